@@ -1,0 +1,20 @@
+#include "app/shell/main_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+namespace {
+
+TEST(MainWindow, OpensTitledAtTheDefaultSize) {
+  int argc = 1;
+  char name[] = "quorvale_app_tests";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  quorvale::app::MainWindow window;
+  window.show();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorvale"));
+  EXPECT_EQ(window.size(), QSize(1440, 900));
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+// Feeding values into one hash, in order, for the model's std::hash specialisations.
+
+#include <cstddef>
+#include <functional>
+
+namespace quorvale {
+
+template <class T>
+void hashCombine(std::size_t& seed, const T& value) {
+  seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+template <class... T>
+std::size_t hashValues(const T&... values) {
+  std::size_t seed = 0;
+  (hashCombine(seed, values), ...);
+  return seed;
+}
+
+}  // namespace quorvale

@@ -1,0 +1,1 @@
+#include "devmodes/snapshots/snapshot_mode.hpp"
