@@ -152,6 +152,11 @@ struct JsonCodec<Finite> {
   }
 };
 
+class ObjectReader;
+Decoded<ObjectReader> readObject(const Json& json);
+// The reader points into the object, so it cannot be made from a temporary.
+Decoded<ObjectReader> readObject(Json&& json) = delete;
+
 // ---- reading an object -------------------------------------------------------------------
 
 enum class KeyState { present, missing, malformed };
@@ -226,13 +231,9 @@ class ObjectReader {
 
  private:
   friend Decoded<ObjectReader> readObject(const Json& json);
-  friend Decoded<ObjectReader> readObject(Json&& json);
   explicit ObjectReader(const Json& object) : object_(&object) {}
   const Json* object_;
 };
-
-// The reader points into the object, so it cannot be made from a temporary.
-Decoded<ObjectReader> readObject(Json&& json) = delete;
 
 inline Decoded<ObjectReader> readObject(const Json& json) {
   if (!json.is_object()) return decodeFailure(DecodeError::Kind::typeMismatch, "expected an object");
