@@ -1,0 +1,172 @@
+// A small driver for libFuzzer-style targets (LLVMFuzzerTestOneInput) where the compiler has
+// no libFuzzer: it replays the seed files, then mutates them at random until the time is up.
+// Mutations are byte-level, plus structure-aware ones for inputs that parse as JSON (the
+// targets read JSON), which reach far deeper than byte flips alone.
+//
+// Accepts the libFuzzer arguments the scripts pass: -max_total_time=N, -seed=N, other -flags
+// (ignored), and folders or files of seeds. A crash or sanitizer report ends the process, as
+// it does under libFuzzer; the input that caused it is saved first as crash-<n> in the
+// -artifact_prefix folder.
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+using Bytes = std::string;
+namespace fs = std::filesystem;
+
+std::string artifactPrefix = "./";
+const Bytes* current = nullptr;
+
+void saveCurrentInput() {
+  if (current == nullptr) return;
+  const std::string path = artifactPrefix + "crash-input";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(current->data(), 1, current->size(), f);
+    std::fclose(f);
+  }
+}
+
+void run(const Bytes& input) {
+  current = &input;
+  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+  current = nullptr;
+}
+
+nlohmann::json randomValue(std::mt19937_64& rng, int depth) {
+  switch (rng() % (depth > 2 ? 8 : 10)) {
+    case 0: return nullptr;
+    case 1: return (rng() & 1) != 0;
+    case 2: return static_cast<std::int64_t>(rng());
+    case 3: return -static_cast<std::int64_t>(rng() % 1000);
+    case 4: return std::ldexp(static_cast<double>(rng() % 2000) - 1000.0, static_cast<int>(rng() % 2100) - 1050);
+    case 5: return std::string(1 + rng() % 4, static_cast<char>('a' + rng() % 26));
+    case 6: return std::vector<std::string>{"blur", "color", "fit", "fill", "gif", "crossDissolve", "custom", "none"}[rng() % 8];
+    case 7: return static_cast<std::int64_t>(rng() % 5);
+    case 8: {
+      auto a = nlohmann::json::array();
+      for (auto n = rng() % 3; n > 0; --n) a.push_back(randomValue(rng, depth + 1));
+      return a;
+    }
+    default: {
+      auto o = nlohmann::json::object();
+      for (auto n = rng() % 3; n > 0; --n) o[std::string(1, static_cast<char>('a' + rng() % 26))] = randomValue(rng, depth + 1);
+      return o;
+    }
+  }
+}
+
+// Picks a node of the tree at random and replaces, removes or duplicates it.
+void mutateJson(nlohmann::json& root, std::mt19937_64& rng) {
+  nlohmann::json* node = &root;
+  for (int steps = static_cast<int>(rng() % 8); steps > 0 && (node->is_object() || node->is_array()) && !node->empty(); --steps) {
+    auto it = node->begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(rng() % node->size()));
+    node = &*it;
+  }
+  switch (rng() % 4) {
+    case 0: *node = randomValue(rng, 0); break;
+    case 1:
+      if (node->is_object() && !node->empty()) {
+        auto it = node->begin();
+        std::advance(it, static_cast<std::ptrdiff_t>(rng() % node->size()));
+        node->erase(it);
+      }
+      break;
+    case 2:
+      if (node->is_array() && !node->empty()) node->push_back((*node)[rng() % node->size()]);
+      break;
+    default:
+      if (node->is_number()) *node = node->get<double>() * -1e6;
+      else *node = randomValue(rng, 0);
+  }
+}
+
+Bytes mutateBytes(Bytes input, std::mt19937_64& rng) {
+  const int edits = 1 + static_cast<int>(rng() % 4);
+  for (int i = 0; i < edits; ++i) {
+    const std::size_t at = input.empty() ? 0 : rng() % input.size();
+    switch (rng() % 4) {
+      case 0:
+        if (!input.empty()) input[at] = static_cast<char>(input[at] ^ (1 << (rng() % 8)));
+        break;
+      case 1:
+        if (!input.empty()) input.erase(at, 1 + rng() % 8);
+        break;
+      case 2: input.insert(at, std::vector<std::string>{"null", "[]", "{}", "\"", ",", "1e999", "-0", "\\u0000"}[rng() % 8]); break;
+      default:
+        if (!input.empty()) input.resize(at);
+    }
+  }
+  return input;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 10;
+  std::uint64_t seed = std::random_device{}();
+  std::vector<Bytes> pool;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("-max_total_time=", 0) == 0) seconds = std::stod(arg.substr(16));
+    else if (arg.rfind("-seed=", 0) == 0) seed = std::stoull(arg.substr(6));
+    else if (arg.rfind("-artifact_prefix=", 0) == 0) artifactPrefix = arg.substr(17);
+    else if (arg.rfind('-', 0) == 0) continue;
+    else if (fs::is_directory(arg)) {
+      for (const auto& entry : fs::directory_iterator(arg))
+        if (entry.is_regular_file()) {
+          std::ifstream in(entry.path(), std::ios::binary);
+          pool.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    } else if (fs::is_regular_file(arg)) {
+      std::ifstream in(arg, std::ios::binary);
+      pool.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  std::atexit(saveCurrentInput);
+  std::signal(SIGABRT, [](int) { saveCurrentInput(); std::_Exit(1); });
+  if (pool.empty()) pool.push_back("{}");
+  for (const Bytes& input : pool) run(input);
+
+  std::cout << "standalone fuzz driver: seed " << seed << ", " << pool.size() << " seeds, " << seconds << " s\n";
+  std::mt19937_64 rng(seed);
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  std::uint64_t runs = 0;
+  while (std::chrono::steady_clock::now() < stop) {
+    Bytes input = pool[rng() % pool.size()];
+    if (rng() % 4 != 0) {
+      auto json = nlohmann::json::parse(input, nullptr, false);
+      if (!json.is_discarded()) {
+        for (auto n = 1 + rng() % 3; n > 0; --n) mutateJson(json, rng);
+        input = json.dump();
+      } else {
+        input = mutateBytes(std::move(input), rng);
+      }
+    } else {
+      input = mutateBytes(std::move(input), rng);
+    }
+    run(input);
+    ++runs;
+    if (pool.size() < 256 && rng() % 16 == 0) pool.push_back(input);
+  }
+  current = nullptr;
+  std::cout << "standalone fuzz driver: " << runs << " runs, no findings\n";
+  return 0;
+}
