@@ -103,7 +103,7 @@ Decoded<Date> JsonCodec<Date>::decode(const Json& json) {
   if (json.is_number()) {
     const double seconds = json.get<double>();
     if (!std::isfinite(seconds)) return decodeFailure(DecodeError::Kind::dataCorrupted, "date is not finite");
-    return Date{seconds};
+    return Date{Finite(seconds)};
   }
   if (!json.is_string()) return decodeFailure(DecodeError::Kind::typeMismatch, "expected a date");
   const auto& text = json.get_ref<const std::string&>();

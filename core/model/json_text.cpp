@@ -20,7 +20,7 @@ bool write(const Json& value, std::string& out, int depth) {
         if (!first) out += ",\n";
         first = false;
         indent(depth + 1);
-        out += Json(key).dump();
+        out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
         out += " : ";
         if (!write(member, out, depth + 1)) return false;
       }
@@ -53,8 +53,10 @@ bool write(const Json& value, std::string& out, int depth) {
       return true;
     default:
       // Strings, integers, flags and null; nlohmann's serializer leaves slashes unescaped and
-      // formats numbers without the C locale functions.
-      out += value.dump();
+      // formats numbers without the C locale functions. JSON text must be UTF-8: a byte
+      // sequence that is not (a file name from an old disk) is written as U+FFFD rather than
+      // making the whole project unsavable.
+      out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
       return true;
   }
 }

@@ -33,6 +33,7 @@ TEST(PrettyJsonText, NumbersReadBackExactlyAndNonFiniteFails) {
   EXPECT_FALSE(prettyJsonText(Json{{"v", std::nan("")}}).has_value());
   EXPECT_FALSE(prettyJsonText(Json::array({1.0, HUGE_VAL})).has_value());
   EXPECT_EQ(prettyJsonText(Json("\u00e9\"\\")).value(), "\"\u00e9\\\"\\\\\"");
+  EXPECT_EQ(prettyJsonText(Json{{"p\xff", "/a/\xfe.jpg"}}).value(), "{\n  \"p\uFFFD\" : \"/a/\uFFFD.jpg\"\n}");
 }
 
 }  // namespace
