@@ -1,0 +1,93 @@
+#include "core/model/project.hpp"
+
+#include "core/model/hashing.hpp"
+#include "core/model/numeric.hpp"
+
+namespace quorvale {
+
+std::int64_t Project::totalFrames() const {
+  std::int64_t total = 0;
+  for (const Clip& clip : clips) total = saturatingAdd(total, clip.durationFrames);
+  return total;
+}
+
+double Project::durationSeconds() const { return sequence.frameRate.secondsForFrames(totalFrames()); }
+
+std::unordered_map<Uuid, MediaAsset> Project::assetsByID() const {
+  std::unordered_map<Uuid, MediaAsset> byID;
+  byID.reserve(assets.size());
+  for (const MediaAsset& a : assets) byID.try_emplace(a.id, a);
+  return byID;
+}
+
+const MediaAsset* Project::asset(const Uuid& id) const {
+  for (const MediaAsset& a : assets)
+    if (a.id == id) return &a;
+  return nullptr;
+}
+
+std::optional<std::size_t> Project::clipIndex(const Uuid& id) const {
+  for (std::size_t i = 0; i < clips.size(); ++i)
+    if (clips[i].id == id) return i;
+  return std::nullopt;
+}
+
+std::unordered_map<Uuid, std::int64_t> Project::clipCountsByAsset() const {
+  std::unordered_map<Uuid, std::int64_t> counts;
+  for (const Clip& clip : clips) ++counts[clip.assetID];
+  return counts;
+}
+
+namespace {
+
+template <class T>
+Json encodeList(const CowList<T>& list) {
+  Json array = Json::array();
+  array.get_ref<Json::array_t&>().reserve(list.size());
+  for (const T& element : list) array.push_back(toJson(element));
+  return array;
+}
+
+template <class T>
+CowList<T> decodeList(const ObjectReader& object, std::string_view key) {
+  return CowList<T>(object.lenientArray<T>(key));
+}
+
+}  // namespace
+
+Json JsonCodec<Project>::encode(const Project& project) {
+  return ObjectWriter()
+      .put("schemaVersion", project.schemaVersion)
+      .put("sequence", project.sequence)
+      .putJson("assets", encodeList(project.assets))
+      .putJson("clips", encodeList(project.clips))
+      .put("soundtrack", project.soundtrack)
+      .put("overlay", project.overlay)
+      .put("export", project.exportSettings)
+      .putJson("grants", encodeList(project.grants))
+      .done();
+}
+
+Decoded<Project> JsonCodec<Project>::decode(const Json& json) {
+  auto object = readObject(json);
+  if (!object) return std::unexpected(object.error());
+  Project project;
+  project.schemaVersion = object->get<std::int64_t>("schemaVersion", Project::currentSchemaVersion);
+  project.sequence = object->get<SequenceSettings>("sequence", {});
+  project.assets = decodeList<MediaAsset>(*object, "assets");
+  project.clips = decodeList<Clip>(*object, "clips");
+  project.soundtrack = object->optional<Soundtrack>("soundtrack");
+  project.overlay = object->get<OverlaySettings>("overlay", {});
+  project.exportSettings = object->get<ExportSettings>("export", {});
+  project.grants = decodeList<AccessGrant>(*object, "grants");
+  return project;
+}
+
+}  // namespace quorvale
+
+std::size_t std::hash<quorvale::Project>::operator()(const quorvale::Project& p) const noexcept {
+  return quorvale::hashValues(p.schemaVersion, p.sequence, p.assets, p.clips,
+                              p.soundtrack.has_value(),
+                              p.soundtrack ? std::hash<quorvale::Soundtrack>{}(*p.soundtrack) : 0,
+                              p.overlay, p.exportSettings, p.grants);
+}

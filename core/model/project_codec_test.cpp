@@ -1,0 +1,196 @@
+#include "core/model/project_codec.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "core/model/project_generator.hpp"
+#include "core/platform/atomic_file.hpp"
+
+namespace quorvale {
+namespace {
+
+using ProjectCodec::CodecError;
+using ProjectCodec::DecodeReport;
+
+ProjectCodec::Decoded decodeOrFail(std::string_view text) {
+  auto decoded = ProjectCodec::decode(text);
+  EXPECT_TRUE(decoded.has_value()) << text;
+  return decoded ? std::move(*decoded) : ProjectCodec::Decoded{};
+}
+
+TEST(ProjectCodec, BytesThatAreNotAnObjectAreNotAProject) {
+  for (const char* bytes : {"", "[]", "\"project\"", "1", "null", "true", "not json", "{\"a\":", "{} {}"}) {
+    SCOPED_TRACE(bytes);
+    const auto decoded = ProjectCodec::decode(bytes);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decoded.error(), CodecError::notAProject);
+  }
+  EXPECT_EQ(ProjectCodec::description(CodecError::notAProject), "The file isn't a Quorvale project.");
+}
+
+TEST(ProjectCodec, SchemaVersionsAndTheReport) {
+  const struct {
+    const char* json;
+    DecodeReport report;
+  } cases[] = {
+      {R"({})", {false, 1, 0}},
+      {R"({"schemaVersion": 3})", {true, 3, 0}},
+      {R"({"schemaVersion": 2, "futureKey": {"x": 1}})", {true, 2, 0}},
+      {R"({"schemaVersion": 0})", {false, 0, 0}},
+      {R"({"schemaVersion": -4})", {false, -4, 0}},
+      {R"({"schemaVersion": "3"})", {false, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const auto decoded = decodeOrFail(c.json);
+    EXPECT_EQ(decoded.report, c.report);
+    EXPECT_EQ(decoded.project.schemaVersion, 1);
+    EXPECT_NE(ProjectCodec::encode(decoded.project).value().find("\"schemaVersion\" : 1"), std::string::npos);
+  }
+  EXPECT_EQ(decodeOrFail("{}").project, Project{});
+}
+
+TEST(ProjectCodec, DatesReadAsNumbersOrTextAndBrokenDatesTakeDefaults) {
+  const auto decoded = decodeOrFail(R"({"assets": [
+      {"path": "/p/a.jpg", "dateAdded": 0, "dateTaken": "2024-05-01T10:20:30Z"},
+      {"path": "/p/b.jpg", "dateAdded": -978307200, "dateTaken": "2024-05-01T10:20:30.250+02:00"},
+      {"path": "/p/c.jpg", "dateAdded": "2024-05-01", "dateTaken": "2024-05-01", "dateModified": true}]})");
+  const auto& assets = decoded.project.assets;
+  ASSERT_EQ(assets.size(), 3u);
+  EXPECT_EQ(assets[0].dateAdded.unixSeconds(), 978307200.0);
+  EXPECT_EQ(assets[0].dateTaken->unixSeconds(), 1714558830.0);
+  EXPECT_EQ(assets[1].dateAdded.unixSeconds(), 0.0);
+  EXPECT_EQ(assets[1].dateTaken->unixSeconds(), 1714558830.25 - 7200);
+  EXPECT_EQ(assets[2].dateAdded.unixSeconds(), 0.0);
+  EXPECT_FALSE(assets[2].dateTaken.has_value());
+  EXPECT_FALSE(assets[2].dateModified.has_value());
+}
+
+TEST(ProjectCodec, RepairRenewsRepeatedIdentifiersAndDropsOrphans) {
+  const std::string x = "8E2B1A9C-1111-4111-8111-000000000001";
+  const std::string y = "8E2B1A9C-1111-4111-8111-000000000002";
+  const std::string z = "8E2B1A9C-1111-4111-8111-000000000003";
+  const std::string clip1 = "C1000000-0000-4000-8000-000000000001";
+  const std::string clip2 = "C1000000-0000-4000-8000-000000000002";
+  const std::string text = R"({"assets": [
+        {"id": ")" + x + R"(", "path": "/p/A.jpg"},
+        {"id": ")" + x + R"(", "path": "/p/B.jpg"},
+        {"id": ")" + y + R"(", "path": "/p/C.jpg"}],
+      "clips": [
+        {"id": ")" + clip1 + R"(", "assetID": ")" + x + R"("},
+        {"id": ")" + clip2 + R"(", "assetID": ")" + z + R"("},
+        {"id": ")" + clip1 + R"(", "assetID": ")" + y + R"("}]})";
+  const auto decoded = decodeOrFail(text);
+  const Project& p = decoded.project;
+  EXPECT_EQ(decoded.report, (DecodeReport{false, 1, 1}));
+  ASSERT_EQ(p.assets.size(), 3u);
+  EXPECT_EQ(p.assets[0].id.text(), x);
+  EXPECT_NE(p.assets[1].id.text(), x);
+  EXPECT_NE(p.assets[1].id, p.assets[2].id);
+  EXPECT_EQ(p.assets[2].id.text(), y);
+  ASSERT_EQ(p.clips.size(), 2u);
+  EXPECT_EQ(p.clips[0].id.text(), clip1);
+  EXPECT_EQ(p.asset(p.clips[0].assetID)->path, "/p/A.jpg");
+  EXPECT_NE(p.clips[1].id.text(), clip1);
+  EXPECT_EQ(p.clips[1].assetID.text(), y);
+
+  const auto noAssets = decodeOrFail(R"({"assets": [], "clips": [
+      {"assetID": ")" + x + R"("}, {"assetID": ")" + y + R"("}, {"durationFrames": 3}]})");
+  EXPECT_TRUE(noAssets.project.clips.empty());
+  EXPECT_EQ(noAssets.report.droppedOrphanClips, 2);  // the clip without an asset was never read
+}
+
+TEST(ProjectCodec, ADamagedFileReadsWithEveryDefaultInPlace) {
+  const auto decoded = decodeOrFail(R"({
+    "schemaVersion": 1,
+    "sequence": {"width": "wide", "height": 99999, "frameRate": {"numerator": 0}, "defaultFit": "Fill",
+                 "background": {"kind": "blur", "radius": 5}, "defaultClipFrames": -3},
+    "assets": [{"id": 17, "path": "/p/a.jpg", "pixelWidth": -5, "fileSize": "big"}, {"path": 3}],
+    "clips": [{"assetID": "not a uuid"}, "clip", null],
+    "export": {"container": "avi", "scale": 40},
+    "overlay": {"burnIn": 3, "watermark": {"opacity": 9}},
+    "grants": [{"path": "/p", "isDirectory": true, "bookmark": "!!not base64!!"}],
+    "soundtrack": {"path": "/m/s.mp3", "volume": -2, "durationSeconds": "long"}
+  })");
+  const Project& p = decoded.project;
+  EXPECT_EQ(p.sequence.width, SequenceSettings{}.width);
+  EXPECT_EQ(p.sequence.height, 8192);
+  EXPECT_EQ(p.sequence.frameRate, FrameRate(30, 1));
+  EXPECT_EQ(p.sequence.defaultFit, FitMode::fit);
+  EXPECT_EQ(p.sequence.background, Background::blur(0.25, 0.35));
+  EXPECT_EQ(p.sequence.defaultClipFrames, 1);
+  ASSERT_EQ(p.assets.size(), 1u);
+  EXPECT_FALSE(p.assets[0].id.isNil());
+  EXPECT_EQ(p.assets[0].pixelWidth, 0);
+  EXPECT_EQ(p.assets[0].fileSize, 0);
+  EXPECT_TRUE(p.clips.empty());
+  EXPECT_EQ(p.exportSettings.container, ExportContainer::mp4);
+  EXPECT_EQ(p.exportSettings.scale, 1.0);
+  EXPECT_FALSE(p.overlay.burnIn.has_value());
+  ASSERT_TRUE(p.overlay.watermark.has_value());
+  EXPECT_EQ(p.overlay.watermark->opacity, 1.0);
+  EXPECT_TRUE(p.grants.empty());
+  ASSERT_TRUE(p.soundtrack.has_value());
+  EXPECT_EQ(p.soundtrack->volume, 0.0);
+  EXPECT_EQ(p.soundtrack->durationSeconds, 0.0);
+}
+
+TEST(ProjectCodec, EncodingIsStableAndRoundTrips) {
+  std::mt19937_64 rng(2026);
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    const Project project = generateProject(rng, {.assets = 1 + rng() % 30, .clips = rng() % 60,
+                                                  .soundtrack = rng() % 2 == 0, .overlays = rng() % 2 == 0});
+    const auto first = ProjectCodec::encode(project);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(ProjectCodec::encode(project).value(), *first);
+    const auto decoded = decodeOrFail(*first);
+    EXPECT_EQ(decoded.report, (DecodeReport{false, 1, 0}));
+    EXPECT_EQ(decoded.project, project);
+    EXPECT_EQ(ProjectCodec::encode(decoded.project).value(), *first);
+    EXPECT_EQ(first->find("null"), std::string::npos);
+    EXPECT_EQ(first->find("\\/"), std::string::npos);
+    EXPECT_EQ(project.soundtrack.has_value(), first->find("\"soundtrack\"") != std::string::npos);
+  }
+}
+
+TEST(ProjectCodec, WrittenFilesPassAnOutsideJsonCheckWithTheSameKeyOrder) {
+  std::mt19937_64 rng(7);
+  const Project project = generateProject(rng, {});
+  const auto folder = std::filesystem::temp_directory_path() / ("codec-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "trip.quorvale";
+  ASSERT_TRUE(ProjectCodec::write(project, file).has_value());
+  const auto normalised = folder / "normalised.json";
+  const std::string command = "python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1])), "
+                              "indent=2, sort_keys=True, ensure_ascii=False, separators=(\",\", \" : \")))' " +
+                              file.string() + " > " + normalised.string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string ours = readWholeFile(file).value();
+  std::string theirs = readWholeFile(normalised).value();
+  if (!theirs.empty() && theirs.back() == '\n') theirs.pop_back();
+  // Python prints floats in its own shortest form; the structure and key order must agree.
+  EXPECT_EQ(ours.size() > 0, true);
+  EXPECT_EQ(Json::parse(ours), Json::parse(theirs));
+  std::vector<std::string> ourKeys, theirKeys;
+  for (auto* keys : {&ourKeys, &theirKeys}) {
+    const std::string& text = keys == &ourKeys ? ours : theirs;
+    for (std::size_t at = text.find("\" : "); at != std::string::npos; at = text.find("\" : ", at + 1))
+      keys->push_back(text.substr(text.rfind('"', at - 1), at - text.rfind('"', at - 1)));
+  }
+  EXPECT_EQ(ourKeys, theirKeys);
+
+  const auto read = ProjectCodec::read(file);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->project, project);
+  EXPECT_FALSE(ProjectCodec::read(folder / "missing.quorvale").has_value());
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quorvale
