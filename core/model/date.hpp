@@ -4,17 +4,19 @@
 #include <optional>
 #include <string_view>
 
+#include "core/model/clamping.hpp"
 #include "core/model/json.hpp"
 
 namespace quorvale {
 
 // A point in time, counted in seconds (with a fraction) since 1 January 2001 00:00:00 UTC, the
-// form the project file stores. Dates compare as points in time.
+// form the project file stores. Dates compare as points in time. The count is always finite
+// (a NaN or an infinity from code becomes the reference date), so every date can be written.
 struct Date {
   // Seconds between 1 January 1970 and 1 January 2001.
   static constexpr double unixEpochOffset = 978307200.0;
 
-  double secondsSinceReference = 0.0;
+  Finite secondsSinceReference = 0.0;
 
   static constexpr Date fromUnixSeconds(double seconds) { return {seconds - unixEpochOffset}; }
   constexpr double unixSeconds() const { return secondsSinceReference + unixEpochOffset; }
@@ -31,7 +33,7 @@ struct Date {
 // seconds). Other text fails with "Unrecognised date " and the text.
 template <>
 struct JsonCodec<Date> {
-  static Json encode(const Date& date) { return date.secondsSinceReference; }
+  static Json encode(const Date& date) { return date.secondsSinceReference.value(); }
   static Decoded<Date> decode(const Json& json);
 };
 
@@ -40,6 +42,6 @@ struct JsonCodec<Date> {
 template <>
 struct std::hash<quorvale::Date> {
   std::size_t operator()(const quorvale::Date& d) const noexcept {
-    return std::hash<double>{}(d.secondsSinceReference);
+    return std::hash<double>{}(d.secondsSinceReference.value());
   }
 };
