@@ -10,7 +10,8 @@
 namespace quorvale {
 
 // A point in time, counted in seconds (with a fraction) since 1 January 2001 00:00:00 UTC, the
-// form the project file stores. Dates compare as points in time.
+// form the project file stores. Dates compare as points in time. The count is always finite
+// (a NaN or an infinity from code becomes the reference date), so every date can be written.
 struct Date {
   // Seconds between 1 January 1970 and 1 January 2001.
   static constexpr double unixEpochOffset = 978307200.0;

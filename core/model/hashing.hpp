@@ -4,12 +4,20 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 namespace quorvale {
 
 template <class T>
 void hashCombine(std::size_t& seed, const T& value) {
   seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+// An optional feeds whether it is present, then its value.
+template <class T>
+void hashCombine(std::size_t& seed, const std::optional<T>& value) {
+  hashCombine(seed, value.has_value());
+  if (value) hashCombine(seed, *value);
 }
 
 template <class... T>

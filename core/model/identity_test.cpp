@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "core/model/date.hpp"
@@ -59,6 +61,17 @@ TEST(Date, ReadsNumbersAndRFC3339Text) {
   }
   EXPECT_EQ(fromJson<Date>(Json::array()).error().kind, DecodeError::Kind::typeMismatch);
   EXPECT_EQ(toJson(Date{12.5}), Json(12.5));
+}
+
+TEST(Date, NonFiniteSecondsFromCodeBecomeTheReferenceDate) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  for (const Date d : {Date{std::nan("")}, Date{inf}, Date::fromUnixSeconds(-inf)}) {
+    EXPECT_EQ(d, Date{0});
+    EXPECT_EQ(toJson(d), Json(0.0));
+  }
+  Date d{12};
+  d.secondsSinceReference = std::nan("");
+  EXPECT_EQ(d, Date{0});
 }
 
 }  // namespace

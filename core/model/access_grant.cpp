@@ -1,0 +1,39 @@
+#include "core/model/access_grant.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "core/model/base64.hpp"
+#include "core/model/hashing.hpp"
+
+namespace quorvale {
+
+Json JsonCodec<AccessGrant>::encode(const AccessGrant& g) {
+  return ObjectWriter()
+      .put("path", g.path)
+      .put("isDirectory", g.isDirectory)
+      .put("bookmark", base64Encoded(g.bookmark))
+      .done();
+}
+
+Decoded<AccessGrant> JsonCodec<AccessGrant>::decode(const Json& json) {
+  auto object = readObject(json);
+  if (!object) return std::unexpected(object.error());
+  auto path = object->required<std::string>("path");
+  if (!path) return std::unexpected(path.error());
+  auto isDirectory = object->required<bool>("isDirectory");
+  if (!isDirectory) return std::unexpected(isDirectory.error());
+  auto text = object->required<std::string>("bookmark");
+  if (!text) return std::unexpected(text.error());
+  auto bookmark = base64Decoded(*text);
+  if (!bookmark) return decodeFailure(DecodeError::Kind::dataCorrupted, "bookmark: not base64");
+  return AccessGrant{std::move(*path), *isDirectory, std::move(*bookmark)};
+}
+
+}  // namespace quorvale
+
+std::size_t std::hash<quorvale::AccessGrant>::operator()(
+    const quorvale::AccessGrant& g) const noexcept {
+  const std::string_view bytes(reinterpret_cast<const char*>(g.bookmark.data()), g.bookmark.size());
+  return quorvale::hashValues(g.path, g.isDirectory, bytes);
+}

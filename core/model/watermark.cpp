@@ -1,0 +1,34 @@
+#include "core/model/watermark.hpp"
+
+#include "core/model/hashing.hpp"
+
+namespace quorvale {
+
+Json JsonCodec<Watermark>::encode(const Watermark& w) {
+  return ObjectWriter()
+      .put("text", w.text)
+      .put("imagePath", w.imagePath)
+      .put("opacity", w.opacity)
+      .put("position", w.position)
+      .put("size", w.size)
+      .done();
+}
+
+Decoded<Watermark> JsonCodec<Watermark>::decode(const Json& json) {
+  auto object = readObject(json);
+  if (!object) return std::unexpected(object.error());
+  Watermark w;
+  w.text = object->get("text", w.text);
+  w.imagePath = object->optional<std::string>("imagePath");
+  w.opacity = object->get("opacity", w.opacity);
+  w.position = object->get("position", w.position);
+  w.size = object->get("size", w.size);
+  return w;
+}
+
+}  // namespace quorvale
+
+std::size_t std::hash<quorvale::Watermark>::operator()(
+    const quorvale::Watermark& w) const noexcept {
+  return quorvale::hashValues(w.text, w.imagePath, w.opacity, w.position, w.size);
+}
