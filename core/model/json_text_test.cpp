@@ -38,3 +38,28 @@ TEST(PrettyJsonText, NumbersReadBackExactlyAndNonFiniteFails) {
 
 }  // namespace
 }  // namespace quorvale
+
+namespace quorvale {
+namespace {
+
+TEST(PrettyJsonText, EscapesAndLargeArraysMatchTheSequentialForm) {
+  EXPECT_EQ(prettyJsonText(Json("a\"b\\c\n\x01/\u00e9\U0001F600")).value(),
+            "\"a\\\"b\\\\c\\n\\u0001/\u00e9\U0001F600\"");
+  // Overlong, surrogate and truncated sequences are not UTF-8.
+  EXPECT_EQ(prettyJsonText(Json(std::string("\xC0\xAF|\xED\xA0\x80|\xE2\x82"))).value(),
+            "\"\uFFFD\uFFFD|\uFFFD\uFFFD\uFFFD|\uFFFD\uFFFD\"");
+  EXPECT_EQ(prettyJsonText(Json(3.0)).value(), "3.0");
+  EXPECT_EQ(prettyJsonText(Json(-0.5)).value(), "-0.5");
+  EXPECT_EQ(prettyJsonText(Json(std::int64_t{-7})).value(), "-7");
+
+  Json big = Json::array();
+  for (int i = 0; i < 2000; ++i) big.push_back(Json{{"i", i}, {"v", i * 0.5}});
+  const std::string text = prettyJsonText(Json{{"list", big}}).value();
+  EXPECT_EQ(Json::parse(text), (Json{{"list", big}}));
+  EXPECT_TRUE(text.starts_with("{\n  \"list\" : [\n    {\n      \"i\" : 0,\n      \"v\" : 0.0\n    },\n    {"));
+  big.push_back(Json{{"bad", std::nan("")}});
+  EXPECT_FALSE(prettyJsonText(big).has_value());
+}
+
+}  // namespace
+}  // namespace quorvale

@@ -1,5 +1,8 @@
 #include "core/model/project.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "core/model/hashing.hpp"
 #include "core/model/numeric.hpp"
 
@@ -40,17 +43,38 @@ std::unordered_map<Uuid, std::int64_t> Project::clipCountsByAsset() const {
 
 namespace {
 
+// Timelapse projects hold tens of thousands of clips and photos; their elements are written
+// and read on all cores, in order.
+constexpr std::size_t grain = 256;
+
 template <class T>
 Json encodeList(const CowList<T>& list) {
   Json array = Json::array();
-  array.get_ref<Json::array_t&>().reserve(list.size());
-  for (const T& element : list) array.push_back(toJson(element));
+  auto& elements = array.get_ref<Json::array_t&>();
+  elements.resize(list.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, list.size(), grain), [&](const auto& range) {
+    for (std::size_t i = range.begin(); i != range.end(); ++i) elements[i] = toJson(list[i]);
+  });
   return array;
 }
 
+// The lenient array rule, element by element: what is not a list gives an empty one, and an
+// element that can't be read is left out while the others keep their order.
 template <class T>
 CowList<T> decodeList(const ObjectReader& object, std::string_view key) {
-  return CowList<T>(object.lenientArray<T>(key));
+  const Json* json = object.find(key);
+  if (json == nullptr || !json->is_array()) return {};
+  const auto& elements = json->get_ref<const Json::array_t&>();
+  std::vector<std::optional<T>> decoded(elements.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), grain), [&](const auto& range) {
+    for (std::size_t i = range.begin(); i != range.end(); ++i)
+      if (auto element = fromJson<T>(elements[i])) decoded[i] = std::move(*element);
+  });
+  std::vector<T> kept;
+  kept.reserve(decoded.size());
+  for (auto& element : decoded)
+    if (element) kept.push_back(std::move(*element));
+  return CowList<T>(std::move(kept));
 }
 
 }  // namespace

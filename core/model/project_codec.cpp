@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "core/model/json_document.hpp"
 #include "core/model/json_text.hpp"
 #include "core/platform/atomic_file.hpp"
 
@@ -15,7 +16,9 @@ std::string description(CodecError error) {
 }
 
 std::expected<std::string, EncodeError> encode(const Project& project) {
-  auto text = prettyJsonText(toJson(project));
+  Json json = toJson(project);
+  auto text = prettyJsonText(json);
+  releaseJsonDocument(std::move(json));
   if (!text) return std::unexpected(EncodeError::nonFiniteNumber);
   return std::move(*text);
 }
@@ -55,9 +58,10 @@ std::int64_t repair(Project& project) {
 }
 
 std::expected<Decoded, CodecError> decode(std::string_view bytes) {
-  const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded() || !json.is_object()) return std::unexpected(CodecError::notAProject);
-  auto project = fromJson<Project>(json);
+  auto json = parseJsonDocument(bytes);
+  if (!json || !json->is_object()) return std::unexpected(CodecError::notAProject);
+  auto project = fromJson<Project>(*json);
+  releaseJsonDocument(std::move(*json));
   if (!project) return std::unexpected(CodecError::notAProject);  // not reached for an object
 
   Decoded result{std::move(*project), {}};
