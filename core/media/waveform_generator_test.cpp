@@ -97,6 +97,22 @@ TEST(WaveformGenerator, CompressedAudioGivesItsOutline) {
   for (const std::size_t k : {60u, 80u, 95u}) EXPECT_LT(waveform.peaks[k], 0.01) << k;
 }
 
+TEST(WaveformGenerator, AnOverstatedLengthOrAnAbsurdRateCostsNoMoreThanTheAudioHeld) {
+  TemporaryFolder folder;
+  // The header promises almost 4 GB of samples; the file holds 0.1 s.
+  std::string bytes =
+      fixtures::wavBytes(48000, 1, std::vector<float>(4800, 0.5f), WavEncoding::pcm16);
+  bytes.replace(40, 4, "\xF0\xFF\xFF\xFF");
+  writeFile(folder / "liar.wav", bytes);
+
+  const Waveform waveform = generated(folder / "liar.wav", 100);
+  EXPECT_EQ(waveform.peaks.size(), 10u);
+  EXPECT_NEAR(waveform.durationSeconds, 0.1, 1e-3);
+  // At a rate of 10¹² room is made for what arrives, not for 10¹¹ peaks: at most one peak per
+  // frame, and one for the remainder carried past the last.
+  EXPECT_EQ(generated(folder / "liar.wav", 1e12).peaks.size(), 4801u);
+}
+
 TEST(WaveformGenerator, FilesWithoutReadableAudioFailWithAnErrorValue) {
   TemporaryFolder folder;
   writeFile(folder / "song.mp3", "Not a song at all, just words.\n");
