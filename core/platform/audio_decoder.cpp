@@ -1,0 +1,350 @@
+#include "core/platform/audio_decoder.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "core/platform/ffmpeg_error.hpp"
+#include "core/platform/ffmpeg_handles.hpp"
+
+namespace quorvale {
+
+namespace {
+
+// An open failure that comes from the file system is a loading error; anything else means the
+// content itself was not understood (text, an empty file, a header cut short).
+AudioError openError(int code) {
+  static constexpr int fileProblems[] = {
+      AVERROR(ENOENT),  AVERROR(EACCES), AVERROR(EPERM),        AVERROR(EISDIR),
+      AVERROR(ENOTDIR), AVERROR(ELOOP),  AVERROR(EIO),          AVERROR(ENOMEM),
+      AVERROR(EMFILE),  AVERROR(ENFILE), AVERROR(ENAMETOOLONG),
+  };
+  const bool fileProblem =
+      std::find(std::begin(fileProblems), std::end(fileProblems), code) != std::end(fileProblems);
+  return {fileProblem ? AudioError::Kind::openFailed : AudioError::Kind::unrecognizedFormat,
+          ffmpeg::errorText(code)};
+}
+
+AudioError decodeError(std::string detail) {
+  return {AudioError::Kind::decodeFailed, std::move(detail)};
+}
+AudioError decodeError(int code) {
+  return decodeError(ffmpeg::errorText(code));
+}
+
+// Streams may leave the channel order unspecified; the resampler mixes only layouts it knows.
+ffmpeg::ChannelLayout knownLayout(const AVChannelLayout& layout) {
+  if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    return ffmpeg::ChannelLayout::standard(layout.nb_channels);
+  return ffmpeg::ChannelLayout(layout);
+}
+
+std::optional<double> reportedDuration(const AVFormatContext& format, const AVStream& stream) {
+  double seconds = NAN;
+  if (format.duration != AV_NOPTS_VALUE) {
+    seconds = static_cast<double>(format.duration) / AV_TIME_BASE;
+  } else if (stream.duration != AV_NOPTS_VALUE) {
+    seconds = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+  }
+  if (!std::isfinite(seconds) || seconds < 0) return std::nullopt;
+  return seconds;
+}
+
+}  // namespace
+
+struct AudioDecoder::Impl {
+  enum class Stage { reading, draining, finished };
+
+  ffmpeg::FormatContext format;
+  ffmpeg::CodecContext codec;
+  ffmpeg::Packet packet;
+  ffmpeg::Frame frame;
+  int streamIndex = -1;
+  AudioStreamInfo info;
+  std::optional<double> duration;
+
+  AudioFormat output;
+  ffmpeg::ChannelLayout outputLayout;
+
+  // The resampler and the input it was set up for; a stream that changes its rate or layout
+  // midway gets a new one.
+  ffmpeg::Resampler resampler;
+  int inputRate = 0;
+  int inputFormat = AV_SAMPLE_FMT_NONE;
+  ffmpeg::ChannelLayout inputLayout;
+
+  // One block's samples, reused from block to block; planes sit `capacity` samples apart.
+  std::vector<float> samples;
+  std::vector<std::uint8_t*> pointers;
+  std::size_t capacity = 0;
+  std::size_t filled = 0;
+
+  Stage stage = Stage::reading;
+  bool decodedAny = false;
+  int rejectedPackets = 0;
+  int lastRejection = 0;
+
+  std::size_t channels() const { return static_cast<std::size_t>(output.channelCount); }
+
+  AudioBlock block() const {
+    return {filled, output.channelCount, output.layout, samples.data(), capacity};
+  }
+
+  void reserveFrames(std::size_t frames) {
+    if (frames <= capacity) return;
+    const std::size_t grown = std::max(frames, capacity + capacity / 2);
+    if (output.layout == SampleLayout::interleaved) {
+      samples.resize(grown * channels());
+    } else {
+      std::vector<float> planes(grown * channels());
+      for (std::size_t c = 0; c < channels(); ++c) {
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(c * capacity), filled,
+                    planes.begin() + static_cast<std::ptrdiff_t>(c * grown));
+      }
+      samples = std::move(planes);
+    }
+    capacity = grown;
+  }
+
+  // Where the resampler writes next: just after the frames already in this block.
+  std::uint8_t** writePointers() {
+    if (output.layout == SampleLayout::interleaved) {
+      pointers.assign(1, reinterpret_cast<std::uint8_t*>(samples.data() + filled * channels()));
+    } else {
+      pointers.resize(channels());
+      for (std::size_t c = 0; c < channels(); ++c) {
+        pointers[c] = reinterpret_cast<std::uint8_t*>(samples.data() + c * capacity + filled);
+      }
+    }
+    return pointers.data();
+  }
+
+  std::expected<void, AudioError> setUpResampler(int rate, int sampleFormat,
+                                                 const ffmpeg::ChannelLayout& layout) {
+    SwrContext* raw = nullptr;
+    const AVSampleFormat outputFormat =
+        output.layout == SampleLayout::interleaved ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_FLTP;
+    // This FFmpeg release declares the layouts non-const, though it only reads them.
+    int result =
+        swr_alloc_set_opts2(&raw, const_cast<AVChannelLayout*>(&outputLayout.get()), outputFormat,
+                            output.sampleRate, const_cast<AVChannelLayout*>(&layout.get()),
+                            static_cast<AVSampleFormat>(sampleFormat), rate, 0, nullptr);
+    ffmpeg::Resampler made(raw);
+    if (result < 0) return std::unexpected(decodeError(result));
+    // A mono source goes to both sides of a stereo output at its own level; the library's
+    // default puts it 3 dB down on each.
+    if (layout.channelCount() == 1 && output.channelCount == 2) {
+      static constexpr double bothSides[] = {1.0, 1.0};
+      result = swr_set_matrix(made.get(), bothSides, 1);
+      if (result < 0) return std::unexpected(decodeError(result));
+    }
+    result = swr_init(made.get());
+    if (result < 0) return std::unexpected(decodeError(result));
+    resampler = std::move(made);
+    inputRate = rate;
+    inputFormat = sampleFormat;
+    inputLayout = layout;
+    return {};
+  }
+
+  // Appends what the resampler still holds back (its filter delay) to this block.
+  std::expected<void, AudioError> drainResampler() {
+    if (!resampler) return {};
+    const int pending = swr_get_out_samples(resampler.get(), 0);
+    if (pending <= 0) return {};
+    reserveFrames(filled + static_cast<std::size_t>(pending));
+    const int got = swr_convert(resampler.get(), writePointers(),
+                                static_cast<int>(capacity - filled), nullptr, 0);
+    if (got < 0) return std::unexpected(decodeError(got));
+    filled += static_cast<std::size_t>(got);
+    return {};
+  }
+
+  std::expected<void, AudioError> convert(const AVFrame& decoded) {
+    if (decoded.sample_rate <= 0 || decoded.ch_layout.nb_channels <= 0) {
+      return std::unexpected(decodeError("a decoded frame has no sample rate or no channels"));
+    }
+    ffmpeg::ChannelLayout layout = knownLayout(decoded.ch_layout);
+    if (!resampler || decoded.sample_rate != inputRate || decoded.format != inputFormat ||
+        !(layout == inputLayout)) {
+      if (auto drained = drainResampler(); !drained) return drained;
+      if (auto made = setUpResampler(decoded.sample_rate, decoded.format, layout); !made)
+        return made;
+    }
+    const int room = swr_get_out_samples(resampler.get(), decoded.nb_samples);
+    if (room < 0) return std::unexpected(decodeError(room));
+    reserveFrames(filled + static_cast<std::size_t>(room));
+    // swr_convert takes the planes as pointers to const data.
+    const auto input = const_cast<const std::uint8_t**>(decoded.extended_data);
+    const int got = swr_convert(resampler.get(), writePointers(),
+                                static_cast<int>(capacity - filled), input, decoded.nb_samples);
+    if (got < 0) return std::unexpected(decodeError(got));
+    filled += static_cast<std::size_t>(got);
+    return {};
+  }
+
+  void reject(int code) {
+    ++rejectedPackets;
+    lastRejection = code;
+  }
+};
+
+AudioDecoder::AudioDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AudioDecoder::AudioDecoder(AudioDecoder&&) noexcept = default;
+AudioDecoder& AudioDecoder::operator=(AudioDecoder&&) noexcept = default;
+AudioDecoder::~AudioDecoder() = default;
+
+std::expected<AudioDecoder, AudioError> AudioDecoder::open(const std::filesystem::path& path,
+                                                           AudioFormat format) {
+  auto d = std::make_unique<Impl>();
+
+  AVFormatContext* rawFormat = nullptr;
+  int result = avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr);
+  if (result < 0) return std::unexpected(openError(result));
+  d->format.reset(rawFormat);
+  result = avformat_find_stream_info(d->format.get(), nullptr);
+  if (result < 0) return std::unexpected(openError(result));
+
+  const AVCodec* decoder = nullptr;
+  const int index = av_find_best_stream(d->format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (index == AVERROR_STREAM_NOT_FOUND) {
+    // The search passes over audio streams whose rate or channels the probe couldn't find out;
+    // such a file has audio, but none that can be decoded.
+    for (unsigned i = 0; i < d->format->nb_streams; ++i) {
+      if (d->format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+        return std::unexpected(decodeError("the audio stream has no sample rate or no channels"));
+      }
+    }
+    return std::unexpected(AudioError{AudioError::Kind::noAudioStream, {}});
+  }
+  if (index == AVERROR_DECODER_NOT_FOUND) {
+    return std::unexpected(decodeError("there is no decoder for the file's audio"));
+  }
+  if (index < 0 || decoder == nullptr) return std::unexpected(decodeError(index));
+  d->streamIndex = index;
+  AVStream& stream = *d->format->streams[index];
+  // Only the audio stream is read; the demuxer drops the packets of every other stream.
+  for (unsigned i = 0; i < d->format->nb_streams; ++i) {
+    if (static_cast<int>(i) != index) d->format->streams[i]->discard = AVDISCARD_ALL;
+  }
+
+  d->codec.reset(avcodec_alloc_context3(decoder));
+  if (!d->codec) return std::unexpected(decodeError(AVERROR(ENOMEM)));
+  result = avcodec_parameters_to_context(d->codec.get(), stream.codecpar);
+  if (result < 0) return std::unexpected(decodeError(result));
+  d->codec->pkt_timebase = stream.time_base;
+  result = avcodec_open2(d->codec.get(), decoder, nullptr);
+  if (result < 0) return std::unexpected(decodeError(result));
+
+  // The stream's rate and channels are settled here, before any block: callers size their
+  // work by the output format from the start.
+  d->info = {d->codec->sample_rate, d->codec->ch_layout.nb_channels, decoder->name};
+  if (d->info.sampleRate <= 0)
+    return std::unexpected(decodeError("the audio stream has no sample rate"));
+  if (d->info.channelCount <= 0)
+    return std::unexpected(decodeError("the audio stream has no channels"));
+
+  d->output.sampleRate = format.sampleRate > 0 ? format.sampleRate : d->info.sampleRate;
+  d->output.channelCount = format.channelCount > 0 ? format.channelCount : d->info.channelCount;
+  d->output.layout = format.layout;
+  d->outputLayout = d->output.channelCount == d->info.channelCount
+                        ? knownLayout(d->codec->ch_layout)
+                        : ffmpeg::ChannelLayout::standard(d->output.channelCount);
+  // Setting the resampler up now rejects an output format it can't make before any decoding;
+  // a decoder that names its sample format only with the first frame is set up then.
+  if (d->codec->sample_fmt != AV_SAMPLE_FMT_NONE) {
+    auto made = d->setUpResampler(d->info.sampleRate, d->codec->sample_fmt,
+                                  knownLayout(d->codec->ch_layout));
+    if (!made) return std::unexpected(made.error());
+  }
+
+  d->duration = reportedDuration(*d->format, stream);
+  d->packet.reset(av_packet_alloc());
+  d->frame.reset(av_frame_alloc());
+  if (!d->packet || !d->frame) return std::unexpected(decodeError(AVERROR(ENOMEM)));
+  return AudioDecoder(std::move(d));
+}
+
+AudioFormat AudioDecoder::outputFormat() const {
+  return impl_ ? impl_->output : AudioFormat{};
+}
+
+AudioStreamInfo AudioDecoder::streamInfo() const {
+  return impl_ ? impl_->info : AudioStreamInfo{};
+}
+
+std::optional<double> AudioDecoder::durationSeconds() const {
+  return impl_ ? impl_->duration : std::nullopt;
+}
+
+std::expected<AudioBlock, AudioError> AudioDecoder::readBlock(std::stop_token stop) {
+  if (!impl_) return AudioBlock{};
+  Impl& d = *impl_;
+  d.filled = 0;
+  while (true) {
+    if (stop.stop_requested()) return std::unexpected(AudioError::cancelledError());
+    if (d.stage == Impl::Stage::finished) return d.block();
+
+    int result = avcodec_receive_frame(d.codec.get(), d.frame.get());
+    if (result == 0) {
+      d.decodedAny = true;
+      auto converted = d.convert(*d.frame);
+      av_frame_unref(d.frame.get());
+      if (!converted) return std::unexpected(converted.error());
+      if (d.filled > 0) return d.block();
+      continue;
+    }
+    if (result == AVERROR_EOF) {
+      d.stage = Impl::Stage::finished;
+      if (!d.decodedAny && d.rejectedPackets > 0)
+        return std::unexpected(decodeError(d.lastRejection));
+      if (auto drained = d.drainResampler(); !drained) return std::unexpected(drained.error());
+      return d.block();
+    }
+    if (result == AVERROR_INVALIDDATA) {
+      d.reject(result);
+      continue;
+    }
+    if (result != AVERROR(EAGAIN)) return std::unexpected(decodeError(result));
+    if (d.stage == Impl::Stage::draining)
+      return std::unexpected(decodeError("the decoder stopped before the end"));
+
+    // The decoder wants more input.
+    result = av_read_frame(d.format.get(), d.packet.get());
+    if (result == AVERROR_EOF) {
+      avcodec_send_packet(d.codec.get(),
+                          nullptr);  // enter draining: the decoder hands out what it holds
+      d.stage = Impl::Stage::draining;
+      continue;
+    }
+    if (result < 0) return std::unexpected(decodeError(result));
+    if (d.packet->stream_index != d.streamIndex) {
+      av_packet_unref(d.packet.get());
+      continue;
+    }
+    result = avcodec_send_packet(d.codec.get(), d.packet.get());
+    av_packet_unref(d.packet.get());
+    if (result == AVERROR_INVALIDDATA) {
+      d.reject(result);  // a damaged packet: skip it, as players do, and go on with the next
+    } else if (result < 0) {
+      return std::unexpected(decodeError(result));
+    }
+  }
+}
+
+std::expected<void, AudioError> AudioDecoder::readAll(
+    std::stop_token stop, const std::function<void(const AudioBlock&)>& onBlock) {
+  while (true) {
+    auto block = readBlock(stop);
+    if (!block) return std::unexpected(block.error());
+    if (block->empty()) return {};
+    onBlock(*block);
+  }
+}
+
+}  // namespace quorvale

@@ -1,0 +1,74 @@
+#pragma once
+
+// Owning handles for the FFmpeg objects the audio and video layers use: each frees its object
+// with the library's own release call when it goes out of scope, so no early return leaks one.
+
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswresample/swresample.h>
+}
+
+namespace quorvale::ffmpeg {
+
+struct FormatContextDeleter {
+  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecContextDeleter {
+  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameDeleter {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ResamplerDeleter {
+  void operator()(SwrContext* context) const { swr_free(&context); }
+};
+
+// An input opened with avformat_open_input (closed with avformat_close_input).
+using FormatContext = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
+using CodecContext = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
+using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
+
+// An owned channel layout (some layouts hold an allocated channel map).
+class ChannelLayout {
+ public:
+  ChannelLayout() = default;
+  explicit ChannelLayout(const AVChannelLayout& layout) {
+    av_channel_layout_copy(&layout_, &layout);
+  }
+  ChannelLayout(const ChannelLayout& other) { av_channel_layout_copy(&layout_, &other.layout_); }
+  ChannelLayout& operator=(const ChannelLayout& other) {
+    if (this != &other) {
+      av_channel_layout_uninit(&layout_);
+      av_channel_layout_copy(&layout_, &other.layout_);
+    }
+    return *this;
+  }
+  ~ChannelLayout() { av_channel_layout_uninit(&layout_); }
+
+  // The standard layout of `channelCount` channels.
+  static ChannelLayout standard(int channelCount) {
+    ChannelLayout result;
+    av_channel_layout_default(&result.layout_, channelCount);
+    return result;
+  }
+
+  const AVChannelLayout& get() const { return layout_; }
+  int channelCount() const { return layout_.nb_channels; }
+  bool operator==(const ChannelLayout& other) const {
+    return av_channel_layout_compare(&layout_, &other.layout_) == 0;
+  }
+
+ private:
+  AVChannelLayout layout_{};
+};
+
+}  // namespace quorvale::ffmpeg
