@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace quorvale {
+
+// A picture in the renderer's working format: 8-bit RGBA, premultiplied alpha, sRGB, rows from
+// top to bottom, each row `stride` bytes (at least width × 4). Cheap to copy: copies share the
+// pixels, so a picture handed to another holder (the image cache, a finished frame) must not
+// be written any more.
+class PixelImage {
+ public:
+  static constexpr int bytesPerPixel = 4;
+
+  PixelImage() = default;
+  // A new picture of transparent black; sides below 1 give an empty picture.
+  static PixelImage allocate(std::int32_t width, std::int32_t height);
+
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+  std::size_t stride() const { return stride_; }
+  bool empty() const { return width_ <= 0 || height_ <= 0; }
+  std::size_t byteCount() const { return stride_ * static_cast<std::size_t>(height_); }
+
+  std::uint8_t* row(std::int32_t y) { return pixels_.get() + stride_ * static_cast<std::size_t>(y); }
+  const std::uint8_t* row(std::int32_t y) const {
+    return pixels_.get() + stride_ * static_cast<std::size_t>(y);
+  }
+  std::uint8_t* data() { return pixels_.get(); }
+  const std::uint8_t* data() const { return pixels_.get(); }
+  std::span<const std::uint8_t> bytes() const { return {pixels_.get(), byteCount()}; }
+
+  // The RGBA bytes of one pixel (for tests and probes).
+  const std::uint8_t* pixel(std::int32_t x, std::int32_t y) const {
+    return row(y) + static_cast<std::size_t>(x) * bytesPerPixel;
+  }
+
+  // Whether two pictures hold the same pixels (not the same storage).
+  friend bool operator==(const PixelImage& a, const PixelImage& b);
+
+ private:
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::size_t stride_ = 0;
+  std::shared_ptr<std::uint8_t[]> pixels_;
+};
+
+}  // namespace quorvale
