@@ -106,6 +106,39 @@ class Finite {
   double value_ = 0.0;
 };
 
+// A 64-bit float that is finite and at least 0 (scroll offsets): NaN, infinities and negative
+// values become 0. Unlike a closed range, a too-large value has no upper end to stop at, so
+// an infinity reads as 0 like a NaN.
+class FiniteNonNegative {
+ public:
+  constexpr FiniteNonNegative() = default;
+  constexpr FiniteNonNegative(double value) : value_(sanitized(value)) {}  // NOLINT
+  constexpr FiniteNonNegative& operator=(double value) {
+    value_ = sanitized(value);
+    return *this;
+  }
+  constexpr operator double() const { return value_; }  // NOLINT
+  constexpr double value() const { return value_; }
+
+  constexpr bool operator==(const FiniteNonNegative&) const = default;
+  constexpr auto operator<=>(const FiniteNonNegative&) const = default;
+  template <Arithmetic N>
+  friend constexpr bool operator==(FiniteNonNegative a, N b) {
+    return a.value_ == b;
+  }
+  template <Arithmetic N>
+  friend constexpr auto operator<=>(FiniteNonNegative a, N b) {
+    return a.value_ <=> static_cast<double>(b);
+  }
+
+ private:
+  static constexpr double sanitized(double value) {
+    return std::isfinite(value) && value > 0.0 ? value : 0.0;
+  }
+
+  double value_ = 0.0;
+};
+
 }  // namespace quorvale
 
 template <double Lower, double Upper>
@@ -123,4 +156,10 @@ struct std::hash<quorvale::AtLeast<Minimum>> {
 template <>
 struct std::hash<quorvale::Finite> {
   std::size_t operator()(quorvale::Finite v) const noexcept { return std::hash<double>{}(v.value()); }
+};
+template <>
+struct std::hash<quorvale::FiniteNonNegative> {
+  std::size_t operator()(quorvale::FiniteNonNegative v) const noexcept {
+    return std::hash<double>{}(v.value());
+  }
 };
