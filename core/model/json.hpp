@@ -121,41 +121,16 @@ struct JsonCodec<E> {
   }
 };
 
-// Clamped members read as their underlying number and clamp on construction.
-template <double Lower, double Upper>
-struct JsonCodec<ClampedDouble<Lower, Upper>> {
-  static Json encode(ClampedDouble<Lower, Upper> value) { return value.value(); }
-  static Decoded<ClampedDouble<Lower, Upper>> decode(const Json& json) {
-    auto value = fromJson<double>(json);
+// Guarded members read as their underlying number and apply their rule on construction.
+template <class T, class Rule>
+struct JsonCodec<Guarded<T, Rule>> {
+  static Json encode(Guarded<T, Rule> value) { return value.value(); }
+  static Decoded<Guarded<T, Rule>> decode(const Json& json) {
+    auto value = fromJson<T>(json);
     if (!value) return std::unexpected(value.error());
-    return ClampedDouble<Lower, Upper>(*value);
+    return Guarded<T, Rule>(*value);
   }
 };
-
-template <std::int64_t Minimum>
-struct JsonCodec<AtLeast<Minimum>> {
-  static Json encode(AtLeast<Minimum> value) { return value.value(); }
-  static Decoded<AtLeast<Minimum>> decode(const Json& json) {
-    auto value = fromJson<std::int64_t>(json);
-    if (!value) return std::unexpected(value.error());
-    return AtLeast<Minimum>(*value);
-  }
-};
-
-template <>
-struct JsonCodec<Finite> {
-  static Json encode(Finite value) { return value.value(); }
-  static Decoded<Finite> decode(const Json& json) {
-    auto value = fromJson<double>(json);
-    if (!value) return std::unexpected(value.error());
-    return Finite(*value);
-  }
-};
-
-class ObjectReader;
-Decoded<ObjectReader> readObject(const Json& json);
-// The reader points into the object, so it cannot be made from a temporary.
-Decoded<ObjectReader> readObject(Json&& json) = delete;
 
 // ---- reading an object -------------------------------------------------------------------
 

@@ -77,7 +77,7 @@ std::vector<RulerTick> TimelineLayout::rulerTicks(const FrameRate& frameRate, do
   const std::int64_t end = std::max<std::int64_t>(0, roundedToInt64(last));
   if (end < start || end - start > maxTickCandidates - 1) return {};
 
-  const double right = FiniteNonNegative(width);
+  const double right = NonNegativeFinite(width);
   std::vector<RulerTick> ticks;
   // Counted from the start, so a view scrolled to the 64-bit limit never steps past it.
   for (std::int64_t n = 0; n <= end - start; ++n) {

@@ -6,7 +6,7 @@
 
 #include "core/model/clamping.hpp"
 #include "core/model/json.hpp"
-#include "core/model/non_negative_finite.hpp"
+#include "core/model/clamping.hpp"
 
 namespace quorvale {
 

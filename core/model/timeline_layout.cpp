@@ -19,7 +19,7 @@ constexpr double highestSliderFloor = 60.0;
 
 // A width that is negative or not finite is a caller's mistake; it counts as an empty view.
 double viewWidth(double width) {
-  return FiniteNonNegative(width);
+  return NonNegativeFinite(width);
 }
 
 double zoomLog(double pixelsPerFrame) {

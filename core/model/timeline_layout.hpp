@@ -48,7 +48,7 @@ struct TimelineLayout {
   static constexpr double trimHandleWidth = 8;         // points
 
   ClampedDouble<zoomRange.lower, zoomRange.upper> pixelsPerFrame = 6.0;  // NaN gives the lower end
-  FiniteNonNegative scrollX = 0.0;  // how far the content is scrolled left, in points
+  NonNegativeFinite scrollX = 0.0;  // how far the content is scrolled left, in points
   Finite leadingInset = 10.0;       // may be negative
 
   // Coordinates.
