@@ -5,8 +5,33 @@
 
 #include "core/model/base64.hpp"
 #include "core/model/hashing.hpp"
+#include "core/model/path_text.hpp"
+#include "core/platform/bookmark.hpp"
+#include "core/platform/simulated_sandbox.hpp"
 
 namespace quorvale {
+
+std::optional<AccessGrant> AccessGrant::make(const std::filesystem::path& url) {
+  const auto key = BookmarkKey::forUser();
+  if (!key) return std::nullopt;
+  return make(url, *key, SimulatedSandbox::process());
+}
+
+std::optional<AccessGrant> AccessGrant::make(const std::filesystem::path& url,
+                                             const BookmarkKey& key,
+                                             const SimulatedSandbox& sandbox) {
+  std::error_code error;
+  const auto canonical = std::filesystem::canonical(url, error);
+  if (error || !sandbox.canRead(canonical)) return std::nullopt;
+  const bool isDirectory = std::filesystem::is_directory(canonical, error) && !error;
+  auto bookmark = makeBookmark(canonical, key);
+  if (!bookmark) return std::nullopt;
+  return AccessGrant{canonical.string(), isDirectory, std::move(*bookmark)};
+}
+
+bool AccessGrant::covers(std::string_view otherPath) const {
+  return otherPath == path || (isDirectory && pathIsSameOrInside(otherPath, path));
+}
 
 Json JsonCodec<AccessGrant>::encode(const AccessGrant& g) {
   return ObjectWriter()

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/platform/bookmark.hpp"
+#include "core/platform/image_test_files.hpp"
+#include "core/platform/simulated_sandbox.hpp"
+
 namespace quorvale {
 namespace {
 
@@ -46,6 +50,68 @@ TEST(AccessGrant, EqualityAndHashCoverAllThreeFields) {
     EXPECT_NE(other, base);
     EXPECT_NE(hash(other), hash(base));
   }
+}
+
+TEST(AccessGrant, CoversItsPathAndForAFolderWhatLiesBelow) {
+  const AccessGrant folder{"/a", true, {}};
+  const AccessGrant root{"/", true, {}};
+  const AccessGrant file{"/a/b.jpg", false, {}};
+  const struct {
+    const AccessGrant& grant;
+    const char* path;
+    bool want;
+  } cases[] = {
+      {folder, "/a", true},
+      {folder, "/a/b.jpg", true},
+      {folder, "/a/b/c.jpg", true},
+      {folder, "/ab/c.jpg", false},
+      {folder, "/A/b.jpg", false},
+      {folder, "/", false},
+      {root, "/", true},
+      {root, "/x/y.jpg", true},
+      {file, "/a/b.jpg", true},
+      {file, "/a/b.jpg/c", false},
+      {file, "/a", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.grant.covers(c.path), c.want) << c.grant.path << " covers " << c.path;
+  }
+}
+
+class MakingAGrant : public ::testing::Test {
+ protected:
+  fixtures::ScratchFolder folder;
+  BookmarkKey key = *BookmarkKey::loadOrCreate(folder / "key");
+  SimulatedSandbox unconfined;
+};
+
+TEST_F(MakingAGrant, TakesTheCanonicalPathAndAResolvableBookmark) {
+  const auto photo = folder.write("Trip/a.jpg", "photo");
+  std::filesystem::create_directory_symlink(folder / "Trip", folder / "Link");
+
+  const auto grant = AccessGrant::make(folder / "Link/../Link/./a.jpg", key, unconfined);
+  ASSERT_TRUE(grant.has_value());
+  EXPECT_EQ(grant->path, photo.string());
+  EXPECT_FALSE(grant->isDirectory);
+  const auto resolved = resolveBookmark(grant->bookmark, key);
+  ASSERT_TRUE(resolved.has_value());
+  EXPECT_EQ(resolved->path, photo);
+
+  const auto folderGrant = AccessGrant::make(folder.path().string() + "/Link/", key, unconfined);
+  ASSERT_TRUE(folderGrant.has_value());
+  EXPECT_EQ(folderGrant->path, (folder / "Trip").string());
+  EXPECT_TRUE(folderGrant->isDirectory);
+  EXPECT_TRUE(folderGrant->covers(grant->path));
+
+  EXPECT_FALSE(AccessGrant::make(folder / "missing.jpg", key, unconfined).has_value());
+}
+
+TEST_F(MakingAGrant, InsideASandboxNeedsAFileTheProcessMayRead) {
+  const auto photo = folder.write("Photos/a.jpg", "photo");
+  SimulatedSandbox sandbox({folder / "Container"});
+  EXPECT_FALSE(AccessGrant::make(photo, key, sandbox).has_value());
+  sandbox.handOver(photo);
+  EXPECT_TRUE(AccessGrant::make(photo, key, sandbox).has_value());
 }
 
 }  // namespace

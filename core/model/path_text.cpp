@@ -11,4 +11,9 @@ std::string lastPathComponent(std::string_view path) {
   return std::string(slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1));
 }
 
+bool pathIsSameOrInside(std::string_view path, std::string_view folder) {
+  if (path == folder || folder == "/") return true;
+  return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
 }  // namespace quorvale

@@ -1,0 +1,94 @@
+#pragma once
+
+// Test support: a scratch folder, and small images written at test time with libvips, so no
+// binary fixtures live in the repository.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vips/vips8>
+
+#include "core/platform/vips_runtime.hpp"
+
+namespace quorvale::fixtures {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvale-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      // Canonical, so paths built here compare equal to the ones the code makes.
+      path_ = std::filesystem::canonical(pattern);
+    }
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+  // Writes `content` to the named file (folders on the way are made) and returns its path.
+  std::filesystem::path write(std::string_view name, std::string_view content) const {
+    const auto file = path_ / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+    return file;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A header field of a test image: an EXIF text such as {"exif-ifd2-DateTimeOriginal", …}.
+using ImageField = std::pair<const char*, const char*>;
+
+// Writing ".heic" needs the HEVC encoder, which keeps one allocation for good on a worker
+// thread; a test file that writes HEIC images tells the leak checker so (see
+// metadata_reader_test.cpp).
+//
+// Writes a grey image of the given size in the format that `suffix` names (".jpg", ".png",
+// ".heic", ".avif", ".webp", ".tif", ".gif"), with an EXIF orientation when one is given and
+// the given text fields, to `path`.
+inline void writeTestImage(const std::filesystem::path& path, int width, int height,
+                           std::string_view suffix, int orientation = 0,
+                           std::initializer_list<ImageField> fields = {}) {
+  if (!vipsIsReady()) throw std::runtime_error("libvips did not start");
+  vips::VImage image =
+      (vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3)) + 128)
+          .cast(VIPS_FORMAT_UCHAR)
+          .copy();
+  if (orientation != 0) image.set(VIPS_META_ORIENTATION, orientation);
+  for (const auto& [name, value] : fields) image.set(name, value);
+  if (suffix == ".heic") {
+    image.heifsave(path.c_str(),
+                   vips::VImage::option()->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
+  } else if (suffix == ".avif") {
+    image.heifsave(path.c_str(),
+                   vips::VImage::option()->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1));
+  } else if (suffix == ".jpg") {
+    image.jpegsave(path.c_str());
+  } else if (suffix == ".png") {
+    image.pngsave(path.c_str());
+  } else if (suffix == ".webp") {
+    image.webpsave(path.c_str());
+  } else if (suffix == ".tif") {
+    image.tiffsave(path.c_str());
+  } else if (suffix == ".gif") {
+    image.gifsave(path.c_str());
+  } else {
+    throw std::runtime_error("no writer for " + std::string(suffix));
+  }
+}
+
+}  // namespace quorvale::fixtures

@@ -1,0 +1,60 @@
+#include "core/platform/user_folders.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+
+namespace quorvale {
+namespace {
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~EnvironmentOverride() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(UserFolders, FollowTheXDGVariablesElseTheHomeFolder) {
+  const EnvironmentOverride home("HOME", "/home/someone");
+  const struct {
+    UserFolder kind;
+    const char* variable;
+    const char* value;
+    const char* want;
+  } cases[] = {
+      {UserFolder::config, "XDG_CONFIG_HOME", "/cfg", "/cfg/Quorvale"},
+      {UserFolder::config, "XDG_CONFIG_HOME", nullptr, "/home/someone/.config/Quorvale"},
+      {UserFolder::config, "XDG_CONFIG_HOME", "", "/home/someone/.config/Quorvale"},
+      {UserFolder::config, "XDG_CONFIG_HOME", "relative/cfg", "/home/someone/.config/Quorvale"},
+      {UserFolder::data, "XDG_DATA_HOME", nullptr, "/home/someone/.local/share/Quorvale"},
+      {UserFolder::data, "XDG_DATA_HOME", "/data", "/data/Quorvale"},
+      {UserFolder::cache, "XDG_CACHE_HOME", nullptr, "/home/someone/.cache/Quorvale"},
+  };
+  for (const auto& c : cases) {
+    const EnvironmentOverride variable(c.variable, c.value);
+    EXPECT_EQ(applicationFolder(c.kind), c.want)
+        << c.variable << "=" << (c.value ? c.value : "unset");
+  }
+}
+
+}  // namespace
+}  // namespace quorvale

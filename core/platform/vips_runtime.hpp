@@ -1,0 +1,11 @@
+#pragma once
+
+namespace quorvale {
+
+// Starts libvips once for the whole process, safely under concurrent first use, and says
+// whether it is usable. Every caller of libvips asks first; when it answers false, no
+// libvips call may be made. libvips is never shut down: other threads may still use it
+// while the process exits.
+bool vipsIsReady();
+
+}  // namespace quorvale
