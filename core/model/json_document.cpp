@@ -3,8 +3,10 @@
 #include <simdjson.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace quorvale {
@@ -87,6 +89,12 @@ bool convert(simdjson::dom::element element, Json& out) {
   return false;
 }
 
+// One background group for freeing; tasks outlive the caller but not the process.
+tbb::task_group& releaseQueue() {
+  static auto* group = new tbb::task_group();  // never destroyed: may still run at exit
+  return *group;
+}
+
 void release(Json& json) {
   if (json.is_object()) {
     for (auto& [key, member] : json.get_ref<Json::object_t&>()) release(member);
@@ -101,13 +109,26 @@ void release(Json& json) {
 }  // namespace
 
 void releaseJsonDocument(Json&& json) {
-  Json owned = std::move(json);
-  release(owned);
+  // Small trees are freed on the spot; a large one is freed by a worker, off the caller's path.
+  const bool large = [&] {
+    if (!json.is_object()) return false;
+    for (const auto& [key, member] : json.get_ref<const Json::object_t&>())
+      if (member.is_array() && member.size() >= parallelArraySize) return true;
+    return false;
+  }();
+  if (!large) {
+    Json discarded = std::move(json);
+    return;
+  }
+  auto owned = std::make_shared<Json>(std::move(json));
+  releaseQueue().run([owned] { release(*owned); });
 }
 
 std::optional<Json> parseJsonDocument(std::string_view text) {
   {
-    simdjson::dom::parser parser;
+    // The parser keeps its buffers between documents of one thread: a project is read again
+    // and again (open, revert, the self-checks), and fresh buffers cost page faults.
+    thread_local simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
       Json out;
