@@ -10,13 +10,6 @@
 #include "core/platform/bookmark.hpp"
 #include "core/platform/image_test_files.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The HEVC encoder behind the HEIC test images never frees one allocation of its own.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libx265.so\n";
-}
-#endif
-
 namespace quorvale {
 namespace {
 

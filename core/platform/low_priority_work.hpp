@@ -24,11 +24,14 @@ std::invoke_result_t<Work&, std::stop_token> runAtLowPriority(std::stop_token st
   using Result = std::invoke_result_t<Work&, std::stop_token>;
   std::optional<Result> result;
   try {
-    std::jthread worker([&](std::stop_token workerStop) {
+    // The forwarding is in place before the worker starts, so a stop requested before the
+    // call, or while the thread is starting, is never missed.
+    std::stop_source workerStop;
+    std::stop_callback forward(stop, [&workerStop] { workerStop.request_stop(); });
+    std::thread worker([&] {
       lowerCurrentThreadPriority();
-      result.emplace(work(workerStop));
+      result.emplace(work(workerStop.get_token()));
     });
-    std::stop_callback forward(stop, [&worker] { worker.request_stop(); });
     worker.join();
   } catch (const std::system_error&) {
     result.emplace(work(stop));
