@@ -45,6 +45,15 @@ inline std::int64_t roundedToInt64(double value) {
   return static_cast<std::int64_t>(r);
 }
 
+// The integer part, dropping the fraction (toward zero); NaN gives 0 and values beyond the
+// 64-bit range give its nearest end.
+inline std::int64_t truncatedToInt64(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 9223372036854775808.0) return int64Max;
+  if (value <= -9223372036854775808.0) return int64Min;
+  return static_cast<std::int64_t>(value);
+}
+
 constexpr std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
   std::int64_t out = 0;
   if (__builtin_add_overflow(a, b, &out)) return b > 0 ? int64Max : int64Min;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 namespace quorvale {
 
@@ -37,16 +38,65 @@ class TemporaryFile {
   std::string path_;
 };
 
-}  // namespace
+// Writes all of `bytes`, retrying after interruptions.
+std::error_code writeAll(int fd, const char* bytes, std::size_t size) {
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t n = ::write(fd, bytes + written, size - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return {};
+}
 
-std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::path& path,
-                                                         std::span<const char> bytes) {
+// A temporary file beside `path`, with `mode`; fills it with `fill(fd)`, flushes it and renames
+// it over `path`, then makes the rename itself durable.
+template <class Fill>
+std::expected<void, std::error_code> replaceThroughTemporary(const std::filesystem::path& path,
+                                                             mode_t mode, Fill fill) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return std::unexpected(lastError());
   TemporaryFile temporary(fd, pattern);
 
+  if (::fchmod(temporary.fd(), mode) != 0) return std::unexpected(lastError());
+  if (auto error = fill(temporary.fd())) return std::unexpected(error);
+  if (::fsync(temporary.fd()) != 0) return std::unexpected(lastError());
+  if (auto error = temporary.close()) return std::unexpected(error);
+  if (::rename(temporary.path().c_str(), path.c_str()) != 0) return std::unexpected(lastError());
+  temporary.release();
+
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+// Closes a descriptor when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::path& path,
+                                                         std::span<const char> bytes) {
   // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
   struct stat existing {};
   mode_t mode = 0;
@@ -57,29 +107,31 @@ std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(temporary.fd(), mode) != 0) return std::unexpected(lastError());
+  return replaceThroughTemporary(path, mode,
+                                 [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+}
 
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(temporary.fd(), bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(lastError());
+std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::path& source,
+                                                        const std::filesystem::path& destination) {
+  const Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (input.get() < 0) return std::unexpected(lastError());
+  struct stat info {};
+  if (::fstat(input.get(), &info) != 0) return std::unexpected(lastError());
+  if (!S_ISREG(info.st_mode))
+    return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+
+  return replaceThroughTemporary(destination, info.st_mode & 07777, [&](int fd) -> std::error_code {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (;;) {
+      const ssize_t n = ::read(input.get(), buffer.data(), buffer.size());
+      if (n == 0) return {};
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return lastError();
+      }
+      if (auto error = writeAll(fd, buffer.data(), static_cast<std::size_t>(n))) return error;
     }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(temporary.fd()) != 0) return std::unexpected(lastError());
-  if (auto error = temporary.close()) return std::unexpected(error);
-  if (::rename(temporary.path().c_str(), path.c_str()) != 0) return std::unexpected(lastError());
-  temporary.release();
-
-  // Make the rename itself durable.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return {};
+  });
 }
 
 std::expected<std::string, std::error_code> readWholeFile(const std::filesystem::path& path) {

@@ -14,6 +14,13 @@ namespace quorvale {
 std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::path& path,
                                                          std::span<const char> bytes);
 
+// Copies the file at `source` to `destination` the same way: the bytes go to a temporary file
+// beside the destination, are flushed to disk, and the temporary is renamed over the
+// destination, which therefore holds either its old content or the whole copy. The copy takes
+// the source's permissions. On failure the old file is untouched and no temporary is left.
+std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::path& source,
+                                                        const std::filesystem::path& destination);
+
 // The whole content of a file.
 std::expected<std::string, std::error_code> readWholeFile(const std::filesystem::path& path);
 

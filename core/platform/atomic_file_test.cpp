@@ -59,5 +59,30 @@ TEST_F(AtomicFile, FailureLeavesTheOldFileIntact) {
   EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(AtomicFile, CopyReplacesWholeOrNotAtAll) {
+  const fs::path source = folder_ / "new.mp4";
+  const fs::path destination = folder_ / "old.mp4";
+  // Larger than one read, so the copy loops.
+  const std::string movie((std::size_t{1} << 20) * 3 + 17, 'm');
+  ASSERT_TRUE(writeFileAtomically(source, movie).has_value());
+  ::chmod(source.c_str(), 0640);
+  constexpr std::string_view old = "old";
+  ASSERT_TRUE(writeFileAtomically(destination, old).has_value());
+
+  ASSERT_TRUE(copyFileAtomically(source, destination).has_value());
+  EXPECT_EQ(readWholeFile(destination).value(), movie);
+  EXPECT_EQ(fs::status(destination).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(entries(), 2u);
+
+  // Sources that can't be copied leave the destination as it was and no temporary behind.
+  fs::create_directories(folder_ / "folder");
+  for (const fs::path& bad : {folder_ / "missing.mp4", folder_ / "folder"}) {
+    EXPECT_FALSE(copyFileAtomically(bad, destination).has_value()) << bad;
+    EXPECT_EQ(readWholeFile(destination).value(), movie);
+  }
+  EXPECT_EQ(entries(), 3u);
+}
+
 }  // namespace
 }  // namespace quorvale
