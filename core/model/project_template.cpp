@@ -32,6 +32,10 @@ SequenceSettings sequenceSettings(ProjectTemplate t, std::int64_t width, std::in
   return s;
 }
 
+FrameRate defaultFrameRate(ProjectTemplate t) {
+  return sequenceSettings(t, 1920, 1080).frameRate;
+}
+
 Project makeProject(ProjectTemplate t, std::int64_t width, std::int64_t height) {
   Project project;  // no assets, clips, soundtrack, overlays or grants
   project.schemaVersion = 1;

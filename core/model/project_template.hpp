@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/model/frame_rate.hpp"
 #include "core/model/lenient_enum.hpp"
 #include "core/model/project.hpp"
 #include "core/model/sequence_settings.hpp"
@@ -50,6 +51,28 @@ constexpr std::string_view summary(ProjectTemplate t) {
   }
   return {};
 }
+
+// Whether a change of frame rate keeps each photo's time in seconds (a slideshow) rather than
+// its frame count (a timelapse or stop motion).
+constexpr bool keepsDurations(ProjectTemplate t) {
+  return t == ProjectTemplate::slideshow;
+}
+
+// How long each photo shows, as a fixed phrase that does not follow the frame rate.
+constexpr std::string_view perPhotoText(ProjectTemplate t) {
+  switch (t) {
+    case ProjectTemplate::timelapse:
+      return "1 frame per photo";
+    case ProjectTemplate::stopMotion:
+      return "2 frames per photo";
+    case ProjectTemplate::slideshow:
+      return "3 s per photo";
+  }
+  return {};
+}
+
+// The rate of the kind's own sequence settings: 24 fps, or 30 for a slideshow.
+FrameRate defaultFrameRate(ProjectTemplate t);
 
 // The sequence a new project of this kind gets at the given canvas size; each side goes
 // through the canvas side rule, so any size (negative, zero, huge) gives a valid canvas.

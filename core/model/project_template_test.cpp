@@ -142,5 +142,24 @@ TEST(ProjectTemplate, MakeProjectIsEmptyWithTheTemplatesSequence) {
   }
 }
 
+TEST(ProjectTemplate, RetimingRulePerPhotoTextAndDefaultRate) {
+  const struct {
+    T value;
+    bool keepsDurations;
+    const char* perPhoto;
+    FrameRate rate;
+  } rows[] = {
+      {T::timelapse, false, "1 frame per photo", StandardRates::fps24},
+      {T::stopMotion, false, "2 frames per photo", StandardRates::fps24},
+      {T::slideshow, true, "3 s per photo", StandardRates::fps30},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(rawValue(r.value));
+    EXPECT_EQ(keepsDurations(r.value), r.keepsDurations);
+    EXPECT_EQ(perPhotoText(r.value), r.perPhoto);
+    EXPECT_EQ(defaultFrameRate(r.value), r.rate);
+  }
+}
+
 }  // namespace
 }  // namespace quorvale
