@@ -59,7 +59,8 @@ TEST(FrameRecipe, MotionRunsThroughTheTransitionsOnBothSides) {
   const TimelineIndex index(clips);
   const SequenceSettings sequence;
   const auto progressOfMiddle = [&](std::int64_t frame) {
-    for (const ClipSample* s : FrameRecipe::make(frame, index, sequence, {}).samples())
+    const FrameRecipe recipe = FrameRecipe::make(frame, index, sequence, {});
+    for (const ClipSample* s : recipe.samples())
       if (s->clipIndex == 1) return s->motionProgress;
     return -1.0;
   };
@@ -91,7 +92,8 @@ TEST(FrameRecipe, StaticKeysOnlyForFramesThatLookAlike) {
   SequenceSettings sequence;
   OverlaySettings overlay;
   EXPECT_EQ(FrameRecipe::make(5, index, sequence, overlay).staticKey, 0);
-  EXPECT_EQ(FrameRecipe::make(20, index, sequence, overlay).samples()[0]->motionProgress, 0.0);
+  const FrameRecipe lastClip = FrameRecipe::make(20, index, sequence, overlay);
+  EXPECT_EQ(lastClip.samples()[0]->motionProgress, 0.0);
 
   overlay.burnIn = BurnIn{};
   overlay.burnIn->templateText = "{filename}";

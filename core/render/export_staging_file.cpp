@@ -1,5 +1,7 @@
 #include "core/render/export_staging_file.hpp"
 
+#include "core/platform/user_folders.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,16 +36,6 @@ void flushToDisk(const fs::path& file, int flags = O_RDONLY) {
   ::close(fd);
 }
 
-// An absolute path from the environment, or nothing (the base-folder rule: relative paths
-// are ignored).
-std::optional<fs::path> absoluteVariable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  fs::path path(value);
-  if (!path.is_absolute()) return std::nullopt;
-  return path;
-}
-
 std::expected<fs::path, std::error_code> createFolderIn(const fs::path& parent) {
   const fs::path folder = parent / (std::string(folderPrefix) + Uuid::random().text());
   std::error_code error;
@@ -61,11 +53,7 @@ fs::path systemTemporaryFolder() {
 
 }  // namespace
 
-fs::path StagingFile::userStagingParent() {
-  if (auto cache = absoluteVariable("XDG_CACHE_HOME")) return *cache / "Quorvale";
-  if (auto home = absoluteVariable("HOME")) return *home / ".cache" / "Quorvale";
-  return {};
-}
+fs::path StagingFile::userStagingParent() { return applicationFolder(UserFolder::cache); }
 
 std::expected<StagingFile, ExportError> StagingFile::make(
     const fs::path& destination, const std::optional<fs::path>& temporaryDirectory) {
