@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/model/numeric.hpp"
 #include "core/platform/ffmpeg_error.hpp"
 #include "core/platform/ffmpeg_handles.hpp"
 
@@ -44,6 +47,17 @@ ffmpeg::ChannelLayout knownLayout(const AVChannelLayout& layout) {
   return ffmpeg::ChannelLayout(layout);
 }
 
+// Containers whose index and packet timestamps say exactly where each sample lies. Others (MP3,
+// raw AAC) place a seek by estimating from the bit rate, so their timestamps after a seek may be
+// off by many samples; those are read from the start instead.
+bool hasExactTimestamps(const AVInputFormat& format) {
+  static constexpr std::string_view exact[] = {
+      "wav", "w64", "aiff", "mov,mp4,m4a,3gp,3g2,mj2", "flac", "ogg", "matroska,webm", "caf",
+  };
+  return format.name != nullptr && std::find(std::begin(exact), std::end(exact),
+                                             std::string_view(format.name)) != std::end(exact);
+}
+
 std::optional<double> reportedDuration(const AVFormatContext& format, const AVStream& stream) {
   double seconds = NAN;
   if (format.duration != AV_NOPTS_VALUE) {
@@ -68,6 +82,7 @@ struct AudioDecoder::Impl {
   AudioStreamInfo info;
   std::optional<double> duration;
 
+  std::filesystem::path path;  // opened again to go back to the start
   AudioFormat output;
   ffmpeg::ChannelLayout outputLayout;
 
@@ -81,8 +96,20 @@ struct AudioDecoder::Impl {
   // One block's samples, reused from block to block; planes sit `capacity` samples apart.
   std::vector<float> samples;
   std::vector<std::uint8_t*> pointers;
+  std::vector<const std::uint8_t*> input;
   std::size_t capacity = 0;
   std::size_t filled = 0;
+
+  // Where the block being filled starts, in output frames from the start of the stream. After a
+  // seek by timestamp it is unknown until the first decoded frame says where it lies.
+  std::int64_t position = 0;
+  bool positionKnown = true;
+  // Frames before this one are dropped as they come: the stretch between where a seek landed
+  // and where it was meant to go.
+  std::int64_t seekTarget = 0;
+  // The timestamp of the stream's first sample, in the stream's time base.
+  std::int64_t originTimestamp = 0;
+  bool exactTimestamps = false;
 
   Stage stage = Stage::reading;
   bool decodedAny = false;
@@ -165,7 +192,8 @@ struct AudioDecoder::Impl {
     return {};
   }
 
-  std::expected<void, AudioError> convert(const AVFrame& decoded) {
+  // Converts the decoded frame from its `skip`-th sample on into this block.
+  std::expected<void, AudioError> convert(const AVFrame& decoded, int skip = 0) {
     if (decoded.sample_rate <= 0 || decoded.ch_layout.nb_channels <= 0) {
       return std::unexpected(decodeError("a decoded frame has no sample rate or no channels"));
     }
@@ -176,16 +204,73 @@ struct AudioDecoder::Impl {
       if (auto made = setUpResampler(decoded.sample_rate, decoded.format, layout); !made)
         return made;
     }
-    const int room = swr_get_out_samples(resampler.get(), decoded.nb_samples);
+    const int count = decoded.nb_samples - skip;
+    const int room = swr_get_out_samples(resampler.get(), count);
     if (room < 0) return std::unexpected(decodeError(room));
     reserveFrames(filled + static_cast<std::size_t>(room));
-    // swr_convert takes the planes as pointers to const data.
-    const auto input = const_cast<const std::uint8_t**>(decoded.extended_data);
+    const auto sampleFormat = static_cast<AVSampleFormat>(decoded.format);
+    const bool planar = av_sample_fmt_is_planar(sampleFormat) != 0;
+    const int planes = planar ? decoded.ch_layout.nb_channels : 1;
+    const std::size_t offset = static_cast<std::size_t>(skip) *
+                               static_cast<std::size_t>(av_get_bytes_per_sample(sampleFormat)) *
+                               static_cast<std::size_t>(planar ? 1 : decoded.ch_layout.nb_channels);
+    input.resize(static_cast<std::size_t>(planes));
+    for (int p = 0; p < planes; ++p)
+      input[static_cast<std::size_t>(p)] = decoded.extended_data[p] + offset;
     const int got = swr_convert(resampler.get(), writePointers(),
-                                static_cast<int>(capacity - filled), input, decoded.nb_samples);
+                                static_cast<int>(capacity - filled), input.data(), count);
     if (got < 0) return std::unexpected(decodeError(got));
     filled += static_cast<std::size_t>(got);
     return {};
+  }
+
+  // Forgets everything decoded before a seek.
+  void restart() {
+    avcodec_flush_buffers(codec.get());
+    resampler.reset();
+    stage = Stage::reading;
+    filled = 0;
+  }
+
+  // Where the first frame after a seek by timestamp lies. The resampler restarts there, so it
+  // starts on an input sample whose output position is a whole frame (every 147th at 44.1 kHz
+  // into 48 kHz), as in a read from the start; the frame's samples before it are skipped.
+  struct Landing {
+    std::int64_t position = 0;  // output frame of the first converted sample
+    int skip = 0;               // input samples of the frame left out
+  };
+  std::optional<Landing> landing(const AVFrame& decoded) const {
+    const std::int64_t timestamp = decoded.best_effort_timestamp;
+    if (timestamp == AV_NOPTS_VALUE || decoded.sample_rate <= 0) return std::nullopt;
+    const int rate = decoded.sample_rate;
+    const std::int64_t index = av_rescale_q(timestamp - originTimestamp,
+                                            format->streams[streamIndex]->time_base, {1, rate});
+    const std::int64_t step = rate / std::gcd(rate, output.sampleRate);
+    const std::int64_t aligned =
+        index >= 0 ? (index + step - 1) / step * step : -(-index / step * step);
+    if (aligned - index >= decoded.nb_samples) return Landing{-1, decoded.nb_samples};
+    return Landing{aligned / step * (output.sampleRate / std::gcd(rate, output.sampleRate)),
+                   static_cast<int>(aligned - index)};
+  }
+
+  // Drops the frames of this block that lie before the seek target.
+  void dropBeforeTarget() {
+    if (filled == 0 || position >= seekTarget) return;
+    const auto drop = static_cast<std::size_t>(
+        std::min(seekTarget - position, static_cast<std::int64_t>(filled)));
+    if (output.layout == SampleLayout::interleaved) {
+      std::copy(samples.begin() + static_cast<std::ptrdiff_t>(drop * channels()),
+                samples.begin() + static_cast<std::ptrdiff_t>(filled * channels()),
+                samples.begin());
+    } else {
+      for (std::size_t c = 0; c < channels(); ++c) {
+        const auto plane = samples.begin() + static_cast<std::ptrdiff_t>(c * capacity);
+        std::copy(plane + static_cast<std::ptrdiff_t>(drop),
+                  plane + static_cast<std::ptrdiff_t>(filled), plane);
+      }
+    }
+    filled -= drop;
+    position += static_cast<std::int64_t>(drop);
   }
 
   void reject(int code) {
@@ -202,6 +287,7 @@ AudioDecoder::~AudioDecoder() = default;
 std::expected<AudioDecoder, AudioError> AudioDecoder::open(const std::filesystem::path& path,
                                                            AudioFormat format) {
   auto d = std::make_unique<Impl>();
+  d->path = path;
 
   AVFormatContext* rawFormat = nullptr;
   int result = avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr);
@@ -264,6 +350,8 @@ std::expected<AudioDecoder, AudioError> AudioDecoder::open(const std::filesystem
   }
 
   d->duration = reportedDuration(*d->format, stream);
+  if (stream.start_time != AV_NOPTS_VALUE) d->originTimestamp = stream.start_time;
+  d->exactTimestamps = d->format->iformat != nullptr && hasExactTimestamps(*d->format->iformat);
   d->packet.reset(av_packet_alloc());
   d->frame.reset(av_frame_alloc());
   if (!d->packet || !d->frame) return std::unexpected(decodeError(AVERROR(ENOMEM)));
@@ -285,6 +373,7 @@ std::optional<double> AudioDecoder::durationSeconds() const {
 std::expected<AudioBlock, AudioError> AudioDecoder::readBlock(std::stop_token stop) {
   if (!impl_) return AudioBlock{};
   Impl& d = *impl_;
+  d.position += static_cast<std::int64_t>(d.filled);  // past the block handed out last
   d.filled = 0;
   while (true) {
     if (stop.stop_requested()) return std::unexpected(AudioError::cancelledError());
@@ -293,17 +382,44 @@ std::expected<AudioBlock, AudioError> AudioDecoder::readBlock(std::stop_token st
     int result = avcodec_receive_frame(d.codec.get(), d.frame.get());
     if (result == 0) {
       d.decodedAny = true;
-      auto converted = d.convert(*d.frame);
+      int skip = 0;
+      if (!d.positionKnown) {
+        // The first frame after a seek by timestamp. When it doesn't say where it lies, or
+        // lies past the target, count from the start instead.
+        const std::optional<Impl::Landing> landed = d.landing(*d.frame);
+        if (!landed || landed->position > d.seekTarget) {
+          av_frame_unref(d.frame.get());
+          if (auto reopened = reopenAt(d.seekTarget); !reopened)
+            return std::unexpected(reopened.error());
+          return readBlock(stop);
+        }
+        if (landed->skip == d.frame->nb_samples) {  // not one aligned sample in it
+          av_frame_unref(d.frame.get());
+          continue;
+        }
+        skip = landed->skip;
+        d.position = landed->position;
+        d.positionKnown = true;
+      }
+      auto converted = d.convert(*d.frame, skip);
       av_frame_unref(d.frame.get());
       if (!converted) return std::unexpected(converted.error());
+      d.dropBeforeTarget();
       if (d.filled > 0) return d.block();
       continue;
     }
     if (result == AVERROR_EOF) {
+      if (!d.positionKnown) {
+        // A seek that found nothing to decode: look again from the start.
+        if (auto reopened = reopenAt(d.seekTarget); !reopened)
+          return std::unexpected(reopened.error());
+        return readBlock(stop);
+      }
       d.stage = Impl::Stage::finished;
       if (!d.decodedAny && d.rejectedPackets > 0)
         return std::unexpected(decodeError(d.lastRejection));
       if (auto drained = d.drainResampler(); !drained) return std::unexpected(drained.error());
+      d.dropBeforeTarget();
       return d.block();
     }
     if (result == AVERROR_INVALIDDATA) {
@@ -335,6 +451,52 @@ std::expected<AudioBlock, AudioError> AudioDecoder::readBlock(std::stop_token st
       return std::unexpected(decodeError(result));
     }
   }
+}
+
+std::expected<void, AudioError> AudioDecoder::seek(std::int64_t frame) {
+  if (!impl_) return {};
+  Impl& d = *impl_;
+  const std::int64_t target = std::max<std::int64_t>(frame, 0);
+  d.seekTarget = target;
+  if (d.positionKnown) {
+    const std::int64_t next = d.position + static_cast<std::int64_t>(d.filled);
+    // Close ahead, or in a container without exact timestamps: read on and drop what lies
+    // before the target.
+    if (target >= next && (!d.exactTimestamps || target - next < d.output.sampleRate)) {
+      d.position = next;
+      d.filled = 0;
+      return {};
+    }
+  }
+  if (!d.exactTimestamps) return reopenAt(target);
+
+  // Land a little early: a decoder needs the packets before a sample to rebuild it (overlapping
+  // transforms, bit reservoirs, pre-roll), and the frames up to the target are dropped anyway.
+  const AVStream& stream = *d.format->streams[d.streamIndex];
+  const AVRational outputBase{1, d.output.sampleRate};
+  const std::int64_t preroll = std::max<std::int64_t>(
+      d.output.sampleRate / 10,
+      av_rescale_q(stream.codecpar->seek_preroll, AVRational{1, d.info.sampleRate}, outputBase));
+  const std::int64_t from = target - std::min(target, preroll);
+  if (from == 0) return reopenAt(target);
+  const std::int64_t timestamp =
+      saturatingAdd(d.originTimestamp, av_rescale_q(from, outputBase, stream.time_base));
+  if (avformat_seek_file(d.format.get(), d.streamIndex, INT64_MIN, timestamp, timestamp, 0) < 0)
+    return reopenAt(target);
+  d.restart();
+  d.positionKnown = false;
+  return {};
+}
+
+// Going back to the start through the container's own seek is not exact everywhere: some drop
+// the packets that prime the decoder, or the samples a stream skips at its start. A fresh open
+// reads exactly as the first read did.
+std::expected<void, AudioError> AudioDecoder::reopenAt(std::int64_t frame) {
+  auto fresh = open(impl_->path, impl_->output);
+  if (!fresh) return std::unexpected(fresh.error());
+  impl_ = std::move(fresh->impl_);
+  impl_->seekTarget = frame;
+  return {};
 }
 
 std::expected<void, AudioError> AudioDecoder::readAll(

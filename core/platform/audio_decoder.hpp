@@ -4,6 +4,7 @@
 // Blocking; use one decoder from one thread at a time. Failures are values, and so is a stop
 // requested through the token.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,13 @@ class AudioDecoder {
   // stream in which every packet was rejected fails with decodeFailed.
   std::expected<AudioBlock, AudioError> readBlock(std::stop_token stop = {});
 
+  // Moves so that the next block starts exactly at output frame `frame`, counted at the output
+  // rate from the start of the stream as a read from the start would count it. A frame at or
+  // past the end leaves nothing more to read; a negative one means the start. Containers with
+  // exact timestamps are sought through their index; others are read from the start and the
+  // frames before `frame` are dropped, which is slower but never off by a frame.
+  std::expected<void, AudioError> seek(std::int64_t frame);
+
   // Reads to the end of the stream, handing every block to `onBlock`.
   std::expected<void, AudioError> readAll(std::stop_token stop,
                                           const std::function<void(const AudioBlock&)>& onBlock);
@@ -57,6 +65,8 @@ class AudioDecoder {
  private:
   struct Impl;
   explicit AudioDecoder(std::unique_ptr<Impl> impl);
+  // Opens the file again and drops the frames before `frame` as they are read.
+  std::expected<void, AudioError> reopenAt(std::int64_t frame);
   std::unique_ptr<Impl> impl_;
 };
 

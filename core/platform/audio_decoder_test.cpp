@@ -271,6 +271,102 @@ TEST(AudioDecoder, AStreamOfDamagedPacketsFailsToDecode) {
   EXPECT_FALSE(error.detail.empty());
 }
 
+// Up to `frames` frames from where the decoder stands, interleaved.
+std::vector<float> readFrames(AudioDecoder& decoder, std::size_t frames) {
+  std::vector<float> out;
+  const auto channels = static_cast<std::size_t>(decoder.outputFormat().channelCount);
+  while (out.size() < frames * channels) {
+    auto block = decoder.readBlock();
+    EXPECT_TRUE(block.has_value()) << (block ? "" : block.error().message());
+    if (!block || block->empty()) break;
+    const auto samples = block->interleaved();
+    out.insert(out.end(), samples.begin(),
+               samples.begin() + static_cast<std::ptrdiff_t>(
+                                     std::min(samples.size(), frames * channels - out.size())));
+  }
+  return out;
+}
+
+float largestDifference(std::span<const float> a, std::span<const float> b) {
+  float difference = a.size() == b.size() ? 0.0f : 1.0f;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    difference = std::max(difference, std::fabs(a[i] - b[i]));
+  return difference;
+}
+
+TEST(AudioDecoder, SeeksToTheExactFrameAReadFromTheStartWouldReach) {
+  TemporaryFolder folder;
+  // A rising chirp: no two stretches of it look alike, so a seek that lands even one frame off
+  // shows as a difference from the samples a read from the start gives.
+  const std::string chirp =
+      "-f lavfi -i "
+      "'aevalsrc=0.4*sin(2*PI*(2000+250*t)*t)|0.3*sin(2*PI*(3000-200*t)*t):s=48000:d=3' ";
+  const std::string chirp44 = "-f lavfi -i 'aevalsrc=0.4*sin(2*PI*(2000+250*t)*t):s=44100:d=3' ";
+  const struct {
+    const char* name;
+    std::string arguments;
+  } cases[] = {
+      {"exact.wav", chirp + "-c:a pcm_s16le"},
+      {"resampled.wav", chirp44 + "-c:a pcm_s16le"},
+      {"lossless.flac", chirp + "-c:a flac"},
+      {"song.m4a", chirp + "-c:a aac -b:a 192k"},
+      {"song.ogg", chirp + "-c:a libvorbis"},
+      {"song.opus", chirp + "-c:a libopus -b:a 128k"},
+      {"cbr.mp3", chirp + "-c:a libmp3lame -b:a 192k"},
+      {"vbr.mp3", chirp44 + "-c:a libmp3lame -q:a 2"},
+  };
+  // A frame off differs by about 0.1 anywhere in this chirp; lossy decoders that start again
+  // within the pre-roll come out the same but for rounding.
+  constexpr float tolerance = 1e-4f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(runFfmpeg(c.arguments + " " + quoted(folder / c.name)));
+    const AudioFormat format{48000, 2, SampleLayout::interleaved};
+    auto whole = AudioDecoder::open(folder / c.name, format);
+    ASSERT_TRUE(whole.has_value()) << whole.error().message();
+    const std::vector<float> reference = decodeAll(*whole).samples;
+    const std::size_t length = reference.size() / 2;
+    ASSERT_NEAR(static_cast<double>(length), 3 * 48000.0, 2048);
+
+    auto decoder = AudioDecoder::open(folder / c.name, format);
+    ASSERT_TRUE(decoder.has_value());
+    // Forward, backward, close ahead, from the middle of a block, to the start and near the end.
+    const std::size_t stretch = 4800;
+    for (const std::size_t target :
+         {std::size_t{72000}, std::size_t{12345}, std::size_t{12345 + 4800 + 100}, std::size_t{1},
+          std::size_t{0}, length - 1000, std::size_t{100000}}) {
+      SCOPED_TRACE(target);
+      ASSERT_TRUE(decoder->seek(static_cast<std::int64_t>(target)).has_value());
+      const std::vector<float> read = readFrames(*decoder, stretch);
+      const std::size_t expected = std::min(stretch, length - target);
+      const std::span<const float> wanted(reference.data() + 2 * target, 2 * expected);
+      EXPECT_LE(largestDifference(read, wanted), tolerance);
+    }
+    // Past the end there is nothing, and seeking back from there still works.
+    ASSERT_TRUE(decoder->seek(static_cast<std::int64_t>(length + 500)).has_value());
+    EXPECT_TRUE(readFrames(*decoder, stretch).empty());
+    ASSERT_TRUE(decoder->seek(-5).has_value());
+    EXPECT_LE(largestDifference(readFrames(*decoder, stretch),
+                                std::span<const float>(reference.data(), 2 * stretch)),
+              tolerance);
+  }
+
+  // Planar blocks drop the frames before the target from every plane.
+  auto interleaved = AudioDecoder::open(folder / "exact.wav");
+  auto planar = AudioDecoder::open(folder / "exact.wav", {0, 0, SampleLayout::planar});
+  ASSERT_TRUE(interleaved.has_value() && planar.has_value());
+  ASSERT_TRUE(interleaved->seek(12345).has_value());
+  ASSERT_TRUE(planar->seek(12345).has_value());
+  const auto expected = interleaved->readBlock();
+  const auto block = planar->readBlock();
+  ASSERT_TRUE(expected.has_value() && block.has_value());
+  ASSERT_EQ(block->frameCount, expected->frameCount);
+  for (std::size_t i = 0; i < block->frameCount; ++i) {
+    ASSERT_EQ(block->plane(0)[i], expected->interleaved()[2 * i]);
+    ASSERT_EQ(block->plane(1)[i], expected->interleaved()[2 * i + 1]);
+  }
+}
+
 TEST(AudioDecoder, StopsWhenAsked) {
   TemporaryFolder folder;
   writeWav(folder / "long.wav", 48000, 2, sine(48000, 2, 5 * 48000, 440, 0.5));
