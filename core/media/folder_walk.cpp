@@ -19,21 +19,21 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Folders that other systems' file browsers show as single documents, as they turn up on
-// shared disks and in backups: applications and plug-ins, photo, music and film libraries
-// (whose insides hold thousands of previews and thumbnails), catalogue previews, documents.
+// Folders that file browsers elsewhere show as single documents, as they turn up on shared
+// disks and in backups: applications and plug-ins, photo libraries (whose insides hold
+// thousands of previews and thumbnails), and rich-text documents.
 constexpr std::array packageExtensions{
-    "app"sv,           "bundle"sv,       "framework"sv,    "plugin"sv,   "kext"sv,
-    "photoslibrary"sv, "photolibrary"sv, "aplibrary"sv,    "migratedphotolibrary"sv,
-    "imovielibrary"sv, "fcpbundle"sv,    "theater"sv,      "tvlibrary"sv, "musiclibrary"sv,
-    "lrdata"sv,        "rtfd"sv,         "pages"sv,        "numbers"sv,  "key"sv,
-    "logicx"sv,        "band"sv,         "xcodeproj"sv,    "xcworkspace"sv, "playground"sv,
+    "app"sv,  "bundle"sv,        "framework"sv,    "plugin"sv,
+    "kext"sv, "photoslibrary"sv, "photolibrary"sv, "migratedphotolibrary"sv,
+    "rtfd"sv,
 };
 
 bool equalsIgnoringASCIICase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool isHidden(const fs::path& path) {

@@ -43,10 +43,10 @@ TEST(FolderWalk, MeetsWhatABrowserShowsDepthFirstInNameOrder) {
 
   SimulatedSandbox unconfined;
   bool listed = false;
-  EXPECT_EQ(walked(trip, unconfined, &listed),
-            (std::vector<std::string>{"Lib.photoslibrary/", "Outside@", "Sub/", "Sub/Deeper/",
-                                      "Sub/Deeper/c.jpg", "Sub/loop@", "a.jpg", "alias.jpg@",
-                                      "b.jpg"}));
+  EXPECT_EQ(
+      walked(trip, unconfined, &listed),
+      (std::vector<std::string>{"Lib.photoslibrary/", "Outside@", "Sub/", "Sub/Deeper/",
+                                "Sub/Deeper/c.jpg", "Sub/loop@", "a.jpg", "alias.jpg@", "b.jpg"}));
   EXPECT_TRUE(listed);
 }
 
@@ -62,10 +62,8 @@ TEST(FolderWalk, AFolderThatCannotBeReadIsNotWalked) {
     bool listed;
   } cases[] = {
       {scratch / "Trip", false},  // outside the sandbox
-      {scratch / "Container", true},
-      {scratch / "missing", false},
-      {scratch / "file.jpg", false},
-      {fs::path(), false},
+      {scratch / "Container", true}, {scratch / "missing", false},
+      {scratch / "file.jpg", false}, {fs::path(), false},
   };
   for (const auto& c : cases) {
     bool listed = !c.listed;
@@ -80,9 +78,14 @@ TEST(FolderWalk, PackagesAreKnownByExtensionInAnyCase) {
     const char* name;
     bool package;
   } cases[] = {
-      {"Lib.photoslibrary", true}, {"Old.PhotosLibrary", true}, {"Editor.app", true},
-      {"Previews.lrdata", true},   {"Trip", false},             {"Trip.2024", false},
-      {".photoslibrary", false},   {"photoslibrary", false},
+      {"Lib.photoslibrary", true},
+      {"Old.PhotosLibrary", true},
+      {"Editor.app", true},
+      {"Old.photolibrary", true},
+      {"Trip", false},
+      {"Trip.2024", false},
+      {".photoslibrary", false},
+      {"photoslibrary", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isPackageFolder(c.name), c.package) << c.name;
 }

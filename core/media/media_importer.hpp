@@ -59,11 +59,12 @@ using SoundtrackFailure = std::variant<SoundtrackError, AudioError>;
 using Progress = std::function<void(std::int64_t completed, std::int64_t total)>;
 
 // The photo test, by the name's extension alone (any case): one of the types this machine
-// reads (`readableImageTypes` of the image type table) or a camera RAW type. A file whose extension lies passes here and fails its metadata read.
+// reads (`readableImageTypes` of the image type table) or a camera RAW type. A file whose extension
+// lies passes here and fails its metadata read.
 bool isSupportedImage(const std::filesystem::path& url);
 
 struct Collected {
-  std::vector<std::filesystem::path> images;  // in natural order of their canonical paths
+  std::vector<std::filesystem::path> images;       // in natural order of their canonical paths
   std::vector<std::filesystem::path> unsupported;  // in the order of the walk
 
   bool operator==(const Collected&) const = default;

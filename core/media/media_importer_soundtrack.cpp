@@ -16,9 +16,11 @@ std::string message(const SoundtrackFailure& failure) {
 }
 
 std::expected<Soundtrack, SoundtrackFailure> importSoundtrack(const std::filesystem::path& url,
-                                                               FileAccess& registry) {
+                                                              FileAccess& registry) {
   const std::string path = canonicalPath(url.string());
-  const auto noAudio = [&] { return std::unexpected(SoundtrackError::noAudio(lastPathComponent(url.string()))); };
+  const auto noAudio = [&] {
+    return std::unexpected(SoundtrackError::noAudio(lastPathComponent(url.string())));
+  };
 
   return registry.withAccess(path, [&]() -> std::expected<Soundtrack, SoundtrackFailure> {
     auto decoder = AudioDecoder::open(path, {}, registry.sandbox());

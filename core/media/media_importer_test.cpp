@@ -54,9 +54,18 @@ TEST(MediaImporter, ThePhotoTestLooksAtTheExtensionAlone) {
     const char* name;
     bool photo;
   } cases[] = {
-      {"a.jpg", true},      {"DSC01.JPG", true},   {"b.jpeg", true},  {"c.heic", true},
-      {"d.png", true},      {"e.TIFF", true},      {"DSC01.ARW", true}, {"f.dng", true},
-      {"notes.txt", false}, {"song.m4a", false},   {"jpg", false},    {".jpg", false},
+      {"a.jpg", true},
+      {"DSC01.JPG", true},
+      {"b.jpeg", true},
+      {"c.heic", true},
+      {"d.png", true},
+      {"e.TIFF", true},
+      {"DSC01.ARW", true},
+      {"f.dng", true},
+      {"notes.txt", false},
+      {"song.m4a", false},
+      {"jpg", false},
+      {".jpg", false},
       {"archive.jpg.zip", false},
   };
   for (const auto& c : cases) EXPECT_EQ(MediaImporter::isSupportedImage(c.name), c.photo) << c.name;
@@ -66,9 +75,9 @@ TEST_F(MediaImporterTest, PhotosComeInTheNaturalOrderOfTheirPaths) {
   const Paths dropped{photo("IMG_10.jpg"), photo("IMG_2.jpg"), photo("B/IMG_1.jpg"),
                       photo("a/IMG_3.jpg"), photo("IMG_1.jpg")};
   const auto collected = MediaImporter::collect(dropped, unconfined);
-  EXPECT_EQ(collected.images, (Paths{folder / "a/IMG_3.jpg", folder / "B/IMG_1.jpg",
-                                     folder / "IMG_1.jpg", folder / "IMG_2.jpg",
-                                     folder / "IMG_10.jpg"}));
+  EXPECT_EQ(collected.images,
+            (Paths{folder / "a/IMG_3.jpg", folder / "B/IMG_1.jpg", folder / "IMG_1.jpg",
+                   folder / "IMG_2.jpg", folder / "IMG_10.jpg"}));
   EXPECT_EQ(names(import(dropped), folder.path()),
             (std::vector<std::string>{"a/IMG_3.jpg", "B/IMG_1.jpg", "IMG_1.jpg", "IMG_2.jpg",
                                       "IMG_10.jpg"}));
@@ -116,7 +125,8 @@ TEST_F(MediaImporterTest, ItemsGivenDirectlyAreTakenAsTheyResolve) {
   ASSERT_EQ(result.assets.size(), 1u);
   EXPECT_EQ(result.assets[0].path, real.string());
   EXPECT_EQ(result.assets[0].fileName, "e.jpg");
-  EXPECT_EQ(result.duplicates, (Paths{folder / "LinkedFolder/e.jpg", folder / "LinkedFolder/e.jpg"}));
+  EXPECT_EQ(result.duplicates,
+            (Paths{folder / "LinkedFolder/e.jpg", folder / "LinkedFolder/e.jpg"}));
 }
 
 TEST_F(MediaImporterTest, PhotosAlreadyThereOrGivenTwiceAreDuplicates) {
@@ -199,7 +209,8 @@ TEST_F(MediaImporterTest, ProgressCountsEachReadOneCallAtATime) {
   EXPECT_EQ(result.assets.size(), 10u);
   ASSERT_EQ(calls.size(), 10u);
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(calls[i], (std::pair<std::int64_t, std::int64_t>(static_cast<std::int64_t>(i) + 1, 10)));
+    EXPECT_EQ(calls[i],
+              (std::pair<std::int64_t, std::int64_t>(static_cast<std::int64_t>(i) + 1, 10)));
   }
   EXPECT_FALSE(overlapped);
   EXPECT_FALSE(onCaller);
@@ -229,11 +240,13 @@ TEST_F(MediaImporterTest, InsideASandboxOnlyGrantedPlacesAreRead) {
   EXPECT_TRUE(registry.needsPermission(outside.string()));
 
   SimulatedSandbox unconfinedSandbox;
-  registry.registerGrants(std::vector{*AccessGrant::make(folder / "Granted", key, unconfinedSandbox),
-                                      *AccessGrant::make(loose, key, unconfinedSandbox)},
-                          {});
+  registry.registerGrants(
+      std::vector{*AccessGrant::make(folder / "Granted", key, unconfinedSandbox),
+                  *AccessGrant::make(loose, key, unconfinedSandbox)},
+      {});
   const ImportResult granted = import({folder / "Granted", loose}, {}, &registry);
-  EXPECT_EQ(names(granted, folder.path()), (std::vector<std::string>{"Granted/a.jpg", "Loose/b.jpg"}));
+  EXPECT_EQ(names(granted, folder.path()),
+            (std::vector<std::string>{"Granted/a.jpg", "Loose/b.jpg"}));
   EXPECT_EQ(sandbox->startedCount(loose), 0);  // started around its read alone
 }
 

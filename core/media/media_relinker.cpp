@@ -90,8 +90,9 @@ std::int64_t resolveMovedPaths(Project& project, const fs::path& documentFolder,
     const MediaAsset& asset = project.assets[i];
     if (!asset.relativePath || registry.canRead(asset.path)) continue;
     // Standardised only: links on the way stay as written.
-    std::string moved =
-        fs::path(inFolder(documentFolder.string(), *asset.relativePath)).lexically_normal().string();
+    std::string moved = fs::path(inFolder(documentFolder.string(), *asset.relativePath))
+                            .lexically_normal()
+                            .string();
     while (moved.size() > 1 && moved.back() == '/') moved.pop_back();
     // A relative path that names the folder itself, or another folder, is no photo.
     std::error_code error;

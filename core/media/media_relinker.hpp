@@ -104,7 +104,8 @@ std::string lowercasedName(std::string_view name);
 // wanted. Hidden items and the contents of packages are skipped, links to folders are not
 // followed. No names, or a folder that can't be read, give an empty index; with no names the
 // disk is not touched.
-FolderIndex scanFolder(const std::filesystem::path& folder, const std::set<std::string>& wantedNames,
+FolderIndex scanFolder(const std::filesystem::path& folder,
+                       const std::set<std::string>& wantedNames,
                        FileAccess& registry = FileAccess::shared());
 
 // The file each asset would be relinked to after one search of `folder`: among the files of

@@ -96,8 +96,9 @@ FolderIndex scanFolder(const fs::path& folder, const std::set<std::string>& want
       if (!wantedNames.contains(name)) return;
       const std::uintmax_t size = fs::file_size(item.path, error);
       index[std::move(name)].push_back(
-          {item.path, error ? -1 : static_cast<std::int64_t>(std::min<std::uintmax_t>(
-                                       size, std::numeric_limits<std::int64_t>::max()))});
+          {item.path, error ? -1
+                            : static_cast<std::int64_t>(std::min<std::uintmax_t>(
+                                  size, std::numeric_limits<std::int64_t>::max()))});
     });
   });
   return index;

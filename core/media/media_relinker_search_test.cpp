@@ -86,10 +86,10 @@ TEST_F(FolderSearchTest, PrefersTheExactNameThenTheSizeThenTheShortestPath) {
   const std::int64_t smallSize = static_cast<std::int64_t>(fs::file_size(small));
   const std::int64_t largeSize = static_cast<std::int64_t>(fs::file_size(large));
   ASSERT_NE(smallSize, largeSize);
-  EXPECT_EQ(matched(offlineAsset("p.jpg", smallSize)), small);   // the size wins over length
+  EXPECT_EQ(matched(offlineAsset("p.jpg", smallSize)), small);  // the size wins over length
   EXPECT_EQ(matched(offlineAsset("p.jpg", largeSize)), large);
-  EXPECT_EQ(matched(offlineAsset("p.jpg", 1)), large);           // no size: the shorter path
-  EXPECT_EQ(matched(offlineAsset("P.JPG", 1)), large);           // ignoring case
+  EXPECT_EQ(matched(offlineAsset("p.jpg", 1)), large);  // no size: the shorter path
+  EXPECT_EQ(matched(offlineAsset("P.JPG", 1)), large);  // ignoring case
 
   // Equal lengths: the first found, in name order.
   const fs::path first = photo("y/a/q.jpg");

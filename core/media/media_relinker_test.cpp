@@ -52,14 +52,16 @@ TEST(MediaRelinker, RelativePathsClimbToTheCommonFolder) {
       {"/p/./q/..", "/p/a.jpg", "a.jpg"},  // standardised first
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MediaRelinker::relativePath(c.folder, c.file), c.relative) << c.folder << " " << c.file;
+    EXPECT_EQ(MediaRelinker::relativePath(c.folder, c.file), c.relative)
+        << c.folder << " " << c.file;
   }
 }
 
 TEST_F(MediaRelinkerTest, RelativePathsFollowLinks) {
   fs::create_directories(folder / "Real/Project");
   fs::create_directory_symlink(folder / "Real", folder / "Link");
-  EXPECT_EQ(MediaRelinker::relativePath(folder / "Link/Project", folder / "Real/a.jpg"), "../a.jpg");
+  EXPECT_EQ(MediaRelinker::relativePath(folder / "Link/Project", folder / "Real/a.jpg"),
+            "../a.jpg");
 }
 
 TEST_F(MediaRelinkerTest, PhotosThatMovedWithTheProjectAreFoundAgain) {
@@ -116,7 +118,8 @@ TEST_F(MediaRelinkerTest, LocatingOneFileBringsItsFolderAlong) {
   EXPECT_EQ(relinked.dateAdded, lost.dateAdded);
   EXPECT_EQ(project.assets[1].path, at("New/b.jpg"));
   EXPECT_EQ(project.assets[1].pixelSize(), (PixelSize{20, 10}));
-  for (std::size_t i = 2; i < project.assets.size(); ++i) EXPECT_EQ(project.assets[i], before.assets[i]);
+  for (std::size_t i = 2; i < project.assets.size(); ++i)
+    EXPECT_EQ(project.assets[i], before.assets[i]);
 }
 
 TEST_F(MediaRelinkerTest, LocatingWhatIsNoImageChangesNothing) {

@@ -98,9 +98,8 @@ std::expected<Waveform, WaveformGenerator::Failure> WaveformGenerator::generate(
         if (!decoder) return std::unexpected(failureOf(decoder.error()));
         if (stop.stop_requested()) return std::unexpected(AudioError::cancelledError());
 
-        auto peaks = runAtLowPriority(stop, [&](std::stop_token workStop) {
-          return decodePeaks(*decoder, rate, workStop);
-        });
+        auto peaks = runAtLowPriority(
+            stop, [&](std::stop_token workStop) { return decodePeaks(*decoder, rate, workStop); });
         if (!peaks) return std::unexpected(peaks.error());
 
         Waveform waveform;
