@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/media/file_access.hpp"
 #include "core/media/peak_accumulator.hpp"
 #include "core/model/numeric.hpp"
 #include "core/platform/audio_decoder.hpp"
@@ -78,24 +79,35 @@ std::expected<std::vector<float>, WaveformGenerator::Failure> decodePeaks(AudioD
 
 std::expected<Waveform, WaveformGenerator::Failure> WaveformGenerator::generate(
     const std::filesystem::path& path, double peaksPerSecond, std::stop_token stop) {
+  return generate(path, peaksPerSecond, std::move(stop), FileAccess::shared());
+}
+
+std::expected<Waveform, WaveformGenerator::Failure> WaveformGenerator::generate(
+    const std::filesystem::path& path, double peaksPerSecond, std::stop_token stop,
+    FileAccess& registry) {
   // At least 1 (NaN included) and finite, so every slice has a length.
   const double rate = clamped(peaksPerSecond, 1.0, std::numeric_limits<double>::max());
 
-  // The stream's own rate and channel count, interleaved: the frames per peak follow from the
-  // stream's rate before the first sample arrives.
-  auto decoder = AudioDecoder::open(path, AudioFormat{0, 0, SampleLayout::interleaved});
-  if (!decoder) return std::unexpected(failureOf(decoder.error()));
-  if (stop.stop_requested()) return std::unexpected(AudioError::cancelledError());
+  // The whole pass, decoding included, stays inside the file's access.
+  return registry.withAccess(
+      path.string(), [&]() -> std::expected<Waveform, WaveformGenerator::Failure> {
+        // The stream's own rate and channel count, interleaved: the frames per peak follow
+        // from the stream's rate before the first sample arrives.
+        auto decoder = AudioDecoder::open(path, AudioFormat{0, 0, SampleLayout::interleaved},
+                                          registry.sandbox());
+        if (!decoder) return std::unexpected(failureOf(decoder.error()));
+        if (stop.stop_requested()) return std::unexpected(AudioError::cancelledError());
 
-  auto peaks = runAtLowPriority(
-      stop, [&](std::stop_token workStop) { return decodePeaks(*decoder, rate, workStop); });
-  if (!peaks) return std::unexpected(peaks.error());
+        auto peaks = runAtLowPriority(
+            stop, [&](std::stop_token workStop) { return decodePeaks(*decoder, rate, workStop); });
+        if (!peaks) return std::unexpected(peaks.error());
 
-  Waveform waveform;
-  waveform.peaksPerSecond = rate;
-  waveform.peaks = std::move(*peaks);
-  waveform.durationSeconds = decoder->durationSeconds().value_or(0.0);
-  return waveform;
+        Waveform waveform;
+        waveform.peaksPerSecond = rate;
+        waveform.peaks = std::move(*peaks);
+        waveform.durationSeconds = decoder->durationSeconds().value_or(0.0);
+        return waveform;
+      });
 }
 
 }  // namespace quorvale

@@ -14,6 +14,8 @@
 
 namespace quorvale {
 
+class FileAccess;
+
 struct WaveformGenerator {
   WaveformGenerator() = delete;
 
@@ -40,9 +42,15 @@ struct WaveformGenerator {
   // noAudio for a file without an audio track (or with no media in it at all), readFailed when
   // its audio can't be decoded, the AudioError of a file that can't be opened, and the
   // cancelled AudioError when `stop` is requested; no partial waveform is returned.
+  //
+  // The file is read inside its access from the registry (the process's, unless one is
+  // given); a file the sandbox keeps closed fails to open like one without read permission.
   static std::expected<Waveform, Failure> generate(const std::filesystem::path& path,
                                                    double peaksPerSecond,
                                                    std::stop_token stop = {});
+  static std::expected<Waveform, Failure> generate(const std::filesystem::path& path,
+                                                   double peaksPerSecond, std::stop_token stop,
+                                                   FileAccess& registry);
 };
 
 // The user-facing text of a failure.

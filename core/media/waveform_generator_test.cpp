@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/media/file_access.hpp"
 #include "core/platform/audio_test_files.hpp"
+#include "core/platform/bookmark.hpp"
 
 namespace quorvale {
 namespace {
@@ -157,6 +159,32 @@ TEST(WaveformGenerator, ReadFailuresCarryTheDecodersDescription) {
   const auto* error = std::get_if<WaveformGenerator::WaveformError>(&result.error());
   ASSERT_NE(error, nullptr) << message(result.error());
   EXPECT_EQ(error->kind, WaveformGenerator::WaveformError::Kind::readFailed);
+}
+
+TEST(WaveformGenerator, InsideASandboxTheSoundtrackNeedsItsGrant) {
+  TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "Music");
+  const auto song = std::filesystem::canonical(folder.path()) / "Music/song.wav";
+  writeWav(song, 8000, 1, sine(8000, 1, 8000, 440, 0.5));
+  const auto keyFile = folder / "key";
+  const auto key = *BookmarkKey::loadOrCreate(keyFile);
+  auto sandbox = std::make_shared<SimulatedSandbox>(std::vector{folder / "Container"});
+  FileAccess registry(sandbox, keyFile);
+
+  auto denied = WaveformGenerator::generate(song, 100, {}, registry);
+  ASSERT_FALSE(denied.has_value());
+  const auto* audio = std::get_if<AudioError>(&denied.error());
+  ASSERT_NE(audio, nullptr) << message(denied.error());
+  EXPECT_EQ(audio->kind, AudioError::Kind::openFailed);
+  EXPECT_TRUE(registry.needsPermission(song.string()));
+
+  // As a loose file grant the access is started around the generation alone.
+  SimulatedSandbox unconfined;
+  registry.registerGrants(std::vector{*AccessGrant::make(song, key, unconfined)}, {});
+  auto granted = WaveformGenerator::generate(song, 100, {}, registry);
+  ASSERT_TRUE(granted.has_value()) << message(granted.error());
+  EXPECT_EQ(granted->peaks.size(), 100u);
+  EXPECT_EQ(sandbox->startedCount(song), 0);
 }
 
 TEST(WaveformGenerator, ACancelledGenerationReturnsNoWaveform) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/model/numeric.hpp"
 #include "core/platform/ffmpeg_error.hpp"
 #include "core/platform/ffmpeg_handles.hpp"
+#include "core/platform/simulated_sandbox.hpp"
 
 namespace quorvale {
 
@@ -69,11 +71,67 @@ std::optional<double> reportedDuration(const AVFormatContext& format, const AVSt
   return seconds;
 }
 
+// The demuxer opens files itself: the one it was given, and any that file names inside it (a
+// concat list or a playlist, recognised by content whatever the file is called). Each of them
+// must pass the sandbox, or a file the process may read would open others it may not.
+struct OpenGuard {
+  using Open = int (*)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**);
+  const SimulatedSandbox* sandbox = nullptr;
+  Open libraryOpen = nullptr;  // the demuxer's own way of opening, called once a file passes
+};
+
+int guardedOpen(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
+                AVDictionary** options) {
+  // A nested demuxer that did not take the guard over along with this callback opens nothing.
+  const auto* guard = static_cast<const OpenGuard*>(context->opaque);
+  if (guard == nullptr || guard->sandbox == nullptr || guard->libraryOpen == nullptr ||
+      url == nullptr || (flags & AVIO_FLAG_WRITE) != 0) {
+    return AVERROR(EPERM);
+  }
+  std::string_view path(url);
+  // Only local files are let through (the protocol list allows no other), named plainly or
+  // with the file protocol's prefix.
+  if (path.starts_with("file:")) path.remove_prefix(5);
+  if (path.empty() || !guard->sandbox->permitsRead(std::filesystem::path(std::string(path)))) {
+    return AVERROR(EACCES);
+  }
+  return guard->libraryOpen(context, io, url, flags, options);
+}
+
+// Every demuxer except those that open further files on their own, out of the guard's reach
+// (concat lists, interoperable master packages) or that read streaming playlists, which no
+// soundtrack is. Made once; demuxers are compiled in, so the list never changes.
+const std::string& permittedDemuxers() {
+  static const std::string names = [] {
+    static constexpr std::string_view refused[] = {"concat", "imf", "hls", "dash"};
+    std::string list;
+    void* state = nullptr;
+    while (const AVInputFormat* demuxer = av_demuxer_iterate(&state)) {
+      const std::string_view name = demuxer->name;
+      if (std::find(std::begin(refused), std::end(refused), name) != std::end(refused)) continue;
+      if (!list.empty()) list += ',';
+      list += name;
+    }
+    return list;
+  }();
+  return names;
+}
+
+struct Dictionary {
+  AVDictionary* entries = nullptr;
+  Dictionary() = default;
+  Dictionary(const Dictionary&) = delete;
+  Dictionary& operator=(const Dictionary&) = delete;
+  ~Dictionary() { av_dict_free(&entries); }
+};
+
 }  // namespace
 
 struct AudioDecoder::Impl {
   enum class Stage { reading, draining, finished };
 
+  // Declared before the format context, which calls it while it reads and so must go first.
+  OpenGuard guard;
   ffmpeg::FormatContext format;
   ffmpeg::CodecContext codec;
   ffmpeg::Packet packet;
@@ -286,11 +344,30 @@ AudioDecoder::~AudioDecoder() = default;
 
 std::expected<AudioDecoder, AudioError> AudioDecoder::open(const std::filesystem::path& path,
                                                            AudioFormat format) {
+  return open(path, format, SimulatedSandbox::process());
+}
+
+std::expected<AudioDecoder, AudioError> AudioDecoder::open(const std::filesystem::path& path,
+                                                           AudioFormat format,
+                                                           const SimulatedSandbox& sandbox) {
+  if (path.empty() || !sandbox.permitsRead(path)) {
+    return std::unexpected(openError(AVERROR(EACCES)));
+  }
   auto d = std::make_unique<Impl>();
   d->path = path;
 
-  AVFormatContext* rawFormat = nullptr;
-  int result = avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr);
+  AVFormatContext* rawFormat = avformat_alloc_context();
+  if (rawFormat == nullptr) return std::unexpected(openError(AVERROR(ENOMEM)));
+  d->guard = {&sandbox, rawFormat->io_open};
+  rawFormat->opaque = &d->guard;
+  rawFormat->io_open = guardedOpen;
+  Dictionary options;
+  av_dict_set(&options.entries, "protocol_whitelist", "file", 0);
+  av_dict_set(&options.entries, "format_whitelist", permittedDemuxers().c_str(), 0);
+  // The prefix keeps a name such as "concat:…" or "http:…" from being read as a protocol.
+  const std::string url = "file:" + path.string();
+  // On failure the library frees the context it was handed.
+  int result = avformat_open_input(&rawFormat, url.c_str(), nullptr, &options.entries);
   if (result < 0) return std::unexpected(openError(result));
   d->format.reset(rawFormat);
   result = avformat_find_stream_info(d->format.get(), nullptr);

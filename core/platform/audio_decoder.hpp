@@ -18,6 +18,8 @@
 
 namespace quorvale {
 
+class SimulatedSandbox;
+
 // The audio stream as the file describes it, before any conversion.
 struct AudioStreamInfo {
   int sampleRate = 0;
@@ -32,8 +34,16 @@ class AudioDecoder {
   // Opens `path` and prepares its best audio stream for decoding into `format`; a rate or
   // channel count of 0 in `format` takes the stream's own, so the output format is fully
   // known before the first block is read.
+  //
+  // Only local files are opened, and only those `sandbox` lets the process read: the file
+  // itself and any other file its content names (a concat list, a playlist). A refused file
+  // fails with openFailed, as one without read permission does. The sandbox must outlive the
+  // decoder. Callers reading a user's file do so inside `FileAccess::withAccess`.
   static std::expected<AudioDecoder, AudioError> open(const std::filesystem::path& path,
                                                       AudioFormat format = {});
+  static std::expected<AudioDecoder, AudioError> open(const std::filesystem::path& path,
+                                                      AudioFormat format,
+                                                      const SimulatedSandbox& sandbox);
 
   AudioDecoder(AudioDecoder&&) noexcept;
   AudioDecoder& operator=(AudioDecoder&&) noexcept;

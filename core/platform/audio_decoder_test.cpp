@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/platform/audio_test_files.hpp"
+#include "core/platform/simulated_sandbox.hpp"
 
 namespace quorvale {
 namespace {
@@ -213,6 +214,32 @@ TEST(AudioDecoder, UnreadableFilesAreErrorsNotCrashes) {
   }
   auto missing = AudioDecoder::open(folder / "missing.wav");
   EXPECT_EQ(missing.error().message(), "Couldn't open the audio file: No such file or directory");
+}
+
+TEST(AudioDecoder, OpensOnlyWhatTheSandboxLetsItRead) {
+  TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "Granted");
+  std::filesystem::create_directories(folder / "Elsewhere");
+  writeWav(folder / "Granted/song.wav", 8000, 1, sine(8000, 1, 800, 440, 0.5));
+  writeWav(folder / "Elsewhere/song.wav", 8000, 1, sine(8000, 1, 800, 440, 0.5));
+  // A concat list is recognised by its content, whatever its name, and would read the file it
+  // names behind the sandbox's back.
+  writeWav(folder / "Elsewhere/secret.wav", 8000, 1, sine(8000, 1, 800, 440, 0.5));
+  writeFile(folder / "Elsewhere/list.mp3", "ffconcat version 1.0\nfile secret.wav\n");
+
+  SimulatedSandbox sandbox({folder / "Container"});
+  sandbox.handOver(folder / "Granted");
+  sandbox.handOver(folder / "Elsewhere/list.mp3");
+  EXPECT_TRUE(AudioDecoder::open(folder / "Granted/song.wav", {}, sandbox).has_value());
+
+  auto outside = AudioDecoder::open(folder / "Elsewhere/song.wav", {}, sandbox);
+  ASSERT_FALSE(outside.has_value());
+  EXPECT_EQ(outside.error().kind, AudioError::Kind::openFailed);
+  EXPECT_EQ(outside.error().message(), "Couldn't open the audio file: Permission denied");
+  // The list itself may be read, the file it names may not; no list is followed anywhere.
+  EXPECT_FALSE(AudioDecoder::open(folder / "Elsewhere/list.mp3", {}, sandbox).has_value());
+  SimulatedSandbox unconfined;
+  EXPECT_FALSE(AudioDecoder::open(folder / "Elsewhere/list.mp3", {}, unconfined).has_value());
 }
 
 TEST(AudioDecoder, FilesCutShortGiveWhatTheyHold) {

@@ -1,6 +1,9 @@
 #include "core/platform/image_header.hpp"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 #include <vips/vips8>
 
 #include "core/platform/image_types.hpp"
@@ -52,6 +55,27 @@ std::optional<std::int64_t> intField(VipsImage* image, const char* name) {
   return value;
 }
 
+// The source loader of the image type table that recognises the content, if any. Only those
+// loaders are asked: asking every loader libvips has (slide scanners, ImageMagick and more)
+// costs far more than the header read itself and serialises parallel reads on those
+// loaders' own locks.
+const char* tableLoaderFor(VipsSource* source) {
+  static const std::vector<std::string> loaders = [] {
+    std::vector<std::string> present;
+    for (const ImageType& type : imageTypes()) {
+      if (type.vipsLoader.empty()) continue;
+      std::string name = std::string(type.vipsLoader) + "_source";
+      if (std::find(present.begin(), present.end(), name) != present.end()) continue;
+      if (vips_type_find("VipsOperation", name.c_str()) != 0) present.push_back(std::move(name));
+    }
+    return present;
+  }();
+  for (const std::string& loader : loaders) {
+    if (vips_foreign_is_a_source(loader.c_str(), source)) return loader.c_str();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string_view exifFieldValue(std::string_view field) {
@@ -82,13 +106,8 @@ std::optional<ImageHeader> readImageHeader(const std::filesystem::path& path) {
     // A source, not a file name: libvips would read a name ending in "[…]" as load options,
     // and a source is never shared through libvips' operation cache.
     vips::VSource source = vips::VSource::new_from_file(path.c_str());
-    const char* loaderType = vips_foreign_find_load_source(source.get_source());
-    if (loaderType == nullptr) {
-      vips_error_clear();
-      return std::nullopt;
-    }
-    const char* loader = vips_nickname_find(g_type_from_name(loaderType));
-    if (loader == nullptr || !imageTypeForVipsLoader(loader, "")) return std::nullopt;
+    const char* loader = tableLoaderFor(source.get_source());
+    if (loader == nullptr) return std::nullopt;
 
     // Sequential access reads the header alone; pixels would only be decoded on demand.
     vips::VImage image;
