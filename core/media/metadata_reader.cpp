@@ -13,12 +13,6 @@ namespace quorvale::MetadataReader {
 
 namespace {
 
-bool isCameraRawName(const std::filesystem::path& path) {
-  if (!path.has_extension()) return false;
-  const ImageType* type = imageTypeForExtension(path.extension().string().substr(1));
-  return type && type->isCameraRaw;
-}
-
 Date dateOf(const struct timespec& time) {
   return Date::fromUnixSeconds(static_cast<double>(time.tv_sec) +
                                static_cast<double>(time.tv_nsec) / 1e9);
@@ -52,7 +46,7 @@ Result readProperties(const std::filesystem::path& url, const SimulatedSandbox& 
   const bool haveFacts = ::stat(url.c_str(), &info) == 0;
   if (haveFacts && !S_ISREG(info.st_mode)) return unreadable();
 
-  const auto header = isCameraRawName(url) ? readRawImageHeader(url) : readImageHeader(url);
+  const auto header = isCameraRawPath(url) ? readRawImageHeader(url) : readImageHeader(url);
   if (!header || header->width <= 0 || header->height <= 0) return unreadable();
 
   ImageMetadata metadata;

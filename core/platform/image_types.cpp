@@ -141,6 +141,12 @@ const ImageType* imageTypeWithIdentifier(std::string_view identifier) {
   return nullptr;
 }
 
+bool isCameraRawPath(const std::filesystem::path& path) {
+  if (!path.has_extension()) return false;
+  const ImageType* type = imageTypeForExtension(path.extension().string().substr(1));
+  return type && type->isCameraRaw;
+}
+
 const std::set<std::string>& readableImageTypes() {
   static const std::set<std::string> types = [] {
     std::set<std::string> readable;

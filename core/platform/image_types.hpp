@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <span>
@@ -28,6 +29,10 @@ const ImageType* imageTypeForExtension(std::string_view extension);
 // holds HEIC (HEVC), AVIF (AV1) and other codings.
 const ImageType* imageTypeForVipsLoader(std::string_view loader, std::string_view heifCompression);
 const ImageType* imageTypeWithIdentifier(std::string_view identifier);
+
+// Whether the file's name declares a camera RAW type (such files are read by LibRaw, every
+// other photo by libvips and its content).
+bool isCameraRawPath(const std::filesystem::path& path);
 
 // The identifiers of the types this machine can read: those whose libvips loader is
 // present, and every camera RAW type. Made once per process, safely under concurrent first

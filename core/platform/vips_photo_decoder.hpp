@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/platform/photo_decoding.hpp"
+
+namespace quorvale {
+
+// Decodes the first image of a photo file's bytes through libvips, shrinking on load so that
+// its longer side is at most `maxSide` pixels (the photo's own size when it is smaller, or when
+// `maxSide` is below 1: a full decode of the picture itself, never of a thumbnail stored in
+// it). The orientation is applied; an embedded colour profile is converted to sRGB (an
+// untagged photo is taken as sRGB); 16-bit, greyscale and CMYK pictures come out as 8-bit
+// sRGB, and alpha premultiplied.
+//
+// The content decides the format, which must be one of the image types (`image_types.hpp`)
+// whose libvips loader is present. `cannotOpen`: libvips can't start, or the bytes are no
+// such image. `cannotDecode`: a known format whose data is cut short, damaged or describes a
+// picture larger than `maximumDecodedPixels`. Never caches; safe on any thread.
+PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int64_t maxSide);
+
+}  // namespace quorvale
