@@ -4,10 +4,10 @@
 // read them independently of the code that wrote them.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,8 +71,12 @@ inline double numberIn(const Json& object, const std::string& key) {
   if (!object.is_object() || !object.contains(key)) return std::nan("");
   const Json& value = object[key];
   if (value.is_number()) return value.get<double>();
-  if (value.is_string()) return std::strtod(value.get<std::string>().c_str(), nullptr);
-  return std::nan("");
+  if (!value.is_string()) return std::nan("");
+  // Not strtod: the tests also run under locales with a decimal comma.
+  const std::string text = value.get<std::string>();
+  double number = std::nan("");
+  std::from_chars(text.data(), text.data() + text.size(), number);
+  return number;
 }
 
 struct VideoPacket {

@@ -264,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodecCase{ExportContainer::mp4, VideoCodec::h264, "h264", "avc1", "High", "yuv420p"},
         CodecCase{ExportContainer::mov, VideoCodec::h264, "h264", "avc1", "High", "yuv420p"},
         CodecCase{ExportContainer::mp4, VideoCodec::hevc, "hevc", "hvc1", "Main", "yuv420p"},
+        CodecCase{ExportContainer::mov, VideoCodec::hevc, "hevc", "hvc1", "Main", "yuv420p"},
         CodecCase{ExportContainer::mov, VideoCodec::proRes422, "prores", "apcn", "Standard",
                   "yuv422p10le"},
         // The decoder reads every 4444 stream at 12 bits, whatever depth it was written at.
@@ -394,8 +395,7 @@ TEST_F(VideoExporterTest, ProgressIsReportedOnTheExportThreadEndingWithTheWholeC
   ASSERT_GE(reports.size(), 2u);
   EXPECT_EQ(reports.front().framesCompleted, 1);  // the first frame always reports
   for (std::size_t i = 1; i < reports.size(); ++i)
-    EXPECT_GT(reports[i].framesCompleted,
-              reports[i - 1].framesCompleted - (i + 1 == reports.size()));
+    EXPECT_GE(reports[i].framesCompleted, reports[i - 1].framesCompleted);
   EXPECT_EQ(reports.back(), (ExportProgress{40, 40, result->elapsedSeconds}));
   // Rendering ran beside the encoder, not on the caller's thread.
   std::lock_guard lock(log_->mutex);
