@@ -200,6 +200,10 @@ struct CodecCase {
   const char* decodedPixelFormat;  // as the decoder reads the stream back
 };
 
+void PrintTo(const CodecCase& c, std::ostream* out) {
+  *out << title(c.codec) << " in " << title(c.container);
+}
+
 class MovieCodecs : public VideoExporterTest, public testing::WithParamInterface<CodecCase> {};
 
 TEST_P(MovieCodecs, WriteTaggedBT709MoviesWithEveryFrameInPlace) {
