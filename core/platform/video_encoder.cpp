@@ -1,0 +1,208 @@
+#include "core/platform/video_encoder.hpp"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <utility>
+
+#include "core/platform/ffmpeg_error.hpp"
+
+extern "C" {
+#include <libavutil/dict.h>
+#include <libavutil/opt.h>
+}
+
+namespace quorvale {
+
+namespace {
+
+constexpr std::uint32_t fourCC(char a, char b, char c, char d) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(d)) << 24;
+}
+
+VideoEncoderError failure(std::string detail) {
+  return {std::move(detail)};
+}
+VideoEncoderError failure(int code) {
+  return {ffmpeg::errorText(code)};
+}
+
+struct Dictionary {
+  AVDictionary* entries = nullptr;
+  Dictionary() = default;
+  Dictionary(const Dictionary&) = delete;
+  Dictionary& operator=(const Dictionary&) = delete;
+  ~Dictionary() { av_dict_free(&entries); }
+  void set(const char* key, const std::string& value) {
+    av_dict_set(&entries, key, value.c_str(), 0);
+  }
+};
+
+// How each codec is set up: its pixel layout, the tag the container stores and the options of
+// its encoder.
+struct CodecSetup {
+  AVPixelFormat pixelFormat = AV_PIX_FMT_YUV420P;
+  std::uint32_t tag = 0;
+};
+
+CodecSetup setupFor(VideoCodec codec) {
+  switch (codec) {
+    case VideoCodec::h264:
+      return {AV_PIX_FMT_YUV420P, fourCC('a', 'v', 'c', '1')};
+    case VideoCodec::hevc:
+      return {AV_PIX_FMT_YUV420P, fourCC('h', 'v', 'c', '1')};
+    case VideoCodec::proRes422:
+      return {AV_PIX_FMT_YUV422P10LE, fourCC('a', 'p', 'c', 'n')};
+    case VideoCodec::proRes4444:
+      return {AV_PIX_FMT_YUV444P10LE, fourCC('a', 'p', '4', 'h')};
+  }
+  return {};
+}
+
+}  // namespace
+
+struct VideoEncoder::Impl {
+  ffmpeg::CodecContext codec;
+  ffmpeg::Frame input;
+  std::uint32_t tag = 0;
+  std::int64_t frameDuration = 0;  // ticks; every frame of a movie lasts as long
+  bool finished = false;
+
+  std::expected<void, VideoEncoderError> collect(std::vector<ffmpeg::Packet>& packets) {
+    while (true) {
+      ffmpeg::Packet packet(av_packet_alloc());
+      if (!packet) return std::unexpected(failure(AVERROR(ENOMEM)));
+      const int result = avcodec_receive_packet(codec.get(), packet.get());
+      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return {};
+      if (result < 0) return std::unexpected(failure(result));
+      packet->time_base = codec->time_base;
+      packet->duration = frameDuration;
+      packets.push_back(std::move(packet));
+    }
+  }
+};
+
+VideoEncoder::VideoEncoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+VideoEncoder::VideoEncoder(VideoEncoder&&) noexcept = default;
+VideoEncoder& VideoEncoder::operator=(VideoEncoder&&) noexcept = default;
+VideoEncoder::~VideoEncoder() = default;
+
+std::expected<VideoEncoder, VideoEncoderError> VideoEncoder::open(
+    const VideoEncoderSettings& settings) {
+  if (settings.width < 2 || settings.height < 2 || settings.width % 2 != 0 ||
+      settings.height % 2 != 0)
+    return std::unexpected(failure("the frame sides must be even and at least 2"));
+  if (settings.timeScale < 1) return std::unexpected(failure("the time scale must be positive"));
+
+  const std::string name(avCodecType(settings.codec));
+  const AVCodec* encoder = avcodec_find_encoder_by_name(name.c_str());
+  if (encoder == nullptr)
+    return std::unexpected(failure(fmt::format("the encoder {} is not available", name)));
+
+  auto d = std::make_unique<Impl>();
+  d->codec.reset(avcodec_alloc_context3(encoder));
+  d->input.reset(av_frame_alloc());
+  if (!d->codec || !d->input) return std::unexpected(failure(AVERROR(ENOMEM)));
+
+  const CodecSetup setup = setupFor(settings.codec);
+  d->tag = setup.tag;
+  AVCodecContext& context = *d->codec;
+  context.width = settings.width;
+  context.height = settings.height;
+  context.pix_fmt = setup.pixelFormat;
+  context.sample_aspect_ratio = {1, 1};
+  context.time_base = {1, settings.timeScale};
+  context.framerate = {static_cast<int>(settings.frameRate.numerator()),
+                       static_cast<int>(settings.frameRate.denominator())};
+  context.color_primaries = AVCOL_PRI_BT709;
+  context.color_trc = AVCOL_TRC_BT709;
+  context.colorspace = AVCOL_SPC_BT709;
+  context.color_range = AVCOL_RANGE_MPEG;
+  context.codec_tag = setup.tag;
+  // Movie files keep the codec configuration in the track header.
+  context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+  Dictionary options;
+  switch (settings.codec) {
+    case VideoCodec::h264:
+    case VideoCodec::hevc:
+      if (settings.bitRate < 1) return std::unexpected(failure("the bit rate must be positive"));
+      context.bit_rate = settings.bitRate;
+      context.gop_size = settings.keyframeInterval;
+      if (settings.codec == VideoCodec::h264) {
+        options.set("profile", "high");
+      } else {
+        options.set("profile", "main");
+        // The HEVC library prints its own banner unless told otherwise.
+        options.set("x265-params",
+                    fmt::format("keyint={}:log-level=error", settings.keyframeInterval));
+      }
+      break;
+    case VideoCodec::proRes422:
+      options.set("profile", "standard");
+      break;
+    case VideoCodec::proRes4444:
+      options.set("profile", "4444");
+      break;
+  }
+
+  const int result = avcodec_open2(&context, encoder, &options.entries);
+  if (result < 0) return std::unexpected(failure(result));
+  // The ProRes encoder sets the tag of its profile itself; keep the one it chose.
+  if (context.codec_tag != 0) d->tag = context.codec_tag;
+  return VideoEncoder(std::move(d));
+}
+
+AVPixelFormat VideoEncoder::pixelFormat() const {
+  return impl_->codec->pix_fmt;
+}
+AVRational VideoEncoder::timeBase() const {
+  return impl_->codec->time_base;
+}
+std::uint32_t VideoEncoder::codecTag() const {
+  return impl_->tag;
+}
+
+std::expected<void, VideoEncoderError> VideoEncoder::copyParameters(
+    AVCodecParameters& parameters) const {
+  const int result = avcodec_parameters_from_context(&parameters, impl_->codec.get());
+  if (result < 0) return std::unexpected(failure(result));
+  parameters.codec_tag = impl_->tag;
+  return {};
+}
+
+std::expected<std::vector<ffmpeg::Packet>, VideoEncoderError> VideoEncoder::encode(
+    const AVFrame& frame, std::int64_t pts, std::int64_t duration) {
+  Impl& d = *impl_;
+  if (d.finished) return std::unexpected(failure("the video was already finished"));
+  // A new reference, so the caller's frame keeps its own timing and may be sent again (the
+  // frames of a still clip are one picture).
+  av_frame_unref(d.input.get());
+  int result = av_frame_ref(d.input.get(), &frame);
+  if (result < 0) return std::unexpected(failure(result));
+  d.input->pts = pts;
+  d.frameDuration = duration;
+  d.input->pict_type = AV_PICTURE_TYPE_NONE;
+  std::vector<ffmpeg::Packet> packets;
+  result = avcodec_send_frame(d.codec.get(), d.input.get());
+  av_frame_unref(d.input.get());
+  if (result < 0) return std::unexpected(failure(result));
+  if (auto collected = d.collect(packets); !collected) return std::unexpected(collected.error());
+  return packets;
+}
+
+std::expected<std::vector<ffmpeg::Packet>, VideoEncoderError> VideoEncoder::finish() {
+  Impl& d = *impl_;
+  std::vector<ffmpeg::Packet> packets;
+  if (d.finished) return packets;
+  d.finished = true;
+  const int result = avcodec_send_frame(d.codec.get(), nullptr);
+  if (result < 0 && result != AVERROR_EOF) return std::unexpected(failure(result));
+  if (auto collected = d.collect(packets); !collected) return std::unexpected(collected.error());
+  return packets;
+}
+
+}  // namespace quorvale

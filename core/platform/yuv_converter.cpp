@@ -1,0 +1,99 @@
+#include "core/platform/yuv_converter.hpp"
+
+#include <limits>
+#include <utility>
+
+#include "core/platform/ffmpeg_error.hpp"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace quorvale {
+
+namespace {
+
+struct ScalerDeleter {
+  void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
+
+constexpr int fixedOne = 1 << 16;
+
+}  // namespace
+
+struct YUVConverter::Impl {
+  int width = 0;
+  int height = 0;
+  AVPixelFormat format = AV_PIX_FMT_YUV420P;
+  Scaler scaler;
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+
+  // The scaler for sources of this size, made again only when the size changes.
+  std::expected<SwsContext*, std::string> scalerFor(int w, int h) {
+    if (scaler && w == sourceWidth && h == sourceHeight) return scaler.get();
+    scaler.reset(sws_getContext(w, h, AV_PIX_FMT_RGBA, width, height, format,
+                                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
+                                nullptr, nullptr));
+    if (!scaler) return std::unexpected(std::string("the pixel conversion is not available"));
+    // RGB in full range, YUV out with the BT.709 matrix in limited (video) range.
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    if (sws_setColorspaceDetails(scaler.get(), bt709, 1, bt709, 0, 0, fixedOne, fixedOne) < 0) {
+      scaler.reset();
+      return std::unexpected(std::string("the BT.709 conversion is not available"));
+    }
+    sourceWidth = w;
+    sourceHeight = h;
+    return scaler.get();
+  }
+};
+
+YUVConverter::YUVConverter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+YUVConverter::YUVConverter(YUVConverter&&) noexcept = default;
+YUVConverter& YUVConverter::operator=(YUVConverter&&) noexcept = default;
+YUVConverter::~YUVConverter() = default;
+
+std::expected<YUVConverter, std::string> YUVConverter::make(int width, int height,
+                                                            AVPixelFormat format) {
+  if (width < 1 || height < 1) return std::unexpected(std::string("the frame is empty"));
+  if (sws_isSupportedOutput(format) == 0)
+    return std::unexpected(std::string("the pixel layout is not supported"));
+  auto d = std::make_unique<Impl>();
+  d->width = width;
+  d->height = height;
+  d->format = format;
+  return YUVConverter(std::move(d));
+}
+
+std::expected<ffmpeg::Frame, std::string> YUVConverter::convert(const RGBAView& source) {
+  Impl& d = *impl_;
+  if (source.pixels == nullptr || source.width < 1 || source.height < 1 ||
+      source.stride < static_cast<std::size_t>(source.width) * 4 ||
+      source.stride > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return std::unexpected(std::string("the frame is empty"));
+  auto scaler = d.scalerFor(source.width, source.height);
+  if (!scaler) return std::unexpected(scaler.error());
+
+  ffmpeg::Frame frame(av_frame_alloc());
+  if (!frame) return std::unexpected(ffmpeg::errorText(AVERROR(ENOMEM)));
+  frame->format = d.format;
+  frame->width = d.width;
+  frame->height = d.height;
+  frame->color_primaries = AVCOL_PRI_BT709;
+  frame->color_trc = AVCOL_TRC_BT709;
+  frame->colorspace = AVCOL_SPC_BT709;
+  frame->color_range = AVCOL_RANGE_MPEG;
+  frame->sample_aspect_ratio = {1, 1};
+  if (const int result = av_frame_get_buffer(frame.get(), 0); result < 0)
+    return std::unexpected(ffmpeg::errorText(result));
+
+  const std::uint8_t* const planes[] = {source.pixels};
+  const int strides[] = {static_cast<int>(source.stride)};
+  const int rows =
+      sws_scale(*scaler, planes, strides, 0, source.height, frame->data, frame->linesize);
+  if (rows <= 0) return std::unexpected(std::string("the pixel conversion failed"));
+  return frame;
+}
+
+}  // namespace quorvale

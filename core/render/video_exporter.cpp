@@ -1,0 +1,105 @@
+#include "core/render/video_exporter.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "core/media/file_access.hpp"
+#include "core/model/path_text.hpp"
+#include "core/render/export_staging_file.hpp"
+#include "core/render/movie_writer.hpp"
+
+namespace quorvale {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keeps the desktop awake from construction to destruction.
+class ActivityScope {
+ public:
+  explicit ActivityScope(ProcessActivity* activity) : activity_(activity) {
+    if (activity_ != nullptr) activity_->begin(VideoExporter::activityReason);
+  }
+  ActivityScope(const ActivityScope&) = delete;
+  ActivityScope& operator=(const ActivityScope&) = delete;
+  ~ActivityScope() {
+    if (activity_ != nullptr) activity_->end();
+  }
+
+ private:
+  ProcessActivity* activity_;
+};
+
+ExportOutcome failed(ExportFailure failure) {
+  return std::unexpected(std::move(failure));
+}
+ExportOutcome writerFailed(std::string text) {
+  return failed(ExportError::writerFailed(std::move(text)));
+}
+
+std::int64_t fileSizeOf(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (error) return 0;
+  if (size > static_cast<std::uintmax_t>(std::numeric_limits<std::int64_t>::max()))
+    return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+VideoExporter::VideoExporter(Setup setup) : setup_(std::move(setup)) {
+  if (!setup_.canRead)
+    setup_.canRead = [](const std::string& path) { return FileAccess::shared().canRead(path); };
+}
+
+ExportOutcome VideoExporter::exportProject(const Project& project, const ExportSettings& settings,
+                                           const fs::path& destination,
+                                           const ExportProgressCallback& progress,
+                                           std::stop_token stop) const {
+  if (project.totalFrames() < 1) return failed(ExportError::emptyTimeline());
+
+  fs::path folder = destination.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    return failed(ExportError::cannotCreateOutput(fmt::format(
+        "The folder \u201C{}\u201D doesn't exist.", lastPathComponent(folder.native()))));
+  }
+
+  if (settings.container == ExportContainer::gif) {
+    if (!setup_.gif) return writerFailed("Animated GIF export is not available.");
+    return setup_.gif(project, settings, destination, setup_.temporaryDirectory, progress, stop);
+  }
+
+  if (!settings.containerSupportsCodec())
+    return failed(ExportError::unsupportedCodecForContainer(settings.codec, settings.container));
+  const std::optional<std::string_view> fileType = avFileType(settings.container);
+  if (!fileType)
+    return failed(ExportError::unsupportedCodecForContainer(settings.codec, settings.container));
+
+  const ActivityScope activity(setup_.activity.get());
+
+  auto staging = StagingFile::make(destination, setup_.temporaryDirectory);
+  if (!staging) return failed(staging.error());
+
+  auto result = writeMovie(
+      {project, settings, staging->url, *fileType, setup_.frames, setup_.canRead, progress, stop});
+  if (!result) {
+    staging->discard();
+    return result;
+  }
+  if (auto committed = staging->commit(); !committed) {
+    staging->discard();
+    return failed(committed.error());
+  }
+  result->url = destination;
+  result->fileSize = fileSizeOf(destination);
+  return result;
+}
+
+}  // namespace quorvale
