@@ -1,0 +1,31 @@
+#pragma once
+
+// How a movie or GIF export ends: the finished file, or why there is none. A cancelled export
+// is its own outcome, never an `ExportError`, so the application can tell the user's stop from
+// a failure.
+
+#include <expected>
+#include <variant>
+
+#include "core/platform/audio_error.hpp"
+#include "core/render/export_error.hpp"
+#include "core/render/export_progress.hpp"
+
+namespace quorvale {
+
+// The export was stopped through its stop token; nothing was left behind.
+struct ExportCancelled {
+  bool operator==(const ExportCancelled&) const = default;
+};
+
+// An export failure, the soundtrack file's own loading error (passed on as the decoder gave
+// it), or cancellation.
+using ExportFailure = std::variant<ExportError, AudioError, ExportCancelled>;
+
+using ExportOutcome = std::expected<ExportResult, ExportFailure>;
+
+inline bool isCancellation(const ExportFailure& failure) {
+  return std::holds_alternative<ExportCancelled>(failure);
+}
+
+}  // namespace quorvale
