@@ -4,7 +4,7 @@
 
 namespace quorvale {
 
-// The per-user base folders of the XDG specification.
+// The per-user base folders of the XDG base-directory convention.
 enum class UserFolder {
   data,    // $XDG_DATA_HOME, else ~/.local/share
   config,  // $XDG_CONFIG_HOME, else ~/.config
@@ -12,7 +12,7 @@ enum class UserFolder {
 };
 
 // The base folder itself. A variable that is unset, empty or not an absolute path is ignored,
-// as the specification asks; without a home folder either, the result is empty. Read from
+// as that convention asks; without a home folder either, the result is empty. Read from
 // the environment on every call, never created.
 std::filesystem::path userBaseFolder(UserFolder kind);
 
