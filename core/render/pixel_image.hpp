@@ -18,12 +18,20 @@ class PixelImage {
   PixelImage() = default;
   // A new picture of transparent black; sides below 1 give an empty picture.
   static PixelImage allocate(std::int32_t width, std::int32_t height);
+  // The same without clearing the pixels (only the bytes past each row's end), for a picture
+  // whose every pixel is written next: clearing a frame-sized picture costs as much as a pass
+  // of compositing, on one core.
+  static PixelImage allocateUninitialized(std::int32_t width, std::int32_t height);
 
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
   std::size_t stride() const { return stride_; }
   bool empty() const { return width_ <= 0 || height_ <= 0; }
   std::size_t byteCount() const { return stride_ * static_cast<std::size_t>(height_); }
+  // A number no other allocation of this process shares (0 for an empty picture); copies share
+  // it. Since a shared picture is never written again, it names these pixels for as long as
+  // anyone holds them, which lets caches of derived pictures key on it.
+  std::uint64_t identity() const { return identity_; }
 
   std::uint8_t* row(std::int32_t y) { return pixels_.get() + stride_ * static_cast<std::size_t>(y); }
   const std::uint8_t* row(std::int32_t y) const {
@@ -45,6 +53,7 @@ class PixelImage {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::size_t stride_ = 0;
+  std::uint64_t identity_ = 0;
   std::shared_ptr<std::uint8_t[]> pixels_;
 };
 

@@ -22,5 +22,18 @@ TEST(PixelImage, AllocatesAlignedClearedRowsAndComparesPixels) {
   EXPECT_TRUE(PixelImage::allocate(5, -1).empty());
 }
 
+TEST(PixelImage, IdentityNamesOneAllocation) {
+  const PixelImage a = PixelImage::allocate(4, 4);
+  const PixelImage b = PixelImage::allocateUninitialized(4, 4);
+  const PixelImage copy = a;
+  EXPECT_NE(a.identity(), 0u);
+  EXPECT_NE(a.identity(), b.identity());
+  EXPECT_EQ(copy.identity(), a.identity());
+  EXPECT_EQ(PixelImage().identity(), 0u);
+  EXPECT_EQ(PixelImage::allocateUninitialized(0, 3).identity(), 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % 64, 0u);
+  EXPECT_GE(b.stride(), 16u);
+}
+
 }  // namespace
 }  // namespace quorvale

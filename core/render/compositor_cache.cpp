@@ -1,0 +1,101 @@
+#include "core/render/compositor_cache.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/model/hashing.hpp"
+#include "core/model/numeric.hpp"
+
+namespace quorvale {
+
+namespace {
+
+std::int64_t costOf(const PixelImage& image) {
+  return saturatingMul(static_cast<std::int64_t>(image.stride()), image.height());
+}
+
+}  // namespace
+
+std::size_t CompositorCache::KeyHash::operator()(const Key& key) const noexcept {
+  return hashValues(static_cast<int>(key.kind), key.source, key.adjust, key.width, key.height,
+                    key.radius, key.dim);
+}
+
+CompositorCache::CompositorCache(std::int64_t budgetBytes)
+    : budgetBytes_(std::max<std::int64_t>(budgetBytes, 0)) {}
+
+PixelImage CompositorCache::image(const Key& key, const Make& make) {
+  std::promise<PixelImage> promise;
+  {
+    std::unique_lock lock(mutex_);
+    if (auto found = entries_.find(key); found != entries_.end()) {
+      recency_.splice(recency_.end(), recency_, found->second.recency);
+      return found->second.image;
+    }
+    if (auto running = running_.find(key); running != running_.end()) {
+      std::shared_future<PixelImage> shared = running->second;
+      lock.unlock();
+      return shared.get();
+    }
+    running_.emplace(key, promise.get_future().share());
+    ++madeCount_;
+  }
+
+  PixelImage made;
+  try {
+    if (make) made = make();
+  } catch (...) {
+    made = {};
+  }
+
+  {
+    std::lock_guard lock(mutex_);
+    if (!made.empty()) storeLocked(key, made);
+    running_.erase(key);
+  }
+  promise.set_value(made);
+  return made;
+}
+
+void CompositorCache::storeLocked(const Key& key, const PixelImage& image) {
+  const std::int64_t bytes = costOf(image);
+  if (bytes > budgetBytes_) return;
+  if (auto existing = entries_.find(key); existing != entries_.end()) {
+    usedBytes_ -= existing->second.bytes;
+    recency_.erase(existing->second.recency);
+    entries_.erase(existing);
+  }
+  while (usedBytes_ + bytes > budgetBytes_ && !recency_.empty()) {
+    auto oldest = entries_.find(recency_.front());
+    usedBytes_ -= oldest->second.bytes;
+    entries_.erase(oldest);
+    recency_.pop_front();
+  }
+  recency_.push_back(key);
+  entries_[key] = Entry{image, bytes, std::prev(recency_.end())};
+  usedBytes_ += bytes;
+}
+
+void CompositorCache::removeAll() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+  recency_.clear();
+  usedBytes_ = 0;
+}
+
+std::int64_t CompositorCache::usedBytes() const {
+  std::lock_guard lock(mutex_);
+  return usedBytes_;
+}
+
+std::int64_t CompositorCache::count() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::int64_t>(entries_.size());
+}
+
+std::int64_t CompositorCache::madeCount() const {
+  std::lock_guard lock(mutex_);
+  return madeCount_;
+}
+
+}  // namespace quorvale
