@@ -1,20 +1,10 @@
+#include "core/model/overloaded.hpp"
 #include "core/model/timeline_gesture.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace quorvale {
-
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
 
 bool TimelineGesture::isEditing() const {
   return std::holds_alternative<Reordering>(phase_) || std::holds_alternative<Trimming>(phase_);

@@ -1,5 +1,7 @@
 #include "core/platform/atomic_file.hpp"
 
+#include "core/platform/file_descriptor.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,21 +80,6 @@ std::expected<void, std::error_code> replaceThroughTemporary(const std::filesyst
   return {};
 }
 
-// Closes a descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::path& path,
@@ -113,7 +100,7 @@ std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::
 
 std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::path& source,
                                                         const std::filesystem::path& destination) {
-  const Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (input.get() < 0) return std::unexpected(lastError());
   struct stat info {};
   if (::fstat(input.get(), &info) != 0) return std::unexpected(lastError());

@@ -1,5 +1,7 @@
 #include "core/platform/bookmark_key.hpp"
 
+#include "core/platform/file_descriptor.hpp"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -21,27 +23,8 @@ std::error_code lastError() {
   return {errno, std::generic_category()};
 }
 
-// Closes a descriptor on every path out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  std::error_code close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0 ? std::error_code() : lastError();
-  }
-
- private:
-  int fd_;
-};
-
 std::expected<BookmarkKey, std::error_code> readKey(const std::filesystem::path& file) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (fd.get() < 0) return std::unexpected(lastError());
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return std::unexpected(lastError());
@@ -81,7 +64,7 @@ std::error_code createKey(const std::filesystem::path& file) {
   if (!bytes) return bytes.error();
   std::string pattern =
       (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-  Descriptor fd(::mkstemp(pattern.data()));
+  FileDescriptor fd(::mkstemp(pattern.data()));
   if (fd.get() < 0) return lastError();
   auto fail = [&](std::error_code error) {
     ::unlink(pattern.c_str());

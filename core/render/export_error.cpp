@@ -1,3 +1,4 @@
+#include "core/model/overloaded.hpp"
 #include "core/render/export_error.hpp"
 
 #include <fmt/format.h>
@@ -5,17 +6,6 @@
 #include "core/model/path_text.hpp"
 
 namespace quorvale {
-
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
 
 std::string ExportError::errorDescription() const {
   return std::visit(

@@ -1,3 +1,4 @@
+#include "core/model/overloaded.hpp"
 #include "core/render/export_warning.hpp"
 
 #include <fmt/format.h>
@@ -5,17 +6,6 @@
 #include "core/model/hashing.hpp"
 
 namespace quorvale {
-
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
 
 std::string ExportWarning::message() const {
   return std::visit(
