@@ -76,6 +76,23 @@ PixelImage areaShrunk(const PixelImage& image, std::int32_t width, std::int32_t 
   return out;
 }
 
+PixelImage resizedImage(const PixelImage& image, std::int32_t width, std::int32_t height) {
+  if (image.empty() || width < 1 || height < 1) return image;
+  if (width == image.width() && height == image.height()) return image;
+  // Area averaging first where a side shrinks, so the bilinear pass only ever enlarges.
+  const PixelImage shrunk =
+      areaShrunk(image, std::min(width, image.width()), std::min(height, image.height()));
+  if (shrunk.width() == width && shrunk.height() == height) return shrunk;
+  PixelImage out = PixelImage::allocateUninitialized(width, height);
+  try {
+    cv::Mat target = matOf(out);
+    cv::resize(matOf(shrunk), target, target.size(), 0, 0, cv::INTER_LINEAR);
+  } catch (const cv::Exception&) {
+    return image;
+  }
+  return out;
+}
+
 PixelImage gaussianBlurred(const PixelImage& image, double sigma) {
   if (image.empty() || !(sigma > 0.0) || !std::isfinite(sigma)) return image;
   PixelImage out = PixelImage::allocateUninitialized(image.width(), image.height());

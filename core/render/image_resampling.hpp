@@ -19,6 +19,10 @@ namespace quorvale {
 // (shared, not duplicated).
 PixelImage areaShrunk(const PixelImage& image, std::int32_t width, std::int32_t height);
 
+// The picture brought to width × height: averaged down along a side that shrinks, sampled
+// bilinearly along one that grows. Sides below 1 give the picture itself.
+PixelImage resizedImage(const PixelImage& image, std::int32_t width, std::int32_t height);
+
 // The picture blurred by a Gaussian of `sigma` pixels, its edge pixels extended outwards.
 // A sigma that is not above 0 (NaN included) returns the picture itself.
 PixelImage gaussianBlurred(const PixelImage& image, double sigma);

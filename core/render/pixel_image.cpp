@@ -34,6 +34,12 @@ PixelImage PixelImage::allocateUninitialized(std::int32_t width, std::int32_t he
   return image;
 }
 
+PixelImage PixelImage::duplicated() const {
+  PixelImage copy = allocateUninitialized(width_, height_);
+  if (!copy.empty()) std::memcpy(copy.pixels_.get(), pixels_.get(), byteCount());
+  return copy;
+}
+
 bool operator==(const PixelImage& a, const PixelImage& b) {
   if (a.width_ != b.width_ || a.height_ != b.height_) return false;
   if (a.pixels_ == b.pixels_) return true;

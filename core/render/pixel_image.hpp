@@ -41,6 +41,12 @@ class PixelImage {
   const std::uint8_t* data() const { return pixels_.get(); }
   std::span<const std::uint8_t> bytes() const { return {pixels_.get(), byteCount()}; }
 
+  // Whether another picture holds these pixels too (so they must not be written). Only the
+  // holder of the last copy can see false, and then no one else can make a copy meanwhile.
+  bool sharesPixels() const { return pixels_.use_count() > 1; }
+  // A picture of the same pixels in storage of its own.
+  PixelImage duplicated() const;
+
   // The RGBA bytes of one pixel (for tests and probes).
   const std::uint8_t* pixel(std::int32_t x, std::int32_t y) const {
     return row(y) + static_cast<std::size_t>(x) * bytesPerPixel;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <unordered_map>
+#include <vector>
+
+#include "core/model/frame_recipe.hpp"
+#include "core/model/project.hpp"
+#include "core/model/timeline_index.hpp"
+#include "core/render/compositor.hpp"
+#include "core/render/image_key.hpp"
+#include "core/render/image_loader.hpp"
+#include "core/render/pixel_image.hpp"
+#include "core/render/text_rasterizer.hpp"
+
+namespace quorvale {
+
+// What a render needs of one project version, built once and reused for all its frames.
+struct RenderPlan {
+  Project project;
+  TimelineIndex index;
+  std::unordered_map<Uuid, MediaAsset> assets;
+
+  explicit RenderPlan(Project project);
+
+  std::int64_t frameCount() const { return index.totalFrames(); }
+  PixelSize canvasSize() const { return project.sequence.size(); }
+  FrameRecipe recipe(std::int64_t frame) const;
+};
+
+// Makes the picture of one output frame: the one place a frame is composed, so the monitor,
+// the previews and every exporter show the same picture for the same frame and size. Safe to
+// use from several threads at once; the two sides of a transition are built concurrently.
+class FrameRenderer {
+ public:
+  explicit FrameRenderer(std::shared_ptr<ImageLoader> loader,
+                         std::int64_t compositorCacheBytes = Compositor::defaultCacheBudget);
+
+  // Exactly width × height, opaque, sRGB. Never fails: a photo that cannot be shown is the
+  // offline card in its clip's place.
+  PixelImage render(const FrameRecipe& recipe, const RenderPlan& plan, std::int32_t width,
+                    std::int32_t height);
+  PixelImage image(std::int64_t frame, const RenderPlan& plan, std::int32_t width,
+                   std::int32_t height);
+
+  // The photo keys that rendering the frames lower..<upper asks for, in first-use order.
+  std::vector<ImageKey> decodeRequests(std::int64_t lower, std::int64_t upper,
+                                       const RenderPlan& plan, std::int32_t width,
+                                       std::int32_t height) const;
+  // Decodes those photos into the cache; stops adding work once `stop` is requested.
+  void prefetch(std::int64_t lower, std::int64_t upper, const RenderPlan& plan,
+                std::int32_t width, std::int32_t height, std::stop_token stop = {});
+  std::optional<ImageKey> decodeKey(const ClipSample& sample, const RenderPlan& plan,
+                                    std::int32_t width, std::int32_t height) const;
+
+  const std::shared_ptr<ImageLoader>& loader() const { return loader_; }
+
+ private:
+  PixelImage renderClip(const ClipSample& sample, const RenderPlan& plan, std::int32_t width,
+                        std::int32_t height);
+  std::optional<PixelImage> textImage(const Compositor::TextRequest& request);
+  // A text picture of the overlay kind (size share of the height, alignment of the grid cell),
+  // drawn over `frame` at its place.
+  void drawOverlayText(PixelImage& frame, const std::string& text, double sizeShare,
+                       const RGBA& color, bool backing, OverlayPosition position, double opacity);
+  void drawWatermark(PixelImage& frame, const Watermark& watermark);
+
+  std::shared_ptr<ImageLoader> loader_;
+  Compositor compositor_;
+  TextRasterizer text_;
+};
+
+}  // namespace quorvale
