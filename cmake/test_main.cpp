@@ -15,6 +15,28 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// The thread checker only sees synchronisation in code built with it. The task scheduler's
+// joins, libvips' worker pool (with the codec and text libraries it drives) and GLib's locks
+// happen in prebuilt libraries, so every hand-over through them looks like a race. Races
+// between our own threads and locks stay visible.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libtbb.so\n"
+         "race:libvips.so\n"
+         "race:libglib-2.0.so\n"
+         "race:libgobject-2.0.so\n"
+         "race:libpng16.so\n"
+         "race:libz.so\n"
+         "race:libjpeg.so\n"
+         "race:libpango\n"
+         "race:libharfbuzz.so\n"
+         "race:libfontconfig.so\n"
+         "race:libcairo.so\n"
+         "called_from_lib:libvips.so\n"
+         "called_from_lib:libglib-2.0.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
   // Tests never need a display; a developer may still choose another platform.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
