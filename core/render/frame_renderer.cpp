@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "core/model/numeric.hpp"
 #include "core/render/burn_in_text.hpp"
@@ -175,22 +176,24 @@ PixelImage FrameRenderer::image(std::int64_t frame, const RenderPlan& plan, std:
   return render(plan.recipe(frame), plan, width, height);
 }
 
-std::vector<ImageKey> FrameRenderer::decodeRequests(std::int64_t lower, std::int64_t upper,
-                                                    const RenderPlan& plan, std::int32_t width,
-                                                    std::int32_t height) const {
-  std::vector<ImageKey> keys;
+std::vector<FrameRenderer::KeyUse> FrameRenderer::keyUses(std::int64_t lower, std::int64_t upper,
+                                                        const RenderPlan& plan, std::int32_t width,
+                                                        std::int32_t height) const {
+  std::vector<KeyUse> uses;
+  std::unordered_set<ImageKey> seen;
   const std::int64_t first = std::max<std::int64_t>(lower, 0);
   const std::int64_t end = std::min(upper, plan.frameCount());
   for (std::int64_t f = first; f < end;) {
     const FrameRecipe recipe = plan.recipe(f);
     const auto samples = recipe.samples();
     for (const ClipSample* sample : samples) {
-      if (auto key = decodeKey(*sample, plan, width, height);
-          key && std::find(keys.begin(), keys.end(), *key) == keys.end())
-        keys.push_back(std::move(*key));
+      if (auto key = decodeKey(*sample, plan, width, height); key && seen.insert(*key).second)
+        uses.push_back({f, std::move(*key)});
     }
     std::int64_t next = saturatingAdd(f, 1);
     if (recipe.ownerClipIndex && samples.size() == 1) {
+      // A clip's key does not change across the clip, so the rest of its stretch without a
+      // transition could only repeat it.
       const std::int64_t clip = *recipe.ownerClipIndex;
       const auto cut = plan.index.cutTransition(clip);
       const std::int64_t stretchEnd = cut ? saturatingSub(cut->cutFrame, cut->framesBefore) : plan.index.endFrame(clip);
@@ -198,6 +201,14 @@ std::vector<ImageKey> FrameRenderer::decodeRequests(std::int64_t lower, std::int
     }
     f = next;
   }
+  return uses;
+}
+
+std::vector<ImageKey> FrameRenderer::decodeRequests(std::int64_t lower, std::int64_t upper,
+                                                    const RenderPlan& plan, std::int32_t width,
+                                                    std::int32_t height) const {
+  std::vector<ImageKey> keys;
+  for (KeyUse& use : keyUses(lower, upper, plan, width, height)) keys.push_back(std::move(use.key));
   return keys;
 }
 

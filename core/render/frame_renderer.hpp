@@ -50,6 +50,15 @@ class FrameRenderer {
   std::vector<ImageKey> decodeRequests(std::int64_t lower, std::int64_t upper,
                                        const RenderPlan& plan, std::int32_t width,
                                        std::int32_t height) const;
+  // A key with the first frame of lower..<upper whose rendering asks for it.
+  struct KeyUse {
+    std::int64_t frame = 0;
+    ImageKey key;
+    bool operator==(const KeyUse&) const = default;
+  };
+  // The same keys with their first frames, in ascending frame order.
+  std::vector<KeyUse> keyUses(std::int64_t lower, std::int64_t upper, const RenderPlan& plan,
+                              std::int32_t width, std::int32_t height) const;
   // Decodes those photos into the cache; stops adding work once `stop` is requested.
   void prefetch(std::int64_t lower, std::int64_t upper, const RenderPlan& plan,
                 std::int32_t width, std::int32_t height, std::stop_token stop = {});

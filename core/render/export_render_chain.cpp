@@ -1,0 +1,41 @@
+#include "core/render/export_render_chain.hpp"
+
+#include <utility>
+
+#include "core/render/gif_exporter.hpp"
+#include "core/render/image_loader.hpp"
+#include "core/render/rendered_frame_source.hpp"
+
+namespace quorvale {
+
+ExportRenderChain::ExportRenderChain(FileAccess& registry, std::int64_t cacheBytes)
+    : renderer_(std::make_shared<FrameRenderer>(
+          std::make_shared<ImageLoader>(std::make_shared<ImageCache>(cacheBytes), registry))) {}
+
+FrameSourceMaker ExportRenderChain::frameSources() const {
+  return [renderer = renderer_](const Project& project, PixelSize outputSize) {
+    return std::make_unique<RenderedFrameSource>(renderer, project, outputSize);
+  };
+}
+
+VideoExporter::Setup ExportRenderChain::exporterSetup() const {
+  VideoExporter::Setup setup;
+  setup.frames = frameSources();
+  setup.gif = [frames = setup.frames](const Project& project, const ExportSettings& settings,
+                                      const std::filesystem::path& destination,
+                                      const std::optional<std::filesystem::path>& temporaryDirectory,
+                                      const ExportProgressCallback& progress, std::stop_token stop) {
+    return GIFExporter::exportProject(project, settings, destination, frames, temporaryDirectory,
+                                      progress, std::move(stop));
+  };
+  return setup;
+}
+
+FrameSourceMaker ExportRenderChain::freshChainPerSource(FileAccess& registry) {
+  return [registry = &registry](const Project& project, PixelSize outputSize) {
+    const ExportRenderChain chain(*registry);
+    return std::make_unique<RenderedFrameSource>(chain.renderer(), project, outputSize);
+  };
+}
+
+}  // namespace quorvale

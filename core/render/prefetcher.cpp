@@ -1,0 +1,176 @@
+#include "core/render/prefetcher.hpp"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include "core/model/numeric.hpp"
+
+namespace quorvale {
+
+namespace {
+
+// The side used for a key whose path no asset of the project has.
+constexpr std::int64_t unknownPhotoSide = 4096;
+
+// The decoded bytes of a photo of `width` × `height` at `bucket`: a bucket below the photo's
+// longer side shrinks both sides by the same factor; full size, or a bucket the photo does
+// not exceed, keeps the photo's size.
+std::int64_t estimatedBytes(std::int64_t width, std::int64_t height, std::int64_t bucket) {
+  const std::int64_t pixels = saturatingMul(width, height);
+  const std::int64_t longer = std::max(width, height);
+  if (bucket > 0 && bucket < longer) {
+    const double share = static_cast<double>(bucket) / static_cast<double>(longer);
+    return truncatedToInt64(static_cast<double>(pixels) * share * share * 4.0);
+  }
+  return saturatingMul(pixels, 4);
+}
+
+}  // namespace
+
+// A few threads that run the started loads in the order they were started. A load whose stop
+// was requested before a thread picks it up is dropped; one already running finishes.
+class Prefetcher::Workers {
+ public:
+  Workers(std::shared_ptr<ImageLoader> loader, std::size_t limit)
+      : loader_(std::move(loader)), limit_(std::max<std::size_t>(limit, 1)) {}
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  ~Workers() {
+    {
+      const std::lock_guard lock(mutex_);
+      jobs_.clear();
+    }
+    for (std::jthread& thread : threads_) thread.request_stop();
+    for (std::jthread& thread : threads_) thread.join();
+  }
+
+  void start(ImageKey key, std::stop_token cancelled) {
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back({std::move(key), std::move(cancelled)});
+    if (jobs_.size() > idle_ && threads_.size() < limit_) {
+      try {
+        threads_.emplace_back([this](std::stop_token stop) { run(stop); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the load waits for a running thread, or is left to the
+        // renderer, which decodes whatever it finds missing.
+      }
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  struct Job {
+    ImageKey key;
+    std::stop_token cancelled;
+  };
+
+  void run(std::stop_token stop) {
+    pthread_setname_np(pthread_self(), "export.prefetch");
+    std::unique_lock lock(mutex_);
+    while (true) {
+      ++idle_;
+      const bool hasWork = wake_.wait(lock, stop, [this] { return !jobs_.empty(); });
+      --idle_;
+      if (!hasWork) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      if (job.cancelled.stop_requested()) continue;
+      lock.unlock();
+      // The picture stays in the cache; a failure is the renderer's to meet again.
+      try {
+        (void)loader_->imageForKey(job.key);
+      } catch (...) {
+      }
+      lock.lock();
+    }
+  }
+
+  const std::shared_ptr<ImageLoader> loader_;
+  const std::size_t limit_;
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::deque<Job> jobs_;
+  std::size_t idle_ = 0;  // threads waiting for a job
+  // Last: the threads go before the queue and the loader they use.
+  std::vector<std::jthread> threads_;
+};
+
+std::int64_t Prefetcher::activeProcessorCount() {
+  return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::thread::hardware_concurrency()));
+}
+
+std::int64_t Prefetcher::maxAheadFor(std::int64_t processors) {
+  return clamped<std::int64_t>(processors, 2, 8);
+}
+
+Prefetcher::Prefetcher(const FrameRenderer& renderer, const RenderPlan& plan, std::int32_t width,
+                       std::int32_t height, std::int64_t processorCount)
+    : loader_(renderer.loader()), maxAhead_(maxAheadFor(processorCount)) {
+  // The first asset of a path gives its recorded size.
+  std::unordered_map<std::string, const MediaAsset*> assetsByPath;
+  for (const MediaAsset& asset : plan.project.assets) assetsByPath.try_emplace(asset.path, &asset);
+
+  for (FrameRenderer::KeyUse& use : renderer.keyUses(0, plan.frameCount(), plan, width, height)) {
+    const auto found = assetsByPath.find(use.key.path);
+    const std::int64_t w = found != assetsByPath.end() ? found->second->pixelWidth.value() : unknownPhotoSide;
+    const std::int64_t h = found != assetsByPath.end() ? found->second->pixelHeight.value() : unknownPhotoSide;
+    const std::int64_t bytes = estimatedBytes(w, h, use.key.bucket);
+    requests_.push_back({use.frame, std::move(use.key), bytes});
+  }
+
+  if (loader_) {
+    byteBudget_ = loader_->cache()->budgetBytes() / 2;
+    workers_ = std::make_unique<Workers>(loader_, static_cast<std::size_t>(maxAhead_));
+  }
+}
+
+Prefetcher::~Prefetcher() {
+  cancel();
+}
+
+void Prefetcher::advance(std::int64_t frame) {
+  if (!workers_) return;
+
+  // What is already started for later frames.
+  std::int64_t ahead = 0;
+  std::int64_t aheadBytes = 0;
+  for (std::size_t i = next_; i > 0 && requests_[i - 1].frame > frame; --i) {
+    ++ahead;
+    aheadBytes = saturatingAdd(aheadBytes, requests_[i - 1].bytes);
+  }
+
+  for (; next_ < requests_.size(); ++next_) {
+    const Request& request = requests_[next_];
+    if (request.frame > frame) {
+      if (ahead >= maxAhead_) break;
+      const std::int64_t withThis = saturatingAdd(aheadBytes, request.bytes);
+      if (ahead > 0 && withThis > byteBudget_) break;
+      aheadBytes = withThis;
+      ++ahead;
+    }
+    std::stop_source handle;
+    workers_->start(request.key, handle.get_token());
+    tasks_.push_back(std::move(handle));
+  }
+
+  // The oldest loads have long begun or ended; only the newest stay cancellable.
+  if (tasks_.size() > maxTasks)
+    tasks_.erase(tasks_.begin(), tasks_.end() - static_cast<std::ptrdiff_t>(keptTasks));
+}
+
+void Prefetcher::cancel() {
+  for (std::stop_source& task : tasks_) task.request_stop();
+  tasks_.clear();
+}
+
+}  // namespace quorvale

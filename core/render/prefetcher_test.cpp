@@ -1,0 +1,337 @@
+#include "core/render/prefetcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/media/file_access.hpp"
+#include "core/platform/image_test_files.hpp"
+
+namespace quorvale {
+namespace {
+
+using fixtures::ScratchFolder;
+using namespace std::chrono_literals;
+
+constexpr std::int32_t outputWidth = 160;
+constexpr std::int32_t outputHeight = 90;
+
+// A timeline under construction: photos by name, clips over them.
+struct Timeline {
+  std::string folder;
+  std::vector<MediaAsset> assets;
+  std::vector<Clip> clips;
+
+  std::string pathOf(const std::string& name) const { return folder + "/" + name; }
+
+  Uuid photo(const std::string& name, std::int64_t width, std::int64_t height) {
+    MediaAsset asset;
+    asset.id = Uuid::random();
+    asset.path = pathOf(name);
+    asset.fileName = name;
+    asset.pixelWidth = width;
+    asset.pixelHeight = height;
+    assets.push_back(asset);
+    return asset.id;
+  }
+  Clip& clip(Uuid asset, std::int64_t frames) {
+    Clip c;
+    c.assetID = asset;
+    c.durationFrames = frames;
+    clips.push_back(c);
+    return clips.back();
+  }
+  Project project() const {
+    Project p;
+    p.sequence.setSize({outputWidth, outputHeight});
+    p.sequence.frameRate = FrameRate(30, 1);
+    p.assets.assign(assets);
+    p.clips.assign(clips);
+    return p;
+  }
+};
+
+bool eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+class PrefetcherTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<FrameRenderer> rendererWithBudget(std::int64_t budget) {
+    cache = std::make_shared<ImageCache>(budget);
+    return std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache, registry));
+  }
+
+  // A timeline of `count` clips of `frames` frames, each of its own 400 × 300 JPEG.
+  Timeline photoClips(int count, std::int64_t frames) {
+    Timeline timeline{folder.path().string(), {}, {}};
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "photo" + std::to_string(i) + ".jpg";
+      fixtures::writeTestImage(timeline.pathOf(name), 400, 300, ".jpg");
+      timeline.clip(timeline.photo(name, 400, 300), frames);
+    }
+    return timeline;
+  }
+
+  ScratchFolder folder;
+  FileAccess registry{std::make_shared<SimulatedSandbox>(), folder / "key"};
+  std::shared_ptr<ImageCache> cache;
+};
+
+// A 4000 × 3000 photo fitted into 160 × 90 is drawn 120 × 90: decoded at its halving 250, an
+// estimate of 4000·3000·(250/4000)²·4 bytes.
+constexpr std::int64_t smallBucket = 250;
+constexpr std::int64_t smallBytes = 187'500;
+
+TEST_F(PrefetcherTest, ListsEachKeyOnceAtTheFirstFrameThatNeedsIt) {
+  struct Expected {
+    std::int64_t frame;
+    std::string photo;
+    std::int64_t bucket;
+    std::int64_t bytes;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Timeline&)> build;
+    std::vector<Expected> expected;
+  };
+  const std::vector<Case> cases{
+      {"one long clip is one request",
+       [](Timeline& t) { t.clip(t.photo("a.jpg", 4000, 3000), 90); },
+       {{0, "a.jpg", smallBucket, smallBytes}}},
+      {"the same photo framed alike is one key",
+       [](Timeline& t) {
+         const Uuid a = t.photo("a.jpg", 4000, 3000);
+         t.clip(a, 30);
+         t.clip(a, 30);
+       },
+       {{0, "a.jpg", smallBucket, smallBytes}}},
+      {"a scale that changes the bucket is a second key",
+       [](Timeline& t) {
+         const Uuid a = t.photo("a.jpg", 4000, 3000);
+         t.clip(a, 30);
+         t.clip(a, 30).transform.scale = 4.0;  // drawn 480 wide: halving 500
+       },
+       {{0, "a.jpg", smallBucket, smallBytes}, {30, "a.jpg", 500, 750'000}}},
+      {"a transition asks for the incoming photo at its first frame",
+       [](Timeline& t) {
+         t.clip(t.photo("a.jpg", 4000, 3000), 30).transitionOut =
+             Transition{TransitionKind::crossDissolve, 10, Direction::left};
+         t.clip(t.photo("b.jpg", 4000, 3000), 30);
+         t.clip(t.photo("c.jpg", 4000, 3000), 30);
+       },
+       {{0, "a.jpg", smallBucket, smallBytes},
+        {25, "b.jpg", smallBucket, smallBytes},
+        {60, "c.jpg", smallBucket, smallBytes}}},
+      {"a clip without its asset gives nothing and the list goes on",
+       [](Timeline& t) {
+         t.clip(t.photo("a.jpg", 4000, 3000), 10);
+         t.clip(Uuid::random(), 10);
+         t.clip(t.photo("b.jpg", 4000, 3000), 10);
+       },
+       {{0, "a.jpg", smallBucket, smallBytes}, {20, "b.jpg", smallBucket, smallBytes}}},
+      {"an unrecorded size asks for the output's longer side and costs nothing",
+       [](Timeline& t) { t.clip(t.photo("a.jpg", 0, 0), 10); },
+       {{0, "a.jpg", 256, 0}}},
+      {"a photo no larger than its bucket costs its whole size",
+       [](Timeline& t) { t.clip(t.photo("a.jpg", 100, 50), 10); },
+       {{0, "a.jpg", 0, 100 * 50 * 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Timeline timeline{folder.path().string(), {}, {}};
+    c.build(timeline);
+    const auto renderer = rendererWithBudget(ImageCache::exportBudget);
+    const RenderPlan plan(timeline.project());
+    const Prefetcher prefetcher(*renderer, plan, outputWidth, outputHeight);
+    std::vector<Prefetcher::Request> expected;
+    for (const Expected& e : c.expected)
+      expected.push_back({e.frame, {timeline.pathOf(e.photo), e.bucket}, e.bytes});
+    EXPECT_EQ(prefetcher.requests(), expected);
+  }
+}
+
+TEST_F(PrefetcherTest, KeyOfAPathNoAssetHasIsEstimatedAsALargePhoto) {
+  Timeline timeline{folder.path().string(), {}, {}};
+  timeline.clip(timeline.photo("a.jpg", 0, 0), 10);
+  RenderPlan plan(timeline.project());
+  // The plan's table names a file the project's asset list does not hold.
+  plan.assets.begin()->second.path = timeline.pathOf("elsewhere.jpg");
+  const auto renderer = rendererWithBudget(ImageCache::exportBudget);
+  const Prefetcher prefetcher(*renderer, plan, outputWidth, outputHeight);
+  ASSERT_EQ(prefetcher.requests().size(), 1u);
+  EXPECT_EQ(prefetcher.requests()[0].key.bucket, 256);
+  EXPECT_EQ(prefetcher.requests()[0].bytes, 4096 * 4096 / 256 * 4);  // (256/4096)² of 4096²·4
+}
+
+TEST_F(PrefetcherTest, LimitsFollowTheMachineAndTheCache) {
+  const std::vector<std::pair<std::int64_t, std::int64_t>> processorsToAhead{
+      {-1, 2}, {0, 2}, {1, 2}, {2, 2}, {5, 5}, {8, 8}, {12, 8}};
+  for (const auto& [processors, ahead] : processorsToAhead)
+    EXPECT_EQ(Prefetcher::maxAheadFor(processors), ahead) << processors;
+
+  Timeline timeline{folder.path().string(), {}, {}};
+  const auto renderer = rendererWithBudget(ImageCache::exportBudget);
+  const Prefetcher prefetcher(*renderer, RenderPlan(timeline.project()), outputWidth,
+                              outputHeight, 12);
+  EXPECT_EQ(prefetcher.maxAhead(), 8);
+  EXPECT_EQ(prefetcher.byteBudget(), 128 * ImageCache::mebibyte);
+  EXPECT_TRUE(prefetcher.requests().empty());
+}
+
+TEST_F(PrefetcherTest, AdmitsRequestsAheadWithinCountAndBytes) {
+  // Four clips of ten frames, each its own (missing) photo of `smallBytes`.
+  Timeline timeline{folder.path().string(), {}, {}};
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+    timeline.clip(timeline.photo(name, 4000, 3000), 10);
+  const RenderPlan plan(timeline.project());
+
+  struct Case {
+    const char* name;
+    std::int64_t cacheBudget;
+    std::vector<std::pair<std::int64_t, std::size_t>> advancesToNext;  // frame → next request
+  };
+  const std::vector<Case> cases{
+      {"two ahead of the current frame",
+       ImageCache::exportBudget,
+       {{0, 3}, {5, 3}, {10, 4}, {30, 4}}},
+      {"a request larger than the budget still goes when nothing is ahead",
+       1000,  // half of it is far below one photo
+       {{0, 2}, {5, 2}, {10, 3}, {20, 4}}},
+      {"requests the export has reached go without counting",
+       1000,
+       {{35, 4}}},
+      {"the byte budget holds back a second request ahead",
+       3 * smallBytes,  // room for one and a half
+       {{0, 2}, {10, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto renderer = rendererWithBudget(c.cacheBudget);
+    Prefetcher prefetcher(*renderer, plan, outputWidth, outputHeight, 2);
+    ASSERT_EQ(prefetcher.requests().size(), 4u);
+    for (const auto& [frame, next] : c.advancesToNext) {
+      prefetcher.advance(frame);
+      EXPECT_EQ(prefetcher.nextRequest(), next) << "at frame " << frame;
+    }
+    prefetcher.cancel();
+    EXPECT_EQ(prefetcher.taskCount(), 0u);
+  }
+}
+
+TEST_F(PrefetcherTest, KeepsAtMost256CancellableLoads) {
+  for (const auto& [clips, kept] :
+       std::vector<std::pair<int, std::size_t>>{{256, 256}, {257, 64}, {300, 64}}) {
+    SCOPED_TRACE(clips);
+    Timeline timeline{folder.path().string(), {}, {}};
+    for (int i = 0; i < clips; ++i)
+      timeline.clip(timeline.photo("missing" + std::to_string(i) + ".jpg", 4000, 3000), 1);
+    const auto renderer = rendererWithBudget(ImageCache::exportBudget);
+    Prefetcher prefetcher(*renderer, RenderPlan(timeline.project()), outputWidth, outputHeight, 2);
+    prefetcher.advance(clips);  // every request reached at once
+    EXPECT_EQ(prefetcher.nextRequest(), static_cast<std::size_t>(clips));
+    EXPECT_EQ(prefetcher.taskCount(), kept);
+  }
+}
+
+TEST_F(PrefetcherTest, AdvancingDecodesTheComingPhotosIntoTheCache) {
+  const Timeline timeline = photoClips(6, 10);
+  const auto renderer = rendererWithBudget(ImageCache::exportBudget);
+  const RenderPlan plan(timeline.project());
+  {
+    Prefetcher prefetcher(*renderer, plan, outputWidth, outputHeight, 2);
+    ASSERT_EQ(prefetcher.requests().size(), 6u);
+
+    prefetcher.advance(0);  // the current photo and two ahead
+    ASSERT_TRUE(eventually([&] { return cache->count() == 3; }));
+    prefetcher.advance(10);  // one more comes into reach
+    ASSERT_TRUE(eventually([&] { return cache->count() == 4; }));
+    EXPECT_EQ(cache->decodeCount(), 4);
+    const auto failing = [](const ImageKey& key) -> ImageCache::Result {
+      return std::unexpected(LoadError::cannotDecode(key.path));
+    };
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_TRUE(cache->image(prefetcher.requests()[i].key, failing).has_value()) << i;
+    EXPECT_FALSE(cache->image(prefetcher.requests()[4].key, failing).has_value());
+  }
+  // The renderer finds every photo of those frames where the prefetcher put it.
+  const std::int64_t decodes = cache->decodeCount();
+  for (const std::int64_t frame : {0, 15, 25, 39}) {
+    const PixelImage picture = renderer->image(frame, plan, outputWidth, outputHeight);
+    EXPECT_EQ(picture.width(), outputWidth);
+  }
+  EXPECT_EQ(cache->decodeCount(), decodes);
+}
+
+TEST_F(PrefetcherTest, CancelledLoadsNeverStart) {
+  const Timeline timeline = photoClips(3, 10);
+  const auto renderer = rendererWithBudget(ImageCache::exportBudget);
+  const RenderPlan plan(timeline.project());
+  auto prefetcher = std::make_unique<Prefetcher>(*renderer, plan, outputWidth, outputHeight, 2);
+  const auto& requests = prefetcher->requests();
+  ASSERT_EQ(requests.size(), 3u);
+
+  // Decodes of the first two photos that the test holds open: both workers wait in them.
+  std::mutex mutex;
+  std::condition_variable changed;
+  int entered = 0;
+  bool released = false;
+  const auto heldDecode = [&](const ImageKey& key) -> ImageCache::Result {
+    std::unique_lock lock(mutex);
+    ++entered;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    return ImageLoader::decodePath(key.path, key.bucket, registry);
+  };
+  std::vector<std::future<ImageCache::Result>> held;
+  for (std::size_t i = 0; i < 2; ++i)
+    held.push_back(std::async(std::launch::async,
+                              [&, i] { return cache->image(requests[i].key, heldDecode); }));
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return entered == 2; });
+  }
+
+  // Starts all three without waiting for any (both workers are stuck); the third can only
+  // begin once a worker is free.
+  prefetcher->advance(0);
+  EXPECT_EQ(prefetcher->nextRequest(), 3u);
+  prefetcher->cancel();
+  EXPECT_EQ(prefetcher->taskCount(), 0u);
+  {
+    const std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  for (auto& result : held) EXPECT_TRUE(result.get().has_value());
+  prefetcher.reset();  // waits for the workers
+
+  EXPECT_EQ(cache->decodeCount(), 2);  // the test's own two
+  EXPECT_EQ(cache->count(), 2);
+}
+
+TEST_F(PrefetcherTest, DroppingThePrefetcherWithLoadsQueuedIsSafe) {
+  const Timeline timeline = photoClips(4, 1);
+  const auto renderer = rendererWithBudget(ImageCache::exportBudget);
+  for (int round = 0; round < 20; ++round) {
+    Prefetcher prefetcher(*renderer, RenderPlan(timeline.project()), outputWidth, outputHeight, 2);
+    prefetcher.advance(3);
+  }
+  // Whatever was decoded is whole; nothing ran after its prefetcher went.
+  EXPECT_LE(cache->count(), 4);
+}
+
+}  // namespace
+}  // namespace quorvale
