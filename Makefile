@@ -4,10 +4,11 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan test-unit test-asan fuzz bench clean
+.PHONY: run test deps build build-asan build-tsan test-unit test-asan test-tsan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -35,11 +36,25 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure --timeout 900
 
-test: test-unit test-asan
+# The tests where threads meet (caches, shared decodes, prefetching, concurrent rendering),
+# under the thread checker.
+TSAN_TESTS ?= ImageCache.*:CompositorCache.*:ImageLoaderTest.ManyThreads*:ImageLoaderTest.AFailedLoad*:FrameRendererTest.Concurrent*:TextRasterizer.Many*:FileAccessTest.Concurrent*:BoundedParallelFor.*:Prefetcher*:RenderedFrameSource*:NaturalOrder.SortsFromManyThreads*:BookmarkKey.Concurrent*
+
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQUORVALE_SANITIZE_THREAD=ON \
+	  -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF
+
+build-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvale_core_tests
+
+test-tsan: build-tsan
+	TSAN_OPTIONS=halt_on_error=1 ./$(TSAN_BUILD)/core/quorvale_core_tests --gtest_filter='$(TSAN_TESTS)'
+
+test: test-unit test-asan test-tsan
 	@scripts/run-fuzzers $(FUZZ_BUILD)
 
 bench: build
 	scripts/run-bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

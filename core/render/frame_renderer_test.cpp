@@ -238,15 +238,15 @@ TEST_F(FrameRendererTest, TheFadeDarkensEverythingOverlaysIncluded) {
 }
 
 TEST_F(FrameRendererTest, DecodeRequestsNameEachPhotoOnceInTheOrderFirstNeeded) {
-  Project project = canvas(1920, 1080);
+  Project project = canvas(192, 108);
   const MediaAsset a = photo("a.png", 40, 30, {10, 10, 10});
   const MediaAsset b = photo("b.png", 40, 30, {20, 20, 20});
   project.assets.push_back(a);
   project.assets.push_back(b);
   project.clips.push_back(clipOf(a, 90));
-  const ImageKey keyA{a.path, decodeBucket(40, PlacementGeometry::decodeTarget(40, 30, 1920, 1080,
+  const ImageKey keyA{a.path, decodeBucket(40, PlacementGeometry::decodeTarget(40, 30, 192, 108,
                                                                                FitMode::fit, project.clips[0]))};
-  EXPECT_EQ(renderer.decodeRequests(0, 90, RenderPlan(project), 1920, 1080), std::vector{keyA});
+  EXPECT_EQ(renderer.decodeRequests(0, 90, RenderPlan(project), 192, 108), std::vector{keyA});
 
   Clip first = project.clips[0];
   first.transitionOut = Transition{.kind = TransitionKind::crossDissolve, .durationFrames = 10};
@@ -255,24 +255,24 @@ TEST_F(FrameRendererTest, DecodeRequestsNameEachPhotoOnceInTheOrderFirstNeeded) 
   project.clips.push_back(clipOf(a, 90));
   const ImageKey keyB{b.path, keyA.bucket};
   const RenderPlan plan(project);
-  EXPECT_EQ(renderer.decodeRequests(80, 100, plan, 1920, 1080), (std::vector{keyA, keyB}));
-  EXPECT_EQ(renderer.decodeRequests(100, 1000, plan, 1920, 1080), (std::vector{keyB, keyA}));
-  EXPECT_TRUE(renderer.decodeRequests(270, 400, plan, 1920, 1080).empty());
-  EXPECT_TRUE(renderer.decodeRequests(-50, 0, plan, 1920, 1080).empty());
+  EXPECT_EQ(renderer.decodeRequests(80, 100, plan, 192, 108), (std::vector{keyA, keyB}));
+  EXPECT_EQ(renderer.decodeRequests(100, 1000, plan, 192, 108), (std::vector{keyB, keyA}));
+  EXPECT_TRUE(renderer.decodeRequests(270, 400, plan, 192, 108).empty());
+  EXPECT_TRUE(renderer.decodeRequests(-50, 0, plan, 192, 108).empty());
 
   // A missing asset asks for nothing and does not hide the next clip's photo.
   Clip orphan;
   orphan.assetID = Uuid::random();
   orphan.durationFrames = 5;
   project.clips.assign({orphan, clipOf(b, 5)});
-  EXPECT_EQ(renderer.decodeRequests(0, 10, RenderPlan(project), 1920, 1080), std::vector{keyB});
+  EXPECT_EQ(renderer.decodeRequests(0, 10, RenderPlan(project), 192, 108), std::vector{keyB});
 
   // Prefetching decodes exactly those photos; outside the timeline it does nothing.
-  renderer.prefetch(500, 600, RenderPlan(project), 1920, 1080);
+  renderer.prefetch(500, 600, RenderPlan(project), 192, 108);
   EXPECT_EQ(cache->decodeCount(), 0);
-  renderer.prefetch(0, 10, RenderPlan(project), 1920, 1080);
+  renderer.prefetch(0, 10, RenderPlan(project), 192, 108);
   EXPECT_EQ(cache->decodeCount(), 1);
-  renderer.image(7, RenderPlan(project), 1920, 1080);
+  renderer.image(7, RenderPlan(project), 192, 108);
   EXPECT_EQ(cache->decodeCount(), 1);
 }
 
