@@ -59,21 +59,26 @@ std::int32_t shrunkSide(std::int32_t side, double smallest, double largest) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(1, roundedToInt64(target)));
 }
 
+// The picture resampled to width × height by OpenCV (the picture itself should it refuse).
+PixelImage resampled(const PixelImage& image, std::int32_t width, std::int32_t height,
+                     int interpolation) {
+  PixelImage out = PixelImage::allocateUninitialized(width, height);
+  try {
+    cv::Mat target = matOf(out);
+    cv::resize(matOf(image), target, target.size(), 0, 0, interpolation);
+  } catch (const cv::Exception&) {
+    return image;
+  }
+  return out;
+}
+
 }  // namespace
 
 PixelImage areaShrunk(const PixelImage& image, std::int32_t width, std::int32_t height) {
   if (image.empty() || width < 1 || height < 1) return image;
   if (width >= image.width() && height >= image.height()) return image;
-  width = std::min(width, image.width());
-  height = std::min(height, image.height());
-  PixelImage out = PixelImage::allocateUninitialized(width, height);
-  try {
-    cv::Mat target = matOf(out);
-    cv::resize(matOf(image), target, target.size(), 0, 0, cv::INTER_AREA);
-  } catch (const cv::Exception&) {
-    return image;
-  }
-  return out;
+  return resampled(image, std::min(width, image.width()), std::min(height, image.height()),
+                   cv::INTER_AREA);
 }
 
 PixelImage resizedImage(const PixelImage& image, std::int32_t width, std::int32_t height) {
@@ -83,14 +88,7 @@ PixelImage resizedImage(const PixelImage& image, std::int32_t width, std::int32_
   const PixelImage shrunk =
       areaShrunk(image, std::min(width, image.width()), std::min(height, image.height()));
   if (shrunk.width() == width && shrunk.height() == height) return shrunk;
-  PixelImage out = PixelImage::allocateUninitialized(width, height);
-  try {
-    cv::Mat target = matOf(out);
-    cv::resize(matOf(shrunk), target, target.size(), 0, 0, cv::INTER_LINEAR);
-  } catch (const cv::Exception&) {
-    return image;
-  }
-  return out;
+  return resampled(shrunk, width, height, cv::INTER_LINEAR);
 }
 
 PixelImage gaussianBlurred(const PixelImage& image, double sigma) {
