@@ -44,7 +44,7 @@ std::pair<std::int32_t, std::int32_t> overlayCorner(OverlayPosition position, co
 
 // The finished frame: drawn over opaque black, so every pixel is opaque.
 void flattenOverBlack(PixelImage& frame) {
-  forEachBand(frame.height(), frame.width(), [&](std::int32_t first, std::int32_t end) {
+  forEachBand(frame.width(), frame.height(), [&](std::int32_t first, std::int32_t end) {
     for (std::int32_t y = first; y < end; ++y) opaqueOverBlackRow(frame.row(y), frame.width());
   });
 }
