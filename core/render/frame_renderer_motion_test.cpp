@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 #include <vips/vips8>
 
@@ -11,6 +14,7 @@
 #include "core/model/project.hpp"
 #include "core/platform/image_test_files.hpp"
 #include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/vips_runtime.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/test_pictures.hpp"
 
@@ -50,9 +54,9 @@ TEST(FrameRendererMotion, SlowMotionChangesTheFrameEvenlyThroughTheClip) {
   FileAccess registry{std::make_shared<SimulatedSandbox>(), folder / "key"};
   const auto photoPath = folder / "detail.png";
   writeDetailedPhoto(photoPath);
-  const MediaAsset asset(Uuid::random(), photoPath.string(), std::nullopt, std::nullopt,
-                         photoWidth, photoHeight, 0, std::nullopt, std::nullopt,
-                         Date::fromUnixSeconds(0), std::nullopt);
+  const MediaAsset asset(Uuid::random(), photoPath.string(), std::nullopt, std::nullopt, photoWidth,
+                         photoHeight, 0, std::nullopt, std::nullopt, Date::fromUnixSeconds(0),
+                         std::nullopt);
 
   const struct {
     MotionPreset preset;
@@ -79,9 +83,8 @@ TEST(FrameRendererMotion, SlowMotionChangesTheFrameEvenlyThroughTheClip) {
     project.assets.assign({asset});
     project.clips.assign({clip});
     const RenderPlan plan(project);
-    FrameRenderer renderer(
-        std::make_shared<ImageLoader>(std::make_shared<ImageCache>(ImageCache::exportBudget),
-                                      registry));
+    FrameRenderer renderer(std::make_shared<ImageLoader>(
+        std::make_shared<ImageCache>(ImageCache::exportBudget), registry));
 
     // Per pair of neighbouring frames: how much the picture changed, and how far the eased
     // motion moved between them (its progress runs from 0 on the first frame to 1 on the last).
