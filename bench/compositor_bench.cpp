@@ -5,11 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <random>
-#include <vector>
 
+#include "bench/frame_timing.hpp"
 #include "core/model/background.hpp"
 #include "core/model/clip.hpp"
 #include "core/render/compositor.hpp"
@@ -18,6 +17,7 @@
 namespace {
 
 using namespace quorvale;
+using bench::timeFrames;
 
 constexpr std::int32_t canvasWidth = 1920;
 constexpr std::int32_t canvasHeight = 1080;
@@ -52,26 +52,6 @@ Clip movingClip(MotionPreset preset) {
 
 double progressOf(int frame) {
   return static_cast<double>(frame % clipFrames) / (clipFrames - 1);
-}
-
-// Times `frame(i)` for every iteration after a first, untimed one.
-template <class Frame>
-void timeFrames(benchmark::State& state, const Frame& frame) {
-  benchmark::DoNotOptimize(frame(0).data());
-  std::vector<double> milliseconds;
-  int i = 1;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    PixelImage out = frame(i++);
-    benchmark::DoNotOptimize(out.data());
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(elapsed.count());
-    milliseconds.push_back(elapsed.count() * 1e3);
-  }
-  if (milliseconds.empty()) return;
-  std::nth_element(milliseconds.begin(), milliseconds.begin() + milliseconds.size() / 2,
-                   milliseconds.end());
-  state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
 }
 
 // A 4:3 photo fitted, still, on a colour background.
