@@ -32,7 +32,8 @@ const std::filesystem::path& benchmarkPhoto() {
     const vips::VImage grain =
         vips::VImage::gaussnoise(photoWidth, photoHeight, vips::VImage::option()->set("sigma", 6));
     const vips::VImage photo = (x / 24 + grain - 128)
-                                   .bandjoin({y / 16 + grain - 128, (x + y) / 40 + grain - 128})
+                                   .bandjoin(y / 16 + grain - 128)
+                                   .bandjoin((x + y) / 40 + grain - 128)
                                    .cast(VIPS_FORMAT_UCHAR);
     photo.jpegsave(file.c_str(), vips::VImage::option()->set("Q", 90));
     return file;

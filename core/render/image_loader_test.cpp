@@ -33,7 +33,7 @@ vips::VImage markedPicture(int width, int height) {
   if (!vipsIsReady()) throw std::runtime_error("libvips did not start");
   const vips::VImage xy = vips::VImage::xyz(width, height);
   const vips::VImage mark = (xy[0] < width / 2) & (xy[1] < height / 2);
-  return mark.bandjoin({mark, mark}).cast(VIPS_FORMAT_UCHAR).copy();
+  return mark.bandjoin(mark).bandjoin(mark).cast(VIPS_FORMAT_UCHAR).copy();
 }
 
 void writeMarkedJpeg(const std::filesystem::path& path, int width, int height, int orientation) {
@@ -59,7 +59,8 @@ vips::VImage noisePicture(int width, int height) {
       vips::VImage::gaussnoise(width, height, vips::VImage::option()->set("sigma", 50))
           .cast(VIPS_FORMAT_UCHAR);
   return noise
-      .bandjoin({noise.flip(VIPS_DIRECTION_HORIZONTAL), noise.flip(VIPS_DIRECTION_VERTICAL)})
+      .bandjoin(noise.flip(VIPS_DIRECTION_HORIZONTAL))
+      .bandjoin(noise.flip(VIPS_DIRECTION_VERTICAL))
       .copy();
 }
 
