@@ -6,4 +6,9 @@ function(quorvale_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wduplicated-cond -Wlogical-op)
   endif()
+  if(QUORVALE_SANITIZE_THREAD)
+    # The thread checker's instrumentation misleads g++ 12's flow analysis into warnings about
+    # standard-library code that plain builds do not raise.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-null-dereference)
+  endif()
 endfunction()

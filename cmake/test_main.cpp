@@ -51,6 +51,9 @@ extern "C" const char* __tsan_default_suppressions() {
          "race:libimagequant.so\n"
          "race:liblcms2.so\n"
          "race:libexif.so\n"
+         "race:liborc-0.4.so\n"
+         // Orc takes its code-memory lock in a way the checker reads as locking twice.
+         "mutex:liborc-0.4.so\n"
          "called_from_lib:libvips.so\n"
          "called_from_lib:libglib-2.0.so\n";
 }
