@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "core/platform/ffmpeg_error.hpp"
@@ -134,6 +136,12 @@ std::expected<VideoEncoder, VideoEncoderError> VideoEncoder::open(
       context.gop_size = settings.keyframeInterval;
       if (settings.codec == VideoCodec::h264) {
         options.set("profile", "high");
+        // The library's own choice (one and a half threads per core, 40 frames of lookahead)
+        // holds about 900 MiB at 1080p and is no faster than one thread per core with half
+        // the lookahead, which holds about 600 MiB: the export's photos need the rest.
+        context.thread_count = static_cast<int>(
+            std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16));
+        options.set("x264-params", "rc-lookahead=20");
       } else {
         options.set("profile", "main");
         // The HEVC library prints its own banner unless told otherwise.
