@@ -453,7 +453,29 @@ std::vector<std::string> x264Options() {
           "-b:v",       std::to_string(exportBitRate()),
           "-g",         std::to_string(MovieTiming::keyframeInterval(FrameRate(30, 1))),
           "-pix_fmt",   "yuv420p",
+          // As our encoder sets them: one thread per core, a 20-frame lookahead.
+          "-threads",   std::to_string(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16)),
+          "-x264-params", "rc-lookahead=20",
           "-an"};
+}
+
+// Runs one FFmpeg command as the benchmark's iteration and reports it, after checking its
+// movie has the frames it should.
+void runFFmpeg(benchmark::State& state, std::vector<std::string> command,
+               const fixtures::ScratchFolder& out, const fs::path& movie,
+               std::int64_t expectedFrames, const char* name) {
+  for (std::string& option : x264Options()) command.push_back(std::move(option));
+  command.push_back(movie.string());
+  bench::ProcessRun run;
+  for (auto _ : state) {
+    run = bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
+    if (!run.succeeded) return state.SkipWithError("ffmpeg failed");
+    state.SetIterationTime(run.seconds);
+  }
+  const std::int64_t frames = framesIn(movie);
+  if (frames != expectedFrames)
+    return state.SkipWithError(fmt::format("ffmpeg's movie has {} frames", frames).c_str());
+  report(state, name, run, frames);
 }
 
 // The timelapse the way it is done on the command line: the numbered photos as an image
@@ -478,18 +500,7 @@ void FFmpegTimelapse(benchmark::State& state) {
       fmt::format("scale={0}:{1}:force_original_aspect_ratio=decrease,"
                   "pad={0}:{1}:(ow-iw)/2:(oh-ih)/2,setsar=1",
                   outputWidth, outputHeight)};
-  for (std::string& option : x264Options()) command.push_back(std::move(option));
-  command.push_back(movie.string());
-  bench::ProcessRun run;
-  for (auto _ : state) {
-    run = bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
-    if (!run.succeeded) return state.SkipWithError("ffmpeg failed");
-    state.SetIterationTime(run.seconds);
-  }
-  const std::int64_t frames = framesIn(movie);
-  if (frames != timelapsePhotos)
-    return state.SkipWithError(fmt::format("ffmpeg's movie has {} frames", frames).c_str());
-  report(state, "timelapse/ffmpeg", run, frames);
+  runFFmpeg(state, std::move(command), out, movie, timelapsePhotos, "timelapse/ffmpeg");
 }
 
 // The slideshow as a filter graph: each photo cropped to 16:9 and scaled up before zoompan
@@ -541,19 +552,8 @@ void FFmpegSlideshow(benchmark::State& state) {
   }
   graph.pop_back();
   command.insert(command.end(), {"-filter_complex", graph, "-map", "[" + last + "]"});
-  for (std::string& option : x264Options()) command.push_back(std::move(option));
-  command.push_back(movie.string());
-
-  bench::ProcessRun run;
-  for (auto _ : state) {
-    run = bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
-    if (!run.succeeded) return state.SkipWithError("ffmpeg failed");
-    state.SetIterationTime(run.seconds);
-  }
-  const std::int64_t frames = framesIn(movie);
-  if (frames != std::int64_t{slides} * slideFrames)
-    return state.SkipWithError(fmt::format("ffmpeg's movie has {} frames", frames).c_str());
-  report(state, "slideshow/ffmpeg", run, frames);
+  runFFmpeg(state, std::move(command), out, movie, std::int64_t{slides} * slideFrames,
+            "slideshow/ffmpeg");
   state.SetLabel(fmt::format("{} of the {} photos", slides, slideshowPhotos));
 }
 
