@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/model/numeric.hpp"
+#include "core/render/area_average.hpp"
 #include "core/render/pixel_loops.hpp"
 #include "core/render/placement_geometry.hpp"
 
@@ -77,8 +78,7 @@ PixelImage resampled(const PixelImage& image, std::int32_t width, std::int32_t h
 PixelImage areaShrunk(const PixelImage& image, std::int32_t width, std::int32_t height) {
   if (image.empty() || width < 1 || height < 1) return image;
   if (width >= image.width() && height >= image.height()) return image;
-  return resampled(image, std::min(width, image.width()), std::min(height, image.height()),
-                   cv::INTER_AREA);
+  return areaAveraged(image, std::min(width, image.width()), std::min(height, image.height()));
 }
 
 PixelImage resizedImage(const PixelImage& image, std::int32_t width, std::int32_t height) {
