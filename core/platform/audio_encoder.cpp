@@ -78,15 +78,9 @@ struct AudioEncoder::Impl {
   }
 
   std::expected<void, AudioEncoderError> collect(std::vector<ffmpeg::Packet>& packets) {
-    while (true) {
-      ffmpeg::Packet packet(av_packet_alloc());
-      if (!packet) return std::unexpected(failure(AVERROR(ENOMEM)));
-      const int result = avcodec_receive_packet(codec.get(), packet.get());
-      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return {};
-      if (result < 0) return std::unexpected(failure(result));
-      packet->time_base = timeBase();
-      packets.push_back(std::move(packet));
-    }
+    if (const int result = ffmpeg::receivePackets(codec.get(), packets, timeBase()); result < 0)
+      return std::unexpected(failure(result));
+    return {};
   }
 
   // Hands the first `frames` queued frames to the encoder as one frame.

@@ -3,7 +3,10 @@
 // Owning handles for the FFmpeg objects the audio and video layers use: each frees its object
 // with the library's own release call when it goes out of scope, so no early return leaks one.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -75,5 +78,22 @@ class ChannelLayout {
  private:
   AVChannelLayout layout_{};
 };
+
+// Moves every packet the encoder has ready into `packets`, stamped with the time base (and
+// the duration, when one is given). 0 once the encoder wants more input or has ended, else
+// the library's error.
+inline int receivePackets(AVCodecContext* codec, std::vector<Packet>& packets, AVRational timeBase,
+                          std::optional<std::int64_t> duration = std::nullopt) {
+  while (true) {
+    Packet packet(av_packet_alloc());
+    if (!packet) return AVERROR(ENOMEM);
+    const int result = avcodec_receive_packet(codec, packet.get());
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return 0;
+    if (result < 0) return result;
+    packet->time_base = timeBase;
+    if (duration) packet->duration = *duration;
+    packets.push_back(std::move(packet));
+  }
+}
 
 }  // namespace quorvale::ffmpeg

@@ -74,16 +74,10 @@ struct VideoEncoder::Impl {
   bool finished = false;
 
   std::expected<void, VideoEncoderError> collect(std::vector<ffmpeg::Packet>& packets) {
-    while (true) {
-      ffmpeg::Packet packet(av_packet_alloc());
-      if (!packet) return std::unexpected(failure(AVERROR(ENOMEM)));
-      const int result = avcodec_receive_packet(codec.get(), packet.get());
-      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return {};
-      if (result < 0) return std::unexpected(failure(result));
-      packet->time_base = codec->time_base;
-      packet->duration = frameDuration;
-      packets.push_back(std::move(packet));
-    }
+    if (const int result = ffmpeg::receivePackets(codec.get(), packets, codec->time_base, frameDuration);
+        result < 0)
+      return std::unexpected(failure(result));
+    return {};
   }
 };
 
