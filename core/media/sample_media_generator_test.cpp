@@ -20,6 +20,7 @@
 #include "core/media/sample_generation_lock.hpp"
 #include "core/model/project_template.hpp"
 #include "core/platform/atomic_file.hpp"
+#include "core/platform/environment_override.hpp"
 #include "core/platform/image_test_files.hpp"
 
 namespace quorvale {
@@ -27,32 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace SampleMediaGenerator;
-
-// Sets an environment variable for the life of the object, then puts the old value back.
-class EnvironmentOverride {
- public:
-  EnvironmentOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-    ::tzset();
-  }
-  ~EnvironmentOverride() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-    ::tzset();
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using fixtures::EnvironmentOverride;
 
 // The user's data folder points into a scratch folder, so no test writes into the real home.
 class SampleMediaTest : public testing::Test {

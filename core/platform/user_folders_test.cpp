@@ -6,32 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "core/platform/environment_override.hpp"
+
 namespace quorvale {
 namespace {
 
-// Sets an environment variable for the life of the object, then puts the old value back.
-class EnvironmentOverride {
- public:
-  EnvironmentOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~EnvironmentOverride() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using fixtures::EnvironmentOverride;
 
 TEST(UserFolders, FollowTheXDGVariablesElseTheHomeFolder) {
   const EnvironmentOverride home("HOME", "/home/someone");

@@ -12,37 +12,13 @@
 
 #include "core/model/uuid.hpp"
 #include "core/platform/atomic_file.hpp"
+#include "core/platform/environment_override.hpp"
 
 namespace quorvale {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  ~ScopedVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using fixtures::EnvironmentOverride;
 
 std::string contentOf(const fs::path& file) {
   return readWholeFile(file).value_or("<unreadable>");
@@ -88,7 +64,7 @@ class Staging : public testing::Test {
   }
 
   const fs::path root_, cache_, tmp_, home_, movies_;
-  ScopedVariable xdg_, tmpdir_, homeVar_;
+  EnvironmentOverride xdg_, tmpdir_, homeVar_;
 };
 
 TEST_F(Staging, FolderOfItsOwnInTheGivenTemporaryDirectory) {
@@ -135,7 +111,7 @@ TEST_F(Staging, WithoutATemporaryDirectoryUsesTheUserCacheFolder) {
   write(root_ / "file", "not a folder");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xdg.value_or("<unset>"));
-    const ScopedVariable xdg("XDG_CACHE_HOME", c.xdg);
+    const EnvironmentOverride xdg("XDG_CACHE_HOME", c.xdg);
     const StagingFile staging = made(movies_ / "a.gif");
     EXPECT_EQ(staging.directory.parent_path(), c.parent);
     write(staging.url, "gif");
