@@ -133,8 +133,9 @@ std::expected<VideoEncoder, VideoEncoderError> VideoEncoder::open(
         // The library's own choice (one and a half threads per core, 40 frames of lookahead)
         // holds about 900 MiB at 1080p and is no faster than one thread per core with half
         // the lookahead, which holds about 600 MiB: the export's photos need the rest.
-        context.thread_count = static_cast<int>(
-            std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16));
+        // (A machine that does not say how many cores it has keeps the library's choice.)
+        if (const unsigned cores = std::thread::hardware_concurrency(); cores > 0)
+          context.thread_count = static_cast<int>(std::min(cores, 16u));
         options.set("x264-params", "rc-lookahead=20");
       } else {
         options.set("profile", "main");
