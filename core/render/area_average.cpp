@@ -26,20 +26,21 @@ struct Taps {
 Taps tapsFor(std::int32_t source, std::int32_t target) {
   const double scale = static_cast<double>(source) / static_cast<double>(target);
   Taps taps;
-  taps.count = static_cast<std::int32_t>(std::ceil(scale)) + 1;
+  // Enough taps for the widest area, and never more than the picture has, so that every tap
+  // of every output index lies inside the picture.
+  taps.count = std::min(static_cast<std::int32_t>(std::ceil(scale)) + 1, source);
   taps.first.resize(static_cast<std::size_t>(target));
   taps.weights.assign(static_cast<std::size_t>(target) * static_cast<std::size_t>(taps.count), 0);
   for (std::int32_t o = 0; o < target; ++o) {
     const double lo = o * scale;
     const double hi = std::min((o + 1) * scale, static_cast<double>(source));
-    // The last tap may start where the area ends; keep every tap inside the picture.
+    // Near the far edge the taps start earlier (the extra ones weigh nothing).
     const auto first = std::min(static_cast<std::int32_t>(std::floor(lo)), source - taps.count);
     taps.first[static_cast<std::size_t>(o)] = std::max(first, 0);
     std::uint16_t* w = &taps.weights[static_cast<std::size_t>(o) * static_cast<std::size_t>(taps.count)];
     int sum = 0, largest = 0;
     for (std::int32_t k = 0; k < taps.count; ++k) {
       const double i = taps.first[static_cast<std::size_t>(o)] + k;
-      if (i >= source) break;
       const double overlap = std::max(0.0, std::min(hi, i + 1) - std::max(lo, i));
       w[k] = static_cast<std::uint16_t>(std::lround(overlap / scale * weightOne));
       sum += w[k];

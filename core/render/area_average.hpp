@@ -13,7 +13,9 @@ namespace quorvale {
 
 // The picture averaged down to width × height: each output pixel the mean of the source area
 // it covers, to within one level. A uniform picture stays exactly uniform, and premultiplied
-// colour never exceeds its alpha. Sides must be at least 1 and at most the picture's.
+// colour never exceeds its alpha. Sides must be at least 1 and at most the picture's, and
+// each side shrink at most `largestStep` times: beyond it the shares of single source pixels
+// grow too fine for the fixed-point weights.
+inline constexpr std::int32_t largestStep = 16;
 PixelImage areaAveraged(const PixelImage& image, std::int32_t width, std::int32_t height);
-
 }  // namespace quorvale

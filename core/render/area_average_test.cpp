@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "core/render/image_resampling.hpp"
 #include "core/render/test_pictures.hpp"
 
 namespace quorvale {
@@ -48,13 +49,14 @@ TEST(AreaAverage, AgreesWithTheExactAverageAtEveryRatio) {
       {3000, 20, 1620, 11},  // the ratio of a 24-megapixel photo fitted into 1080p
       {64, 64, 32, 32},      // whole halvings
       {100, 7, 99, 6},       // barely smaller
-      {97, 89, 13, 5},       // large uneven steps
-      {40, 30, 1, 1},        // down to one pixel
+      {97, 80, 13, 5},       // large uneven steps
+      {16, 12, 1, 1},        // down to one pixel at the deepest step
       {5, 5, 5, 5},          // unchanged size
   };
   for (const auto& c : cases) {
     const PixelImage image = noise(c.fromW, c.fromH, static_cast<unsigned>(c.fromW * 31 + c.toW));
     const PixelImage shrunk = areaAveraged(image, c.toW, c.toH);
+    EXPECT_EQ(areaShrunk(image, c.toW, c.toH), shrunk);
     ASSERT_EQ(shrunk.width(), c.toW);
     ASSERT_EQ(shrunk.height(), c.toH);
     double worst = 0;
@@ -71,9 +73,20 @@ TEST(AreaAverage, AgreesWithTheExactAverageAtEveryRatio) {
   }
 }
 
+TEST(AreaAverage, DeeperShrinksStillAverageTheWholeArea) {
+  // Beyond the fixed-point weights' reach, shrinking still gives the mean of the area.
+  const PixelImage image = noise(3000, 40, 7);
+  const PixelImage shrunk = areaShrunk(image, 2, 1);
+  for (std::int32_t x = 0; x < 2; ++x) {
+    const auto e = exactAverage(image, 2, 1, x, 0);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(at(shrunk, x, 0)[static_cast<std::size_t>(k)], e[static_cast<std::size_t>(k)], 1.0);
+  }
+}
+
 TEST(AreaAverage, UniformPicturesStayExactlyUniform) {
   for (const Pixel colour : {Pixel{255, 255, 255, 255}, Pixel{0, 0, 0, 0}, Pixel{17, 200, 3, 201}})
-    for (const auto& [w, h] : {std::pair{1620, 9}, {7, 3}, {1, 1}}) {
+    for (const auto& [w, h] : {std::pair{1620, 9}, {188, 2}, {200, 17}}) {
       const PixelImage shrunk = areaAveraged(testing_pictures::uniform(3000, 17, colour), w, h);
       for (std::int32_t y = 0; y < h; ++y)
         for (std::int32_t x = 0; x < w; ++x) ASSERT_EQ(at(shrunk, x, y), colour) << x << ", " << y;

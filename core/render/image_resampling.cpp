@@ -78,7 +78,13 @@ PixelImage resampled(const PixelImage& image, std::int32_t width, std::int32_t h
 PixelImage areaShrunk(const PixelImage& image, std::int32_t width, std::int32_t height) {
   if (image.empty() || width < 1 || height < 1) return image;
   if (width >= image.width() && height >= image.height()) return image;
-  return areaAveraged(image, std::min(width, image.width()), std::min(height, image.height()));
+  width = std::min(width, image.width());
+  height = std::min(height, image.height());
+  // Our own averaging is the fast path for the steps photos take to their drawn size; the
+  // general resize takes the rare deeper ones (a large photo drawn tiny).
+  if (image.width() <= width * largestStep && image.height() <= height * largestStep)
+    return areaAveraged(image, width, height);
+  return resampled(image, width, height, cv::INTER_AREA);
 }
 
 PixelImage resizedImage(const PixelImage& image, std::int32_t width, std::int32_t height) {
