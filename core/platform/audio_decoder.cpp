@@ -117,14 +117,6 @@ const std::string& permittedDemuxers() {
   return names;
 }
 
-struct Dictionary {
-  AVDictionary* entries = nullptr;
-  Dictionary() = default;
-  Dictionary(const Dictionary&) = delete;
-  Dictionary& operator=(const Dictionary&) = delete;
-  ~Dictionary() { av_dict_free(&entries); }
-};
-
 }  // namespace
 
 struct AudioDecoder::Impl {
@@ -361,7 +353,7 @@ std::expected<AudioDecoder, AudioError> AudioDecoder::open(const std::filesystem
   d->guard = {&sandbox, rawFormat->io_open};
   rawFormat->opaque = &d->guard;
   rawFormat->io_open = guardedOpen;
-  Dictionary options;
+  ffmpeg::Dictionary options;
   av_dict_set(&options.entries, "protocol_whitelist", "file", 0);
   av_dict_set(&options.entries, "format_whitelist", permittedDemuxers().c_str(), 0);
   // The prefix keeps a name such as "concat:…" or "http:…" from being read as a protocol.

@@ -32,17 +32,6 @@ VideoEncoderError failure(int code) {
   return {ffmpeg::errorText(code)};
 }
 
-struct Dictionary {
-  AVDictionary* entries = nullptr;
-  Dictionary() = default;
-  Dictionary(const Dictionary&) = delete;
-  Dictionary& operator=(const Dictionary&) = delete;
-  ~Dictionary() { av_dict_free(&entries); }
-  void set(const char* key, const std::string& value) {
-    av_dict_set(&entries, key, value.c_str(), 0);
-  }
-};
-
 // How each codec is set up: its pixel layout, the tag the container stores and the options of
 // its encoder.
 struct CodecSetup {
@@ -121,7 +110,7 @@ std::expected<VideoEncoder, VideoEncoderError> VideoEncoder::open(
   // Movie files keep the codec configuration in the track header.
   context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
-  Dictionary options;
+  ffmpeg::Dictionary options;
   switch (settings.codec) {
     case VideoCodec::h264:
     case VideoCodec::hevc:

@@ -165,10 +165,10 @@ PixelImage FrameRenderer::render(const FrameRecipe& recipe, const RenderPlan& pl
                     overlay.burnIn->position, 1.0);
   }
   if (overlay.watermark) drawWatermark(frame, *overlay.watermark);
-  PixelImage faded = Compositor::dim(frame, recipe.fade);
-  if (faded.data() == frame.data()) faded = std::move(frame);
-  flattenOverBlack(faded);
-  return faded;
+  // Assigned back, so no other copy holds the pixels the last pass writes.
+  frame = Compositor::dim(frame, recipe.fade);
+  flattenOverBlack(frame);
+  return frame;
 }
 
 PixelImage FrameRenderer::image(std::int64_t frame, const RenderPlan& plan, std::int32_t width,
