@@ -113,11 +113,11 @@ vips::VImage patternCanvas() {
   const VImage red = (x / 24 + y / 40) % 256;
   const VImage green = (x / 40 + y / 24) % 256;
   const VImage blue = ((dx * dx + dy * dy) / 3000) % 256;
-  return red.bandjoin({green, blue}).cast(VIPS_FORMAT_UCHAR).copy_memory();
+  return red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR).copy_memory();
 }
 
 // Photo `index`: the pattern moved on by `index` steps, with grain of its own, saved like a
-// camera saves.
+// camera or phone saves: colour at quality 90 with the chroma at half resolution.
 bool writePhoto(const vips::VImage& pattern, const fs::path& path, int index) {
   try {
     using vips::VImage;
@@ -131,7 +131,8 @@ bool writePhoto(const vips::VImage& pattern, const fs::path& path, int index) {
         (pattern.crop(stepX * index, stepY * index, photoWidth, photoHeight) + grain - 128)
             .cast(VIPS_FORMAT_UCHAR)
             .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    photo.jpegsave(path.c_str(), VImage::option()->set("Q", 90));
+    photo.jpegsave(path.c_str(), VImage::option()->set("Q", 90)->set(
+                                     "subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON));
     return true;
   } catch (const std::exception&) {
     vips_error_clear();
@@ -139,7 +140,9 @@ bool writePhoto(const vips::VImage& pattern, const fs::path& path, int index) {
   }
 }
 
-// The run's photos, written on first use and removed when the benchmark program ends.
+// The run's photos, written on first use and removed when the benchmark program ends. A
+// folder named by QUORVALE_BENCH_PHOTO_FOLDER is used instead and kept, so that repeated
+// runs (and a profiler run of one export child) skip writing the photos again.
 class PhotoFolder {
  public:
   static const PhotoFolder& shared() {
@@ -148,13 +151,23 @@ class PhotoFolder {
   }
 
   bool ready() const { return ready_; }
-  const fs::path& path() const { return scratch_.path(); }
+  const fs::path& path() const { return kept_.empty() ? scratch_.path() : kept_; }
 
  private:
   PhotoFolder() {
-    if (scratch_.path().empty() || !vipsIsReady()) return;
+    if (const char* named = std::getenv("QUORVALE_BENCH_PHOTO_FOLDER"); named && *named) {
+      std::error_code error;
+      fs::create_directories(named, error);
+      kept_ = fs::weakly_canonical(named, error);
+      if (error) return;
+    }
+    if (path().empty() || !vipsIsReady()) return;
+    if (allPresent()) {
+      ready_ = true;
+      return;
+    }
     std::fprintf(stderr, "Writing %d photos of %dx%d into %s…\n", timelapsePhotos, photoWidth,
-                 photoHeight, scratch_.path().c_str());
+                 photoHeight, path().c_str());
     const auto start = std::chrono::steady_clock::now();
     vips::VImage pattern;
     try {
@@ -169,7 +182,7 @@ class PhotoFolder {
     std::atomic<bool> allWritten{true};
     boundedParallelFor(timelapsePhotos, std::thread::hardware_concurrency(), [&](std::size_t i) {
       const int index = static_cast<int>(i);
-      if (!writePhoto(pattern, scratch_ / photoName(index), index)) allWritten = false;
+      if (!writePhoto(pattern, path() / photoName(index), index)) allWritten = false;
     });
     vips_concurrency_set(concurrency);
     std::fprintf(stderr, "… written in %.1f s\n",
@@ -177,7 +190,18 @@ class PhotoFolder {
     ready_ = allWritten;
   }
 
+  // Whether a kept folder already holds every photo (a written photo is never empty).
+  bool allPresent() const {
+    if (kept_.empty()) return false;
+    for (int i = 0; i < timelapsePhotos; ++i) {
+      std::error_code error;
+      if (fs::file_size(kept_ / photoName(i), error) == 0 || error) return false;
+    }
+    return true;
+  }
+
   fixtures::ScratchFolder scratch_;
+  fs::path kept_;
   bool ready_ = false;
 };
 
@@ -319,6 +343,8 @@ void report(benchmark::State& state, const std::string& key, const bench::Proces
   state.counters["seconds"] = run.seconds;
   state.counters["fps"] = static_cast<double>(frames) / run.seconds;
   if (run.peakMiB > 0) state.counters["peak_MiB"] = run.peakMiB;
+  // How many cores the run kept busy on average: what is left for hiding more work.
+  if (run.cpuSeconds > 0) state.counters["busy_cores"] = run.cpuSeconds / run.seconds;
   results()[key] = {run.seconds, run.peakMiB};
 }
 
@@ -417,7 +443,14 @@ void EncoderAlone(benchmark::State& state, Job job) {
   };
 
   bench::ProcessRun run;
+  const auto processCpuSeconds = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  };
   for (auto _ : state) {
+    const double cpuBefore = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     auto muxer = MovieMuxer::create(out / "encoder.mp4", "mp4");
     if (!muxer) return state.SkipWithError("no muxer");
@@ -439,6 +472,7 @@ void EncoderAlone(benchmark::State& state, Job job) {
       return state.SkipWithError("finishing failed");
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     run.seconds = elapsed.count();
+    run.cpuSeconds = processCpuSeconds() - cpuBefore;
     state.SetIterationTime(run.seconds);
   }
   report(state, fmt::format("{}/encoder", jobName(job)), run, total);

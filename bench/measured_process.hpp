@@ -35,6 +35,7 @@ struct ProcessRun {
   bool succeeded = false;  // ran and exited with 0
   double seconds = 0.0;
   double peakMiB = 0.0;
+  double cpuSeconds = 0.0;  // user and system time of the child, all its threads
 };
 
 // Set in a launcher's environment: the file it writes its child's figures into.
@@ -42,7 +43,7 @@ inline constexpr const char* launcherResultVariable = "QUORVALE_BENCH_LAUNCHER_R
 
 // Call before anything else in the process (a namespace-scope initializer): when this process
 // was started as a launcher, runs the program named by its arguments, writes
-// "<exit status> <peak KiB> <seconds>" into the result file and ends the process.
+// "<exit status> <peak KiB> <seconds> <cpu seconds>" into the result file and ends the process.
 inline void runLauncherIfAsked() {
   const char* into = std::getenv(launcherResultVariable);
   if (into == nullptr) return;
@@ -77,7 +78,9 @@ inline void runLauncherIfAsked() {
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   const int exitStatus = waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : 255;
   if (FILE* file = std::fopen(resultFile.c_str(), "w")) {
-    std::fprintf(file, "%d %ld %.6f\n", exitStatus, usage.ru_maxrss, elapsed.count());
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::fprintf(file, "%d %ld %.6f %.6f\n", exitStatus, usage.ru_maxrss, elapsed.count(), cpu);
     std::fclose(file);
   }
   std::_Exit(0);
@@ -137,11 +140,13 @@ inline ProcessRun runMeasured(const std::vector<std::string>& arguments,
   int exitStatus = 255;
   long peakKiB = 0;
   double seconds = 0.0;
+  double cpuSeconds = 0.0;
   std::ifstream figures(resultFile);
-  if (!(figures >> exitStatus >> peakKiB >> seconds)) return run;
+  if (!(figures >> exitStatus >> peakKiB >> seconds >> cpuSeconds)) return run;
   run.succeeded = exitStatus == 0;
   run.seconds = seconds;
   run.peakMiB = static_cast<double>(peakKiB) / 1024.0;
+  run.cpuSeconds = cpuSeconds;
   return run;
 }
 

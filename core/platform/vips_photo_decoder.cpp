@@ -4,11 +4,13 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vips/vips8>
 
 #include "core/platform/image_types.hpp"
+#include "core/platform/jpeg_block_decoder.hpp"
 #include "core/platform/vips_runtime.hpp"
 #include "core/render/oriented_image.hpp"
 
@@ -171,18 +173,30 @@ vips::VImage loadJpeg(const vips::VSource& source, int shrink) {
 // scales its blocks while it decodes, so no full-size picture is made); the thumbnail
 // resamples the rest. The thumbnail's own choice always leaves a halving to its resampling,
 // so a photo of twice the box, the usual case, would be decoded at full size first.
-vips::VImage jpegThumbnail(const vips::VSource& source, int side) {
-  const vips::VImage header = loadJpeg(source, 1);
+int jpegShrink(const vips::VImage& header, int side) {
   const int longer = std::max(header.width(), header.height());
-  int shrink = 1;
   for (const int s : {8, 4, 2}) {
-    if ((longer + s - 1) / s >= side) {  // the decoder rounds its sides up
-      shrink = s;
-      break;
-    }
+    if ((longer + s - 1) / s >= side) return s;  // the decoder rounds its sides up
   }
+  return 1;
+}
+
+vips::VImage jpegThumbnail(const vips::VSource& source, const vips::VImage& header, int shrink,
+                           int side) {
   const vips::VImage loaded = shrink == 1 ? header : loadJpeg(source, shrink);
   return loaded.thumbnail_image(side, thumbnailOptions(side, false));
+}
+
+// Whether the block decoder gives exactly what the general road would: 8-bit sRGB or grey
+// without a profile to convert, already inside the box after the shrink.
+bool suitsBlockDecoder(const vips::VImage& header, int shrink, int side) {
+  if (header.format() != VIPS_FORMAT_UCHAR) return false;
+  if (vips_image_get_typeof(header.get_image(), VIPS_META_ICC_NAME) != 0) return false;
+  const VipsInterpretation space = header.interpretation();
+  const bool colour = header.bands() == 3 && space == VIPS_INTERPRETATION_sRGB;
+  const bool grey = header.bands() == 1 && space == VIPS_INTERPRETATION_B_W;
+  if (!colour && !grey) return false;
+  return std::max(header.width(), header.height()) / shrink <= side;
 }
 
 }  // namespace
@@ -190,6 +204,8 @@ vips::VImage jpegThumbnail(const vips::VSource& source, int side) {
 PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int64_t maxSide) {
   if (!vipsIsReady() || bytes.empty()) return std::unexpected(Kind::cannotOpen);
   try {
+    // The source keeps the bytes where they are: the view stays good while it lives.
+    const std::span<const std::uint8_t> photo(bytes.data(), bytes.size());
     auto source = memorySource(std::move(bytes));
     if (!source) {
       vips_error_clear();
@@ -201,16 +217,24 @@ PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int6
     const int side = maxSide >= 1
                          ? static_cast<int>(std::min<std::int64_t>(maxSide, VIPS_MAX_COORD))
                          : VIPS_MAX_COORD;
-    vips::VImage image =
-        loader->starts_with("jpegload")
-            ? jpegThumbnail(*source, side)
-            : vips::VImage::thumbnail_source(*source, side, thumbnailOptions(side, true));
+    vips::VImage image;
+    if (loader->starts_with("jpegload")) {
+      const vips::VImage header = loadJpeg(*source, 1);
+      const int shrink = jpegShrink(header, side);
+      if (suitsBlockDecoder(header, shrink, side)) {
+        if (auto decoded = decodeJpegBlocks(photo, shrink, maximumDecodedPixels))
+          return orientedForDisplay(*decoded, orientationOf(header));
+      }
+      image = jpegThumbnail(*source, header, shrink, side);
+    } else {
+      image = vips::VImage::thumbnail_source(*source, side, thumbnailOptions(side, true));
+    }
     if (static_cast<std::int64_t>(image.width()) * image.height() > maximumDecodedPixels) {
       return std::unexpected(Kind::cannotDecode);
     }
     image = asRGB8(convertedToSRGB(image));
 
-    PixelImage pixels = PixelImage::allocate(image.width(), image.height());
+    PixelImage pixels = PixelImage::allocateUninitialized(image.width(), image.height());
     if (pixels.empty()) return std::unexpected(Kind::cannotDecode);
     if (!copyPremultiplied(image, pixels)) {
       vips_error_clear();

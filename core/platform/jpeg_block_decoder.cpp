@@ -1,0 +1,153 @@
+#include "core/platform/jpeg_block_decoder.hpp"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+// clang-format on
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+#include <new>
+
+namespace quorvale {
+
+namespace {
+
+// libjpeg reports errors by calling back and never returning; the call back jumps to the
+// point the running step set. The manager comes first, so the library's pointer to it is
+// also a pointer to the whole trap.
+struct ErrorTrap {
+  jpeg_error_mgr manager;
+  std::jmp_buf escape;
+};
+
+[[noreturn]] void leave(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorTrap*>(info->err)->escape, 1);
+}
+
+// A warning means damaged or unusual data: that decode is left to the general road.
+void leaveOnWarning(j_common_ptr info, int level) {
+  if (level < 0) leave(info);
+}
+
+void stayQuiet(j_common_ptr) {}
+
+// One decompression. Each step that calls into libjpeg sets its own jump point and holds no
+// object with a destructor between that point and the library, so a jump out of the library
+// skips nothing.
+class Decompression {
+ public:
+  Decompression() {
+    info_.err = jpeg_std_error(&trap_.manager);
+    trap_.manager.error_exit = leave;
+    trap_.manager.emit_message = leaveOnWarning;
+    trap_.manager.output_message = stayQuiet;
+    created_ = create();
+  }
+  Decompression(const Decompression&) = delete;
+  Decompression& operator=(const Decompression&) = delete;
+  ~Decompression() { jpeg_destroy_decompress(&info_); }
+
+  // Reads the header and sets up the scaled decode into RGBX; false for anything but one
+  // grey or three colour components.
+  bool start(std::span<const std::uint8_t> bytes, int shrink) {
+    if (!created_) return false;
+    if (setjmp(trap_.escape) != 0) return false;
+    return configure(bytes, shrink);
+  }
+
+  // The decoder's sides: rounded up after a shrink.
+  // The picture's own sides.
+  std::int64_t width() const { return info_.image_width; }
+  std::int64_t height() const { return info_.image_height; }
+  std::int64_t decodedWidth() const { return info_.output_width; }
+  std::int64_t decodedHeight() const { return info_.output_height; }
+
+  // Decodes into `image`, which may be a row and a column smaller than the decoder's picture
+  // (what is left over is dropped). `spare` holds one decoded row, for rows that do not fit
+  // the image's own.
+  bool decodeInto(PixelImage& image, std::uint8_t* spare) {
+    if (setjmp(trap_.escape) != 0) return false;
+    return readRows(image, spare);
+  }
+
+ private:
+  bool create() {
+    if (setjmp(trap_.escape) != 0) return false;
+    jpeg_create_decompress(&info_);
+    return true;
+  }
+
+  bool configure(std::span<const std::uint8_t> bytes, int shrink) {
+    jpeg_mem_src(&info_, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&info_, TRUE) != JPEG_HEADER_OK) return false;
+    const bool grey = info_.jpeg_color_space == JCS_GRAYSCALE && info_.num_components == 1;
+    const bool colour = (info_.jpeg_color_space == JCS_YCbCr || info_.jpeg_color_space == JCS_RGB) &&
+                        info_.num_components == 3;
+    if (!grey && !colour) return false;
+    info_.scale_num = 1;
+    info_.scale_denom = static_cast<unsigned>(shrink);
+    info_.out_color_space = JCS_EXT_RGBX;  // the fourth byte comes out as 255: opaque
+    jpeg_calc_output_dimensions(&info_);
+    return info_.output_components == 4;
+  }
+
+  bool readRows(PixelImage& image, std::uint8_t* spare) {
+    if (!jpeg_start_decompress(&info_)) return false;
+    const auto decodedRowBytes = static_cast<std::size_t>(info_.output_width) * 4;
+    const auto imageRowBytes = static_cast<std::size_t>(image.width()) * 4;
+    // A row wider than the image's goes straight in only when the image's padding takes it.
+    const bool direct = decodedRowBytes <= image.stride();
+    constexpr int batch = 16;
+    JSAMPROW rows[batch];
+    while (info_.output_scanline < info_.output_height) {
+      const int first = static_cast<int>(info_.output_scanline);
+      if (first >= image.height() || !direct) {
+        rows[0] = spare;
+        if (jpeg_read_scanlines(&info_, rows, 1) != 1) return false;
+        if (first < image.height()) std::memcpy(image.row(first), spare, imageRowBytes);
+        continue;
+      }
+      const int count = std::min(batch, image.height() - first);
+      for (int i = 0; i < count; ++i) rows[i] = image.row(first + i);
+      const JDIMENSION read = jpeg_read_scanlines(&info_, rows, static_cast<JDIMENSION>(count));
+      if (read == 0) return false;
+      // The padding past each row stays zero, as every picture's does.
+      if (decodedRowBytes > imageRowBytes)
+        for (JDIMENSION i = 0; i < read; ++i)
+          std::memset(rows[i] + imageRowBytes, 0, decodedRowBytes - imageRowBytes);
+    }
+    return jpeg_finish_decompress(&info_) == TRUE;
+  }
+
+  ErrorTrap trap_{};
+  jpeg_decompress_struct info_{};
+  bool created_ = false;
+};
+
+}  // namespace
+
+std::optional<PixelImage> decodeJpegBlocks(std::span<const std::uint8_t> bytes, int shrink,
+                                           std::int64_t maximumPixels) {
+  if (bytes.empty() || (shrink != 1 && shrink != 2 && shrink != 4 && shrink != 8)) return {};
+  Decompression decompression;
+  if (!decompression.start(bytes, shrink)) return {};
+  // libvips' loader rounds the shrunk sides down, dropping a last partial row and column;
+  // every photo decodes to the same size whichever road it takes.
+  const std::int64_t width = decompression.width() / shrink;
+  const std::int64_t height = decompression.height() / shrink;
+  if (width < 1 || height < 1 || width * height > maximumPixels) return {};
+  try {
+    PixelImage image = PixelImage::allocateUninitialized(static_cast<std::int32_t>(width),
+                                                         static_cast<std::int32_t>(height));
+    std::vector<std::uint8_t> spare(static_cast<std::size_t>(decompression.decodedWidth()) * 4);
+    if (image.empty() || !decompression.decodeInto(image, spare.data())) return {};
+    return image;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+}  // namespace quorvale

@@ -1,0 +1,27 @@
+#pragma once
+
+// The quick road for the commonest photo of all: a JPEG with three colour components (or one
+// grey one) and no colour profile, decoded by libjpeg straight into the renderer's rows while
+// its blocks are scaled down by 1, 2, 4 or 8. libvips decodes the same file with the same
+// library, but through its region pipeline and a copy from RGB to RGBA, which costs about a
+// third more per photo; exports decode hundreds of photos, so the difference is theirs.
+//
+// Only a clean decode is given: a file the decoder warns about (stray bytes, data cut short),
+// a layout it would have to convert (CMYK) or any other failure gives nothing, and the caller
+// takes the general road, which judges every such case.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "core/render/pixel_image.hpp"
+
+namespace quorvale {
+
+// `shrink` is 1, 2, 4 or 8; the sides come out divided by it and rounded down, as libvips'
+// shrink-on-load gives them. Pictures of more than `maximumPixels` pixels after the shrink
+// are not decoded. Safe on any thread.
+std::optional<PixelImage> decodeJpegBlocks(std::span<const std::uint8_t> bytes, int shrink,
+                                           std::int64_t maximumPixels);
+
+}  // namespace quorvale
