@@ -54,6 +54,8 @@ extern "C" const char* __tsan_default_suppressions() {
          "race:liborc-0.4.so\n"
          // Orc takes its code-memory lock in a way the checker reads as locking twice.
          "mutex:liborc-0.4.so\n"
+         // So does GLib's type system with the recursive lock of a type's first registration.
+         "mutex:libgobject-2.0.so\n"
          "called_from_lib:libvips.so\n"
          "called_from_lib:libglib-2.0.so\n";
 }

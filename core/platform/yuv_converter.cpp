@@ -66,6 +66,14 @@ std::expected<YUVConverter, std::string> YUVConverter::make(int width, int heigh
   return YUVConverter(std::move(d));
 }
 
+YUVConverter YUVConverter::sibling() const {
+  auto d = std::make_unique<Impl>();
+  d->width = impl_->width;
+  d->height = impl_->height;
+  d->format = impl_->format;
+  return YUVConverter(std::move(d));
+}
+
 std::expected<ffmpeg::Frame, std::string> YUVConverter::convert(const RGBAView& source) {
   Impl& d = *impl_;
   if (source.pixels == nullptr || source.width < 1 || source.height < 1 ||

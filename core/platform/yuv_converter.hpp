@@ -31,6 +31,9 @@ class YUVConverter {
   YUVConverter& operator=(YUVConverter&&) noexcept;
   ~YUVConverter();
 
+  // Another converter for the same frames, for another thread.
+  YUVConverter sibling() const;
+
   // A new frame holding `source`; fails when no frame can be allocated or the source is empty.
   std::expected<ffmpeg::Frame, std::string> convert(const RGBAView& source);
 

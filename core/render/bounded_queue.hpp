@@ -1,7 +1,7 @@
 #pragma once
 
-// A first-in first-out queue of at most `capacity` items between one producing and one
-// consuming thread: the producer waits while it is full, the consumer while it is empty, and
+// A first-in first-out queue of at most `capacity` items between producing and consuming
+// threads: the producer waits while it is full, the consumer while it is empty, and
 // either wait ends when its stop token is requested or the queue is closed.
 
 #include <condition_variable>

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stop_token>
@@ -62,6 +63,9 @@ struct SourceLog {
   std::vector<std::int64_t> advanced;
   int prefetchStops = 0;
   int made = 0;
+  // How many frames the source offers to render at once; the log is then written under a lock.
+  std::size_t concurrency = 1;
+  std::mutex mutex;
 };
 
 // Paints every frame in `colourOfFrame` of its recipe's frame, unless `paint` says otherwise.
@@ -73,14 +77,18 @@ class SyntheticFrameSource : public FrameSource {
       : log_(std::move(log)), paint_(std::move(paint)) {}
 
   PixelImage render(const FrameRecipe& recipe, PixelSize size, std::stop_token stop) override {
-    log_->rendered.push_back(recipe.frame);
-    log_->recipes.push_back(recipe);
-    log_->sizes.push_back(size);
+    {
+      const std::lock_guard lock(log_->mutex);
+      log_->rendered.push_back(recipe.frame);
+      log_->recipes.push_back(recipe);
+      log_->sizes.push_back(size);
+    }
     if (paint_) return paint_(recipe, size, stop);
     return solidPicture(size, colourOfFrame(recipe.frame));
   }
   void advance(std::int64_t frame) override { log_->advanced.push_back(frame); }
   void cancelPrefetch() override { ++log_->prefetchStops; }
+  std::size_t concurrentRenders() const override { return log_->concurrency; }
 
  private:
   std::shared_ptr<SourceLog> log_;

@@ -3,6 +3,7 @@
 // Where an export's pictures come from. The exporter asks for each frame's picture by its
 // recipe; the frame renderer is the real source, tests use synthetic ones.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,8 +16,9 @@
 
 namespace quorvale {
 
-// The pictures of one export of one project version. Used from the exporter's rendering
-// worker only, one call at a time, in frame order.
+// The pictures of one export of one project version. `advance` and `cancelPrefetch` come from
+// one thread, in frame order; `render` from as many threads at once as `concurrentRenders`
+// says, in frame order when that is 1.
 class FrameSource {
  public:
   virtual ~FrameSource() = default;
@@ -31,6 +33,8 @@ class FrameSource {
   virtual void advance(std::int64_t /*frame*/) {}
   // The frame loop has ended, finished, failed or cancelled: stop decoding ahead.
   virtual void cancelPrefetch() {}
+  // How many frames the source can render at the same time, each on a thread of its own.
+  virtual std::size_t concurrentRenders() const { return 1; }
 };
 
 // Makes the frame source of one export: the project as it is exported and the output size.

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <pthread.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -20,10 +22,17 @@ std::shared_ptr<const AVFrame> shared(ffmpeg::Frame frame) {
 
 MovieFrameFeed::MovieFrameFeed(FrameSource& source, Plan plan, YUVConverter converter,
                                std::size_t depth, std::stop_token stop)
-    : source_(source), plan_(std::move(plan)), converter_(std::move(converter)), queue_(depth) {
-  worker_ = std::jthread([this](std::stop_token own) { run(own); });
-  linkedStop_.emplace(std::move(stop),
-                      [stopper = worker_.get_stop_source()]() mutable { stopper.request_stop(); });
+    : source_(source), plan_(std::move(plan)), queue_(depth), jobs_(1) {
+  const std::size_t renders = std::max<std::size_t>(source_.concurrentRenders(), 1);
+  converters_.reserve(renders);
+  converters_.push_back(std::move(converter));
+  if (renders > 1) {
+    while (converters_.size() < renders) converters_.push_back(converters_.front().sibling());
+    for (YUVConverter& own : converters_)
+      renderers_.emplace_back([this, &own] { renderJobs(own, stopper_.get_token()); });
+  }
+  worker_ = std::jthread([this] { dispatch(stopper_.get_token()); });
+  linkedStop_.emplace(std::move(stop), [this] { stopper_.request_stop(); });
 }
 
 MovieFrameFeed::~MovieFrameFeed() {
@@ -31,49 +40,80 @@ MovieFrameFeed::~MovieFrameFeed() {
 }
 
 std::optional<MovieFrameFeed::Item> MovieFrameFeed::next(std::stop_token stop) {
-  return queue_.pop(std::move(stop));
+  const std::optional<Slot> slot = queue_.pop(stop);
+  if (!slot) return std::nullopt;
+  try {
+    // A render in progress ends soon after a stop, but the wait need not last that long.
+    while (slot->picture.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+      if (stop.stop_requested()) return std::nullopt;
+    }
+    const Picture& picture = slot->picture.get();
+    if (!picture) return std::nullopt;
+    if (!*picture) return Item(std::unexpected(picture->error()));
+    return Item(FeedFrame{slot->index, **picture});
+  } catch (const std::future_error&) {
+    return std::nullopt;  // the feed stopped before the frame was made
+  }
 }
 
 void MovieFrameFeed::stop() {
   if (!worker_.joinable()) return;
-  worker_.request_stop();
+  stopper_.request_stop();
   queue_.close();
+  jobs_.close();
   worker_.join();
+  for (std::jthread& renderer : renderers_) renderer.join();
 }
 
-void MovieFrameFeed::run(std::stop_token stop) {
-  pthread_setname_np(pthread_self(), "export.render");
-  const PixelSize size = plan_.outputSize;
+// Frame by frame, in order: the prefetcher is told, the recipe made, and the frame rendered
+// here (one render at a time) or handed to the render threads, its place in the queue taken
+// at once so the frames leave in order.
+void MovieFrameFeed::dispatch(std::stop_token stop) {
+  pthread_setname_np(pthread_self(), renderers_.empty() ? "export.render" : "export.feed");
   std::optional<std::int64_t> keptKey;
-  std::shared_ptr<const AVFrame> kept;
+  std::shared_future<Picture> kept;
 
   for (std::int64_t i = 0; i < plan_.frameCount && !stop.stop_requested(); ++i) {
     source_.advance(i);
-    const FrameRecipe recipe = FrameRecipe::make(i, plan_.index, plan_.sequence, plan_.overlay);
+    FrameRecipe recipe = FrameRecipe::make(i, plan_.index, plan_.sequence, plan_.overlay);
 
-    std::shared_ptr<const AVFrame> picture;
-    if (recipe.staticKey && keptKey == recipe.staticKey && kept) {
-      picture = kept;
-    } else {
-      const PixelImage image = source_.render(recipe, size, stop);
-      if (stop.stop_requested()) break;
-      if (image.empty()) {
-        queue_.push(std::unexpected(fmt::format("Couldn't render frame {}.", i)), stop);
-        break;
-      }
-      auto converted =
-          converter_.convert({image.data(), image.stride(), image.width(), image.height()});
-      if (!converted) {
-        queue_.push(std::unexpected(std::string("Out of pixel buffers.")), stop);
-        break;
-      }
-      picture = shared(std::move(*converted));
-      kept = recipe.staticKey ? picture : nullptr;
-      keptKey = recipe.staticKey;
+    if (recipe.staticKey && keptKey == recipe.staticKey && kept.valid()) {
+      if (!queue_.push(Slot{i, kept}, stop)) break;
+      continue;
     }
-    if (!queue_.push(FeedFrame{i, std::move(picture)}, stop)) break;
+    std::promise<Picture> promise;
+    const std::shared_future<Picture> picture = promise.get_future().share();
+    keptKey = recipe.staticKey;
+    kept = recipe.staticKey ? picture : std::shared_future<Picture>();
+
+    if (renderers_.empty()) {
+      promise.set_value(rendered(recipe, converters_.front(), stop));
+      const Picture& made = picture.get();
+      // Stopped: nothing more is handed out. Failed: the failure is the last frame.
+      if (!made || !queue_.push(Slot{i, picture}, stop) || !*made) break;
+      continue;
+    }
+    if (!queue_.push(Slot{i, picture}, stop)) break;
+    if (!jobs_.push(Job{std::move(recipe), std::move(promise)}, stop)) break;
   }
   queue_.close();
+  jobs_.close();
+}
+
+void MovieFrameFeed::renderJobs(YUVConverter& converter, std::stop_token stop) {
+  pthread_setname_np(pthread_self(), "export.render");
+  while (std::optional<Job> job = jobs_.pop(stop))
+    job->picture.set_value(rendered(job->recipe, converter, stop));
+}
+
+MovieFrameFeed::Picture MovieFrameFeed::rendered(const FrameRecipe& recipe,
+                                                 YUVConverter& converter, std::stop_token stop) {
+  const PixelImage image = source_.render(recipe, plan_.outputSize, stop);
+  if (stop.stop_requested()) return std::nullopt;
+  if (image.empty()) return std::unexpected(fmt::format("Couldn't render frame {}.", recipe.frame));
+  auto converted = converter.convert({image.data(), image.stride(), image.width(), image.height()});
+  if (!converted) return std::unexpected(std::string("Out of pixel buffers."));
+  return shared(std::move(*converted));
 }
 
 }  // namespace quorvale

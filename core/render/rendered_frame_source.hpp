@@ -28,6 +28,11 @@ class RenderedFrameSource : public FrameSource {
   PixelImage render(const FrameRecipe& recipe, PixelSize size, std::stop_token stop) override;
   void advance(std::int64_t frame) override;
   void cancelPrefetch() override;
+  // The renderer is safe from many threads: one frame waiting for its photo need not hold up
+  // the compositing of the next.
+  std::size_t concurrentRenders() const override { return concurrentRenderCount; }
+
+  static constexpr std::size_t concurrentRenderCount = 2;
 
   const RenderPlan& plan() const { return plan_; }
   const Prefetcher& prefetcher() const { return prefetcher_; }
