@@ -7,6 +7,7 @@
 #include <vector>
 #include <vips/vips8>
 
+#include "core/model/pixel_size.hpp"
 #include "core/platform/vips_runtime.hpp"
 
 namespace quorvale {
@@ -72,30 +73,41 @@ TEST_F(JpegBlockDecoderTest, GivesExactlyTheLibraryLoadersPixelsAtEveryShrink) {
       {"colour 4:2:0 progressive", 3, true, true},
       {"grey", 1, false, false},
   };
-  // Sides that no shrink divides, so the rounded-up last row and column are compared too.
-  constexpr int width = 203;
-  constexpr int height = 157;
-  for (const Saving& saving : savings) {
-    const std::vector<std::uint8_t> bytes = jpegOf(saving, width, height);
-    for (const int shrink : {1, 2, 4, 8}) {
-      SCOPED_TRACE(std::string(saving.name) + ", shrink " + std::to_string(shrink));
-      const auto decoded = decodeJpegBlocks(bytes, shrink, std::int64_t{1} << 29);
-      ASSERT_TRUE(decoded.has_value());
-      const vips::VImage expected = libvipsDecode(bytes, shrink);
-      ASSERT_EQ(decoded->width(), expected.width());
-      ASSERT_EQ(decoded->height(), expected.height());
-      EXPECT_EQ(decoded->width(), width / shrink);
-      const auto* reference = static_cast<const std::uint8_t*>(expected.data());
-      int differing = 0;
-      for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-          const std::uint8_t* got = decoded->pixel(x, y);
-          const std::uint8_t* want = reference + (static_cast<std::size_t>(y) * expected.width() + x) * 3;
-          if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2] || got[3] != 255)
-            ++differing;
+  // Sides that no shrink divides, so the rounded-up last row and column are compared too;
+  // at 33 wide the halved rows fill their picture's rows exactly, with no padding to take
+  // the decoder's extra column.
+  const PixelSize sizes[] = {{203, 157}, {33, 35}};
+  for (const PixelSize size : sizes) {
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    for (const Saving& saving : savings) {
+      const std::vector<std::uint8_t> bytes = jpegOf(saving, width, height);
+      for (const int shrink : {1, 2, 4, 8}) {
+        SCOPED_TRACE(std::string(saving.name) + ", " + std::to_string(width) + " wide, shrink " +
+                     std::to_string(shrink));
+        const auto decoded = decodeJpegBlocks(bytes, shrink, std::int64_t{1} << 29);
+        ASSERT_TRUE(decoded.has_value());
+        const vips::VImage expected = libvipsDecode(bytes, shrink);
+        ASSERT_EQ(decoded->width(), expected.width());
+        ASSERT_EQ(decoded->height(), expected.height());
+        EXPECT_EQ(decoded->width(), width / shrink);
+        const auto* reference = static_cast<const std::uint8_t*>(expected.data());
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+          for (int x = 0; x < expected.width(); ++x) {
+            const std::uint8_t* got = decoded->pixel(x, y);
+            const std::uint8_t* want =
+                reference + (static_cast<std::size_t>(y) * expected.width() + x) * 3;
+            if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2] || got[3] != 255)
+              ++differing;
+          }
+          // The bytes past the row stay zero.
+          const std::uint8_t* row = decoded->row(y);
+          for (std::size_t b = static_cast<std::size_t>(decoded->width()) * 4; b < decoded->stride(); ++b)
+            if (row[b] != 0) ++differing;
         }
+        EXPECT_EQ(differing, 0);
       }
-      EXPECT_EQ(differing, 0);
     }
   }
 }

@@ -99,7 +99,8 @@ PixelImage Compositor::drawnPhoto(const PixelImage& photo, const ColorAdjust& ad
                                  .adjust = adjust,
                                  .width = width,
                                  .height = height};
-  return cache_.image(key, [&] { return adjustedImage(areaShrunk(photo, width, height), adjust); });
+  return cache_.image(key, photo,
+                      [&] { return adjustedImage(areaShrunk(photo, width, height), adjust); });
 }
 
 PixelImage Compositor::blurredBackground(const PixelImage& photo, const ColorAdjust& adjust,
@@ -112,7 +113,7 @@ PixelImage Compositor::blurredBackground(const PixelImage& photo, const ColorAdj
                                  .height = height,
                                  .radius = blur.radius,
                                  .dim = blur.dim};
-  return cache_.image(key,
+  return cache_.image(key, photo,
                       [&] { return makeBlurredBackground(photo, adjust, blur, width, height); });
 }
 

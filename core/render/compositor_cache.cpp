@@ -1,6 +1,7 @@
 #include "core/render/compositor_cache.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/model/hashing.hpp"
@@ -25,6 +26,14 @@ CompositorCache::CompositorCache(std::int64_t budgetBytes)
     : budgetBytes_(std::max<std::int64_t>(budgetBytes, 0)) {}
 
 PixelImage CompositorCache::image(const Key& key, const Make& make) {
+  return cached(key, std::nullopt, make);
+}
+
+PixelImage CompositorCache::image(const Key& key, const PixelImage& photo, const Make& make) {
+  return cached(key, photo.lifetime(), make);
+}
+
+PixelImage CompositorCache::cached(const Key& key, const Lifetime& source, const Make& make) {
   std::promise<PixelImage> promise;
   {
     std::unique_lock lock(mutex_);
@@ -50,29 +59,34 @@ PixelImage CompositorCache::image(const Key& key, const Make& make) {
 
   {
     std::lock_guard lock(mutex_);
-    if (!made.empty()) storeLocked(key, made);
+    if (!made.empty()) storeLocked(key, made, source);
     running_.erase(key);
   }
   promise.set_value(made);
   return made;
 }
 
-void CompositorCache::storeLocked(const Key& key, const PixelImage& image) {
+void CompositorCache::removeLocked(std::unordered_map<Key, Entry, KeyHash>::iterator entry) {
+  usedBytes_ -= entry->second.bytes;
+  recency_.erase(entry->second.recency);
+  entries_.erase(entry);
+}
+
+void CompositorCache::storeLocked(const Key& key, const PixelImage& image, const Lifetime& source) {
   const std::int64_t bytes = costOf(image);
   if (bytes > budgetBytes_) return;
-  if (auto existing = entries_.find(key); existing != entries_.end()) {
-    usedBytes_ -= existing->second.bytes;
-    recency_.erase(existing->second.recency);
-    entries_.erase(existing);
+  if (auto existing = entries_.find(key); existing != entries_.end()) removeLocked(existing);
+  // Pictures of photos that are gone: nothing can ask for them any more, and the memory they
+  // hold is better given back now than when the budget is reached.
+  for (auto entry = entries_.begin(); entry != entries_.end();) {
+    const auto next = std::next(entry);
+    if (entry->second.source && entry->second.source->expired()) removeLocked(entry);
+    entry = next;
   }
-  while (usedBytes_ + bytes > budgetBytes_ && !recency_.empty()) {
-    auto oldest = entries_.find(recency_.front());
-    usedBytes_ -= oldest->second.bytes;
-    entries_.erase(oldest);
-    recency_.pop_front();
-  }
+  while (usedBytes_ + bytes > budgetBytes_ && !recency_.empty())
+    removeLocked(entries_.find(recency_.front()));
   recency_.push_back(key);
-  entries_[key] = Entry{image, bytes, std::prev(recency_.end())};
+  entries_[key] = Entry{image, bytes, std::prev(recency_.end()), source};
   usedBytes_ += bytes;
 }
 

@@ -8,7 +8,9 @@
 #include <functional>
 #include <future>
 #include <list>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "core/model/color_adjust.hpp"
@@ -45,6 +47,9 @@ class CompositorCache {
   // when it fits the budget. A `make` that throws gives an empty picture, kept nowhere.
   // Safe from any number of threads.
   PixelImage image(const Key& key, const Make& make);
+  // The same for a key whose `source` is `photo`: once no copy of the photo is left, no key
+  // can name it again, so its pictures go at the next store.
+  PixelImage image(const Key& key, const PixelImage& photo, const Make& make);
 
   void removeAll();
 
@@ -58,13 +63,17 @@ class CompositorCache {
   struct KeyHash {
     std::size_t operator()(const Key& key) const noexcept;
   };
+  using Lifetime = std::optional<std::weak_ptr<const std::uint8_t[]>>;
   struct Entry {
     PixelImage image;
     std::int64_t bytes = 0;
     std::list<Key>::iterator recency;
+    Lifetime source;  // none when the caller did not say
   };
 
-  void storeLocked(const Key& key, const PixelImage& image);
+  PixelImage cached(const Key& key, const Lifetime& source, const Make& make);
+  void storeLocked(const Key& key, const PixelImage& image, const Lifetime& source);
+  void removeLocked(std::unordered_map<Key, Entry, KeyHash>::iterator entry);
 
   const std::int64_t budgetBytes_;
   mutable std::mutex mutex_;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -76,6 +77,37 @@ TEST(CompositorCache, EvictsTheLeastRecentlyUsedWithinItsBudget) {
   cache.removeAll();
   EXPECT_EQ(cache.count(), 0);
   EXPECT_EQ(cache.usedBytes(), 0);
+}
+
+// A picture derived from a photo no copy of which is left can never be asked for again: it
+// goes at the next store, however recently it was used, and pictures of live photos stay.
+TEST(CompositorCache, PicturesOfPhotosThatAreGoneLeaveAtTheNextStore) {
+  CompositorCache cache(1 << 20);
+  const PixelImage kept = picture(1);
+  std::optional<PixelImage> dropped = picture(1);
+  cache.image(photoKey(kept.identity()), kept, [] { return picture(10); });
+  const std::uint64_t goneIdentity = dropped->identity();
+  cache.image(photoKey(goneIdentity), *dropped, [] { return picture(10); });
+  cache.image(photoKey(goneIdentity, 200), *dropped, [] { return picture(10); });
+  // A key whose photo the caller did not name is never taken for gone.
+  cache.image(photoKey(77), [] { return picture(10); });
+  EXPECT_EQ(cache.count(), 4);
+
+  dropped.reset();
+  EXPECT_EQ(cache.count(), 4);  // nothing happens by itself
+  cache.image(photoKey(kept.identity(), 300), kept, [] { return picture(10); });
+  EXPECT_EQ(cache.count(), 3);
+  EXPECT_EQ(cache.usedBytes(), 3 * 64 * 10);
+  int made = 0;
+  cache.image(photoKey(kept.identity()), kept, [&] {
+    ++made;
+    return picture(10);
+  });
+  cache.image(photoKey(77), [&] {
+    ++made;
+    return picture(10);
+  });
+  EXPECT_EQ(made, 0);
 }
 
 TEST(CompositorCache, FailedMakesLeaveNothingBehind) {

@@ -44,6 +44,8 @@ class PixelImage {
   // Whether another picture holds these pixels too (so they must not be written). Only the
   // holder of the last copy can see false, and then no one else can make a copy meanwhile.
   bool sharesPixels() const { return pixels_.use_count() > 1; }
+  // Expires when no copy of this picture is left.
+  std::weak_ptr<const std::uint8_t[]> lifetime() const { return pixels_; }
   // A picture of the same pixels in storage of its own.
   PixelImage duplicated() const;
 
