@@ -26,12 +26,22 @@ MovieFrameFeed::MovieFrameFeed(FrameSource& source, Plan plan, YUVConverter conv
   const std::size_t renders = std::max<std::size_t>(source_.concurrentRenders(), 1);
   converters_.reserve(renders);
   converters_.push_back(std::move(converter));
-  if (renders > 1) {
-    while (converters_.size() < renders) converters_.push_back(converters_.front().sibling());
-    for (YUVConverter& own : converters_)
-      renderers_.emplace_back([this, &own] { renderJobs(own, stopper_.get_token()); });
+  try {
+    if (renders > 1) {
+      while (converters_.size() < renders) converters_.push_back(converters_.front().sibling());
+      for (YUVConverter& own : converters_)
+        renderers_.emplace_back([this, &own] { renderJobs(own, stopper_.get_token()); });
+    }
+    worker_ = std::jthread([this] { dispatch(stopper_.get_token()); });
+  } catch (...) {
+    // No thread to be had: the ones already running watch the feed's own stop, not their
+    // own, so they are stopped and joined here before the members they use go.
+    stopper_.request_stop();
+    queue_.close();
+    jobs_.close();
+    for (std::jthread& renderer : renderers_) renderer.join();
+    throw;
   }
-  worker_ = std::jthread([this] { dispatch(stopper_.get_token()); });
   linkedStop_.emplace(std::move(stop), [this] { stopper_.request_stop(); });
 }
 
