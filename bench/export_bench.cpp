@@ -38,6 +38,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "bench/camera_photo.hpp"
 #include "bench/measured_process.hpp"
 #include "core/model/export_settings.hpp"
 #include "core/model/motion.hpp"
@@ -48,6 +49,7 @@ extern "C" {
 #include "core/platform/vips_runtime.hpp"
 #include "core/platform/yuv_converter.hpp"
 #include "core/render/export_render_chain.hpp"
+#include "core/render/export_test_support.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/movie_timing.hpp"
 #include "core/render/movie_tracks.hpp"
@@ -116,8 +118,7 @@ vips::VImage patternCanvas() {
   return red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR).copy_memory();
 }
 
-// Photo `index`: the pattern moved on by `index` steps, with grain of its own, saved like a
-// camera or phone saves: colour at quality 90 with the chroma at half resolution.
+// Photo `index`: the pattern moved on by `index` steps, with grain of its own.
 bool writePhoto(const vips::VImage& pattern, const fs::path& path, int index) {
   try {
     using vips::VImage;
@@ -127,12 +128,8 @@ bool writePhoto(const vips::VImage& pattern, const fs::path& path, int index) {
         VImage::gaussnoise(photoWidth / 3, photoHeight / 2,
                            VImage::option()->set("sigma", 6.0)->set("seed", index + 1))
             .replicate(3, 2);
-    const VImage photo =
-        (pattern.crop(stepX * index, stepY * index, photoWidth, photoHeight) + grain - 128)
-            .cast(VIPS_FORMAT_UCHAR)
-            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    photo.jpegsave(path.c_str(), VImage::option()->set("Q", 90)->set(
-                                     "subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON));
+    bench::saveAsCameraPhoto(
+        pattern.crop(stepX * index, stepY * index, photoWidth, photoHeight) + grain - 128, path);
     return true;
   } catch (const std::exception&) {
     vips_error_clear();
@@ -329,12 +326,7 @@ std::int64_t framesIn(const fs::path& movie) {
       "ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets "
       "-of csv=p=0 '{}' 2>/dev/null",
       movie.string());
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-  }
+  const std::string out = fixtures::commandOutput(command);
   return out.empty() ? -1 : std::atoll(out.c_str());
 }
 
@@ -446,8 +438,7 @@ void EncoderAlone(benchmark::State& state, Job job) {
   const auto processCpuSeconds = [] {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return bench::cpuSeconds(usage);
   };
   for (auto _ : state) {
     const double cpuBefore = processCpuSeconds();

@@ -25,6 +25,7 @@
 #include <vector>
 #include <vips/vips8>
 
+#include "bench/camera_photo.hpp"
 #include "bench/frame_timing.hpp"
 #include "core/model/background.hpp"
 #include "core/model/clip.hpp"
@@ -68,15 +69,9 @@ struct Photos {
     save(y / 16 + g2, (photoWidth - x) / 24 + g2, (x + 2 * y) / 56 + g2, second);
   }
 
-  // Three bands joined one at a time (`bandjoin` of a braced pair takes the pair as one
-  // image and gives two bands, which save as grey), with the 4:2:0 chroma of most cameras.
   static void save(const vips::VImage& red, const vips::VImage& green, const vips::VImage& blue,
                    const std::filesystem::path& path) {
-    red.bandjoin(green)
-        .bandjoin(blue)
-        .cast(VIPS_FORMAT_UCHAR)
-        .jpegsave(path.c_str(), vips::VImage::option()->set("Q", 90)->set(
-                                    "subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON));
+    bench::saveAsCameraPhoto(red.bandjoin(green).bandjoin(blue), path);
   }
 
   fixtures::ScratchFolder folder;

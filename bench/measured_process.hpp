@@ -38,6 +38,12 @@ struct ProcessRun {
   double cpuSeconds = 0.0;  // user and system time of the child, all its threads
 };
 
+// User and system time of everything `usage` covers, all threads.
+inline double cpuSeconds(const rusage& usage) {
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Set in a launcher's environment: the file it writes its child's figures into.
 inline constexpr const char* launcherResultVariable = "QUORVALE_BENCH_LAUNCHER_RESULT";
 
@@ -78,9 +84,8 @@ inline void runLauncherIfAsked() {
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   const int exitStatus = waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : 255;
   if (FILE* file = std::fopen(resultFile.c_str(), "w")) {
-    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    std::fprintf(file, "%d %ld %.6f %.6f\n", exitStatus, usage.ru_maxrss, elapsed.count(), cpu);
+    std::fprintf(file, "%d %ld %.6f %.6f\n", exitStatus, usage.ru_maxrss, elapsed.count(),
+                 cpuSeconds(usage));
     std::fclose(file);
   }
   std::_Exit(0);

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <unordered_set>
 
 #include "core/media/folder_walk.hpp"
@@ -15,6 +14,7 @@
 #include "core/model/path_text.hpp"
 #include "core/platform/bounded_parallel_for.hpp"
 #include "core/platform/image_types.hpp"
+#include "core/platform/processor_count.hpp"
 
 namespace quorvale::MediaImporter {
 
@@ -140,7 +140,7 @@ ImportResult importImages(std::span<const fs::path> urls, std::span<const MediaA
 }
 
 std::int64_t defaultReadLimit() {
-  return std::max<std::int64_t>(4, static_cast<std::int64_t>(std::thread::hardware_concurrency()));
+  return std::max<std::int64_t>(4, activeProcessorCount());
 }
 
 }  // namespace quorvale::MediaImporter

@@ -9,13 +9,13 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <thread>
 
 #include "core/media/media_importer.hpp"
 #include "core/media/sample_generation_lock.hpp"
 #include "core/model/clip_ops.hpp"
 #include "core/model/numeric.hpp"
 #include "core/model/project_template.hpp"
+#include "core/platform/processor_count.hpp"
 #include "core/platform/user_folders.hpp"
 
 namespace quorvale::SampleMediaGenerator {
@@ -40,10 +40,6 @@ bool allExist(const std::vector<std::filesystem::path>& files) {
     std::error_code ignored;
     return std::filesystem::exists(file, ignored);
   });
-}
-
-std::int64_t activeProcessors() {
-  return std::max<std::int64_t>(1, std::thread::hardware_concurrency());
 }
 
 std::expected<void, ExportError> drawAndWrite(const std::filesystem::path& file, std::int64_t index,
@@ -139,7 +135,7 @@ std::expected<Project, Failure> makeSampleProject(const std::filesystem::path& f
     const SampleGenerationLock lock(folder);
     if (!allExist(files)) {
       const auto written = writeImages(folder, count, size, false, true, sampleProjectQuality,
-                                       sampleProjectFirstDate, activeProcessors());
+                                       sampleProjectFirstDate, activeProcessorCount());
       if (!written) return std::unexpected(written.error());
     }
   }
@@ -148,7 +144,7 @@ std::expected<Project, Failure> makeSampleProject(const std::filesystem::path& f
   project.sequence.defaultClipFrames = 3;
 
   const auto imported = MediaImporter::importImages(files, {}, Date::now(),
-                                                    std::max<std::int64_t>(4, activeProcessors()));
+                                                    std::max<std::int64_t>(4, activeProcessorCount()));
   const auto added = ClipOps::addAssets(imported.assets, project);
   std::vector<Uuid> ids;
   ids.reserve(added.size());

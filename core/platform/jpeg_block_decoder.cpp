@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
-#include <vector>
 #include <new>
+#include <vector>
 
 namespace quorvale {
 
@@ -58,12 +58,11 @@ class Decompression {
     return configure(bytes, shrink);
   }
 
-  // The decoder's sides: rounded up after a shrink.
   // The picture's own sides.
   std::int64_t width() const { return info_.image_width; }
   std::int64_t height() const { return info_.image_height; }
+  // The decoder's width after the shrink, rounded up.
   std::int64_t decodedWidth() const { return info_.output_width; }
-  std::int64_t decodedHeight() const { return info_.output_height; }
 
   // Decodes into `image`, which may be a row and a column smaller than the decoder's picture
   // (what is left over is dropped). `spare` holds one decoded row, for rows that do not fit

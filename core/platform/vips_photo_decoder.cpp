@@ -176,7 +176,9 @@ vips::VImage loadJpeg(const vips::VSource& source, int shrink) {
 int jpegShrink(const vips::VImage& header, int side) {
   const int longer = std::max(header.width(), header.height());
   for (const int s : {8, 4, 2}) {
-    if ((longer + s - 1) / s >= side) return s;  // the decoder rounds its sides up
+    // libjpeg rounds the shrunk sides up (libvips then drops the partial last row and
+    // column, so a side may come out one short of the box; it is never scaled up again).
+    if ((longer + s - 1) / s >= side) return s;
   }
   return 1;
 }

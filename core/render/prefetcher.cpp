@@ -105,10 +105,6 @@ class Prefetcher::Workers {
   std::vector<std::jthread> threads_;
 };
 
-std::int64_t Prefetcher::activeProcessorCount() {
-  return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::thread::hardware_concurrency()));
-}
-
 std::int64_t Prefetcher::maxAheadFor(std::int64_t processors) {
   return clamped<std::int64_t>(processors, 2, 8);
 }

@@ -11,6 +11,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "core/platform/processor_count.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/image_key.hpp"
 #include "core/render/image_loader.hpp"
@@ -31,8 +32,6 @@ class Prefetcher {
     bool operator==(const Request&) const = default;
   };
 
-  // The processors the machine has online (at least 1).
-  static std::int64_t activeProcessorCount();
   // How many requests may be running or done beyond the current frame on a machine with
   // `processors` processors: that count brought into 2...8.
   static std::int64_t maxAheadFor(std::int64_t processors);

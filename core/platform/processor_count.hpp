@@ -1,0 +1,17 @@
+#pragma once
+
+// How many processors the machine makes active: what work that spreads over every core sizes
+// itself by.
+
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+
+namespace quorvale {
+
+// At least 1, also on a machine that does not say.
+inline std::int64_t activeProcessorCount() {
+  return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::thread::hardware_concurrency()));
+}
+
+}  // namespace quorvale
