@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/render/pixel_loops.hpp"
@@ -53,20 +54,69 @@ Taps tapsFor(std::int32_t source, std::int32_t target) {
   return taps;
 }
 
-// acc += weight × row, for `bytes` bytes (16-bit sums of 8-bit values).
+// acc = weight × row, or acc += weight × row when `add`, for `bytes` bytes (16-bit sums of
+// 8-bit values).
+template <bool add>
 void accumulateRow(std::uint16_t* __restrict acc, const std::uint8_t* __restrict row,
                    std::size_t bytes, std::uint16_t weight) {
   const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
   const __m128i zero = _mm_setzero_si128();
+  const auto onto = [](__m128i* a, __m128i product) {
+    _mm_storeu_si128(a, add ? _mm_add_epi16(_mm_loadu_si128(a), product) : product);
+  };
   std::size_t i = 0;
   for (; i + 16 <= bytes; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
     __m128i* a = reinterpret_cast<__m128i*>(acc + i);
-    _mm_storeu_si128(a, _mm_add_epi16(_mm_loadu_si128(a), _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), w)));
-    _mm_storeu_si128(a + 1,
-                     _mm_add_epi16(_mm_loadu_si128(a + 1), _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w)));
+    onto(a, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), w));
+    onto(a + 1, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w));
   }
-  for (; i < bytes; ++i) acc[i] = static_cast<std::uint16_t>(acc[i] + weight * row[i]);
+  for (; i < bytes; ++i)
+    acc[i] = static_cast<std::uint16_t>((add ? acc[i] : 0) + weight * row[i]);
+}
+
+// Column sums halved to 128ths, rounding up at the half: at most 32,640, so they and their
+// weights fit the signed 16-bit lanes of the row pass, and 256ths of them stay within 32 bits.
+void halveRow(std::uint16_t* sums, std::size_t count) {
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m128i* s = reinterpret_cast<__m128i*>(sums + i);
+    // The rounded mean with zero is (s + 1) / 2.
+    _mm_storeu_si128(s, _mm_avg_epu16(_mm_loadu_si128(s), zero));
+  }
+  for (; i < count; ++i) sums[i] = static_cast<std::uint16_t>((sums[i] + 1u) >> 1);
+}
+
+// One output row from the halved column sums: each pixel's taps along the row, two at a time
+// as pairs of 16-bit lanes multiplied and added into its four 32-bit channel sums.
+void averageAlongRow(std::uint8_t* dst, const std::uint16_t* sums, const Taps& taps,
+                     std::int32_t width) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi32(1 << 14);
+  const auto count = static_cast<std::size_t>(taps.count);
+  const auto pixelAt = [](const std::uint16_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  };
+  for (std::int32_t x = 0; x < width; ++x) {
+    const std::uint16_t* w = &taps.weights[static_cast<std::size_t>(x) * count];
+    const std::uint16_t* src = sums + static_cast<std::size_t>(taps.first[static_cast<std::size_t>(x)]) * 4;
+    __m128i acc = zero;
+    std::size_t k = 0;
+    for (; k + 2 <= count; k += 2, src += 8) {
+      const __m128i pair = _mm_unpacklo_epi16(pixelAt(src), pixelAt(src + 4));
+      const __m128i weights = _mm_set1_epi32(static_cast<int>(w[k] | (std::uint32_t{w[k + 1]} << 16)));
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(pair, weights));
+    }
+    if (k < count) {
+      const __m128i single = _mm_unpacklo_epi16(pixelAt(src), zero);
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(single, _mm_set1_epi32(w[k])));
+    }
+    const __m128i channels = _mm_srli_epi32(_mm_add_epi32(acc, half), 15);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(channels, zero), zero);
+    const std::int32_t packed = _mm_cvtsi128_si32(bytes);
+    std::memcpy(dst + 4 * static_cast<std::size_t>(x), &packed, sizeof packed);
+  }
 }
 
 }  // namespace
@@ -83,30 +133,21 @@ PixelImage areaAveraged(const PixelImage& image, std::int32_t width, std::int32_
     std::vector<std::uint16_t> sums(sourceBytes);
     for (std::int32_t y = firstRow; y < endRow; ++y) {
       // Down the columns: the weighted source rows of this output row, in 256ths.
-      std::fill(sums.begin(), sums.end(), std::uint16_t{0});
       const std::int32_t top = columns.first[static_cast<std::size_t>(y)];
       const std::uint16_t* wy = &columns.weights[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns.count)];
-      for (std::int32_t k = 0; k < columns.count; ++k)
-        if (wy[k] != 0) accumulateRow(sums.data(), image.row(top + k), sourceBytes, wy[k]);
-      // Along the row: halved to 128ths, so 256ths of them stay within 32 bits.
-      std::uint8_t* dst = out.row(y);
-      for (std::int32_t x = 0; x < width; ++x) {
-        const std::uint16_t* wx = &rows.weights[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows.count)];
-        const std::uint16_t* src = &sums[static_cast<std::size_t>(rows.first[static_cast<std::size_t>(x)]) * 4];
-        std::uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-        for (std::int32_t k = 0; k < rows.count; ++k, src += 4) {
-          const std::uint32_t w = wx[k];
-          c0 += w * ((src[0] + 1u) >> 1);
-          c1 += w * ((src[1] + 1u) >> 1);
-          c2 += w * ((src[2] + 1u) >> 1);
-          c3 += w * ((src[3] + 1u) >> 1);
-        }
-        constexpr std::uint32_t half = 1u << 14;
-        dst[4 * x + 0] = static_cast<std::uint8_t>((c0 + half) >> 15);
-        dst[4 * x + 1] = static_cast<std::uint8_t>((c1 + half) >> 15);
-        dst[4 * x + 2] = static_cast<std::uint8_t>((c2 + half) >> 15);
-        dst[4 * x + 3] = static_cast<std::uint8_t>((c3 + half) >> 15);
+      // The shares add up to a whole, so some tap weighs something: the first such sets the
+      // sums, the rest add to them.
+      bool started = false;
+      for (std::int32_t k = 0; k < columns.count; ++k) {
+        if (wy[k] == 0) continue;
+        if (started)
+          accumulateRow<true>(sums.data(), image.row(top + k), sourceBytes, wy[k]);
+        else
+          accumulateRow<false>(sums.data(), image.row(top + k), sourceBytes, wy[k]);
+        started = true;
       }
+      halveRow(sums.data(), sourceBytes);
+      averageAlongRow(out.row(y), sums.data(), rows, width);
     }
   });
   return out;
