@@ -92,20 +92,23 @@ PixelImage Compositor::opacity(const PixelImage& image, double factor) {
 }
 
 PixelImage Compositor::drawnPhoto(const PixelImage& photo, const ColorAdjust& adjust,
-                                  std::int32_t width, std::int32_t height) {
+                                  std::int32_t width, std::int32_t height, bool kept) {
   if (adjust.isIdentity() && width == photo.width() && height == photo.height()) return photo;
+  const auto make = [&] { return adjustedImage(areaShrunk(photo, width, height), adjust); };
+  if (!kept) return make();
   const CompositorCache::Key key{.kind = CompositorCache::Key::Kind::photo,
                                  .source = photo.identity(),
                                  .adjust = adjust,
                                  .width = width,
                                  .height = height};
-  return cache_.image(key, photo,
-                      [&] { return adjustedImage(areaShrunk(photo, width, height), adjust); });
+  return cache_.image(key, photo, make);
 }
 
 PixelImage Compositor::blurredBackground(const PixelImage& photo, const ColorAdjust& adjust,
                                          const BlurBackground& blur, std::int32_t width,
-                                         std::int32_t height) {
+                                         std::int32_t height, bool kept) {
+  const auto make = [&] { return makeBlurredBackground(photo, adjust, blur, width, height); };
+  if (!kept) return make();
   const CompositorCache::Key key{.kind = CompositorCache::Key::Kind::blurredBackground,
                                  .source = photo.identity(),
                                  .adjust = adjust,
@@ -113,8 +116,7 @@ PixelImage Compositor::blurredBackground(const PixelImage& photo, const ColorAdj
                                  .height = height,
                                  .radius = blur.radius,
                                  .dim = blur.dim};
-  return cache_.image(key, photo,
-                      [&] { return makeBlurredBackground(photo, adjust, blur, width, height); });
+  return cache_.image(key, photo, make);
 }
 
 PixelImage Compositor::placeClip(const PixelImage& photo, const Clip& clip, FitMode fit,
@@ -122,6 +124,9 @@ PixelImage Compositor::placeClip(const PixelImage& photo, const Clip& clip, FitM
                                  std::int32_t width, std::int32_t height) {
   PixelImage layer = newCanvas(width, height);
   if (layer.empty()) return layer;
+  // A clip of one frame, a timelapse's, draws its pictures once: kept, they would only crowd
+  // out the pictures of longer clips.
+  const bool kept = clip.durationFrames > 1;
 
   WarpedImage placed;
   if (!photo.empty()) {
@@ -141,7 +146,7 @@ PixelImage Compositor::placeClip(const PixelImage& photo, const Clip& clip, FitM
           PlacementGeometry::motionHeadroom(clip.motion.preset, clip.motion.amount);
       const PictureSize size =
           shrinkSize({photo.width(), photo.height()}, placement, 1.0 / zoom, headroom / zoom);
-      const PixelImage drawn = drawnPhoto(photo, clip.adjust, size.width, size.height);
+      const PixelImage drawn = drawnPhoto(photo, clip.adjust, size.width, size.height, kept);
       if (!drawn.empty())
         placed = WarpedImage(
             drawn, Affine::scaling(photoW / drawn.width(), photoH / drawn.height()).then(placement),
@@ -152,7 +157,7 @@ PixelImage Compositor::placeClip(const PixelImage& photo, const Clip& clip, FitM
   PixelImage backdrop;
   PremultipliedPixel fill = premultiplied(RGBA::black());
   if (const BlurBackground* blur = background.blurValue())
-    backdrop = blurredBackground(photo, clip.adjust, *blur, width, height);
+    backdrop = blurredBackground(photo, clip.adjust, *blur, width, height, kept);
   else if (const RGBA* color = background.colorValue())
     fill = premultiplied(*color);
   const WarpedImage::Backdrop under = backdrop.width() == width && backdrop.height() == height

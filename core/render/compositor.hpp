@@ -104,10 +104,13 @@ class Compositor {
   // empty picture when a side is out of range.
   static PixelImage newCanvas(std::int32_t width, std::int32_t height);
 
+  // The pictures a clip derives from its photo, taken from the cache and kept there when
+  // `kept`, else made afresh.
   PixelImage drawnPhoto(const PixelImage& photo, const ColorAdjust& adjust, std::int32_t width,
-                        std::int32_t height);
+                        std::int32_t height, bool kept);
   PixelImage blurredBackground(const PixelImage& photo, const ColorAdjust& adjust,
-                               const BlurBackground& blur, std::int32_t width, std::int32_t height);
+                               const BlurBackground& blur, std::int32_t width, std::int32_t height,
+                               bool kept);
 
   CompositorCache cache_;
 };

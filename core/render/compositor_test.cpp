@@ -285,6 +285,7 @@ TEST(Compositor, ClipsReuseTheirColouredPhotoAndBackground) {
   Compositor compositor;
   const PixelImage photo = distinctPixels(200, 150);  // drawn at 0.24: averaged down first
   Clip clip = clipWith();
+  clip.durationFrames = 30;
   clip.adjust.look = Look::chrome;
   clip.motion = Motion{.preset = MotionPreset::zoomIn, .amount = 1, .easing = Easing::linear};
   const Background blur = Background::defaultBlur();
@@ -301,6 +302,22 @@ TEST(Compositor, ClipsReuseTheirColouredPhotoAndBackground) {
   compositor.placeClip(photo, clip, FitMode::fit, blur, 0.5, 2 * W, 2 * H);
   compositor.placeClip(distinctPixels(200, 150), clip, FitMode::fit, blur, 0.5, W, H);
   EXPECT_EQ(compositor.cache().madeCount(), made + 6);
+}
+
+// A one-frame clip (a timelapse's) is drawn once, so nothing of it is kept; it looks the same.
+TEST(Compositor, OneFrameClipsKeepNothingAndLookTheSame) {
+  Compositor compositor;
+  const PixelImage photo = distinctPixels(200, 150);
+  Clip clip = clipWith();
+  clip.durationFrames = 30;
+  clip.adjust.look = Look::chrome;
+  Clip single = clip;
+  single.durationFrames = 1;
+  const Background blur = Background::defaultBlur();
+  const PixelImage once = compositor.placeClip(photo, single, FitMode::fit, blur, 0, W, H);
+  EXPECT_EQ(compositor.cache().count(), 0);
+  EXPECT_EQ(compositor.placeClip(photo, clip, FitMode::fit, blur, 0, W, H), once);
+  EXPECT_EQ(compositor.cache().count(), 2);
 }
 
 // Slow motion glides: between consecutive frames of a slow zoom or pan the picture changes
