@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "core/model/hashing.hpp"
 #include "core/model/numeric.hpp"
@@ -81,6 +82,17 @@ void CompositorCache::storeLocked(const Key& key, const PixelImage& image, const
   for (auto entry = entries_.begin(); entry != entries_.end();) {
     const auto next = std::next(entry);
     if (entry->second.source && entry->second.source->expired()) removeLocked(entry);
+    entry = next;
+  }
+  // Only the photos used last keep their pictures.
+  std::vector<std::uint64_t> recent{key.source};
+  for (auto it = recency_.rbegin(); it != recency_.rend() && recent.size() < keptPhotos; ++it)
+    if (std::find(recent.begin(), recent.end(), it->source) == recent.end())
+      recent.push_back(it->source);
+  for (auto entry = entries_.begin(); entry != entries_.end();) {
+    const auto next = std::next(entry);
+    if (std::find(recent.begin(), recent.end(), entry->first.source) == recent.end())
+      removeLocked(entry);
     entry = next;
   }
   while (usedBytes_ + bytes > budgetBytes_ && !recency_.empty())

@@ -1,8 +1,8 @@
 #pragma once
 
 // The pictures the compositor derives from a photo and reuses for every frame of its clip:
-// the colour-adjusted (and averaged-down) photo and the blurred background. Kept under a byte
-// budget, least recently used first out.
+// the colour-adjusted (and averaged-down) photo and the blurred background. Kept for the few
+// photos used last and under a byte budget, least recently used first out.
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +37,11 @@ class CompositorCache {
   };
 
   using Make = std::function<PixelImage()>;
+
+  // The photos whose pictures are kept, those used last: a transition draws two photos and an
+  // export renders two frames at once, so every frame in flight finds its pictures. A clip
+  // further back has its pictures made again when it is shown again.
+  static constexpr std::size_t keptPhotos = 4;
 
   explicit CompositorCache(std::int64_t budgetBytes);
   CompositorCache(const CompositorCache&) = delete;

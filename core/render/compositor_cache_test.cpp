@@ -110,6 +110,38 @@ TEST(CompositorCache, PicturesOfPhotosThatAreGoneLeaveAtTheNextStore) {
   EXPECT_EQ(made, 0);
 }
 
+// Only the photos used last keep their pictures, however much room the budget has: an export
+// moving on from clip to clip would otherwise hold the pictures of clips long past.
+TEST(CompositorCache, KeepsThePicturesOfThePhotosUsedLast) {
+  CompositorCache cache(1 << 30);
+  const auto background = [](std::uint64_t source) {
+    Key key = photoKey(source);
+    key.kind = Key::Kind::blurredBackground;
+    return key;
+  };
+  for (std::uint64_t source = 1; source <= CompositorCache::keptPhotos; ++source) {
+    cache.image(photoKey(source), [] { return picture(10); });
+    cache.image(background(source), [] { return picture(10); });
+  }
+  cache.image(photoKey(1), [] { return PixelImage(); });  // used again: now the most recent
+  const auto count = static_cast<std::int64_t>(2 * CompositorCache::keptPhotos);
+  EXPECT_EQ(cache.count(), count);
+
+  cache.image(photoKey(100), [] { return picture(10); });
+  EXPECT_EQ(cache.count(), count - 1);  // both of photo 2's pictures went
+  int made = 0;
+  const auto make = [&] {
+    ++made;
+    return picture(10);
+  };
+  cache.image(photoKey(1), make);
+  cache.image(background(1), make);
+  cache.image(photoKey(CompositorCache::keptPhotos), make);
+  EXPECT_EQ(made, 0);
+  cache.image(background(2), make);
+  EXPECT_EQ(made, 1);
+}
+
 TEST(CompositorCache, FailedMakesLeaveNothingBehind) {
   CompositorCache cache(1 << 20);
   EXPECT_TRUE(
