@@ -77,21 +77,19 @@ void CompositorCache::storeLocked(const Key& key, const PixelImage& image, const
   const std::int64_t bytes = costOf(image);
   if (bytes > budgetBytes_) return;
   if (auto existing = entries_.find(key); existing != entries_.end()) removeLocked(existing);
-  // Pictures of photos that are gone: nothing can ask for them any more, and the memory they
-  // hold is better given back now than when the budget is reached.
-  for (auto entry = entries_.begin(); entry != entries_.end();) {
-    const auto next = std::next(entry);
-    if (entry->second.source && entry->second.source->expired()) removeLocked(entry);
-    entry = next;
-  }
-  // Only the photos used last keep their pictures.
+  // Pictures of photos that are gone (nothing can ask for them any more: the memory they hold
+  // is better given back now than when the budget is reached), and the pictures of all but
+  // the photos used last, leave now.
+  const auto gone = [](const Entry& entry) { return entry.source && entry.source->expired(); };
   std::vector<std::uint64_t> recent{key.source};
   for (auto it = recency_.rbegin(); it != recency_.rend() && recent.size() < keptPhotos; ++it)
-    if (std::find(recent.begin(), recent.end(), it->source) == recent.end())
+    if (!gone(entries_.find(*it)->second) &&
+        std::find(recent.begin(), recent.end(), it->source) == recent.end())
       recent.push_back(it->source);
   for (auto entry = entries_.begin(); entry != entries_.end();) {
     const auto next = std::next(entry);
-    if (std::find(recent.begin(), recent.end(), entry->first.source) == recent.end())
+    if (gone(entry->second) ||
+        std::find(recent.begin(), recent.end(), entry->first.source) == recent.end())
       removeLocked(entry);
     entry = next;
   }
