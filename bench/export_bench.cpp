@@ -69,16 +69,16 @@ constexpr int dissolveFrames = 15;  // 0.5 s
 constexpr int outputWidth = 1920;
 constexpr int outputHeight = 1080;
 
-// The FFmpeg slideshow holds every photo of its graph, upscaled, at once: at 5 photos it
-// already needs gigabytes and several times our export's time, so it runs on the first 5 of
-// the photos unless QUORVALE_BENCH_FFMPEG_SLIDES asks for more. Its memory only grows with
-// more photos, so the comparison stays on its safe side.
+// The FFmpeg slideshow holds every photo of its graph, upscaled, at once: with all 20 photos
+// it needs about 3.5 GB and two and a half times our export's time. QUORVALE_BENCH_FFMPEG_SLIDES
+// runs it on fewer of the photos for a quicker look; its memory only grows with more photos,
+// so a comparison with fewer stays on its safe side.
 int ffmpegSlideCount() {
   if (const char* text = std::getenv("QUORVALE_BENCH_FFMPEG_SLIDES")) {
     const int count = std::atoi(text);
     if (count >= 2) return std::min(count, slideshowPhotos);
   }
-  return 5;
+  return slideshowPhotos;
 }
 
 // A launcher measures its child and ends before this process does anything else.
@@ -606,7 +606,8 @@ void printTargets(Job job) {
     if (job == Job::timelapse)
       line("time / FFmpeg command line", ours->seconds / ffmpeg->seconds, "<=", 0.2);
     else
-      line("peak memory / FFmpeg's", ours->peakMiB / ffmpeg->peakMiB, "<=", 1.0 / 3.0);
+      line(fmt::format("peak memory / FFmpeg's ({} photos)", ffmpegSlideCount()),
+           ours->peakMiB / ffmpeg->peakMiB, "<=", 1.0 / 3.0);
   }
   line("peak memory (MiB)", ours->peakMiB, "<", 700.0);
 }
