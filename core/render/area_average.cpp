@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/render/pixel_loops.hpp"
@@ -130,24 +131,21 @@ PixelImage areaAveraged(const PixelImage& image, std::int32_t width, std::int32_
   const std::size_t sourceBytes = static_cast<std::size_t>(image.width()) * PixelImage::bytesPerPixel;
 
   forEachBand(width, height, [&](std::int32_t firstRow, std::int32_t endRow) {
-    std::vector<std::uint16_t> sums(sourceBytes);
+    // Every row's first tap sets the sums: no clearing needed.
+    const auto sums = std::make_unique_for_overwrite<std::uint16_t[]>(sourceBytes);
     for (std::int32_t y = firstRow; y < endRow; ++y) {
       // Down the columns: the weighted source rows of this output row, in 256ths.
       const std::int32_t top = columns.first[static_cast<std::size_t>(y)];
       const std::uint16_t* wy = &columns.weights[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns.count)];
       // The shares add up to a whole, so some tap weighs something: the first such sets the
       // sums, the rest add to them.
-      bool started = false;
-      for (std::int32_t k = 0; k < columns.count; ++k) {
-        if (wy[k] == 0) continue;
-        if (started)
-          accumulateRow<true>(sums.data(), image.row(top + k), sourceBytes, wy[k]);
-        else
-          accumulateRow<false>(sums.data(), image.row(top + k), sourceBytes, wy[k]);
-        started = true;
-      }
-      halveRow(sums.data(), sourceBytes);
-      averageAlongRow(out.row(y), sums.data(), rows, width);
+      std::int32_t k = 0;
+      while (wy[k] == 0) ++k;
+      accumulateRow<false>(sums.get(), image.row(top + k), sourceBytes, wy[k]);
+      for (++k; k < columns.count; ++k)
+        if (wy[k] != 0) accumulateRow<true>(sums.get(), image.row(top + k), sourceBytes, wy[k]);
+      halveRow(sums.get(), sourceBytes);
+      averageAlongRow(out.row(y), sums.get(), rows, width);
     }
   });
   return out;
