@@ -75,9 +75,11 @@ void estimateMovie(ExportEstimate& e, const Project& project, const ExportSettin
   const double audioRate = audio ? audioBitsPerSecond(settings.codec) : 0.0;
   const double seconds = audio.value_or(0.0);
 
-  // Bits to bytes, plus half a percent for the container; then the movie's header.
+  // Bits to bytes, plus half a percent for the container; then the movie's header. A custom
+  // rate made in code may be negative, yet the sheet shows a size: the streams count as none.
   const double bytes = (seconds * audioRate + timelineSeconds * video) * 0.125 * 1.005;
-  e.estimatedBytes = frames == 0 ? 0 : saturatingAdd(truncatedToInt64(bytes), 4096);
+  e.estimatedBytes =
+      frames == 0 ? 0 : saturatingAdd(std::max<std::int64_t>(truncatedToInt64(bytes), 0), 4096);
   e.frameCount = frames;
   e.durationSeconds = timelineSeconds;
   e.videoBitsPerSecond = video;

@@ -314,6 +314,14 @@ TEST(ExportEstimator, AbsurdLengthsSaturateInsteadOfOverflowing) {
     EXPECT_GT(e.durationSeconds, 1e16);
   }
   EXPECT_EQ(ExportEstimator::estimate(project, custom, {}).frameCount, max);
+  // A negative custom rate, which only code can make, still leaves a size to show.
+  for (const double megabits : {-5.0, -1e300}) {
+    const Project tenSeconds = projectWith({{Uuid::random(), 300}});
+    const auto negative =
+        settings(ExportContainer::mp4, VideoCodec::h264, ExportQuality::custom(megabits));
+    EXPECT_EQ(ExportEstimator::estimate(tenSeconds, negative, {}).estimatedBytes, 4096)
+        << megabits;
+  }
   const ExportEstimate asGIF = ExportEstimator::estimate(project, gif, {});
   EXPECT_EQ(asGIF.frameCount, max / 12 + 1);  // one GIF frame a second
   EXPECT_EQ(asGIF.warnings, std::vector<ExportWarning>{W::largeGIF(max / 12 + 1)});
