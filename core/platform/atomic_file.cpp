@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -54,13 +56,25 @@ std::error_code writeAll(int fd, const char* bytes, std::size_t size) {
   return {};
 }
 
+// The hidden name of a temporary for `name`: ".name.XXXXXX", with the name cut short (on a
+// character boundary) where the whole would be longer than a file name may be, so that every
+// name the folder accepts can be replaced.
+std::string temporaryName(const std::string& name) {
+  constexpr std::size_t longestName = NAME_MAX;
+  constexpr std::size_t added = std::char_traits<char>::length("..XXXXXX");
+  std::size_t kept = std::min(name.size(), longestName - added);
+  while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+    --kept;
+  return "." + name.substr(0, kept) + ".XXXXXX";
+}
+
 // A temporary file beside `path`, with `mode`; fills it with `fill(fd)`, flushes it and renames
 // it over `path`, then makes the rename itself durable.
 template <class Fill>
 std::expected<void, std::error_code> replaceThroughTemporary(const std::filesystem::path& path,
                                                              mode_t mode, Fill fill) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string pattern = (folder / temporaryName(path.filename().string())).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return std::unexpected(lastError());
   TemporaryFile temporary(fd, pattern);

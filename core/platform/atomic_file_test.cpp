@@ -42,6 +42,28 @@ TEST_F(AtomicFile, ReplacesContentAndKeepsPermissions) {
   EXPECT_EQ(entries(), 1u);  // no temporary left behind
 }
 
+// The temporary's name is longer than the file's; names up to the longest a folder takes,
+// cut inside a character or not, are still written and replaced, by writing and by copying.
+TEST_F(AtomicFile, ReplacesNamesOfTheLongestLength) {
+  const fs::path source = folder_ / "source";
+  constexpr std::string_view copied = "copied";
+  ASSERT_TRUE(writeFileAtomically(source, copied).has_value());
+  const std::string eAcute = "\xC3\xA9";
+  for (const std::string& name :
+       {std::string(255, 'n'), std::string(250, 'n') + ".png",
+        std::string(246, 'n') + eAcute + ".png", std::string(247, 'n') + eAcute + ".png"}) {
+    SCOPED_TRACE(name.size());
+    const fs::path file = folder_ / name;
+    constexpr std::string_view first = "first";
+    ASSERT_TRUE(writeFileAtomically(file, first).has_value());
+    ASSERT_TRUE(writeFileAtomically(file, first).has_value());
+    ASSERT_TRUE(copyFileAtomically(source, file).has_value());
+    EXPECT_EQ(readWholeFile(file).value(), "copied");
+    EXPECT_EQ(entries(), 2u);  // no temporary left behind
+    fs::remove(file);
+  }
+}
+
 TEST_F(AtomicFile, FailureLeavesTheOldFileIntact) {
   const fs::path file = folder_ / "b.quorvale";
   constexpr std::string_view original = "original";
