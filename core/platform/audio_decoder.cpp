@@ -365,22 +365,20 @@ std::expected<AudioDecoder, AudioError> AudioDecoder::open(const std::filesystem
   result = avformat_find_stream_info(d->format.get(), nullptr);
   if (result < 0) return std::unexpected(openError(result));
 
-  const AVCodec* decoder = nullptr;
-  const int index = av_find_best_stream(d->format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-  if (index == AVERROR_STREAM_NOT_FOUND) {
-    // The search passes over audio streams whose rate or channels the probe couldn't find out;
-    // such a file has audio, but none that can be decoded.
-    for (unsigned i = 0; i < d->format->nb_streams; ++i) {
-      if (d->format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-        return std::unexpected(decodeError("the audio stream has no sample rate or no channels"));
-      }
-    }
-    return std::unexpected(AudioError{AudioError::Kind::noAudioStream, {}});
+  // The first audio stream is the soundtrack, as for every other reader of the file, not the
+  // one the library would rank best (marked default, longer or richer).
+  int index = -1;
+  for (unsigned i = 0; i < d->format->nb_streams && index < 0; ++i) {
+    if (d->format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+      index = static_cast<int>(i);
   }
-  if (index == AVERROR_DECODER_NOT_FOUND) {
+  if (index < 0) return std::unexpected(AudioError{AudioError::Kind::noAudioStream, {}});
+  const AVCodecParameters& parameters = *d->format->streams[index]->codecpar;
+  if (parameters.sample_rate <= 0 || parameters.ch_layout.nb_channels <= 0)
+    return std::unexpected(decodeError("the audio stream has no sample rate or no channels"));
+  const AVCodec* decoder = avcodec_find_decoder(parameters.codec_id);
+  if (decoder == nullptr)
     return std::unexpected(decodeError("there is no decoder for the file's audio"));
-  }
-  if (index < 0 || decoder == nullptr) return std::unexpected(decodeError(index));
   d->streamIndex = index;
   AVStream& stream = *d->format->streams[index];
   // Only the audio stream is read; the demuxer drops the packets of every other stream.

@@ -140,6 +140,24 @@ TEST(AudioDecoder, CompressedFilesDecodeToTheirLength) {
   }
 }
 
+// A file with several audio streams is read from its first, even when a later one is marked
+// as the one to play and is the longer and richer.
+TEST(AudioDecoder, ReadsTheFirstAudioStream) {
+  TemporaryFolder folder;
+  ASSERT_TRUE(runFfmpeg(
+      "-f lavfi -i sine=frequency=440:sample_rate=22050:duration=1 "
+      "-f lavfi -i 'aevalsrc=0.5*sin(880*PI*t)|0.5*sin(880*PI*t):s=48000:d=3' "
+      "-map 0 -map 1 -c:a aac -b:a:0 32k -b:a:1 256k -disposition:a:0 0 "
+      "-disposition:a:1 default " +
+      quoted(folder / "two.m4a")));
+  auto decoder = AudioDecoder::open(folder / "two.m4a");
+  ASSERT_TRUE(decoder.has_value()) << decoder.error().message();
+  EXPECT_EQ(decoder->outputFormat(), (AudioFormat{22050, 1, SampleLayout::interleaved}));
+  const Decoded decoded = decodeAll(*decoder);
+  EXPECT_NEAR(static_cast<double>(decoded.frames) / 22050, 1.0, 0.1);
+  EXPECT_LT(loudest(decoded.samples), 0.4);  // not the second stream's level
+}
+
 TEST(AudioDecoder, AStreamThatChangesItsRateMidwayKeepsTheOutputRate) {
   TemporaryFolder folder;
   ASSERT_TRUE(
