@@ -115,7 +115,8 @@ std::expected<VideoEncoder, VideoEncoderError> VideoEncoder::open(
     case VideoCodec::h264:
     case VideoCodec::hevc:
       if (settings.bitRate < 1) return std::unexpected(failure("the bit rate must be positive"));
-      context.bit_rate = settings.bitRate;
+      // Both libraries take their rate in whole kilobits a second: less would read as none.
+      context.bit_rate = std::max<std::int64_t>(settings.bitRate, 1000);
       context.gop_size = settings.keyframeInterval;
       if (settings.codec == VideoCodec::h264) {
         options.set("profile", "high");

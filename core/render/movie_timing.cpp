@@ -31,9 +31,10 @@ std::optional<std::int64_t> averageBitRate(VideoCodec codec, const ExportQuality
                                            std::int64_t width, std::int64_t height,
                                            const FrameRate& rate) {
   const double bits = ExportEstimator::videoBitsPerSecond(codec, quality, width, height, rate);
-  if (!std::isfinite(bits) || bits < 1.0 || bits > static_cast<double>(maximumBitRate))
+  if (!std::isfinite(bits) || bits <= 0.0 || bits > static_cast<double>(maximumBitRate))
     return std::nullopt;
-  return truncatedToInt64(bits);
+  // The tiniest frames at the lowest quality ask for less than a bit a second.
+  return std::max<std::int64_t>(truncatedToInt64(bits), 1);
 }
 
 MediaTime movieLength(const FrameRate& rate, std::int64_t frames) {

@@ -31,8 +31,9 @@ std::int64_t ticksPerFrame(const FrameRate& rate, std::int32_t timeScale);
 // The most frames between two key frames: the frames in `maximumKeyframeSeconds`, at least 1.
 int keyframeInterval(const FrameRate& rate);
 
-// The average video bit rate for the encoder, truncated to whole bits per second; none when it
-// is not finite, below 1 or above `maximumBitRate` (only a custom rate made in code can be).
+// The average video bit rate for the encoder, truncated to whole bits per second and at least
+// 1; none when it is not finite, not above 0 or above `maximumBitRate` (only a custom rate made
+// in code can be).
 std::optional<std::int64_t> averageBitRate(VideoCodec codec, const ExportQuality& quality,
                                            std::int64_t width, std::int64_t height,
                                            const FrameRate& rate);

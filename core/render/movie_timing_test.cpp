@@ -51,6 +51,10 @@ TEST(MovieTiming, BitRatesFollowQualityAndCodecAndRejectWhatNoEncoderTakes) {
   EXPECT_EQ(
       MovieTiming::averageBitRate(VideoCodec::h264, ExportQuality::custom(12.5), 64, 36, fps30),
       std::int64_t{12'500'000});
+  // 2 × 2 at one frame a second asks for a fifth of a bit: the encoder still gets a rate.
+  EXPECT_EQ(
+      MovieTiming::averageBitRate(VideoCodec::h264, ExportQuality::low(), 2, 2, FrameRate(1, 1)),
+      std::int64_t{1});
   // Only code can make these custom rates; the file's range is 0.1...2000.
   for (const double megabits : {-5.0, 0.0, 1e9, std::numeric_limits<double>::max()}) {
     EXPECT_FALSE(MovieTiming::averageBitRate(VideoCodec::h264, ExportQuality::custom(megabits), 64,

@@ -373,16 +373,22 @@ TEST_F(VideoExporterTest, StillFramesAreRenderedOnceAndMovingOnesEveryTime) {
   }
 }
 
+// Small frames come out at even sides, and at every quality: the lowest asks for a few hundred
+// bits a second, under the encoder's whole kilobit.
 TEST_F(VideoExporterTest, ScaledOutputHasEvenSides) {
-  ExportSettings settings = movieSettings(ExportContainer::mp4, VideoCodec::h264);
-  settings.scale = 0.3;  // 64 × 36 → 19.2 × 10.8 → 20 × 10
-  const fs::path file = out() / "small.mp4";
-  const auto result = run(movieProject({10}), settings, file);
-  ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(result->size, (PixelSize{20, 10}));
-  const Json video = fixtures::streamOfType(fixtures::probeMovie(file), "video");
-  EXPECT_EQ(video.value("width", 0), 20);
-  EXPECT_EQ(video.value("height", 0), 10);
+  for (const ExportQuality& quality : {ExportQuality::high(), ExportQuality::low()}) {
+    SCOPED_TRACE(rawValue(quality.kind()));
+    ExportSettings settings = movieSettings(ExportContainer::mp4, VideoCodec::h264);
+    settings.quality = quality;
+    settings.scale = 0.3;  // 64 × 36 → 19.2 × 10.8 → 20 × 10
+    const fs::path file = out() / "small.mp4";
+    const auto result = run(movieProject({10}), settings, file);
+    ASSERT_TRUE(result.has_value()) << describe(result);
+    EXPECT_EQ(result->size, (PixelSize{20, 10}));
+    const Json video = fixtures::streamOfType(fixtures::probeMovie(file), "video");
+    EXPECT_EQ(video.value("width", 0), 20);
+    EXPECT_EQ(video.value("height", 0), 10);
+  }
 }
 
 TEST_F(VideoExporterTest, ProgressIsReportedOnTheExportThreadEndingWithTheWholeCount) {
