@@ -48,4 +48,10 @@ std::string fileErrorDescription(const std::error_code& error, const std::filesy
   return fmt::format("{} (\u201C{}\u201D).", error.message(), lastPathComponent(item.native()));
 }
 
+std::string descriptionSentence(std::string text, std::string_view fallback) {
+  if (text.empty()) return std::string(fallback);
+  if (text.back() != '.') text += '.';
+  return text;
+}
+
 }  // namespace quorvale

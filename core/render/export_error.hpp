@@ -67,4 +67,8 @@ struct ExportError {
 // `ExportError` do.
 std::string fileErrorDescription(const std::error_code& error, const std::filesystem::path& item);
 
+// A library's description as the sentence an export message ends with: a full stop added when
+// it has none, `fallback` when it is empty.
+std::string descriptionSentence(std::string text, std::string_view fallback);
+
 }  // namespace quorvale

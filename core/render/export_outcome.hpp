@@ -4,7 +4,9 @@
 // is its own outcome, never an `ExportError`, so the application can tell the user's stop from
 // a failure.
 
+#include <exception>
 #include <expected>
+#include <new>
 #include <variant>
 
 #include "core/platform/audio_error.hpp"
@@ -26,6 +28,21 @@ using ExportOutcome = std::expected<ExportResult, ExportFailure>;
 
 inline bool isCancellation(const ExportFailure& failure) {
   return std::holds_alternative<ExportCancelled>(failure);
+}
+
+// Runs a step of an export, taking what it throws as the export's failure: running out of
+// memory or of threads must end the export like any other failure, its staging folder
+// removed, and not reach a caller that takes failures as values.
+template <class Step>
+auto failureInsteadOfThrow(Step&& step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(ExportFailure(ExportError::writerFailed("Out of memory.")));
+  } catch (const std::exception& e) {
+    return std::unexpected(ExportFailure(
+        ExportError::writerFailed(descriptionSentence(e.what(), "Unknown writer error."))));
+  }
 }
 
 }  // namespace quorvale

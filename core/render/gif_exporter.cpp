@@ -125,7 +125,8 @@ ExportOutcome exportProject(const Project& project, const ExportSettings& settin
   if (!staging) return std::unexpected(staging.error());
 
   Job job{project, index, plan, size, settings.gif.loopCount.value(), frames, reporter, stop};
-  if (const Written written = writeGIF(staging->url, job); !written) {
+  if (const Written written = failureInsteadOfThrow([&] { return writeGIF(staging->url, job); });
+      !written) {
     staging->discard();
     return std::unexpected(written.error());
   }

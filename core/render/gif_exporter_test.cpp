@@ -11,6 +11,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <numeric>
 #include <string>
 
@@ -234,13 +235,16 @@ TEST_F(GIFExporterTest, FrameThatCannotBeMadeFailsAndLeavesTheOldFile) {
   struct Case {
     const char* name;
     std::function<PixelImage(PixelSize)> picture;
+    const char* failure;
   };
   const Case cases[] = {
-      {"empty", [](PixelSize) { return PixelImage(); }},
+      {"empty", [](PixelSize) { return PixelImage(); }, "Couldn't render frame 4."},
       {"wrong size",
        [](PixelSize size) {
          return fixtures::solidPicture({size.width / 2, size.height}, {1, 2, 3});
-       }},
+       },
+       "Couldn't render frame 4."},
+      {"no memory", [](PixelSize) -> PixelImage { throw std::bad_alloc(); }, "Out of memory."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,8 +257,7 @@ TEST_F(GIFExporterTest, FrameThatCannotBeMadeFailsAndLeavesTheOldFile) {
         GIFExporter::exportProject(projectWithClips(oneFrameClips(10)), gifSettings(15),
                                    destination, syntheticFrames(log, paint), staging);
     ASSERT_FALSE(outcome.has_value());
-    EXPECT_EQ(outcome.error(),
-              ExportFailure(ExportError::writerFailed("Couldn't render frame 4.")));
+    EXPECT_EQ(outcome.error(), ExportFailure(ExportError::writerFailed(c.failure)));
     EXPECT_EQ(log->prefetchStops, 1);
     EXPECT_EQ(readWholeFile(destination).value_or(""), old);
     EXPECT_EQ(entries(staging), 0u);

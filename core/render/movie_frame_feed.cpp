@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <new>
 #include <utility>
 
 #include "core/model/frame_recipe.hpp"
+#include "core/render/export_error.hpp"
 
 namespace quorvale {
 
@@ -116,14 +118,24 @@ void MovieFrameFeed::renderJobs(YUVConverter& converter, std::stop_token stop) {
     job->picture.set_value(rendered(job->recipe, converter, stop));
 }
 
+// What a render throws (no memory to be had) is that frame's failure: on a worker thread it
+// would end the program.
 MovieFrameFeed::Picture MovieFrameFeed::rendered(const FrameRecipe& recipe,
                                                  YUVConverter& converter, std::stop_token stop) {
-  const PixelImage image = source_.render(recipe, plan_.outputSize, stop);
-  if (stop.stop_requested()) return std::nullopt;
-  if (image.empty()) return std::unexpected(fmt::format("Couldn't render frame {}.", recipe.frame));
-  auto converted = converter.convert({image.data(), image.stride(), image.width(), image.height()});
-  if (!converted) return std::unexpected(std::string("Out of pixel buffers."));
-  return shared(std::move(*converted));
+  const std::string failure = fmt::format("Couldn't render frame {}.", recipe.frame);
+  try {
+    const PixelImage image = source_.render(recipe, plan_.outputSize, stop);
+    if (stop.stop_requested()) return std::nullopt;
+    if (image.empty()) return std::unexpected(failure);
+    auto converted =
+        converter.convert({image.data(), image.stride(), image.width(), image.height()});
+    if (!converted) return std::unexpected(std::string("Out of pixel buffers."));
+    return shared(std::move(*converted));
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string("Out of memory."));
+  } catch (const std::exception& e) {
+    return std::unexpected(descriptionSentence(e.what(), failure));
+  }
 }
 
 }  // namespace quorvale

@@ -20,13 +20,6 @@ namespace quorvale {
 
 namespace {
 
-// A library's description as the sentence an export message ends with.
-std::string sentence(std::string text, std::string_view fallback) {
-  if (text.empty()) return std::string(fallback);
-  if (text.back() != '.') text += '.';
-  return text;
-}
-
 ExportOutcome failed(ExportFailure failure) {
   return std::unexpected(std::move(failure));
 }
@@ -39,7 +32,7 @@ std::optional<std::string> writeAll(MovieMuxer& muxer, int stream,
                                     std::vector<ffmpeg::Packet>& packets) {
   for (auto& packet : packets) {
     if (auto written = muxer.write(std::move(packet), stream); !written)
-      return sentence(written.error().detail, "Couldn't write the movie.");
+      return descriptionSentence(written.error().detail, "Couldn't write the movie.");
   }
   return std::nullopt;
 }
@@ -68,7 +61,7 @@ ExportOutcome writeMovie(const MovieJob& job) {
   AudioPump* pump = *audio ? &(*audio)->pump : nullptr;
 
   if (auto started = muxer->start(video->timeScale); !started)
-    return writerFailed(sentence(started.error().detail, "The writer couldn't start."));
+    return writerFailed(descriptionSentence(started.error().detail, "The writer couldn't start."));
   if (pump) pump->start();
 
   std::unique_ptr<FrameSource> source = job.makeFrames ? job.makeFrames(project, size) : nullptr;
@@ -103,7 +96,7 @@ ExportOutcome writeMovie(const MovieJob& job) {
     auto packets = video->encoder.encode(*(*item)->picture, saturatingMul(i, tick), tick);
     if (!packets)
       return abandonWith(
-          sentence(packets.error().detail, fmt::format("Couldn't append frame {}.", i)));
+          descriptionSentence(packets.error().detail, fmt::format("Couldn't append frame {}.", i)));
     if (auto error = writeAll(*muxer, video->stream, *packets)) return abandonWith(*error);
     if (audioInput)
       audioInput->videoReached(MovieTiming::audioFramesFor(rate, i + 1, AudioEncoder::sampleRate));
@@ -114,7 +107,7 @@ ExportOutcome writeMovie(const MovieJob& job) {
   feed.stop();
   source->cancelPrefetch();
   auto tail = video->encoder.finish();
-  if (!tail) return abandonWith(sentence(tail.error().detail, "Encoder failed."));
+  if (!tail) return abandonWith(descriptionSentence(tail.error().detail, "Encoder failed."));
   if (auto error = writeAll(*muxer, video->stream, *tail)) return abandonWith(*error);
   if (pump) {
     audioInput->videoFinished();
@@ -122,7 +115,7 @@ ExportOutcome writeMovie(const MovieJob& job) {
     if (audioInput->failure()) return abandonWith("Couldn't write audio.");
   }
   if (auto finished = muxer->finish(); !finished)
-    return writerFailed(sentence(finished.error().detail, "Unknown writer error."));
+    return writerFailed(descriptionSentence(finished.error().detail, "Unknown writer error."));
 
   const double elapsed = reporter.finish(total);
   return ExportResult{job.file,

@@ -87,8 +87,10 @@ ExportOutcome VideoExporter::exportProject(const Project& project, const ExportS
   auto staging = StagingFile::make(destination, setup_.temporaryDirectory);
   if (!staging) return failed(staging.error());
 
-  auto result = writeMovie(
-      {project, settings, staging->url, *fileType, setup_.frames, setup_.canRead, progress, stop});
+  auto result = failureInsteadOfThrow([&] {
+    return writeMovie({project, settings, staging->url, *fileType, setup_.frames, setup_.canRead,
+                       progress, stop});
+  });
   if (!result) {
     staging->discard();
     return result;

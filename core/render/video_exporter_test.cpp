@@ -15,6 +15,8 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -471,6 +473,22 @@ TEST_F(VideoExporterTest, FailuresAfterTheChecksLeaveNothingBehind) {
        [](ExportSettings&, VideoExporter::Setup&, SourceLog& log) { log.emptyFrame = 10; },
        [](const ExportError& e) {
          return e == ExportError::writerFailed("Couldn't render frame 10.");
+       }},
+      {"no memory for a frame",
+       [](ExportSettings&, VideoExporter::Setup&, SourceLog& log) {
+         log.beforeRender = [](std::int64_t frame) {
+           if (frame == 10) throw std::bad_alloc();
+         };
+       },
+       [](const ExportError& e) { return e == ExportError::writerFailed("Out of memory."); }},
+      {"no thread to be had for the frames",
+       [](ExportSettings&, VideoExporter::Setup& setup, SourceLog&) {
+         setup.frames = [](const Project&, PixelSize) -> std::unique_ptr<FrameSource> {
+           throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+         };
+       },
+       [](const ExportError& e) {
+         return e == ExportError::writerFailed("Resource temporarily unavailable.");
        }},
   };
   for (const Case& c : cases) {
