@@ -3,10 +3,12 @@
 #include "core/platform/user_folders.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "core/model/path_text.hpp"
@@ -36,12 +38,27 @@ void flushToDisk(const fs::path& file, int flags = O_RDONLY) {
   ::close(fd);
 }
 
-std::expected<fs::path, std::error_code> createFolderIn(const fs::path& parent) {
-  const fs::path folder = parent / (std::string(folderPrefix) + Uuid::random().text());
+// `hidden` for a folder among the user's own files, which shows in no listing while the
+// export runs.
+std::expected<fs::path, std::error_code> createFolderIn(const fs::path& parent,
+                                                        bool hidden = false) {
+  const fs::path folder =
+      parent / ((hidden ? "." : "") + std::string(folderPrefix) + Uuid::random().text());
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return std::unexpected(error);
   return folder;
+}
+
+// The file system that holds `path`, or would hold it once made: that of its nearest folder
+// that exists.
+std::optional<dev_t> fileSystemOf(fs::path path) {
+  while (true) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return info.st_dev;
+    if (!path.has_relative_path()) return std::nullopt;
+    path = path.parent_path();
+  }
 }
 
 fs::path systemTemporaryFolder() {
@@ -71,9 +88,18 @@ std::expected<StagingFile, ExportError> StagingFile::make(
     parent = *temporaryDirectory;
     folder = createFolderIn(parent);
   } else {
-    // The user's cache folder first; when it can't be used, its error is dropped and the
-    // system's temporary folder serves instead.
-    if (const fs::path cache = userStagingParent(); !cache.empty()) folder = createFolderIn(cache);
+    // A folder on the destination's file system, so the finished file is renamed into place
+    // rather than copied, and needs no room elsewhere: the user's cache folder when it lies
+    // there, else a hidden folder beside the destination. When that can't be made, its error
+    // is dropped and the system's temporary folder serves instead.
+    const fs::path destinationFolder =
+        destination.has_parent_path() ? destination.parent_path() : fs::path(".");
+    const fs::path cache = userStagingParent();
+    const std::optional<dev_t> destinationFileSystem = fileSystemOf(destinationFolder);
+    if (!cache.empty() && destinationFileSystem && fileSystemOf(cache) == destinationFileSystem)
+      folder = createFolderIn(cache);
+    else if (destinationFileSystem)
+      folder = createFolderIn(destinationFolder, true);
     if (!folder) {
       parent = systemTemporaryFolder();
       folder = createFolderIn(parent);

@@ -27,10 +27,12 @@ struct StagingFile {
   using Move = std::error_code (*)(const std::filesystem::path& from,
                                    const std::filesystem::path& to);
 
-  // Makes a new folder "quorvale-export-<UUID>" in `temporaryDirectory` when one is given;
-  // otherwise in the user's cache folder ($XDG_CACHE_HOME/Quorvale, else ~/.cache/Quorvale),
-  // and when that can't be made, in the system's temporary folder. Fails with
-  // `cannotCreateOutput` when the folder can't be created; nothing is written then.
+  // Makes a new folder "quorvale-export-<UUID>" in `temporaryDirectory` when one is given.
+  // Otherwise on the destination's file system: in the user's cache folder
+  // ($XDG_CACHE_HOME/Quorvale, else ~/.cache/Quorvale) when it lies there, else as the hidden
+  // ".quorvale-export-<UUID>" beside the destination; when that can't be made, in the system's
+  // temporary folder. Fails with `cannotCreateOutput` when the folder can't be created;
+  // nothing is written then.
   static std::expected<StagingFile, ExportError> make(
       const std::filesystem::path& destination,
       const std::optional<std::filesystem::path>& temporaryDirectory);

@@ -202,16 +202,23 @@ TEST_F(Staging, FailedCommitKeepsTheOldFileAndReportsTheFirstError) {
   EXPECT_FALSE(fs::exists(orphan.directory));
 }
 
-TEST_F(Staging, ToAnotherFileSystem) {
-  // Memory-backed shared storage is a file system of its own on most machines.
+// A folder of the test's own on a file system other than the one the test's folders are on:
+// memory-backed shared storage is one on most machines. Empty where there is none.
+fs::path folderOnAnotherFileSystem(const fs::path& than) {
   const fs::path shm = "/dev/shm";
   struct stat a {
   }, b{};
-  if (::stat(shm.c_str(), &a) != 0 || ::stat(movies_.c_str(), &b) != 0 || a.st_dev == b.st_dev ||
+  if (::stat(shm.c_str(), &a) != 0 || ::stat(than.c_str(), &b) != 0 || a.st_dev == b.st_dev ||
       ::access(shm.c_str(), W_OK) != 0)
-    GTEST_SKIP() << "no second file system to export to";
+    return {};
   const fs::path folder = shm / ("staging-" + Uuid::random().text());
   fs::create_directories(folder);
+  return folder;
+}
+
+TEST_F(Staging, ToAnotherFileSystem) {
+  const fs::path folder = folderOnAnotherFileSystem(movies_);
+  if (folder.empty()) GTEST_SKIP() << "no second file system to export to";
   const fs::path destination = folder / "Trip.mp4";
   write(destination, "old");
 
@@ -222,6 +229,31 @@ TEST_F(Staging, ToAnotherFileSystem) {
   EXPECT_EQ(contentOf(destination), "new");
   EXPECT_EQ(entries(folder), 1u);
   EXPECT_FALSE(fs::exists(staging.directory));
+  fs::remove_all(folder);
+}
+
+// Without a folder given, the file is staged where a rename puts it in place: beside a
+// destination on another file system than the cache's, hidden while it is written.
+TEST_F(Staging, WithoutATemporaryDirectoryStagesOnTheDestinationsFileSystem) {
+  const fs::path folder = folderOnAnotherFileSystem(cache_.parent_path());
+  if (folder.empty()) GTEST_SKIP() << "no second file system to export to";
+  const fs::path destination = folder / "Trip.mp4";
+  write(destination, "old");
+
+  const StagingFile staging = made(destination);
+  EXPECT_EQ(staging.directory.parent_path(), folder);
+  EXPECT_EQ(staging.directory.filename().string().rfind(".quorvale-export-", 0), 0u);
+  write(staging.url, "new");
+  EXPECT_EQ(contentOf(destination), "old");
+  struct stat staged {
+  }, placed{};
+  ASSERT_EQ(::stat(staging.url.c_str(), &staged), 0);
+  ASSERT_TRUE(staging.commit().has_value());
+  ASSERT_EQ(::stat(destination.c_str(), &placed), 0);
+  EXPECT_EQ(placed.st_ino, staged.st_ino) << "copied, not renamed into place";
+  EXPECT_EQ(contentOf(destination), "new");
+  EXPECT_EQ(entries(folder), 1u);
+  EXPECT_EQ(entries(cache_), 0u);
   fs::remove_all(folder);
 }
 

@@ -488,7 +488,10 @@ TEST_F(VideoExporterTest, FailuresAfterTheChecksLeaveNothingBehind) {
          };
        },
        [](const ExportError& e) {
-         return e == ExportError::writerFailed("Resource temporarily unavailable.");
+         // The system's own description, in the user's language.
+         const std::string reason =
+             std::make_error_code(std::errc::resource_unavailable_try_again).message();
+         return e == ExportError::writerFailed(reason + ".");
        }},
   };
   for (const Case& c : cases) {
