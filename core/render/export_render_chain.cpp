@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/render/gif_exporter.hpp"
 #include "core/render/image_loader.hpp"
 #include "core/render/rendered_frame_source.hpp"
 
@@ -20,14 +19,7 @@ FrameSourceMaker ExportRenderChain::frameSources() const {
 
 VideoExporter::Setup ExportRenderChain::exporterSetup() const {
   VideoExporter::Setup setup;
-  setup.frames = frameSources();
-  setup.gif = [frames = setup.frames](const Project& project, const ExportSettings& settings,
-                                      const std::filesystem::path& destination,
-                                      const std::optional<std::filesystem::path>& temporaryDirectory,
-                                      const ExportProgressCallback& progress, std::stop_token stop) {
-    return GIFExporter::exportProject(project, settings, destination, frames, temporaryDirectory,
-                                      progress, std::move(stop));
-  };
+  setup.frames = frameSources();  // the exporter draws its GIFs from the same sources
   return setup;
 }
 

@@ -9,7 +9,9 @@
 
 #include "core/media/file_access.hpp"
 #include "core/model/path_text.hpp"
+#include "core/render/export_render_chain.hpp"
 #include "core/render/export_staging_file.hpp"
+#include "core/render/gif_exporter.hpp"
 #include "core/render/movie_writer.hpp"
 
 namespace quorvale {
@@ -37,9 +39,6 @@ class ActivityScope {
 ExportOutcome failed(ExportFailure failure) {
   return std::unexpected(std::move(failure));
 }
-ExportOutcome writerFailed(std::string text) {
-  return failed(ExportError::writerFailed(std::move(text)));
-}
 
 std::int64_t fileSizeOf(const fs::path& file) {
   std::error_code error;
@@ -53,6 +52,20 @@ std::int64_t fileSizeOf(const fs::path& file) {
 }  // namespace
 
 VideoExporter::VideoExporter(Setup setup) : setup_(std::move(setup)) {
+  // Without sources of its own the exporter draws through a chain of its own, kept by the
+  // sources and shared by every movie and GIF it exports, so photos decoded for one export are
+  // still cached for the next.
+  if (!setup_.frames) setup_.frames = ExportRenderChain().frameSources();
+  if (!setup_.gif) {
+    setup_.gif = [frames = setup_.frames](
+                     const Project& project, const ExportSettings& settings,
+                     const fs::path& destination,
+                     const std::optional<fs::path>& temporaryDirectory,
+                     const ExportProgressCallback& progress, std::stop_token stop) {
+      return GIFExporter::exportProject(project, settings, destination, frames,
+                                        temporaryDirectory, progress, std::move(stop));
+    };
+  }
   if (!setup_.canRead)
     setup_.canRead = [](const std::string& path) { return FileAccess::shared().canRead(path); };
 }
@@ -72,7 +85,6 @@ ExportOutcome VideoExporter::exportProject(const Project& project, const ExportS
   }
 
   if (settings.container == ExportContainer::gif) {
-    if (!setup_.gif) return writerFailed("Animated GIF export is not available.");
     return setup_.gif(project, settings, destination, setup_.temporaryDirectory, progress, stop);
   }
 

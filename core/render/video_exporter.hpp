@@ -38,13 +38,14 @@ class VideoExporter {
       std::stop_token)>;
 
   struct Setup {
-    // Makes each export's frame source (the export's own renderer chain and prefetcher).
+    // Makes each export's frame source (the export's own renderer chain and prefetcher);
+    // none: a chain of the exporter's own, with the export budget.
     FrameSourceMaker frames;
-    // Where staging folders are made; none: the user's cache folder.
+    // Where staging folders are made; none: on the destination's file system.
     std::optional<std::filesystem::path> temporaryDirectory;
     // Keeps the desktop awake while a movie is written; none: nothing is asked.
     std::shared_ptr<ProcessActivity> activity;
-    // Exports animated GIFs; none: a GIF export fails.
+    // Exports animated GIFs; none: the GIF exporter, drawing from `frames`.
     GIFExport gif;
     // Whether the soundtrack file may be read; none: the process-wide file access registry.
     AudioMixBuilder::ReadCheck canRead;

@@ -731,6 +731,25 @@ TEST_F(VideoExporterTest, CancellingAtARandomMomentEitherFinishesOrLeavesNothing
   EXPECT_GT(cancelled, 0);
 }
 
+// An exporter given no sources draws movies and GIFs through a renderer chain of its own.
+TEST_F(VideoExporterTest, WithoutSourcesItRendersThroughAChainOfItsOwn) {
+  VideoExporter::Setup setup;
+  setup.temporaryDirectory = staging();
+  const VideoExporter own(std::move(setup));
+  ExportSettings gif;
+  gif.container = ExportContainer::gif;
+  for (const auto& [settings, name] :
+       {std::pair{movieSettings(ExportContainer::mp4, VideoCodec::h264), "a.mp4"},
+        std::pair{gif, "a.gif"}}) {
+    SCOPED_TRACE(name);
+    const auto result = own.exportProject(movieProject({4, 6}), settings, out() / name);
+    ASSERT_TRUE(result.has_value()) << describe(result);
+    EXPECT_EQ(result->frameCount, settings.container == ExportContainer::gif ? 5 : 10);
+    EXPECT_GT(result->fileSize, 0);
+  }
+  EXPECT_EQ(entriesIn(staging()), 0u);
+}
+
 TEST_F(VideoExporterTest, AnimatedGIFsGoToTheGIFExporter) {
   ExportSettings settings;
   settings.container = ExportContainer::gif;
