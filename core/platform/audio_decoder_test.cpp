@@ -144,12 +144,12 @@ TEST(AudioDecoder, CompressedFilesDecodeToTheirLength) {
 // as the one to play and is the longer and richer.
 TEST(AudioDecoder, ReadsTheFirstAudioStream) {
   TemporaryFolder folder;
-  ASSERT_TRUE(runFfmpeg(
-      "-f lavfi -i sine=frequency=440:sample_rate=22050:duration=1 "
-      "-f lavfi -i 'aevalsrc=0.5*sin(880*PI*t)|0.5*sin(880*PI*t):s=48000:d=3' "
-      "-map 0 -map 1 -c:a aac -b:a:0 32k -b:a:1 256k -disposition:a:0 0 "
-      "-disposition:a:1 default " +
-      quoted(folder / "two.m4a")));
+  ASSERT_TRUE(
+      runFfmpeg("-f lavfi -i sine=frequency=440:sample_rate=22050:duration=1 "
+                "-f lavfi -i 'aevalsrc=0.5*sin(880*PI*t)|0.5*sin(880*PI*t):s=48000:d=3' "
+                "-map 0 -map 1 -c:a aac -b:a:0 32k -b:a:1 256k -disposition:a:0 0 "
+                "-disposition:a:1 default " +
+                quoted(folder / "two.m4a")));
   auto decoder = AudioDecoder::open(folder / "two.m4a");
   ASSERT_TRUE(decoder.has_value()) << decoder.error().message();
   EXPECT_EQ(decoder->outputFormat(), (AudioFormat{22050, 1, SampleLayout::interleaved}));

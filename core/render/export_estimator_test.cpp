@@ -319,8 +319,7 @@ TEST(ExportEstimator, AbsurdLengthsSaturateInsteadOfOverflowing) {
     const Project tenSeconds = projectWith({{Uuid::random(), 300}});
     const auto negative =
         settings(ExportContainer::mp4, VideoCodec::h264, ExportQuality::custom(megabits));
-    EXPECT_EQ(ExportEstimator::estimate(tenSeconds, negative, {}).estimatedBytes, 4096)
-        << megabits;
+    EXPECT_EQ(ExportEstimator::estimate(tenSeconds, negative, {}).estimatedBytes, 4096) << megabits;
   }
   const ExportEstimate asGIF = ExportEstimator::estimate(project, gif, {});
   EXPECT_EQ(asGIF.frameCount, max / 12 + 1);  // one GIF frame a second

@@ -59,11 +59,10 @@ VideoExporter::VideoExporter(Setup setup) : setup_(std::move(setup)) {
   if (!setup_.gif) {
     setup_.gif = [frames = setup_.frames](
                      const Project& project, const ExportSettings& settings,
-                     const fs::path& destination,
-                     const std::optional<fs::path>& temporaryDirectory,
+                     const fs::path& destination, const std::optional<fs::path>& temporaryDirectory,
                      const ExportProgressCallback& progress, std::stop_token stop) {
-      return GIFExporter::exportProject(project, settings, destination, frames,
-                                        temporaryDirectory, progress, std::move(stop));
+      return GIFExporter::exportProject(project, settings, destination, frames, temporaryDirectory,
+                                        progress, std::move(stop));
     };
   }
   if (!setup_.canRead)

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <random>
 #include <string>
-#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
