@@ -38,10 +38,11 @@ class CompositorCache {
 
   using Make = std::function<PixelImage()>;
 
-  // The photos whose pictures are kept, those used last: a transition draws two photos and an
-  // export renders two frames at once, so every frame in flight finds its pictures. A clip
-  // further back has its pictures made again when it is shown again.
-  static constexpr std::size_t keptPhotos = 4;
+  // The photos whose pictures are kept, those used last. A transition draws two photos, and
+  // the two frames an export renders at once lie close together on the timeline, so between
+  // them they draw at most three: every frame in flight finds its pictures. A clip further
+  // back has its pictures made again when it is shown again.
+  static constexpr std::size_t keptPhotos = 3;
 
   explicit CompositorCache(std::int64_t budgetBytes);
   CompositorCache(const CompositorCache&) = delete;
