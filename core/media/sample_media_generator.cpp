@@ -144,7 +144,7 @@ std::expected<Project, Failure> makeSampleProject(const std::filesystem::path& f
   project.sequence.defaultClipFrames = 3;
 
   const auto imported = MediaImporter::importImages(files, {}, Date::now(),
-                                                    std::max<std::int64_t>(4, activeProcessorCount()));
+                                                    MediaImporter::defaultReadLimit());
   const auto added = ClipOps::addAssets(imported.assets, project);
   std::vector<Uuid> ids;
   ids.reserve(added.size());

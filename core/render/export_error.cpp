@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <new>
+
 #include "core/model/path_text.hpp"
 
 namespace quorvale {
@@ -52,6 +54,11 @@ std::string descriptionSentence(std::string text, std::string_view fallback) {
   if (text.empty()) return std::string(fallback);
   if (text.back() != '.') text += '.';
   return text;
+}
+
+std::string thrownDescription(const std::exception& error, std::string_view fallback) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory.";
+  return descriptionSentence(error.what(), fallback);
 }
 
 }  // namespace quorvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -70,5 +71,9 @@ std::string fileErrorDescription(const std::error_code& error, const std::filesy
 // A library's description as the sentence an export message ends with: a full stop added when
 // it has none, `fallback` when it is empty.
 std::string descriptionSentence(std::string text, std::string_view fallback);
+
+// What a thrown error says as such a sentence: "Out of memory." when no memory was to be had,
+// else its own description, `fallback` when it has none.
+std::string thrownDescription(const std::exception& error, std::string_view fallback);
 
 }  // namespace quorvale

@@ -6,7 +6,6 @@
 
 #include <exception>
 #include <expected>
-#include <new>
 #include <variant>
 
 #include "core/platform/audio_error.hpp"
@@ -37,11 +36,9 @@ template <class Step>
 auto failureInsteadOfThrow(Step&& step) -> decltype(step()) {
   try {
     return step();
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(ExportFailure(ExportError::writerFailed("Out of memory.")));
   } catch (const std::exception& e) {
-    return std::unexpected(ExportFailure(
-        ExportError::writerFailed(descriptionSentence(e.what(), "Unknown writer error."))));
+    return std::unexpected(
+        ExportFailure(ExportError::writerFailed(thrownDescription(e, "Unknown writer error."))));
   }
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <new>
 #include <utility>
 
 #include "core/model/frame_recipe.hpp"
@@ -131,10 +130,8 @@ MovieFrameFeed::Picture MovieFrameFeed::rendered(const FrameRecipe& recipe,
         converter.convert({image.data(), image.stride(), image.width(), image.height()});
     if (!converted) return std::unexpected(std::string("Out of pixel buffers."));
     return shared(std::move(*converted));
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(std::string("Out of memory."));
   } catch (const std::exception& e) {
-    return std::unexpected(descriptionSentence(e.what(), failure));
+    return std::unexpected(thrownDescription(e, failure));
   }
 }
 
