@@ -8,10 +8,14 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan build-tsan test-unit test-asan test-tsan fuzz bench clean
+.PHONY: run test check-layering deps build build-asan build-tsan test-unit test-asan test-tsan fuzz bench clean
 
 deps:
 	@scripts/install-deps
+
+# Includes only point down the order of layers.
+check-layering: deps
+	@scripts/check-layering
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
@@ -50,7 +54,7 @@ build-tsan: deps $(TSAN_BUILD)/build.ninja
 test-tsan: build-tsan
 	TSAN_OPTIONS=halt_on_error=1 ./$(TSAN_BUILD)/core/quorvale_core_tests --gtest_filter='$(TSAN_TESTS)'
 
-test: test-unit test-asan test-tsan
+test: check-layering test-unit test-asan test-tsan
 	@scripts/run-fuzzers $(FUZZ_BUILD)
 
 bench: build

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
 
+#include "core/base/pixel_image.hpp"
 #include "core/render/image_resampling.hpp"
-#include "core/render/pixel_image.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <random>
 
 #include "bench/frame_timing.hpp"
+#include "core/base/pixel_image.hpp"
 #include "core/model/background.hpp"
 #include "core/model/clip.hpp"
 #include "core/render/compositor.hpp"
-#include "core/render/pixel_image.hpp"
 
 namespace {
 

@@ -40,6 +40,11 @@ extern "C" {
 
 #include "bench/camera_photo.hpp"
 #include "bench/measured_process.hpp"
+#include "core/export/export_render_chain.hpp"
+#include "core/export/export_test_support.hpp"
+#include "core/export/movie_timing.hpp"
+#include "core/export/movie_tracks.hpp"
+#include "core/export/video_exporter.hpp"
 #include "core/model/export_settings.hpp"
 #include "core/model/motion.hpp"
 #include "core/model/project.hpp"
@@ -48,12 +53,7 @@ extern "C" {
 #include "core/platform/movie_muxer.hpp"
 #include "core/platform/vips_runtime.hpp"
 #include "core/platform/yuv_converter.hpp"
-#include "core/render/export_render_chain.hpp"
-#include "core/render/export_test_support.hpp"
 #include "core/render/frame_renderer.hpp"
-#include "core/render/movie_timing.hpp"
-#include "core/render/movie_tracks.hpp"
-#include "core/render/video_exporter.hpp"
 
 namespace {
 

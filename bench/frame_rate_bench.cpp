@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/model/frame_rate.hpp"
+#include "core/base/frame_rate.hpp"
 
 namespace {
 

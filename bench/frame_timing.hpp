@@ -10,7 +10,7 @@
 #include <chrono>
 #include <vector>
 
-#include "core/render/pixel_image.hpp"
+#include "core/base/pixel_image.hpp"
 
 namespace quorvale::bench {
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "core/model/cow_list.hpp"
-#include "core/model/timeline_index.hpp"
-#include "core/model/timeline_layout.hpp"
+#include "core/base/cow_list.hpp"
+#include "core/editor/timeline_layout.hpp"
+#include "core/timeline/timeline_index.hpp"
 
 namespace {
 

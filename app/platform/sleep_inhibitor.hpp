@@ -26,7 +26,7 @@
 #include <string_view>
 #include <thread>
 
-#include "core/render/process_activity.hpp"
+#include "core/export/process_activity.hpp"
 
 namespace quorvale::app {
 

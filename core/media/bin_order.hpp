@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/model/lenient_enum.hpp"
-#include "core/model/sort_key.hpp"
+#include "core/base/lenient_enum.hpp"
+#include "core/timeline/sort_key.hpp"
 
 namespace quorvale {
 

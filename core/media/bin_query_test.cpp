@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/json.hpp"
+#include "core/base/json.hpp"
 
 namespace quorvale {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/base/numeric.hpp"
 #include "core/media/metadata_reader.hpp"
-#include "core/model/numeric.hpp"
 
 namespace quorvale::MetadataReader {
 

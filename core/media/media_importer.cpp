@@ -7,11 +7,11 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "core/base/canonical_path.hpp"
+#include "core/base/natural_order.hpp"
+#include "core/base/path_text.hpp"
 #include "core/media/folder_walk.hpp"
 #include "core/media/metadata_reader.hpp"
-#include "core/model/canonical_path.hpp"
-#include "core/model/natural_order.hpp"
-#include "core/model/path_text.hpp"
 #include "core/platform/bounded_parallel_for.hpp"
 #include "core/platform/image_types.hpp"
 #include "core/platform/processor_count.hpp"

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/base/date.hpp"
 #include "core/media/file_access.hpp"
-#include "core/model/date.hpp"
 #include "core/model/media_asset.hpp"
 #include "core/model/soundtrack.hpp"
 #include "core/platform/audio_error.hpp"

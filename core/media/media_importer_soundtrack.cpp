@@ -1,8 +1,8 @@
 #include <cmath>
 
+#include "core/base/canonical_path.hpp"
+#include "core/base/path_text.hpp"
 #include "core/media/media_importer.hpp"
-#include "core/model/canonical_path.hpp"
-#include "core/model/path_text.hpp"
 #include "core/platform/audio_decoder.hpp"
 
 namespace quorvale::MediaImporter {

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "core/model/canonical_path.hpp"
-#include "core/model/hashing.hpp"
-#include "core/model/path_text.hpp"
+#include "core/base/canonical_path.hpp"
+#include "core/base/hashing.hpp"
+#include "core/base/path_text.hpp"
 
 namespace quorvale {
 

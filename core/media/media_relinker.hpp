@@ -18,11 +18,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/base/uuid.hpp"
 #include "core/media/file_access.hpp"
 #include "core/media/metadata_reader.hpp"
 #include "core/model/media_asset.hpp"
 #include "core/model/project.hpp"
-#include "core/model/uuid.hpp"
 
 namespace quorvale {
 

@@ -7,10 +7,10 @@
 #include <limits>
 #include <system_error>
 
+#include "core/base/canonical_path.hpp"
+#include "core/base/path_text.hpp"
 #include "core/media/folder_walk.hpp"
 #include "core/media/media_relinker.hpp"
-#include "core/model/canonical_path.hpp"
-#include "core/model/path_text.hpp"
 
 namespace quorvale::MediaRelinker {
 

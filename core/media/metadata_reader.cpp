@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "core/base/path_text.hpp"
 #include "core/media/file_access.hpp"
-#include "core/model/path_text.hpp"
 #include "core/platform/image_header.hpp"
 #include "core/platform/image_types.hpp"
 #include "core/platform/raw_image_header.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/model/date.hpp"
+#include "core/base/date.hpp"
 
 namespace quorvale {
 

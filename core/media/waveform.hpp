@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/model/clamping.hpp"
+#include "core/base/clamping.hpp"
 
 namespace quorvale {
 

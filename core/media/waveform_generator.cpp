@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/numeric.hpp"
 #include "core/media/file_access.hpp"
 #include "core/media/peak_accumulator.hpp"
-#include "core/model/numeric.hpp"
 #include "core/platform/audio_decoder.hpp"
 #include "core/platform/low_priority_work.hpp"
 

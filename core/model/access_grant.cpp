@@ -3,9 +3,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/model/base64.hpp"
-#include "core/model/hashing.hpp"
-#include "core/model/path_text.hpp"
+#include "core/base/base64.hpp"
+#include "core/base/hashing.hpp"
+#include "core/base/path_text.hpp"
 #include "core/platform/bookmark.hpp"
 #include "core/platform/simulated_sandbox.hpp"
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <variant>
 
-#include "core/model/clamping.hpp"
-#include "core/model/json.hpp"
-#include "core/model/rgba.hpp"
+#include "core/base/clamping.hpp"
+#include "core/base/json.hpp"
+#include "core/base/rgba.hpp"
 
 namespace quorvale {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/model/lenient_enum.hpp"
-#include "core/model/pixel_size.hpp"
+#include "core/base/lenient_enum.hpp"
+#include "core/base/pixel_size.hpp"
 #include "core/model/sequence_preset.hpp"
 
 namespace quorvale {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/model/clamping.hpp"
+#include "core/base/clamping.hpp"
 
 namespace quorvale {
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "core/model/clamping.hpp"
-#include "core/model/json.hpp"
-#include "core/model/placement_enums.hpp"
-#include "core/model/rgba.hpp"
+#include "core/base/clamping.hpp"
+#include "core/base/json.hpp"
+#include "core/base/placement_enums.hpp"
+#include "core/base/rgba.hpp"
 
 namespace quorvale {
 

@@ -3,15 +3,15 @@
 #include <functional>
 #include <optional>
 
+#include "core/base/clamping.hpp"
+#include "core/base/json.hpp"
+#include "core/base/placement_enums.hpp"
+#include "core/base/uuid.hpp"
 #include "core/model/caption.hpp"
-#include "core/model/clamping.hpp"
 #include "core/model/clip_transform.hpp"
 #include "core/model/color_adjust.hpp"
-#include "core/model/json.hpp"
 #include "core/model/motion.hpp"
-#include "core/model/placement_enums.hpp"
 #include "core/model/transition.hpp"
-#include "core/model/uuid.hpp"
 
 namespace quorvale {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "core/model/clamping.hpp"
-#include "core/model/json.hpp"
+#include "core/base/clamping.hpp"
+#include "core/base/json.hpp"
 
 namespace quorvale {
 

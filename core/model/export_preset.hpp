@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/base/lenient_enum.hpp"
 #include "core/model/export_settings.hpp"
-#include "core/model/lenient_enum.hpp"
 
 namespace quorvale {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/model/hashing.hpp"
-#include "core/model/numeric.hpp"
+#include "core/base/hashing.hpp"
+#include "core/base/numeric.hpp"
 
 namespace quorvale {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/model/json.hpp"
+#include "core/base/json.hpp"
 
 namespace quorvale {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/model/hashing.hpp"
+#include "core/base/hashing.hpp"
 
 namespace quorvale {
 

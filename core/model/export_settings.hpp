@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "core/model/clamping.hpp"
-#include "core/model/export_formats.hpp"
+#include "core/base/clamping.hpp"
+#include "core/base/export_formats.hpp"
+#include "core/base/json.hpp"
+#include "core/base/pixel_size.hpp"
 #include "core/model/export_quality.hpp"
-#include "core/model/json.hpp"
-#include "core/model/pixel_size.hpp"
 
 namespace quorvale {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "core/model/clamping.hpp"
-#include "core/model/date.hpp"
-#include "core/model/json.hpp"
-#include "core/model/pixel_size.hpp"
-#include "core/model/uuid.hpp"
+#include "core/base/clamping.hpp"
+#include "core/base/date.hpp"
+#include "core/base/json.hpp"
+#include "core/base/pixel_size.hpp"
+#include "core/base/uuid.hpp"
 
 namespace quorvale {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/base/json.hpp"
 #include "core/model/burn_in.hpp"
-#include "core/model/json.hpp"
 #include "core/model/watermark.hpp"
 
 namespace quorvale {

@@ -3,8 +3,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "core/model/hashing.hpp"
-#include "core/model/numeric.hpp"
+#include "core/base/hashing.hpp"
+#include "core/base/numeric.hpp"
 
 namespace quorvale {
 

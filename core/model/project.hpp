@@ -4,16 +4,16 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/base/cow_list.hpp"
+#include "core/base/json.hpp"
+#include "core/base/uuid.hpp"
 #include "core/model/access_grant.hpp"
 #include "core/model/clip.hpp"
-#include "core/model/cow_list.hpp"
 #include "core/model/export_settings.hpp"
-#include "core/model/json.hpp"
 #include "core/model/media_asset.hpp"
 #include "core/model/overlay_settings.hpp"
 #include "core/model/sequence_settings.hpp"
 #include "core/model/soundtrack.hpp"
-#include "core/model/uuid.hpp"
 
 namespace quorvale {
 

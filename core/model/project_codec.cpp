@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
-#include "core/model/json_document.hpp"
-#include "core/model/json_text.hpp"
+#include "core/base/json_document.hpp"
+#include "core/base/json_text.hpp"
 #include "core/platform/atomic_file.hpp"
 
 namespace quorvale::ProjectCodec {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/model/frame_rate.hpp"
-#include "core/model/lenient_enum.hpp"
+#include "core/base/frame_rate.hpp"
+#include "core/base/lenient_enum.hpp"
 #include "core/model/project.hpp"
 #include "core/model/sequence_settings.hpp"
 

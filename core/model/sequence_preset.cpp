@@ -6,9 +6,9 @@
 #include <array>
 #include <cmath>
 
+#include "core/base/hashing.hpp"
+#include "core/base/numeric.hpp"
 #include "core/model/canvas_side.hpp"
-#include "core/model/hashing.hpp"
-#include "core/model/numeric.hpp"
 
 namespace quorvale {
 namespace {

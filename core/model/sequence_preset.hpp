@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "core/model/pixel_size.hpp"
+#include "core/base/pixel_size.hpp"
 
 namespace quorvale {
 

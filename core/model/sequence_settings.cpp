@@ -1,6 +1,6 @@
 #include "core/model/sequence_settings.hpp"
 
-#include "core/model/hashing.hpp"
+#include "core/base/hashing.hpp"
 
 namespace quorvale {
 

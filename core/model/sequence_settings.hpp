@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/base/clamping.hpp"
+#include "core/base/frame_rate.hpp"
+#include "core/base/json.hpp"
+#include "core/base/pixel_size.hpp"
+#include "core/base/placement_enums.hpp"
 #include "core/model/background.hpp"
 #include "core/model/canvas_side.hpp"
-#include "core/model/clamping.hpp"
-#include "core/model/frame_rate.hpp"
-#include "core/model/json.hpp"
 #include "core/model/motion.hpp"
-#include "core/model/pixel_size.hpp"
-#include "core/model/placement_enums.hpp"
 #include "core/model/transition.hpp"
 
 namespace quorvale {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/model/hashing.hpp"
-#include "core/model/path_text.hpp"
+#include "core/base/hashing.hpp"
+#include "core/base/path_text.hpp"
 
 namespace quorvale {
 

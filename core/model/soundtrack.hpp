@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "core/model/clamping.hpp"
-#include "core/model/json.hpp"
-#include "core/model/clamping.hpp"
+#include "core/base/clamping.hpp"
+#include "core/base/clamping.hpp"
+#include "core/base/json.hpp"
 
 namespace quorvale {
 

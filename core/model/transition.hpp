@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "core/model/clamping.hpp"
-#include "core/model/json.hpp"
-#include "core/model/lenient_enum.hpp"
-#include "core/model/placement_enums.hpp"
+#include "core/base/clamping.hpp"
+#include "core/base/json.hpp"
+#include "core/base/lenient_enum.hpp"
+#include "core/base/placement_enums.hpp"
 
 namespace quorvale {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "core/model/clamping.hpp"
-#include "core/model/json.hpp"
-#include "core/model/placement_enums.hpp"
+#include "core/base/clamping.hpp"
+#include "core/base/json.hpp"
+#include "core/base/placement_enums.hpp"
 
 namespace quorvale {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 #include "core/platform/ffmpeg_error.hpp"
 #include "core/platform/ffmpeg_handles.hpp"
 #include "core/platform/simulated_sandbox.hpp"

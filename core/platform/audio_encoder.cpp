@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 #include "core/platform/ffmpeg_error.hpp"
 
 namespace quorvale {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/date.hpp"
+#include "core/base/date.hpp"
 
 namespace quorvale {
 

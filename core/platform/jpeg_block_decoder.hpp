@@ -14,7 +14,7 @@
 #include <optional>
 #include <span>
 
-#include "core/render/pixel_image.hpp"
+#include "core/base/pixel_image.hpp"
 
 namespace quorvale {
 

@@ -7,7 +7,7 @@
 #include <vector>
 #include <vips/vips8>
 
-#include "core/model/pixel_size.hpp"
+#include "core/base/pixel_size.hpp"
 #include "core/platform/vips_runtime.hpp"
 
 namespace quorvale {

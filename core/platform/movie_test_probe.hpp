@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/json.hpp"
+#include "core/base/json.hpp"
 
 namespace quorvale::fixtures {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <expected>
 
-#include "core/render/load_error.hpp"
-#include "core/render/pixel_image.hpp"
+#include "core/base/pixel_image.hpp"
+#include "core/platform/load_error.hpp"
 
 namespace quorvale {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "core/model/path_text.hpp"
+#include "core/base/path_text.hpp"
 #include "core/platform/user_folders.hpp"
 
 namespace quorvale {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model/export_formats.hpp"
-#include "core/model/frame_rate.hpp"
+#include "core/base/export_formats.hpp"
+#include "core/base/frame_rate.hpp"
 #include "core/platform/ffmpeg_handles.hpp"
 
 namespace quorvale {

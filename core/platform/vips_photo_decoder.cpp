@@ -11,8 +11,8 @@
 
 #include "core/platform/image_types.hpp"
 #include "core/platform/jpeg_block_decoder.hpp"
+#include "core/platform/oriented_image.hpp"
 #include "core/platform/vips_runtime.hpp"
-#include "core/render/oriented_image.hpp"
 
 namespace quorvale {
 

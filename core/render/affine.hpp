@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "core/model/geometry.hpp"
+#include "core/base/geometry.hpp"
 
 namespace quorvale {
 

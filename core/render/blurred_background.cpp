@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 #include "core/render/affine.hpp"
 #include "core/render/color_table.hpp"
 #include "core/render/image_resampling.hpp"

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "core/base/pixel_image.hpp"
 #include "core/model/background.hpp"
 #include "core/model/color_adjust.hpp"
-#include "core/render/pixel_image.hpp"
 
 namespace quorvale {
 

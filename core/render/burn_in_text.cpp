@@ -5,9 +5,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "core/base/numeric.hpp"
 #include "core/model/burn_in.hpp"
-#include "core/model/numeric.hpp"
-#include "core/model/timecode.hpp"
+#include "core/timeline/timecode.hpp"
 
 namespace quorvale {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/date.hpp"
-#include "core/model/frame_rate.hpp"
+#include "core/base/date.hpp"
+#include "core/base/frame_rate.hpp"
 #include "core/model/media_asset.hpp"
 
 namespace quorvale {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 
 namespace quorvale {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/pixel_image.hpp"
 #include "core/model/color_adjust.hpp"
-#include "core/render/pixel_image.hpp"
 #include "core/render/pixel_loops.hpp"
 
 namespace quorvale {

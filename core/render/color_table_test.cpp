@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/model/lenient_enum.hpp"
+#include "core/base/lenient_enum.hpp"
 #include "core/render/color_math.hpp"
 #include "core/render/test_pictures.hpp"
 

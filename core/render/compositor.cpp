@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 #include "core/render/blurred_background.hpp"
 #include "core/render/color_table.hpp"
 #include "core/render/image_resampling.hpp"

@@ -17,14 +17,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/pixel_image.hpp"
+#include "core/base/placement_enums.hpp"
+#include "core/base/rgba.hpp"
 #include "core/model/background.hpp"
 #include "core/model/clip.hpp"
 #include "core/model/color_adjust.hpp"
-#include "core/model/placement_enums.hpp"
-#include "core/model/rgba.hpp"
 #include "core/model/transition.hpp"
 #include "core/render/compositor_cache.hpp"
-#include "core/render/pixel_image.hpp"
 
 namespace quorvale {
 

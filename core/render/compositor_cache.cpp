@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/model/hashing.hpp"
-#include "core/model/numeric.hpp"
+#include "core/base/hashing.hpp"
+#include "core/base/numeric.hpp"
 
 namespace quorvale {
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/base/pixel_image.hpp"
 #include "core/model/color_adjust.hpp"
-#include "core/render/pixel_image.hpp"
 
 namespace quorvale {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 #include "core/render/affine.hpp"
 #include "core/render/compositor.hpp"
 #include "core/render/image_resampling.hpp"

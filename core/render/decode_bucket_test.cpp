@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 
 namespace quorvale {
 namespace {

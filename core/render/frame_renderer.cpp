@@ -7,7 +7,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 #include "core/render/burn_in_text.hpp"
 #include "core/render/decode_bucket.hpp"
 #include "core/render/image_resampling.hpp"

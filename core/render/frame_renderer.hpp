@@ -7,14 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/model/frame_recipe.hpp"
+#include "core/base/pixel_image.hpp"
 #include "core/model/project.hpp"
-#include "core/model/timeline_index.hpp"
 #include "core/render/compositor.hpp"
 #include "core/render/image_key.hpp"
 #include "core/render/image_loader.hpp"
-#include "core/render/pixel_image.hpp"
 #include "core/render/text_rasterizer.hpp"
+#include "core/timeline/frame_recipe.hpp"
+#include "core/timeline/timeline_index.hpp"
 
 namespace quorvale {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 
 namespace quorvale {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/base/pixel_image.hpp"
+#include "core/platform/load_error.hpp"
 #include "core/render/image_key.hpp"
-#include "core/render/load_error.hpp"
-#include "core/render/pixel_image.hpp"
 
 namespace quorvale {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 
 namespace quorvale {
 namespace {

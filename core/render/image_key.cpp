@@ -1,6 +1,6 @@
 #include "core/render/image_key.hpp"
 
-#include "core/model/hashing.hpp"
+#include "core/base/hashing.hpp"
 
 std::size_t std::hash<quorvale::ImageKey>::operator()(
     const quorvale::ImageKey& key) const noexcept {

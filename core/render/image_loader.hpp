@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "core/base/pixel_image.hpp"
+#include "core/platform/load_error.hpp"
 #include "core/render/image_cache.hpp"
 #include "core/render/image_key.hpp"
-#include "core/render/load_error.hpp"
-#include "core/render/pixel_image.hpp"
 
 namespace quorvale {
 

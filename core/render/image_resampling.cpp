@@ -6,7 +6,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 #include "core/render/area_average.hpp"
 #include "core/render/pixel_loops.hpp"
 #include "core/render/placement_geometry.hpp"

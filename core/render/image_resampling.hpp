@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/base/pixel_image.hpp"
 #include "core/render/affine.hpp"
-#include "core/render/pixel_image.hpp"
 #include "core/render/pixel_loops.hpp"
 
 namespace quorvale {

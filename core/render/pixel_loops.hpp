@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/model/numeric.hpp"
-#include "core/model/rgba.hpp"
+#include "core/base/numeric.hpp"
+#include "core/base/rgba.hpp"
 
 namespace quorvale {
 

@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
+#include "core/base/geometry.hpp"
+#include "core/base/placement_enums.hpp"
 #include "core/model/clip.hpp"
 #include "core/model/clip_transform.hpp"
-#include "core/model/geometry.hpp"
 #include "core/model/motion.hpp"
-#include "core/model/placement_enums.hpp"
 #include "core/render/affine.hpp"
 #include "core/render/motion_state.hpp"
 

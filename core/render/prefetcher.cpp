@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 
 namespace quorvale {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/model/geometry.hpp"
-#include "core/model/lenient_enum.hpp"
+#include "core/base/geometry.hpp"
+#include "core/base/lenient_enum.hpp"
 
 namespace quorvale {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "core/render/pixel_image.hpp"
+#include "core/base/pixel_image.hpp"
 
 namespace quorvale::testing_pictures {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <opencv2/imgproc.hpp>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 
 namespace quorvale {
 namespace {

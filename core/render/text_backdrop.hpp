@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/render/pixel_image.hpp"
+#include "core/base/pixel_image.hpp"
 
 namespace quorvale {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vips/vips8>
 
-#include "core/model/numeric.hpp"
+#include "core/base/numeric.hpp"
 #include "core/platform/vips_runtime.hpp"
 
 namespace quorvale {

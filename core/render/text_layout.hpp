@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "core/model/rgba.hpp"
-#include "core/render/pixel_image.hpp"
+#include "core/base/pixel_image.hpp"
+#include "core/base/rgba.hpp"
 
 namespace quorvale {
 

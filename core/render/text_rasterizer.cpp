@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/model/hashing.hpp"
-#include "core/model/numeric.hpp"
+#include "core/base/hashing.hpp"
+#include "core/base/numeric.hpp"
 #include "core/render/text_backdrop.hpp"
 #include "core/render/text_layout.hpp"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/model/rgba.hpp"
-#include "core/render/pixel_image.hpp"
+#include "core/base/pixel_image.hpp"
+#include "core/base/rgba.hpp"
 
 namespace quorvale {
 

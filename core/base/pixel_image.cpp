@@ -1,0 +1,136 @@
+#include "core/base/pixel_image.hpp"
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace quorvale {
+
+namespace {
+
+std::atomic<std::uint64_t> lastIdentity{0};
+
+// Pictures from this size up get pages of their own straight from the system, so that their
+// memory goes back once they are dropped. The general allocator would keep them in its
+// per-thread pools once it has raised its own threshold for direct mappings (it does, up to
+// 32 MiB, as such blocks come and go): pictures made on one thread and dropped on another pile
+// up there, and an export's footprint grows far past what it holds at any time.
+constexpr std::size_t directlyMappedBytes = std::size_t{1} << 20;
+// Dropped mappings kept for the next picture of the same size (the frames of an export all
+// have one size), so that every frame does not fault in fresh pages; the oldest go first.
+// A timelapse export drops a decoded photo, a frame and a few smaller pictures per frame:
+// room for several of each keeps most of them in use (a 24-megapixel timelapse faults in
+// 60 % fewer pages than with half the room, for under 10 MiB more at its peak).
+constexpr std::size_t keptMappingBytes = std::size_t{128} << 20;
+
+class MappingPool {
+ public:
+  static MappingPool& shared() {
+    static MappingPool* pool = new MappingPool;  // never destroyed: pictures may outlive statics
+    return *pool;
+  }
+
+  std::uint8_t* take(std::size_t bytes) {
+    {
+      const std::lock_guard lock(mutex_);
+      for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->bytes != bytes) continue;
+        std::uint8_t* reused = it->pixels;
+        keptBytes_ -= bytes;
+        kept_.erase(it);
+        return reused;
+      }
+    }
+    void* mapped =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+  }
+
+  void give(std::uint8_t* pixels, std::size_t bytes) {
+    std::vector<Mapping> dropped;
+    {
+      const std::lock_guard lock(mutex_);
+      if (bytes <= keptMappingBytes) {
+        kept_.push_back({pixels, bytes});
+        keptBytes_ += bytes;
+        pixels = nullptr;
+      }
+      while (keptBytes_ > keptMappingBytes) {
+        dropped.push_back(kept_.front());
+        keptBytes_ -= kept_.front().bytes;
+        kept_.pop_front();
+      }
+    }
+    if (pixels != nullptr) ::munmap(pixels, bytes);
+    for (const Mapping& mapping : dropped) ::munmap(mapping.pixels, mapping.bytes);
+  }
+
+ private:
+  struct Mapping {
+    std::uint8_t* pixels = nullptr;
+    std::size_t bytes = 0;
+  };
+  std::mutex mutex_;
+  std::deque<Mapping> kept_;
+  std::size_t keptBytes_ = 0;
+};
+
+std::shared_ptr<std::uint8_t[]> pixelMemory(std::size_t bytes) {
+  // The address checker guards the general allocator's blocks only.
+#if !defined(__SANITIZE_ADDRESS__)
+  if (bytes >= directlyMappedBytes) {
+    if (std::uint8_t* pixels = MappingPool::shared().take(bytes))
+      return std::shared_ptr<std::uint8_t[]>(
+          pixels, [bytes](std::uint8_t* p) { MappingPool::shared().give(p, bytes); });
+  }
+#endif
+  return std::shared_ptr<std::uint8_t[]>(
+      new (std::align_val_t{64}) std::uint8_t[bytes],
+      [](std::uint8_t* p) { operator delete[](p, std::align_val_t{64}); });
+}
+
+}  // namespace
+
+PixelImage PixelImage::allocate(std::int32_t width, std::int32_t height) {
+  PixelImage image = allocateUninitialized(width, height);
+  if (!image.empty()) std::memset(image.pixels_.get(), 0, image.byteCount());
+  return image;
+}
+
+PixelImage PixelImage::allocateUninitialized(std::int32_t width, std::int32_t height) {
+  PixelImage image;
+  if (width <= 0 || height <= 0) return image;
+  image.width_ = width;
+  image.height_ = height;
+  image.identity_ = lastIdentity.fetch_add(1, std::memory_order_relaxed) + 1;
+  // Rows start on 64-byte boundaries for the vectorised loops.
+  image.stride_ = (static_cast<std::size_t>(width) * bytesPerPixel + 63) / 64 * 64;
+  image.pixels_ = pixelMemory(image.byteCount());
+  // The bytes past each row's pixels are never written by anyone: keep them defined.
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
+  if (image.stride_ > rowBytes)
+    for (std::int32_t y = 0; y < height; ++y)
+      std::memset(image.row(y) + rowBytes, 0, image.stride_ - rowBytes);
+  return image;
+}
+
+PixelImage PixelImage::duplicated() const {
+  PixelImage copy = allocateUninitialized(width_, height_);
+  if (!copy.empty()) std::memcpy(copy.pixels_.get(), pixels_.get(), byteCount());
+  return copy;
+}
+
+bool operator==(const PixelImage& a, const PixelImage& b) {
+  if (a.width_ != b.width_ || a.height_ != b.height_) return false;
+  if (a.pixels_ == b.pixels_) return true;
+  const std::size_t rowBytes = static_cast<std::size_t>(a.width_) * PixelImage::bytesPerPixel;
+  for (std::int32_t y = 0; y < a.height_; ++y)
+    if (std::memcmp(a.row(y), b.row(y), rowBytes) != 0) return false;
+  return true;
+}
+
+}  // namespace quorvale

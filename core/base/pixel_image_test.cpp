@@ -1,0 +1,72 @@
+#include "core/base/pixel_image.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace quorvale {
+namespace {
+
+TEST(PixelImage, AllocatesAlignedClearedRowsAndComparesPixels) {
+  PixelImage image = PixelImage::allocate(3, 2);
+  ASSERT_FALSE(image.empty());
+  EXPECT_GE(image.stride(), 12u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.data()) % 64, 0u);
+  EXPECT_EQ(image.pixel(2, 1)[3], 0);
+
+  PixelImage other = PixelImage::allocate(3, 2);
+  EXPECT_EQ(image, other);
+  other.row(1)[8] = 255;
+  EXPECT_NE(image, other);
+  EXPECT_TRUE(PixelImage::allocate(0, 5).empty());
+  EXPECT_TRUE(PixelImage::allocate(5, -1).empty());
+}
+
+TEST(PixelImage, IdentityNamesOneAllocation) {
+  const PixelImage a = PixelImage::allocate(4, 4);
+  const PixelImage b = PixelImage::allocateUninitialized(4, 4);
+  const PixelImage copy = a;
+  EXPECT_NE(a.identity(), 0u);
+  EXPECT_NE(a.identity(), b.identity());
+  EXPECT_EQ(copy.identity(), a.identity());
+  EXPECT_EQ(PixelImage().identity(), 0u);
+  EXPECT_EQ(PixelImage::allocateUninitialized(0, 3).identity(), 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % 64, 0u);
+  EXPECT_GE(b.stride(), 16u);
+}
+
+// Frame-sized pictures reuse the memory of dropped ones: a new picture must still come
+// cleared, with its row padding defined, and must not share pixels with a picture still held.
+TEST(PixelImage, LargePicturesMadeAfterDroppedOnesStartClean) {
+  constexpr std::int32_t width = 1001;  // rows padded past their pixels
+  constexpr std::int32_t height = 400;  // well over a mebibyte
+  const auto dirty = [] {
+    PixelImage image = PixelImage::allocate(width, height);
+    std::memset(image.data(), 0xAB, image.byteCount());
+    return image;
+  };
+  for (int round = 0; round < 3; ++round) (void)dirty();
+  const PixelImage held = dirty();
+
+  const PixelImage cleared = PixelImage::allocate(width, height);
+  ASSERT_FALSE(cleared.empty());
+  EXPECT_NE(cleared.data(), held.data());
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(cleared.data()) % 64, 0u);
+  const auto bytes = cleared.bytes();
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), std::uint8_t{0}),
+            static_cast<std::ptrdiff_t>(bytes.size()));
+
+  const PixelImage uninitialized = PixelImage::allocateUninitialized(width, height);
+  const std::size_t rowBytes = std::size_t{width} * PixelImage::bytesPerPixel;
+  ASSERT_GT(uninitialized.stride(), rowBytes);
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::size_t x = rowBytes; x < uninitialized.stride(); ++x)
+      ASSERT_EQ(uninitialized.row(y)[x], 0) << "padding of row " << y;
+  EXPECT_EQ(std::count(held.bytes().begin(), held.bytes().end(), std::uint8_t{0xAB}),
+            static_cast<std::ptrdiff_t>(held.byteCount()));
+}
+
+}  // namespace
+}  // namespace quorvale

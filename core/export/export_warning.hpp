@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "core/base/export_formats.hpp"
+#include "core/base/pixel_size.hpp"
+
+namespace quorvale {
+
+// Something an export may get wrong, told before it starts. Warnings never block an export.
+struct ExportWarning {
+  // Photos used on the timeline are offline and will export as placeholders.
+  struct OfflineMedia {
+    std::int64_t count = 0;
+    bool operator==(const OfflineMedia&) const = default;
+  };
+  // H.264 at a frame size above what its encoders take.
+  struct H264SizeTooLarge {
+    PixelSize size;
+    bool operator==(const H264SizeTooLarge&) const = default;
+  };
+  // The chosen movie container can't hold the codec.
+  struct CodecNeedsQuickTime {
+    VideoCodec codec = VideoCodec::h264;
+    bool operator==(const CodecNeedsQuickTime&) const = default;
+  };
+  // A GIF of more than 600 frames.
+  struct LargeGIF {
+    std::int64_t frames = 0;
+    bool operator==(const LargeGIF&) const = default;
+  };
+  // The timeline has no frames.
+  struct EmptyTimeline {
+    bool operator==(const EmptyTimeline&) const = default;
+  };
+
+  std::variant<OfflineMedia, H264SizeTooLarge, CodecNeedsQuickTime, LargeGIF, EmptyTimeline> value =
+      EmptyTimeline{};
+
+  static ExportWarning offlineMedia(std::int64_t count) { return {OfflineMedia{count}}; }
+  static ExportWarning h264SizeTooLarge(PixelSize size) { return {H264SizeTooLarge{size}}; }
+  static ExportWarning codecNeedsQuickTime(VideoCodec codec) {
+    return {CodecNeedsQuickTime{codec}};
+  }
+  static ExportWarning largeGIF(std::int64_t frames) { return {LargeGIF{frames}}; }
+  static ExportWarning emptyTimeline() { return {EmptyTimeline{}}; }
+
+  template <class Case>
+  bool is() const {
+    return std::holds_alternative<Case>(value);
+  }
+
+  // The row text of the export sheet.
+  std::string message() const;
+
+  // By case and payload.
+  bool operator==(const ExportWarning&) const = default;
+};
+
+}  // namespace quorvale
+
+template <>
+struct std::hash<quorvale::ExportWarning> {
+  std::size_t operator()(const quorvale::ExportWarning& w) const noexcept;
+};

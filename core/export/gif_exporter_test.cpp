@@ -1,0 +1,343 @@
+#include "core/export/gif_exporter.hpp"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count (its allocator replaces glibc's, whose count is then 0).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <new>
+#include <numeric>
+#include <string>
+
+#include "core/export/export_test_support.hpp"
+#include "core/platform/atomic_file.hpp"
+#include "core/platform/image_test_files.hpp"
+
+namespace quorvale {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::colourOfFrame;
+using fixtures::projectWithClips;
+using fixtures::SourceLog;
+using fixtures::syntheticFrames;
+
+std::vector<std::int64_t> oneFrameClips(std::int64_t count) {
+  return std::vector<std::int64_t>(static_cast<std::size_t>(count), 1);
+}
+
+ExportSettings gifSettings(double maxFrameRate = 15.0, std::int64_t plays = 0, double scale = 1.0) {
+  ExportSettings settings;
+  settings.container = ExportContainer::gif;
+  settings.gif.maxFrameRate = maxFrameRate;
+  settings.gif.loopCount = plays;
+  settings.scale = scale;
+  return settings;
+}
+
+// Bytes the program has allocated and not freed, as its allocator counts them.
+std::int64_t bytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+#endif
+}
+
+std::size_t entries(const fs::path& folder) {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+class GIFExporterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fixtures::haveGifsicle()) << "gifsicle is missing: run scripts/install-deps";
+    fs::create_directories(staging);
+  }
+
+  fixtures::ScratchFolder folder;
+  fs::path staging = folder / "staging";
+  fs::path destination = folder / "out.gif";
+  std::shared_ptr<SourceLog> log = std::make_shared<SourceLog>();
+};
+
+// The outside reader sees the frames the plan chose, each with the plan's delay, and every
+// frame shows its own sequence frame.
+TEST_F(GIFExporterTest, WritesThePlannedFramesWithThePlannedDelay) {
+  struct Case {
+    std::int64_t sequenceFrames;
+    FrameRate rate;
+    double maxFrameRate;
+    std::vector<std::int64_t> shown;
+    std::int64_t delay;
+  };
+  const Case cases[] = {
+      {10, FrameRate(30, 1), 15, {0, 2, 4, 6, 8}, 7},
+      {6, FrameRate(12, 1), 15, {0, 1, 2, 3, 4, 5}, 9},  // limited to the sequence rate
+      {4, FrameRate(60, 1), 60, {0, 1, 2, 3}, 2},        // at most 50 per second
+      {3, FrameRate(25, 1), std::numeric_limits<double>::quiet_NaN(), {0}, 100},
+      {3, FrameRate(25, 1), 0, {0}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sequenceFrames << " frames, max " << c.maxFrameRate);
+    log = std::make_shared<SourceLog>();
+    const Project project = projectWithClips(oneFrameClips(c.sequenceFrames), {32, 16}, c.rate);
+
+    const ExportOutcome outcome = GIFExporter::exportProject(
+        project, gifSettings(c.maxFrameRate), destination, syntheticFrames(log), staging);
+    ASSERT_TRUE(outcome.has_value());
+
+    const auto count = static_cast<std::int64_t>(c.shown.size());
+    EXPECT_EQ(log->rendered, c.shown);
+    EXPECT_EQ(log->advanced, c.shown);
+    EXPECT_EQ(log->prefetchStops, 1);
+    const fixtures::GIFInfo info = fixtures::gifsicleInfo(destination);
+    EXPECT_EQ(info.images, count);
+    EXPECT_EQ(info.delays, std::vector<std::int64_t>(c.shown.size(), c.delay));
+
+    const fixtures::DecodedFrames frames = fixtures::decodeFrames(destination);
+    ASSERT_EQ(frames.count, count);
+    EXPECT_EQ(frames.width, 32);
+    EXPECT_EQ(frames.pageHeight, 16);
+    for (std::int64_t i = 0; i < count; ++i) {
+      const auto shown = c.shown[static_cast<std::size_t>(i)];
+      EXPECT_TRUE(fixtures::near(frames.colourAt(i, 5, 9), colourOfFrame(shown), 3))
+          << "frame " << i;
+    }
+
+    EXPECT_EQ(outcome->url, destination);
+    EXPECT_EQ(outcome->size, (PixelSize{32, 16}));
+    EXPECT_EQ(outcome->frameCount, count);
+    EXPECT_DOUBLE_EQ(outcome->durationSeconds, static_cast<double>(count * c.delay) / 100.0);
+    EXPECT_EQ(outcome->fileSize, static_cast<std::int64_t>(fs::file_size(destination)));
+    EXPECT_FALSE(outcome->hasAudio);
+    EXPECT_GE(outcome->elapsedSeconds, 0.0);
+    EXPECT_EQ(entries(staging), 0u);
+  }
+}
+
+// Players repeat a GIF as often as its loop field says after the first showing, so the number
+// of plays the user chose is written one lower, and a single play carries no loop field.
+TEST_F(GIFExporterTest, LoopFieldGivesTheChosenNumberOfPlays) {
+  struct Case {
+    std::int64_t plays;
+    std::optional<std::string> loop;
+  };
+  const Case cases[] = {
+      {0, "forever"}, {1, std::nullopt},                          // "Play Once"
+      {2, "count 1"}, {3, "count 2"},    {70000, "count 65535"},  // the most the field holds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.plays << " plays");
+    const ExportOutcome outcome =
+        GIFExporter::exportProject(projectWithClips(oneFrameClips(4)), gifSettings(15, c.plays),
+                                   destination, syntheticFrames(log), staging);
+    ASSERT_TRUE(outcome.has_value());
+    const fixtures::GIFInfo info = fixtures::gifsicleInfo(destination);
+    EXPECT_EQ(info.images, 2);
+    EXPECT_EQ(info.loop, c.loop);
+  }
+}
+
+TEST_F(GIFExporterTest, ScalesTheSequenceSize) {
+  const ExportOutcome outcome =
+      GIFExporter::exportProject(projectWithClips({2}, {200, 100}), gifSettings(15, 0, 0.5),
+                                 destination, syntheticFrames(log), staging);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->size, (PixelSize{100, 50}));
+  ASSERT_FALSE(log->sizes.empty());
+  EXPECT_EQ(log->sizes.front(), (PixelSize{100, 50}));
+  EXPECT_EQ(fixtures::gifsicleInfo(destination).imageSizes.front(), "100x50");
+}
+
+// A frame whose recipe repeats the previous frame's static key is added again without being
+// rendered; faded frames have no key and are rendered each.
+TEST_F(GIFExporterTest, RepeatsStaticFramesWithoutRenderingThem) {
+  Project project = projectWithClips({30});
+  const ExportOutcome still = GIFExporter::exportProject(project, gifSettings(15), destination,
+                                                         syntheticFrames(log), staging);
+  ASSERT_TRUE(still.has_value());
+  EXPECT_EQ(log->rendered, std::vector<std::int64_t>{0});
+  EXPECT_EQ(fixtures::gifsicleInfo(destination).images, 15);
+  EXPECT_EQ(log->advanced.size(), 15u);  // the prefetcher still hears of every GIF frame
+
+  log = std::make_shared<SourceLog>();
+  project.sequence.fadeInFrames = 6;
+  const ExportOutcome faded = GIFExporter::exportProject(project, gifSettings(15), destination,
+                                                         syntheticFrames(log), staging);
+  ASSERT_TRUE(faded.has_value());
+  EXPECT_EQ(log->rendered, (std::vector<std::int64_t>{0, 2, 4, 6}));
+
+  // Two clips next to each other have different keys, so the second is rendered.
+  log = std::make_shared<SourceLog>();
+  const ExportOutcome twoClips = GIFExporter::exportProject(
+      projectWithClips({4, 4}), gifSettings(15), destination, syntheticFrames(log), staging);
+  ASSERT_TRUE(twoClips.has_value());
+  EXPECT_EQ(log->rendered, (std::vector<std::int64_t>{0, 4}));
+  const fixtures::DecodedFrames frames = fixtures::decodeFrames(destination);
+  ASSERT_EQ(frames.count, 4);
+  for (std::int64_t i = 0; i < 4; ++i)
+    EXPECT_TRUE(fixtures::near(frames.colourAt(i, 1, 1), colourOfFrame(i < 2 ? 0 : 4), 3));
+}
+
+TEST_F(GIFExporterTest, ReportsProgressAndFinishesWithTheWholeCount) {
+  std::vector<ExportProgress> reports;
+  const ExportOutcome outcome = GIFExporter::exportProject(
+      projectWithClips(oneFrameClips(12)), gifSettings(15), destination, syntheticFrames(log),
+      staging, [&](const ExportProgress& p) { reports.push_back(p); });
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports.front().framesCompleted, 1);
+  EXPECT_EQ(reports.front().totalFrames, 6);
+  EXPECT_EQ(reports.back().framesCompleted, 6);
+  EXPECT_EQ(reports.back().totalFrames, 6);
+  EXPECT_DOUBLE_EQ(reports.back().elapsedSeconds, outcome->elapsedSeconds);
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end(), [](const auto& a, const auto& b) {
+    return a.framesCompleted < b.framesCompleted;
+  }));
+}
+
+TEST_F(GIFExporterTest, EmptyTimelineFailsBeforeAnythingIsMade) {
+  const ExportOutcome outcome = GIFExporter::exportProject(
+      projectWithClips({}), gifSettings(), destination, syntheticFrames(log), staging);
+  ASSERT_FALSE(outcome.has_value());
+  EXPECT_EQ(outcome.error(), ExportFailure(ExportError::emptyTimeline()));
+  EXPECT_EQ(log->made, 0);
+  EXPECT_FALSE(fs::exists(destination));
+  EXPECT_EQ(entries(staging), 0u);
+}
+
+TEST_F(GIFExporterTest, UnusableStagingPlaceFailsBeforeAnyFrameIsRendered) {
+  const fs::path notAFolder = folder.write("file", "x");
+  const ExportOutcome outcome = GIFExporter::exportProject(
+      projectWithClips({3}), gifSettings(), destination, syntheticFrames(log), notAFolder);
+  ASSERT_FALSE(outcome.has_value());
+  const auto* error = std::get_if<ExportError>(&outcome.error());
+  ASSERT_NE(error, nullptr);
+  EXPECT_TRUE(error->is<ExportError::CannotCreateOutput>());
+  EXPECT_EQ(log->made, 0);
+  EXPECT_FALSE(fs::exists(destination));
+}
+
+// A frame the source can't make fails the export with the sequence frame's number; the file
+// already at the destination survives and the staging folder goes.
+TEST_F(GIFExporterTest, FrameThatCannotBeMadeFailsAndLeavesTheOldFile) {
+  const std::string old = "an older export";
+  ASSERT_TRUE(writeFileAtomically(destination, old).has_value());
+  struct Case {
+    const char* name;
+    std::function<PixelImage(PixelSize)> picture;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"empty", [](PixelSize) { return PixelImage(); }, "Couldn't render frame 4."},
+      {"wrong size",
+       [](PixelSize size) {
+         return fixtures::solidPicture({size.width / 2, size.height}, {1, 2, 3});
+       },
+       "Couldn't render frame 4."},
+      {"no memory", [](PixelSize) -> PixelImage { throw std::bad_alloc(); }, "Out of memory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log = std::make_shared<SourceLog>();
+    const auto paint = [&](const FrameRecipe& recipe, PixelSize size, std::stop_token) {
+      if (recipe.frame == 4) return c.picture(size);
+      return fixtures::solidPicture(size, colourOfFrame(recipe.frame));
+    };
+    const ExportOutcome outcome =
+        GIFExporter::exportProject(projectWithClips(oneFrameClips(10)), gifSettings(15),
+                                   destination, syntheticFrames(log, paint), staging);
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), ExportFailure(ExportError::writerFailed(c.failure)));
+    EXPECT_EQ(log->prefetchStops, 1);
+    EXPECT_EQ(readWholeFile(destination).value_or(""), old);
+    EXPECT_EQ(entries(staging), 0u);
+  }
+}
+
+TEST_F(GIFExporterTest, CancellingLeavesNothingBehind) {
+  const std::string old = "an older export";
+  ASSERT_TRUE(writeFileAtomically(destination, old).has_value());
+  std::stop_source stopper;
+  const auto paint = [&](const FrameRecipe& recipe, PixelSize size, std::stop_token) {
+    if (recipe.frame == 6) stopper.request_stop();
+    return fixtures::solidPicture(size, colourOfFrame(recipe.frame));
+  };
+  const ExportOutcome outcome =
+      GIFExporter::exportProject(projectWithClips(oneFrameClips(20)), gifSettings(15), destination,
+                                 syntheticFrames(log, paint), staging, {}, stopper.get_token());
+  ASSERT_FALSE(outcome.has_value());
+  EXPECT_TRUE(isCancellation(outcome.error()));
+  EXPECT_EQ(log->rendered, (std::vector<std::int64_t>{0, 2, 4, 6}));
+  EXPECT_EQ(log->prefetchStops, 1);
+  EXPECT_EQ(readWholeFile(destination).value_or(""), old);
+  EXPECT_EQ(entries(staging), 0u);
+  EXPECT_EQ(entries(folder.path()), 2u);  // the old file and the empty staging parent
+
+  // Stopped before it starts: nothing is rendered at all.
+  log = std::make_shared<SourceLog>();
+  const ExportOutcome early =
+      GIFExporter::exportProject(projectWithClips({5}), gifSettings(15), folder / "new.gif",
+                                 syntheticFrames(log), staging, {}, stopper.get_token());
+  ASSERT_FALSE(early.has_value());
+  EXPECT_TRUE(isCancellation(early.error()));
+  EXPECT_TRUE(log->rendered.empty());
+  EXPECT_FALSE(fs::exists(folder / "new.gif"));
+  EXPECT_EQ(entries(staging), 0u);
+}
+
+// The GIF goes to the file frame by frame: memory in use stays flat however many frames are
+// written.
+TEST_F(GIFExporterTest, MemoryDoesNotGrowWithTheNumberOfFrames) {
+  const PixelSize size{96, 72};
+  const auto frameBytes = static_cast<std::int64_t>(size.width * size.height * 4);
+  std::vector<std::int64_t> inUse;
+  inUse.reserve(100);
+  log->rendered.reserve(100);
+  log->recipes.reserve(100);
+  log->sizes.reserve(100);
+  log->advanced.reserve(100);
+  const auto paint = [&](const FrameRecipe& recipe, PixelSize s, std::stop_token) {
+    inUse.push_back(bytesInUse());
+    // A different picture every frame (four bands in colours of their own), so every frame
+    // is quantised and stored in full.
+    PixelImage picture = PixelImage::allocate(static_cast<std::int32_t>(s.width),
+                                              static_cast<std::int32_t>(s.height));
+    for (std::int32_t y = 0; y < picture.height(); ++y) {
+      const fixtures::Colour colour = colourOfFrame(recipe.frame + y * 4 / picture.height());
+      for (std::int32_t x = 0; x < picture.width(); ++x) {
+        std::uint8_t* p = picture.row(y) + x * PixelImage::bytesPerPixel;
+        p[0] = colour.r;
+        p[1] = colour.g;
+        p[2] = colour.b;
+        p[3] = 255;
+      }
+    }
+    return picture;
+  };
+  const ExportOutcome outcome =
+      GIFExporter::exportProject(projectWithClips(oneFrameClips(60), size), gifSettings(50),
+                                 destination, syntheticFrames(log, paint), staging);
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_EQ(inUse.size(), 50u);
+  EXPECT_EQ(fixtures::gifsicleInfo(destination).images, 50);
+
+  // After a few frames everything the writer keeps exists; from then on nothing accumulates,
+  // where keeping every frame would add 50 of them.
+  const std::int64_t settled = inUse[5];
+  const std::int64_t peak = *std::max_element(inUse.begin() + 5, inUse.end());
+  EXPECT_LT(peak - settled, 4 * frameBytes)
+      << "bytes in use grew from " << settled << " to " << peak;
+}
+
+}  // namespace
+}  // namespace quorvale

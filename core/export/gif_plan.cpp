@@ -1,0 +1,43 @@
+#include "core/export/gif_plan.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/numeric.hpp"
+
+namespace quorvale {
+
+GIFPlan GIFPlan::make(std::int64_t sequenceFrames, const FrameRate& rate, double maximumFrameRate) {
+  const double allowed = clamped(maximumFrameRate, 1.0, 50.0);
+  const double effective = std::min(rate.fps(), allowed);
+  // The small subtraction keeps an exact quotient such as 100 ÷ 25 from rising to the next
+  // hundredth. The rate is at least 1, so the delay is at most 100.
+  const double delay = std::ceil(100.0 / effective - 0.000000001);
+
+  GIFPlan plan;
+  plan.delayCentiseconds_ =
+      std::max<std::int64_t>(minimumDelayCentiseconds, static_cast<std::int64_t>(delay));
+  plan.rate_ = rate;
+  if (sequenceFrames <= 0) return plan;
+  plan.sequenceFrames_ = sequenceFrames;
+
+  // ⌈F × d × 100 ÷ (n × delay)⌉ in 128 bits: F is below 2^63 and the rate's parts below 2^32.
+  const Int128 numerator = static_cast<Int128>(sequenceFrames) * rate.denominator() * 100;
+  const Int128 divisor = static_cast<Int128>(rate.numerator()) * plan.delayCentiseconds_;
+  plan.frameCount_ = saturatedToInt64((numerator + divisor - 1) / divisor);
+  return plan;
+}
+
+std::int64_t GIFPlan::sourceFrame(std::int64_t index) const {
+  if (frameCount_ <= 0) return 0;
+  const std::int64_t i = clamped<std::int64_t>(index, 0, frameCount_ - 1);
+  const Int128 frame = static_cast<Int128>(delayCentiseconds_) * i * rate_.numerator() /
+                       (static_cast<Int128>(rate_.denominator()) * 100);
+  return std::min(saturatedToInt64(frame), sequenceFrames_ - 1);
+}
+
+double GIFPlan::durationSeconds() const {
+  return static_cast<double>(frameCount_) * static_cast<double>(delayCentiseconds_) / 100.0;
+}
+
+}  // namespace quorvale

@@ -1,0 +1,131 @@
+#include "core/export/movie_writer.hpp"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/base/numeric.hpp"
+#include "core/base/path_text.hpp"
+#include "core/export/movie_frame_feed.hpp"
+#include "core/export/movie_timing.hpp"
+#include "core/export/movie_tracks.hpp"
+#include "core/export/video_exporter.hpp"
+#include "core/platform/movie_muxer.hpp"
+#include "core/timeline/timeline_index.hpp"
+
+namespace quorvale {
+
+namespace {
+
+ExportOutcome failed(ExportFailure failure) {
+  return std::unexpected(std::move(failure));
+}
+ExportOutcome writerFailed(std::string text) {
+  return failed(ExportError::writerFailed(std::move(text)));
+}
+
+// Writes the encoder's packets; the failure's text when the muxer refuses one.
+std::optional<std::string> writeAll(MovieMuxer& muxer, int stream,
+                                    std::vector<ffmpeg::Packet>& packets) {
+  for (auto& packet : packets) {
+    if (auto written = muxer.write(std::move(packet), stream); !written)
+      return descriptionSentence(written.error().detail, "Couldn't write the movie.");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ExportOutcome writeMovie(const MovieJob& job) {
+  ExportProgressReporter reporter(job.progress);
+  const Project& project = job.project;
+  const TimelineIndex index(project.clips);
+  const std::int64_t total = index.totalFrames();
+  const PixelSize size = job.settings.outputSize(project.sequence.size());
+  const FrameRate rate = project.sequence.frameRate;
+
+  auto muxer = MovieMuxer::create(job.file, job.fileType);
+  if (!muxer) {
+    return failed(ExportError::cannotCreateOutput(fmt::format(
+        "{} (\u201C{}\u201D).", muxer.error().detail, lastPathComponent(job.file.native()))));
+  }
+  auto video = addVideoTrack(*muxer, job.settings, size, rate);
+  if (!video) return failed(video.error());
+  // Declared after the muxer, so its pump stops before the muxer goes.
+  auto audio = addAudioTrack(*muxer, project, job.settings, total, job.canRead);
+  if (!audio) return failed(audio.error());
+  MovieAudioInput* audioInput = *audio ? (*audio)->input.get() : nullptr;
+  AudioPump* pump = *audio ? &(*audio)->pump : nullptr;
+
+  if (auto started = muxer->start(video->timeScale); !started)
+    return writerFailed(descriptionSentence(started.error().detail, "The writer couldn't start."));
+  if (pump) pump->start();
+
+  std::unique_ptr<FrameSource> source = job.makeFrames ? job.makeFrames(project, size) : nullptr;
+  if (!source) {
+    if (pump) pump->cancel();
+    return writerFailed("Couldn't render frame 0.");
+  }
+  MovieFrameFeed feed(*source, {index, project.sequence, project.overlay, size, total},
+                      std::move(video->converter), VideoExporter::framesAhead, job.stop);
+
+  // Every way out from here: no more rendering or decoding ahead, the soundtrack stopped; the
+  // file is closed unfinished when the muxer goes.
+  const auto abandon = [&](ExportFailure failure) {
+    feed.stop();
+    source->cancelPrefetch();
+    if (pump) pump->cancel();
+    return failed(std::move(failure));
+  };
+  const auto abandonWith = [&](std::string text) {
+    return abandon(ExportError::writerFailed(std::move(text)));
+  };
+
+  const std::int64_t tick = video->ticksPerFrame;
+  for (std::int64_t i = 0; i < total; ++i) {
+    if (job.stop.stop_requested()) return abandon(ExportCancelled{});
+    auto item = feed.next(job.stop);
+    if (!item) {
+      if (job.stop.stop_requested()) return abandon(ExportCancelled{});
+      return abandonWith(fmt::format("Couldn't render frame {}.", i));
+    }
+    if (!*item) return abandonWith(item->error());
+    auto packets = video->encoder.encode(*(*item)->picture, saturatingMul(i, tick), tick);
+    if (!packets)
+      return abandonWith(
+          descriptionSentence(packets.error().detail, fmt::format("Couldn't append frame {}.", i)));
+    if (auto error = writeAll(*muxer, video->stream, *packets)) return abandonWith(*error);
+    if (audioInput)
+      audioInput->videoReached(MovieTiming::audioFramesFor(rate, i + 1, AudioEncoder::sampleRate));
+    reporter.frameCompleted(i + 1, total);
+  }
+
+  // Finishing is not cancelled any more: the movie is complete but for its end.
+  feed.stop();
+  source->cancelPrefetch();
+  auto tail = video->encoder.finish();
+  if (!tail) return abandonWith(descriptionSentence(tail.error().detail, "Encoder failed."));
+  if (auto error = writeAll(*muxer, video->stream, *tail)) return abandonWith(*error);
+  if (pump) {
+    audioInput->videoFinished();
+    if (auto done = pump->waitUntilDone(); !done) return abandonWith(done.error().text);
+    if (audioInput->failure()) return abandonWith("Couldn't write audio.");
+  }
+  if (auto finished = muxer->finish(); !finished)
+    return writerFailed(descriptionSentence(finished.error().detail, "Unknown writer error."));
+
+  const double elapsed = reporter.finish(total);
+  return ExportResult{job.file,
+                      size,
+                      total,
+                      static_cast<double>(rate.denominator()) * static_cast<double>(total) /
+                          static_cast<double>(rate.numerator()),
+                      0,
+                      pump != nullptr,
+                      elapsed};
+}
+
+}  // namespace quorvale

@@ -1,0 +1,47 @@
+#pragma once
+
+// The real pictures of an export: each frame rendered by the frame renderer at the output
+// size, with the photos of the coming frames decoded ahead into the renderer's cache.
+
+#include <cstdint>
+#include <memory>
+#include <stop_token>
+
+#include "core/base/pixel_size.hpp"
+#include "core/export/frame_source.hpp"
+#include "core/model/project.hpp"
+#include "core/render/frame_renderer.hpp"
+#include "core/render/prefetcher.hpp"
+#include "core/timeline/frame_recipe.hpp"
+
+namespace quorvale {
+
+// One export of one project version: its render plan and its prefetcher, over a renderer that
+// may serve other exports before and after it.
+class RenderedFrameSource : public FrameSource {
+ public:
+  RenderedFrameSource(std::shared_ptr<FrameRenderer> renderer, const Project& project,
+                      PixelSize outputSize,
+                      std::int64_t processorCount = activeProcessorCount());
+
+  // The frame at `size`; an empty picture only when `stop` is requested.
+  PixelImage render(const FrameRecipe& recipe, PixelSize size, std::stop_token stop) override;
+  void advance(std::int64_t frame) override;
+  void cancelPrefetch() override;
+  // The renderer is safe from many threads: one frame waiting for its photo need not hold up
+  // the compositing of the next.
+  std::size_t concurrentRenders() const override { return concurrentRenderCount; }
+
+  static constexpr std::size_t concurrentRenderCount = 2;
+
+  const RenderPlan& plan() const { return plan_; }
+  const Prefetcher& prefetcher() const { return prefetcher_; }
+
+ private:
+  std::shared_ptr<FrameRenderer> renderer_;
+  RenderPlan plan_;
+  // Last: its loads stop before the plan and renderer go.
+  Prefetcher prefetcher_;
+};
+
+}  // namespace quorvale

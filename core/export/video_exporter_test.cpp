@@ -1,0 +1,780 @@
+#include "core/export/video_exporter.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <mutex>
+#include <new>
+#include <numeric>
+#include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "core/platform/atomic_file.hpp"
+#include "core/platform/audio_test_files.hpp"
+#include "core/platform/image_test_files.hpp"
+#include "core/platform/movie_test_probe.hpp"
+
+namespace quorvale {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ScratchFolder;
+
+struct Colour {
+  std::uint8_t r, g, b;
+  bool operator==(const Colour&) const = default;
+};
+
+// Clip i is drawn in colours[i % 3]; frames without a clip are black.
+constexpr Colour colours[] = {{200, 60, 40}, {40, 180, 90}, {50, 70, 210}};
+
+// What the synthetic frame sources of one export did.
+struct SourceLog {
+  std::atomic<int> renders{0};
+  std::atomic<bool> prefetchCancelled{false};
+  std::mutex mutex;
+  std::vector<std::int64_t> advanced;  // under `mutex`
+  std::thread::id renderThread;        // under `mutex`
+  // Called before each render with the frame number (on the rendering worker).
+  std::function<void(std::int64_t)> beforeRender;
+  bool giveNothingAt(std::int64_t frame) const { return emptyFrame && *emptyFrame == frame; }
+  std::optional<std::int64_t> emptyFrame;  // a broken source: no picture for this frame
+};
+
+Colour colourOf(const FrameRecipe& recipe) {
+  if (const auto* single = std::get_if<FrameRecipe::Single>(&recipe.content))
+    return colours[single->sample.clipIndex % 3];
+  if (const auto* transition = std::get_if<FrameRecipe::TransitionContent>(&recipe.content))
+    return colours[transition->to.clipIndex % 3];
+  return {0, 0, 0};
+}
+
+class SolidSource : public FrameSource {
+ public:
+  explicit SolidSource(std::shared_ptr<SourceLog> log) : log_(std::move(log)) {}
+
+  PixelImage render(const FrameRecipe& recipe, PixelSize size, std::stop_token) override {
+    {
+      std::lock_guard lock(log_->mutex);
+      log_->renderThread = std::this_thread::get_id();
+    }
+    if (log_->beforeRender) log_->beforeRender(recipe.frame);
+    ++log_->renders;
+    if (log_->giveNothingAt(recipe.frame)) return {};
+    PixelImage image = PixelImage::allocate(static_cast<std::int32_t>(size.width),
+                                            static_cast<std::int32_t>(size.height));
+    const Colour c = colourOf(recipe);
+    for (std::int32_t y = 0; y < image.height(); ++y) {
+      std::uint8_t* row = image.row(y);
+      for (std::int32_t x = 0; x < image.width(); ++x) {
+        row[4 * x] = c.r;
+        row[4 * x + 1] = c.g;
+        row[4 * x + 2] = c.b;
+        row[4 * x + 3] = 255;
+      }
+    }
+    return image;
+  }
+  void advance(std::int64_t frame) override {
+    std::lock_guard lock(log_->mutex);
+    log_->advanced.push_back(frame);
+  }
+  void cancelPrefetch() override { log_->prefetchCancelled = true; }
+
+ private:
+  std::shared_ptr<SourceLog> log_;
+};
+
+struct ActivityLog : ProcessActivity {
+  std::atomic<int> begun{0};
+  std::atomic<int> ended{0};
+  std::string reason;
+  void begin(std::string_view why) override {
+    reason = std::string(why);
+    ++begun;
+  }
+  void end() override { ++ended; }
+};
+
+Project movieProject(std::vector<std::int64_t> clipFrames, FrameRate rate = FrameRate(30, 1),
+                     PixelSize size = {64, 36}) {
+  Project project;
+  project.sequence.setSize(size);
+  project.sequence.frameRate = rate;
+  std::vector<Clip> clips;
+  for (const std::int64_t frames : clipFrames) {
+    Clip clip;
+    clip.durationFrames = frames;
+    clips.push_back(clip);
+  }
+  project.clips.assign(std::move(clips));
+  return project;
+}
+
+ExportSettings movieSettings(ExportContainer container, VideoCodec codec) {
+  ExportSettings settings;
+  settings.container = container;
+  settings.codec = codec;
+  settings.includeAudio = false;
+  return settings;
+}
+
+std::size_t entriesIn(const fs::path& folder) {
+  if (!fs::exists(folder)) return 0;
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+std::string contentOf(const fs::path& file) {
+  return readWholeFile(file).value_or("<unreadable>");
+}
+
+// An exporter over synthetic sources, staging in a folder of the test's own.
+class VideoExporterTest : public testing::Test {
+ protected:
+  VideoExporterTest() {
+    fs::create_directories(staging());
+    fs::create_directories(out());
+  }
+
+  fs::path staging() const { return scratch_ / "staging"; }
+  fs::path out() const { return scratch_ / "out"; }
+
+  VideoExporter exporter(VideoExporter::GIFExport gif = {}) {
+    VideoExporter::Setup setup;
+    setup.frames = [log = log_](const Project&, PixelSize) {
+      return std::make_unique<SolidSource>(log);
+    };
+    setup.temporaryDirectory = staging();
+    setup.activity = activity_;
+    setup.gif = std::move(gif);
+    return VideoExporter(std::move(setup));
+  }
+
+  ExportOutcome run(const Project& project, const ExportSettings& settings, const fs::path& file,
+                    const ExportProgressCallback& progress = {}, std::stop_token stop = {}) {
+    return exporter().exportProject(project, settings, file, progress, stop);
+  }
+
+  // Nothing of a failed or cancelled export remains, and the activity was ended.
+  void expectNothingLeft() const {
+    EXPECT_EQ(entriesIn(staging()), 0u) << "a staging folder remains";
+    EXPECT_EQ(activity_->begun.load(), activity_->ended.load());
+  }
+
+  ScratchFolder scratch_;
+  std::shared_ptr<SourceLog> log_ = std::make_shared<SourceLog>();
+  std::shared_ptr<ActivityLog> activity_ = std::make_shared<ActivityLog>();
+};
+
+std::optional<ExportError> exportErrorIn(const ExportOutcome& outcome) {
+  if (outcome) return std::nullopt;
+  if (const auto* error = std::get_if<ExportError>(&outcome.error())) return *error;
+  return std::nullopt;
+}
+
+// What went wrong, for a failed assertion's message.
+std::string describe(const ExportOutcome& outcome) {
+  if (outcome) return "exported";
+  if (const auto* error = std::get_if<ExportError>(&outcome.error()))
+    return error->errorDescription();
+  if (const auto* error = std::get_if<AudioError>(&outcome.error())) return error->message();
+  return "cancelled";
+}
+
+struct CodecCase {
+  ExportContainer container;
+  VideoCodec codec;
+  const char* codecName;
+  const char* tag;
+  const char* profile;
+  const char* decodedPixelFormat;  // as the decoder reads the stream back
+};
+
+void PrintTo(const CodecCase& c, std::ostream* out) {
+  *out << title(c.codec) << " in " << title(c.container);
+}
+
+class MovieCodecs : public VideoExporterTest, public testing::WithParamInterface<CodecCase> {};
+
+TEST_P(MovieCodecs, WriteTaggedBT709MoviesWithEveryFrameInPlace) {
+  const CodecCase& c = GetParam();
+  const Project project = movieProject({12, 12, 12});
+  const fs::path file =
+      out() / (std::string("movie.") + (c.container == ExportContainer::mp4 ? "mp4" : "mov"));
+
+  const auto result = run(project, movieSettings(c.container, c.codec), file);
+  ASSERT_TRUE(result.has_value()) << describe(result);
+  EXPECT_EQ(result->url, file);
+  EXPECT_EQ(result->size, (PixelSize{64, 36}));
+  EXPECT_EQ(result->frameCount, 36);
+  EXPECT_DOUBLE_EQ(result->durationSeconds, 1.2);
+  EXPECT_EQ(result->fileSize, static_cast<std::int64_t>(fs::file_size(file)));
+  EXPECT_FALSE(result->hasAudio);
+  expectNothingLeft();
+  EXPECT_EQ(activity_->begun.load(), 1);
+  EXPECT_EQ(activity_->reason, "Exporting a Quorvale video");
+
+  const Json probe = fixtures::probeMovie(file);
+  const Json video = fixtures::streamOfType(probe, "video");
+  ASSERT_TRUE(video.is_object()) << probe.dump();
+  EXPECT_EQ(fixtures::streamCount(probe, "audio"), 0);
+  EXPECT_EQ(video.value("codec_name", ""), c.codecName);
+  EXPECT_EQ(video.value("codec_tag_string", ""), c.tag);
+  EXPECT_EQ(video.value("profile", ""), c.profile);
+  EXPECT_EQ(video.value("pix_fmt", ""), c.decodedPixelFormat);
+  EXPECT_EQ(video.value("width", 0), 64);
+  EXPECT_EQ(video.value("height", 0), 36);
+  EXPECT_EQ(video.value("time_base", ""), "1/600");
+  EXPECT_EQ(video.value("nb_read_packets", ""), "36");
+  EXPECT_NEAR(fixtures::numberIn(video, "duration"), 1.2, 1e-9);
+  EXPECT_EQ(video.value("color_primaries", ""), "bt709");
+  EXPECT_EQ(video.value("color_transfer", ""), "bt709");
+  EXPECT_EQ(video.value("color_space", ""), "bt709");
+  EXPECT_EQ(video.value("color_range", ""), "tv");
+
+  // The index comes before the media, so a player can start at once.
+  const auto boxes = fixtures::topLevelBoxes(file);
+  const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+  const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+  ASSERT_NE(moov, boxes.end());
+  ASSERT_NE(mdat, boxes.end());
+  EXPECT_LT(moov, mdat);
+
+  // Each clip's colour comes back when the file is read as it is tagged.
+  for (int clip = 0; clip < 3; ++clip) {
+    const auto rgb = fixtures::decodedFrameRGB(file, clip * 12 + 6);
+    ASSERT_EQ(rgb.size(), 64u * 36u * 3u) << "frame of clip " << clip;
+    const std::size_t middle = (18 * 64 + 32) * 3;
+    const Colour expected = colours[clip];
+    EXPECT_NEAR(rgb[middle], expected.r, 8) << "clip " << clip;
+    EXPECT_NEAR(rgb[middle + 1], expected.g, 8) << "clip " << clip;
+    EXPECT_NEAR(rgb[middle + 2], expected.b, 8) << "clip " << clip;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MovieCodecs,
+    testing::Values(
+        CodecCase{ExportContainer::mp4, VideoCodec::h264, "h264", "avc1", "High", "yuv420p"},
+        CodecCase{ExportContainer::mov, VideoCodec::h264, "h264", "avc1", "High", "yuv420p"},
+        CodecCase{ExportContainer::mp4, VideoCodec::hevc, "hevc", "hvc1", "Main", "yuv420p"},
+        CodecCase{ExportContainer::mov, VideoCodec::hevc, "hevc", "hvc1", "Main", "yuv420p"},
+        CodecCase{ExportContainer::mov, VideoCodec::proRes422, "prores", "apcn", "Standard",
+                  "yuv422p10le"},
+        // The decoder reads every 4444 stream at 12 bits, whatever depth it was written at.
+        CodecCase{ExportContainer::mov, VideoCodec::proRes4444, "prores", "ap4h", "4444",
+                  "yuv444p12le"}),
+    [](const testing::TestParamInfo<CodecCase>& param) {
+      return std::string(param.param.tag) + "_" + std::string(rawValue(param.param.container));
+    });
+
+TEST_F(VideoExporterTest, FramesAreTimedInTheTimeBaseOfTheirRate) {
+  struct Case {
+    FrameRate rate;
+    std::int64_t frames;
+    const char* timeBase;
+    std::int64_t ticks;
+  };
+  const Case cases[] = {{FrameRate(30, 1), 30, "1/600", 20},
+                        {FrameRate(30000, 1001), 30, "1/30000", 1001},
+                        {FrameRate(7, 1), 14, "1/595", 85}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate.description());
+    const fs::path file = out() / "timed.mp4";
+    const auto result = run(movieProject({c.frames}, c.rate),
+                            movieSettings(ExportContainer::mp4, VideoCodec::h264), file);
+    ASSERT_TRUE(result.has_value());
+    const double seconds = static_cast<double>(c.frames) *
+                           static_cast<double>(c.rate.denominator()) /
+                           static_cast<double>(c.rate.numerator());
+    EXPECT_DOUBLE_EQ(result->durationSeconds, seconds);
+    const Json video = fixtures::streamOfType(fixtures::probeMovie(file), "video");
+    EXPECT_EQ(video.value("time_base", ""), c.timeBase);
+    EXPECT_NEAR(fixtures::numberIn(video, "duration"), seconds, 1e-6);
+    const auto packets = fixtures::videoPackets(file);
+    ASSERT_EQ(packets.size(), static_cast<std::size_t>(c.frames));
+    for (std::size_t i = 0; i < packets.size(); ++i)
+      EXPECT_EQ(packets[i].pts, static_cast<std::int64_t>(i) * c.ticks) << "frame " << i;
+  }
+}
+
+TEST_F(VideoExporterTest, KeyFramesOfBitRateCodecsAreAtMostTwoSecondsApart) {
+  for (const VideoCodec codec : {VideoCodec::h264, VideoCodec::hevc}) {
+    SCOPED_TRACE(title(codec));
+    const fs::path file = out() / "keys.mp4";
+    // Five seconds of one still picture: nothing but the interval asks for key frames.
+    ASSERT_TRUE(run(movieProject({150}), movieSettings(ExportContainer::mp4, codec), file));
+    const auto packets = fixtures::videoPackets(file);
+    ASSERT_EQ(packets.size(), 150u);
+    std::int64_t lastKey = -1;
+    int keys = 0;
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+      if (!packets[i].key) continue;
+      ++keys;
+      if (lastKey >= 0) {
+        EXPECT_LE(static_cast<std::int64_t>(i) - lastKey, 60) << "frame " << i;
+      }
+      lastKey = static_cast<std::int64_t>(i);
+    }
+    EXPECT_EQ(packets.front().key, true);
+    EXPECT_GE(keys, 3);
+    EXPECT_LE(150 - lastKey, 60);
+  }
+}
+
+TEST_F(VideoExporterTest, StillFramesAreRenderedOnceAndMovingOnesEveryTime) {
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> clips;
+    bool moving;
+    std::int64_t fadeIn;
+    int renders;
+  };
+  const Case cases[] = {
+      {"one still clip", {90}, false, 0, 1},
+      {"three still clips", {30, 30, 30}, false, 0, 3},
+      {"a moving clip", {30}, true, 0, 30},
+      {"a fade-in over a still clip", {30}, false, 10, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_ = std::make_shared<SourceLog>();
+    Project project = movieProject(c.clips);
+    project.sequence.fadeInFrames = c.fadeIn;
+    if (c.moving) {
+      project.clips.modify(0, [](Clip& clip) {
+        clip.motion.preset = MotionPreset::zoomIn;
+        clip.motion.amount = 0.5;
+      });
+    }
+    const fs::path file = out() / "still.mp4";
+    const auto result = run(project, movieSettings(ExportContainer::mp4, VideoCodec::h264), file);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(log_->renders.load(), c.renders);
+    const std::int64_t total = project.totalFrames();
+    EXPECT_EQ(
+        fixtures::streamOfType(fixtures::probeMovie(file), "video").value("nb_read_packets", ""),
+        std::to_string(total));
+    // The prefetch hook saw every frame in order, and was stopped at the end.
+    std::vector<std::int64_t> expected(static_cast<std::size_t>(total));
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(log_->advanced, expected);
+    EXPECT_TRUE(log_->prefetchCancelled.load());
+  }
+}
+
+// Small frames come out at even sides, and at every quality: the lowest asks for a few hundred
+// bits a second, under the encoder's whole kilobit.
+TEST_F(VideoExporterTest, ScaledOutputHasEvenSides) {
+  for (const ExportQuality& quality : {ExportQuality::high(), ExportQuality::low()}) {
+    SCOPED_TRACE(rawValue(quality.kind()));
+    ExportSettings settings = movieSettings(ExportContainer::mp4, VideoCodec::h264);
+    settings.quality = quality;
+    settings.scale = 0.3;  // 64 × 36 → 19.2 × 10.8 → 20 × 10
+    const fs::path file = out() / "small.mp4";
+    const auto result = run(movieProject({10}), settings, file);
+    ASSERT_TRUE(result.has_value()) << describe(result);
+    EXPECT_EQ(result->size, (PixelSize{20, 10}));
+    const Json video = fixtures::streamOfType(fixtures::probeMovie(file), "video");
+    EXPECT_EQ(video.value("width", 0), 20);
+    EXPECT_EQ(video.value("height", 0), 10);
+  }
+}
+
+TEST_F(VideoExporterTest, ProgressIsReportedOnTheExportThreadEndingWithTheWholeCount) {
+  std::vector<ExportProgress> reports;
+  const auto caller = std::this_thread::get_id();
+  bool otherThread = false;
+  const auto result = run(movieProject({40}), movieSettings(ExportContainer::mp4, VideoCodec::h264),
+                          out() / "progress.mp4", [&](const ExportProgress& p) {
+                            if (std::this_thread::get_id() != caller) otherThread = true;
+                            reports.push_back(p);
+                          });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(otherThread);
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports.front().framesCompleted, 1);  // the first frame always reports
+  for (std::size_t i = 1; i < reports.size(); ++i)
+    EXPECT_GE(reports[i].framesCompleted, reports[i - 1].framesCompleted);
+  EXPECT_EQ(reports.back(), (ExportProgress{40, 40, result->elapsedSeconds}));
+  // Rendering ran beside the encoder, not on the caller's thread.
+  std::lock_guard lock(log_->mutex);
+  EXPECT_NE(log_->renderThread, caller);
+}
+
+TEST_F(VideoExporterTest, ChecksBeforeAnyFolderIsMade) {
+  struct Case {
+    const char* name;
+    Project project;
+    ExportSettings settings;
+    fs::path destination;
+    ExportError expected;
+  };
+  const ExportSettings h264 = movieSettings(ExportContainer::mp4, VideoCodec::h264);
+  const Case cases[] = {
+      {"no clips", movieProject({}), h264, out() / "a.mp4", ExportError::emptyTimeline()},
+      {"a missing folder", movieProject({10}), h264, out() / "missing" / "a.mp4",
+       ExportError::cannotCreateOutput("The folder \u201Cmissing\u201D doesn't exist.")},
+      {"a file as the folder", movieProject({10}), h264, out() / "file.txt" / "a.mp4",
+       ExportError::cannotCreateOutput("The folder \u201Cfile.txt\u201D doesn't exist.")},
+      {"ProRes in MPEG-4", movieProject({10}),
+       movieSettings(ExportContainer::mp4, VideoCodec::proRes422), out() / "a.mp4",
+       ExportError::unsupportedCodecForContainer(VideoCodec::proRes422, ExportContainer::mp4)},
+  };
+  std::ofstream(out() / "file.txt") << "not a folder";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = run(c.project, c.settings, c.destination);
+    ASSERT_TRUE(exportErrorIn(result).has_value()) << describe(result);
+    EXPECT_EQ(*exportErrorIn(result), c.expected);
+    EXPECT_FALSE(fs::exists(c.destination));
+    EXPECT_EQ(entriesIn(staging()), 0u);
+    EXPECT_EQ(activity_->begun.load(), 0);
+    EXPECT_EQ(log_->renders.load(), 0);
+  }
+}
+
+TEST_F(VideoExporterTest, FailuresAfterTheChecksLeaveNothingBehind) {
+  // A file at the destination that every failure must leave as it is.
+  const fs::path destination = out() / "keep.mp4";
+  std::ofstream(destination) << "the earlier export";
+
+  struct Case {
+    const char* name;
+    std::function<void(ExportSettings&, VideoExporter::Setup&, SourceLog&)> arrange;
+    std::function<bool(const ExportError&)> expected;
+  };
+  const Case cases[] = {
+      {"a staging folder that can't be made",
+       [](ExportSettings&, VideoExporter::Setup& setup, SourceLog&) {
+         setup.temporaryDirectory = "/proc/quorvale-staging";
+       },
+       [](const ExportError& e) { return e.is<ExportError::CannotCreateOutput>(); }},
+      {"a bit rate no encoder takes",
+       [](ExportSettings& settings, VideoExporter::Setup&, SourceLog&) {
+         settings.quality = ExportQuality::custom(1e9);
+       },
+       [](const ExportError& e) {
+         return e == ExportError::writerFailed("The encoder rejected H.264 at 64\u00D736.");
+       }},
+      {"a frame the source can't draw",
+       [](ExportSettings&, VideoExporter::Setup&, SourceLog& log) { log.emptyFrame = 10; },
+       [](const ExportError& e) {
+         return e == ExportError::writerFailed("Couldn't render frame 10.");
+       }},
+      {"no memory for a frame",
+       [](ExportSettings&, VideoExporter::Setup&, SourceLog& log) {
+         log.beforeRender = [](std::int64_t frame) {
+           if (frame == 10) throw std::bad_alloc();
+         };
+       },
+       [](const ExportError& e) { return e == ExportError::writerFailed("Out of memory."); }},
+      {"no thread to be had for the frames",
+       [](ExportSettings&, VideoExporter::Setup& setup, SourceLog&) {
+         setup.frames = [](const Project&, PixelSize) -> std::unique_ptr<FrameSource> {
+           throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+         };
+       },
+       [](const ExportError& e) {
+         // The system's own description, in the user's language.
+         const std::string reason =
+             std::make_error_code(std::errc::resource_unavailable_try_again).message();
+         return e == ExportError::writerFailed(reason + ".");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_ = std::make_shared<SourceLog>();
+    ExportSettings settings = movieSettings(ExportContainer::mp4, VideoCodec::h264);
+    VideoExporter::Setup setup;
+    setup.frames = [log = log_](const Project&, PixelSize) {
+      return std::make_unique<SolidSource>(log);
+    };
+    setup.temporaryDirectory = staging();
+    setup.activity = activity_;
+    c.arrange(settings, setup, *log_);
+    const auto result =
+        VideoExporter(setup).exportProject(movieProject({5, 5, 5, 5}), settings, destination);
+    ASSERT_TRUE(exportErrorIn(result).has_value()) << describe(result);
+    EXPECT_TRUE(c.expected(*exportErrorIn(result))) << describe(result);
+    EXPECT_TRUE(contentOf(destination) == "the earlier export") << "the earlier file was touched";
+    expectNothingLeft();
+  }
+}
+
+TEST_F(VideoExporterTest, AnUnwritableDestinationFailsAtTheCommit) {
+  // Not even the superuser can create files here, so this holds whoever runs the tests.
+  const fs::path destination = "/proc/quorvale-export-test.mp4";
+  const auto result =
+      run(movieProject({10}), movieSettings(ExportContainer::mp4, VideoCodec::h264), destination);
+  ASSERT_TRUE(exportErrorIn(result).has_value()) << describe(result);
+  EXPECT_TRUE(exportErrorIn(result)->is<ExportError::CannotCreateOutput>()) << describe(result);
+  EXPECT_FALSE(fs::exists(destination));
+  expectNothingLeft();
+  EXPECT_EQ(activity_->begun.load(), 1);
+}
+
+TEST_F(VideoExporterTest, ADiskThatFillsUpEndsAsAWriterFailure) {
+  const fs::path destination = out() / "full.mov";
+  std::ofstream(destination) << "the earlier export";
+  const Project project = movieProject({30, 30}, FrameRate(30, 1), {256, 144});
+  const ExportSettings settings = movieSettings(ExportContainer::mov, VideoCodec::proRes4444);
+
+  // The child process may write no file beyond 16 KiB; writes past that fail with EFBIG
+  // instead of killing it.
+  constexpr rlim_t limitBytes = 16 * 1024;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{limitBytes, limitBytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto result = run(project, settings, destination);
+    const std::optional<ExportError> error = exportErrorIn(result);
+    const bool asExpected = error && error->is<ExportError::WriterFailed>() &&
+                            error->errorDescription() == "The export failed: File too large.";
+    ::_exit(asExpected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the export did not fail with \"File too large.\"";
+  EXPECT_TRUE(contentOf(destination) == "the earlier export") << "the earlier file was touched";
+  EXPECT_EQ(entriesIn(staging()), 0u);
+
+  // Without the limit the same export fits.
+  ASSERT_TRUE(run(project, settings, destination).has_value());
+  EXPECT_GT(fs::file_size(destination), limitBytes);
+}
+
+// A soundtrack of noise, so the AAC encoder has something to spend its bits on.
+fs::path writeNoise(const fs::path& file, double seconds) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+  std::vector<float> samples(static_cast<std::size_t>(seconds * 48000) * 2);
+  for (float& s : samples) s = noise(random);
+  fixtures::writeWav(file, 48000, 2, samples);
+  return file;
+}
+
+TEST_F(VideoExporterTest, TheSoundtrackIsWrittenAsAACOrLinearPCMUpToTheEndOfThePicture) {
+  struct Case {
+    ExportContainer container;
+    VideoCodec codec;
+    const char* audioCodec;
+  };
+  const Case cases[] = {{ExportContainer::mp4, VideoCodec::h264, "aac"},
+                        {ExportContainer::mov, VideoCodec::hevc, "aac"},
+                        {ExportContainer::mov, VideoCodec::proRes422, "pcm_s16le"}};
+  const fs::path song = writeNoise(scratch_ / "noise.wav", 5.0);
+  Project project = movieProject({45, 45});  // three seconds
+  Soundtrack soundtrack;
+  soundtrack.path = song.string();
+  soundtrack.fadeOutSeconds = 0;
+  project.soundtrack = soundtrack;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.audioCodec);
+    ExportSettings settings = movieSettings(c.container, c.codec);
+    settings.includeAudio = true;
+    const fs::path file = out() / (c.container == ExportContainer::mp4 ? "sound.mp4" : "sound.mov");
+    const auto result = run(project, settings, file);
+    ASSERT_TRUE(result.has_value()) << describe(result);
+    EXPECT_TRUE(result->hasAudio);
+    const Json probe = fixtures::probeMovie(file);
+    const Json audio = fixtures::streamOfType(probe, "audio");
+    ASSERT_TRUE(audio.is_object()) << probe.dump();
+    EXPECT_EQ(audio.value("codec_name", ""), c.audioCodec);
+    EXPECT_EQ(audio.value("sample_rate", ""), "48000");
+    EXPECT_EQ(audio.value("channels", 0), 2);
+    EXPECT_NEAR(fixtures::numberIn(audio, "duration"), 3.0, 0.03);
+    const double bitRate = fixtures::numberIn(audio, "bit_rate");
+    if (std::string(c.audioCodec) == "aac") {
+      EXPECT_NEAR(bitRate, 256'000, 30'000);
+    } else {
+      EXPECT_DOUBLE_EQ(bitRate, 48000.0 * 2 * 16);
+    }
+    EXPECT_NEAR(fixtures::numberIn(fixtures::streamOfType(probe, "video"), "duration"), 3.0, 1e-6);
+  }
+}
+
+TEST_F(VideoExporterTest, WithoutAnAudibleSoundtrackTheMovieHasNoAudioTrack) {
+  const fs::path song = writeNoise(scratch_ / "noise.wav", 1.0);
+  struct Case {
+    const char* name;
+    std::optional<Soundtrack> soundtrack;
+    bool includeAudio;
+  };
+  Soundtrack audible;
+  audible.path = song.string();
+  Soundtrack muted = audible;
+  muted.muted = true;
+  Soundtrack missing = audible;
+  missing.path = (scratch_ / "gone.wav").string();
+  const Case cases[] = {{"no soundtrack", std::nullopt, true},
+                        {"a muted soundtrack", muted, true},
+                        {"a missing file", missing, true},
+                        {"audio left out", audible, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project project = movieProject({15});
+    project.soundtrack = c.soundtrack;
+    ExportSettings settings = movieSettings(ExportContainer::mp4, VideoCodec::h264);
+    settings.includeAudio = c.includeAudio;
+    const fs::path file = out() / "silent.mp4";
+    const auto result = run(project, settings, file);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->hasAudio);
+    EXPECT_EQ(fixtures::streamCount(fixtures::probeMovie(file), "audio"), 0);
+  }
+}
+
+// Every clip moves, so every frame is rendered.
+Project movingProject(std::vector<std::int64_t> clipFrames, const fs::path& soundtrackFile) {
+  Project project = movieProject(std::move(clipFrames));
+  for (std::size_t i = 0; i < project.clips.size(); ++i) {
+    project.clips.modify(i, [](Clip& clip) { clip.motion.preset = MotionPreset::panLeft; });
+  }
+  Soundtrack soundtrack;
+  soundtrack.path = soundtrackFile.string();
+  project.soundtrack = soundtrack;
+  return project;
+}
+
+TEST_F(VideoExporterTest, CancellingAtAnyFrameEndsAsCancelledAndLeavesNothing) {
+  const fs::path destination = out() / "keep.mov";
+  std::ofstream(destination) << "the earlier export";
+  const Project project = movingProject({20, 20, 20, 20}, writeNoise(scratch_ / "noise.wav", 3.0));
+  enum class Where { beforeStart, firstProgressReport, rendering };
+  for (const VideoCodec codec : {VideoCodec::h264, VideoCodec::proRes422}) {
+    ExportSettings settings = movieSettings(ExportContainer::mov, codec);
+    settings.includeAudio = true;
+    std::mt19937 random(codec == VideoCodec::h264 ? 11u : 12u);
+    std::uniform_int_distribution<std::int64_t> frame(0, 79);
+    std::vector<std::pair<Where, std::int64_t>> points{{Where::beforeStart, 0},
+                                                       {Where::firstProgressReport, 1}};
+    for (int i = 0; i < 4; ++i) points.emplace_back(Where::rendering, frame(random));
+    points.emplace_back(Where::rendering, 79);  // the last frame
+    for (const auto& [where, at] : points) {
+      SCOPED_TRACE(testing::Message()
+                   << title(codec) << ", way " << static_cast<int>(where) << ", frame " << at);
+      log_ = std::make_shared<SourceLog>();
+      std::stop_source stop;
+      if (where == Where::beforeStart) stop.request_stop();
+      if (where == Where::rendering) {
+        log_->beforeRender = [&stop, at = at](std::int64_t f) {
+          if (f >= at) stop.request_stop();
+        };
+      }
+      const ExportProgressCallback progress = [&stop, where = where](const ExportProgress& p) {
+        if (where == Where::firstProgressReport && p.framesCompleted < p.totalFrames)
+          stop.request_stop();
+      };
+      const auto result = run(project, settings, destination, progress, stop.get_token());
+      ASSERT_FALSE(result.has_value());
+      EXPECT_TRUE(isCancellation(result.error())) << describe(result);
+      EXPECT_TRUE(contentOf(destination) == "the earlier export") << "the earlier file was touched";
+      expectNothingLeft();
+      EXPECT_TRUE(log_->prefetchCancelled.load());
+    }
+  }
+}
+
+TEST_F(VideoExporterTest, CancellingAtARandomMomentEitherFinishesOrLeavesNothing) {
+  const fs::path destination = out() / "keep.mp4";
+  std::ofstream(destination) << "the earlier export";
+  const Project project = movingProject({30, 30}, writeNoise(scratch_ / "noise.wav", 2.0));
+  ExportSettings settings = movieSettings(ExportContainer::mp4, VideoCodec::h264);
+  settings.includeAudio = true;
+
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> microseconds(0, 100'000);
+  int cancelled = 0;
+  for (int round = 0; round < 8; ++round) {
+    const int delay = microseconds(random);
+    SCOPED_TRACE(testing::Message() << "stop after " << delay << " microseconds");
+    log_ = std::make_shared<SourceLog>();
+    // A millisecond per frame keeps the frame loop open long enough to be hit most times.
+    log_->beforeRender = [](std::int64_t) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    std::stop_source stop;
+    std::jthread stopper([&stop, delay] {
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      stop.request_stop();
+    });
+    const auto result = run(project, settings, destination, {}, stop.get_token());
+    stopper.join();
+    expectNothingLeft();
+    if (result) {
+      // Stopped after the last frame: the whole movie is there.
+      const Json probe = fixtures::probeMovie(destination);
+      EXPECT_EQ(fixtures::streamOfType(probe, "video").value("nb_read_packets", ""), "60");
+      std::ofstream(destination) << "the earlier export";
+    } else {
+      ++cancelled;
+      EXPECT_TRUE(isCancellation(result.error())) << describe(result);
+      EXPECT_TRUE(contentOf(destination) == "the earlier export") << "the earlier file was touched";
+    }
+  }
+  EXPECT_GT(cancelled, 0);
+}
+
+// An exporter given no sources draws movies and GIFs through a renderer chain of its own.
+TEST_F(VideoExporterTest, WithoutSourcesItRendersThroughAChainOfItsOwn) {
+  VideoExporter::Setup setup;
+  setup.temporaryDirectory = staging();
+  const VideoExporter own(std::move(setup));
+  ExportSettings gif;
+  gif.container = ExportContainer::gif;
+  for (const auto& [settings, name] :
+       {std::pair{movieSettings(ExportContainer::mp4, VideoCodec::h264), "a.mp4"},
+        std::pair{gif, "a.gif"}}) {
+    SCOPED_TRACE(name);
+    const auto result = own.exportProject(movieProject({4, 6}), settings, out() / name);
+    ASSERT_TRUE(result.has_value()) << describe(result);
+    EXPECT_EQ(result->frameCount, settings.container == ExportContainer::gif ? 5 : 10);
+    EXPECT_GT(result->fileSize, 0);
+  }
+  EXPECT_EQ(entriesIn(staging()), 0u);
+}
+
+TEST_F(VideoExporterTest, AnimatedGIFsGoToTheGIFExporter) {
+  ExportSettings settings;
+  settings.container = ExportContainer::gif;
+  const fs::path destination = out() / "loop.gif";
+  std::optional<std::filesystem::path> staged;
+  const ExportResult made{destination, {64, 36}, 5, 0.5, 100, false, 0.1};
+  auto gifExporter = exporter([&](const Project&, const ExportSettings& s, const fs::path& to,
+                                  const std::optional<fs::path>& temporary,
+                                  const ExportProgressCallback&, std::stop_token) -> ExportOutcome {
+    EXPECT_EQ(s, settings);
+    EXPECT_EQ(to, destination);
+    staged = temporary;
+    return made;
+  });
+  const auto result = gifExporter.exportProject(movieProject({10}), settings, destination);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, made);
+  EXPECT_EQ(staged, staging());
+  EXPECT_EQ(activity_->begun.load(), 0);  // the GIF exporter's own business
+
+  // The timeline and folder checks come first.
+  const auto empty = gifExporter.exportProject(movieProject({}), settings, destination);
+  ASSERT_TRUE(exportErrorIn(empty).has_value()) << describe(empty);
+  EXPECT_EQ(*exportErrorIn(empty), ExportError::emptyTimeline());
+}
+
+}  // namespace
+}  // namespace quorvale
