@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "app/platform/private_session_bus.hpp"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -12,9 +14,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <atomic>
@@ -32,6 +31,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using quorvale::app::PrivateSessionBus;
 using quorvale::app::SleepInhibitor;
 using quorvale::app::SleepInhibitorOptions;
 using Clock = std::chrono::steady_clock;
@@ -187,56 +187,6 @@ class FakeLoginManager : public QObject, protected QDBusContext {
   std::vector<int> readEnds_;
 };
 
-// A bus daemon of the test's own, so nothing on the machine is asked or disturbed.
-class PrivateBus {
- public:
-  PrivateBus() {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty() || !folder_.isValid()) return;
-    QFile config(folder_.filePath(QStringLiteral("bus.conf")));
-    if (!config.open(QIODevice::WriteOnly)) return;
-    config.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                     .arg(folder_.filePath(QStringLiteral("socket")))
-                     .toUtf8());
-    config.close();
-    daemon_.setStandardErrorFile(QProcess::nullDevice());
-    daemon_.start(daemon, {QStringLiteral("--config-file=") + config.fileName(),
-                           QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    if (!daemon_.waitForStarted(5000)) return;
-    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {
-    }
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    if (daemon_.state() == QProcess::NotRunning) return;
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(5000)) daemon_.kill();
-    daemon_.waitForFinished(5000);
-  }
-  PrivateBus(const PrivateBus&) = delete;
-  PrivateBus& operator=(const PrivateBus&) = delete;
-
-  const QString& address() const { return address_; }
-
- private:
-  QTemporaryDir folder_;
-  QProcess daemon_;
-  QString address_;
-};
-
 // The services a test offers: each name is owned only while its fake lives.
 class Services {
  public:
@@ -308,7 +258,7 @@ class SleepInhibitorOnBus : public testing::Test {
   }
 
   std::unique_ptr<QCoreApplication> application_{makeApplication()};
-  PrivateBus bus_;
+  PrivateSessionBus bus_;
   QString clientName_ = QStringLiteral("inhibitor-client");
   std::shared_ptr<HeldLog> log_ = std::make_shared<HeldLog>();
 };

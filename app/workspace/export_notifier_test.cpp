@@ -1,0 +1,298 @@
+#include "app/workspace/export_notifier.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
+#include <QVariantMap>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/platform/desktop_notices.hpp"
+#include "app/platform/private_session_bus.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using quorvale::ExportResult;
+using quorvale::app::DesktopNotices;
+using quorvale::app::DesktopNoticesOptions;
+using quorvale::app::ExportNotice;
+using quorvale::app::ExportNotifier;
+using quorvale::app::PrivateSessionBus;
+using Clock = std::chrono::steady_clock;
+using Permission = ExportNotifier::Permission;
+
+// The fake services answer on the test's thread: wait for a condition while serving them.
+template <typename Done>
+bool eventually(Done done, std::chrono::milliseconds limit = 5s) {
+  const auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+void serveFor(std::chrono::milliseconds span) {
+  eventually([] { return false; }, span);
+}
+
+QCoreApplication* makeApplication() {
+  static int argc = 1;
+  static char name[] = "quorvale_app_tests";
+  static char* argv[] = {name, nullptr};
+  return new QCoreApplication(argc, argv);
+}
+
+class FakeNotificationServer : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+ public:
+  struct Call {
+    QString application;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+    int timeout = 0;
+  };
+
+  explicit FakeNotificationServer(bool readsMarkup) : readsMarkup_(readsMarkup) {}
+
+  std::vector<Call> calls;
+
+ public slots:
+  QStringList GetCapabilities() {
+    return readsMarkup_ ? QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+                        : QStringList{QStringLiteral("body")};
+  }
+  uint Notify(const QString& application, uint /*replaces*/, const QString& /*icon*/,
+              const QString& summary, const QString& body, const QStringList& actions,
+              const QVariantMap& hints, int timeout) {
+    calls.push_back({application, summary, body, actions, hints, timeout});
+    return static_cast<uint>(calls.size());
+  }
+
+ private:
+  bool readsMarkup_;
+};
+
+// Hears the launcher-entry signals every sender on the bus emits.
+class LauncherListener : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Update {
+    QString application;
+    qint64 count = 0;
+    bool visible = false;
+  };
+
+  explicit LauncherListener(const QString& address)
+      : bus_(QDBusConnection::connectToBus(address, QStringLiteral("launcher-listener"))) {
+    bus_.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                 QStringLiteral("Update"), this, SLOT(heard(QString, QVariantMap)));
+  }
+  ~LauncherListener() override {
+    QDBusConnection::disconnectFromBus(QStringLiteral("launcher-listener"));
+  }
+  LauncherListener(const LauncherListener&) = delete;
+  LauncherListener& operator=(const LauncherListener&) = delete;
+
+  std::vector<Update> updates;
+
+ public slots:
+  void heard(const QString& application, const QVariantMap& properties) {
+    updates.push_back({application, properties.value(QStringLiteral("count")).toLongLong(),
+                       properties.value(QStringLiteral("count-visible")).toBool()});
+  }
+
+ private:
+  QDBusConnection bus_;
+};
+
+class ExportNotifierOnBus : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (bus_.address().isEmpty()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
+  }
+  void TearDown() override {
+    QDBusConnection::disconnectFromBus(QStringLiteral("notifier-client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("notification-server"));
+  }
+
+  // Offers a notification server on the private bus.
+  FakeNotificationServer& offerServer(bool readsMarkup = false) {
+    server_ = std::make_unique<FakeNotificationServer>(readsMarkup);
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(bus_.address(), QStringLiteral("notification-server"));
+    bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), server_.get(),
+                       QDBusConnection::ExportAllSlots);
+    EXPECT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    return *server_;
+  }
+
+  // A notifier in the background, talking to the private bus, counting its attention calls.
+  std::unique_ptr<ExportNotifier> backgroundNotifier() {
+    DesktopNoticesOptions options;
+    options.sessionBus = [address = bus_.address()] {
+      return QDBusConnection::connectToBus(address, QStringLiteral("notifier-client"));
+    };
+    options.desktopEntry = QStringLiteral("quorvale");
+    auto notifier =
+        std::make_unique<ExportNotifier>(true, std::make_unique<DesktopNotices>(options));
+    notifier->isAppActive = [] { return false; };
+    notifier->requestAttention = [this](QWidget*) { ++alerts_; };
+    return notifier;
+  }
+
+  std::unique_ptr<QCoreApplication> application_{makeApplication()};
+  PrivateSessionBus bus_;
+  std::unique_ptr<FakeNotificationServer> server_;
+  int alerts_ = 0;
+};
+
+TEST_F(ExportNotifierOnBus, BackgroundNoticesCountNotifyAndAskForAttention) {
+  FakeNotificationServer& server = offerServer();
+  LauncherListener launcher(bus_.address());
+  auto notifier = backgroundNotifier();
+  EXPECT_EQ(notifier->permission(), Permission::notDetermined);
+  ASSERT_TRUE(eventually([&] { return notifier->permission() == Permission::allowed; }));
+
+  for (int i = 1; i <= 3; ++i) {
+    notifier->notify(QStringLiteral("Export finished"), QStringLiteral("take %1").arg(i));
+  }
+  EXPECT_EQ(notifier->badgeCount(), 3);
+  EXPECT_EQ(alerts_, 3);
+  ASSERT_TRUE(eventually([&] { return server.calls.size() == 3 && launcher.updates.size() == 3; }));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(server.calls[i].application, QStringLiteral("Quorvale"));
+    EXPECT_EQ(server.calls[i].summary, QStringLiteral("Export finished"));
+    EXPECT_EQ(server.calls[i].body, QStringLiteral("take %1").arg(i + 1));
+    EXPECT_TRUE(server.calls[i].actions.isEmpty());
+    EXPECT_EQ(server.calls[i].hints.value(QStringLiteral("desktop-entry")).toString(),
+              QStringLiteral("quorvale"));
+    EXPECT_EQ(server.calls[i].timeout, -1);
+    EXPECT_EQ(launcher.updates[i].application, QStringLiteral("application://quorvale.desktop"));
+    EXPECT_EQ(launcher.updates[i].count, i + 1);
+    EXPECT_TRUE(launcher.updates[i].visible);
+  }
+  EXPECT_EQ(notifier->delivered().size(), 3u);
+
+  notifier->applicationBecameActive();
+  EXPECT_EQ(notifier->badgeCount(), 0);
+  ASSERT_TRUE(eventually([&] { return launcher.updates.size() == 4; }));
+  EXPECT_FALSE(launcher.updates[3].visible);
+  EXPECT_EQ(notifier->delivered().size(), 3u);
+
+  notifier->notify(QStringLiteral("Export finished"), QStringLiteral("again"));
+  ASSERT_TRUE(eventually([&] { return launcher.updates.size() == 5; }));
+  EXPECT_EQ(launcher.updates[4].count, 1);
+}
+
+TEST_F(ExportNotifierOnBus, WhileActiveNothingHappens) {
+  FakeNotificationServer& server = offerServer();
+  LauncherListener launcher(bus_.address());
+  auto notifier = backgroundNotifier();
+  ASSERT_TRUE(eventually([&] { return notifier->permission() == Permission::allowed; }));
+  notifier->isAppActive = [] { return true; };
+  notifier->notify(QStringLiteral("Export finished"), QStringLiteral("body"));
+  serveFor(200ms);
+  EXPECT_TRUE(notifier->delivered().empty());
+  EXPECT_EQ(notifier->badgeCount(), 0);
+  EXPECT_EQ(alerts_, 0);
+  EXPECT_TRUE(server.calls.empty());
+  EXPECT_TRUE(launcher.updates.empty());
+}
+
+TEST_F(ExportNotifierOnBus, WithoutAServerNoticesStillCountAndAskForAttention) {
+  LauncherListener launcher(bus_.address());
+  auto notifier = backgroundNotifier();
+  ASSERT_TRUE(eventually([&] { return notifier->permission() == Permission::denied; }));
+  notifier->notify(QStringLiteral("Export finished"), QStringLiteral("body"));
+  EXPECT_EQ(notifier->badgeCount(), 1);
+  EXPECT_EQ(alerts_, 1);
+  EXPECT_TRUE(eventually([&] { return launcher.updates.size() == 1; }));
+}
+
+TEST_F(ExportNotifierOnBus, MarkupIsEscapedOnlyForServersThatReadIt) {
+  for (const bool readsMarkup : {false, true}) {
+    SCOPED_TRACE(readsMarkup);
+    FakeNotificationServer& server = offerServer(readsMarkup);
+    auto notifier = backgroundNotifier();
+    ASSERT_TRUE(eventually([&] { return notifier->permission() == Permission::allowed; }));
+    notifier->notify(QStringLiteral("Export finished"), QStringLiteral("“a<b>&c.mp4” is ready"));
+    ASSERT_TRUE(eventually([&] { return server.calls.size() == 1; }));
+    EXPECT_EQ(server.calls[0].body, readsMarkup ? QStringLiteral("“a&lt;b&gt;&amp;c.mp4” is ready")
+                                                : QStringLiteral("“a<b>&c.mp4” is ready"));
+    notifier.reset();
+    TearDown();
+  }
+}
+
+TEST(ExportNotifier, WithoutTheSystemNoticesAreOnlyRecorded) {
+  std::unique_ptr<QCoreApplication> application(makeApplication());
+  int alerts = 0;
+  ExportNotifier notifier(false);
+  notifier.requestAttention = [&](QWidget*) { ++alerts; };
+  notifier.isAppActive = [] { return false; };
+  EXPECT_EQ(notifier.permission(), Permission::unavailable);
+  notifier.refreshPermission();
+  notifier.requestPermission();
+  notifier.notify(QStringLiteral("Export finished"), QStringLiteral("one"));
+  notifier.notify(QStringLiteral("Export of “Trip” failed"), QStringLiteral("two"));
+  serveFor(50ms);
+  EXPECT_EQ(notifier.permission(), Permission::unavailable);
+  EXPECT_EQ(notifier.delivered(),
+            (std::vector<ExportNotice>{{QStringLiteral("Export finished"), QStringLiteral("one")},
+                                       {QStringLiteral("Export of “Trip” failed"),
+                                        QStringLiteral("two")}}));
+  EXPECT_EQ(notifier.badgeCount(), 0);
+  EXPECT_EQ(alerts, 0);
+}
+
+TEST(ExportNotifier, WithoutABusNothingFails) {
+  std::unique_ptr<QCoreApplication> application(makeApplication());
+  DesktopNoticesOptions options;
+  options.sessionBus = [] {
+    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                         QStringLiteral("no-bus"));
+  };
+  ExportNotifier notifier(true, std::make_unique<DesktopNotices>(options));
+  notifier.isAppActive = [] { return false; };
+  int alerts = 0;
+  notifier.requestAttention = [&](QWidget*) { ++alerts; };
+  EXPECT_TRUE(eventually([&] { return notifier.permission() == Permission::denied; }));
+  notifier.notify(QStringLiteral("Export finished"), QStringLiteral("body"));
+  EXPECT_EQ(notifier.badgeCount(), 1);
+  EXPECT_EQ(alerts, 1);
+  QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
+}
+
+TEST(ExportNotice, BodiesNameTheFileItsLengthSizeAndBytes) {
+  ExportResult result;
+  result.url = "/home/user/Movies/out.mp4";
+  result.size = {1920, 1080};
+  result.durationSeconds = 2;
+  result.fileSize = 12'400'000;
+  EXPECT_EQ(quorvale::app::finishedExportNotice(result),
+            (ExportNotice{QStringLiteral("Export finished"),
+                          QStringLiteral("“out.mp4” is ready · 2s · 1920 × 1080 · 12.4 MB")}));
+  result.durationSeconds = 23.9761;
+  result.fileSize = 840'000;
+  EXPECT_EQ(quorvale::app::finishedExportNotice(result).body,
+            QStringLiteral("“out.mp4” is ready · 23.976s · 1920 × 1080 · 840 KB"));
+  EXPECT_EQ(quorvale::app::failedExportNotice(QStringLiteral("Trip"), QStringLiteral("No room.")),
+            (ExportNotice{QStringLiteral("Export of “Trip” failed"), QStringLiteral("No room.")}));
+}
+
+}  // namespace
+
+#include "export_notifier_test.moc"
