@@ -1,0 +1,239 @@
+// Before any Qt header: GLib (under libvips) names a member "signals", which Qt defines away.
+#include "core/export/export_test_support.hpp"
+// clang-format off
+#include "app/workspace/export_session.hpp"
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/workspace/progress_relay.hpp"
+
+namespace quorvale::app {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+template <typename Done>
+bool eventually(Done done, std::chrono::milliseconds limit = 20s) {
+  const auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+QCoreApplication* makeApplication() {
+  static int argc = 1;
+  static char name[] = "quorvale_app_tests";
+  static char* argv[] = {name, nullptr};
+  return new QCoreApplication(argc, argv);
+}
+
+// An exporter that paints synthetic frames, `frameDelay` each, instead of decoding photos.
+std::shared_ptr<const VideoExporter> syntheticExporter(std::chrono::milliseconds frameDelay = 0ms) {
+  VideoExporter::Setup setup;
+  setup.frames = fixtures::syntheticFrames(
+      std::make_shared<fixtures::SourceLog>(),
+      [frameDelay](const FrameRecipe& recipe, PixelSize size, std::stop_token) {
+        std::this_thread::sleep_for(frameDelay);
+        return fixtures::solidPicture(size, fixtures::colourOfFrame(recipe.frame));
+      });
+  return std::make_shared<const VideoExporter>(std::move(setup));
+}
+
+ExportSettings mp4() {
+  ExportSettings settings;
+  settings.container = ExportContainer::mp4;
+  settings.codec = VideoCodec::h264;
+  return settings;
+}
+
+class ExportSessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("quorvale-export-session-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    ExportSession::waitForLingeringRuns();
+    fs::remove_all(folder_);
+  }
+
+  // Everything in the test's folder, so leftovers of staging show.
+  std::vector<std::string> folderContents() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::unique_ptr<QCoreApplication> application_{makeApplication()};
+  fs::path folder_;
+};
+
+TEST_F(ExportSessionTest, ARunGoesFromIdleThroughExportingToFinished) {
+  ExportSession session(syntheticExporter());
+  QSignalSpy phases(&session, &ExportSession::phaseChanged);
+  QSignalSpy busy(&session, &ExportSession::busyChanged);
+  std::vector<ExportResult> finished;
+  int failures = 0;
+  session.onFinished = [&](const ExportResult& result) { finished.push_back(result); };
+  session.onFailed = [&](const QString&) { ++failures; };
+
+  const Project project = fixtures::projectWithClips({10, 10, 10}, {320, 180});
+  const fs::path out = folder_ / "out.mp4";
+  session.start(project, mp4(), out);
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Exporting>(session.phase()));
+  EXPECT_TRUE(session.isBusy());
+  EXPECT_EQ(session.progress(), (ExportProgress{0, 30, 0.0}));
+  EXPECT_EQ(session.destination(), out);
+  EXPECT_EQ(session.settings(), mp4());
+
+  // A second start while busy changes nothing.
+  session.start(fixtures::projectWithClips({5}), mp4(), folder_ / "other.mp4");
+  EXPECT_EQ(session.destination(), out);
+
+  ASSERT_TRUE(eventually([&] { return !session.isBusy(); }));
+  const auto* done = std::get_if<ExportSession::Finished>(&session.phase());
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->result.url, out);
+  EXPECT_EQ(done->result.frameCount, 30);
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(phases.count(), 2);  // exporting, finished
+  EXPECT_EQ(busy.count(), 2);
+  EXPECT_EQ(fixtures::commandOutput("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
+                                    "stream=codec_name,width,height,nb_read_packets -of csv=p=0 '" +
+                                    out.string() + "'"),
+            "h264,320,180,30\n");
+  EXPECT_EQ(folderContents(), std::vector<std::string>{"out.mp4"});
+
+  // Resetting clears the finished page; a reset while idle is silent.
+  session.reset();
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Idle>(session.phase()));
+  EXPECT_FALSE(session.progress().has_value());
+  const auto before = phases.count();
+  session.reset();
+  EXPECT_EQ(phases.count(), before);
+}
+
+TEST_F(ExportSessionTest, CancellingLeavesNothingAndPostsNoFailure) {
+  ExportSession session(syntheticExporter(20ms));
+  int finished = 0;
+  int failures = 0;
+  session.onFinished = [&](const ExportResult&) { ++finished; };
+  session.onFailed = [&](const QString&) { ++failures; };
+  session.cancel();  // idle: nothing
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Idle>(session.phase()));
+
+  const fs::path out = folder_ / "out.mp4";
+  session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
+  ASSERT_TRUE(eventually([&] { return session.progress() && session.progress()->framesCompleted > 2; }));
+  const auto progressAtCancel = session.progress();
+  session.cancel();
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Cancelling>(session.phase()));
+  EXPECT_TRUE(session.isBusy());
+  session.reset();  // busy: nothing
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Cancelling>(session.phase()));
+
+  bool waited = false;
+  session.waitForCompletion([&] { waited = true; });
+  ASSERT_TRUE(eventually([&] { return waited; }));
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Idle>(session.phase()));
+  EXPECT_TRUE(session.cancelledNote());
+  EXPECT_EQ(session.progress(), progressAtCancel);  // nothing moved it while cancelling
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(failures, 0);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(folderContents().empty());
+
+  // Opening the sheet again clears the note.
+  session.reset();
+  EXPECT_FALSE(session.cancelledNote());
+}
+
+TEST_F(ExportSessionTest, FailuresEndWithTheirMessageAndSuggestion) {
+  // A regular file where the destination's folder should be: nothing can be created there,
+  // whoever runs the test.
+  std::ofstream(folder_ / "not-a-folder") << "x";
+  ExportSettings proresInMp4 = mp4();
+  proresInMp4.codec = VideoCodec::proRes422;
+  const struct {
+    ExportSettings settings;
+    fs::path destination;
+    QString suggestion;
+  } cases[] = {
+      {proresInMp4, folder_ / "out.mp4",
+       QStringLiteral("Choose QuickTime (.mov) as the format, or pick H.264 or HEVC.")},
+      {mp4(), folder_ / "not-a-folder" / "out.mp4",
+       QStringLiteral("Choose a folder you can write to, and check that the disk has free space.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.destination.string());
+    ExportSession session(syntheticExporter());
+    std::vector<QString> failures;
+    session.onFailed = [&](const QString& message) { failures.push_back(message); };
+    session.start(fixtures::projectWithClips({5}, {64, 36}), c.settings, c.destination);
+    ASSERT_TRUE(eventually([&] { return !session.isBusy(); }));
+    const auto* failed = std::get_if<ExportSession::Failed>(&session.phase());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->suggestion, c.suggestion);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], failed->message);
+    EXPECT_FALSE(failed->message.isEmpty());
+    EXPECT_FALSE(fs::exists(c.destination));
+  }
+}
+
+TEST_F(ExportSessionTest, ASessionGoneMidRunCancelsWithoutWaiting) {
+  const fs::path out = folder_ / "out.mp4";
+  {
+    ExportSession session(syntheticExporter(20ms));
+    session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
+    ASSERT_TRUE(eventually([&] { return session.progress()->framesCompleted > 1; }));
+    // Goes away here, with the run in flight.
+  }
+  ExportSession::waitForLingeringRuns();
+  QCoreApplication::processEvents();  // the dropped result finds no session
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(folderContents().empty());
+}
+
+TEST(ProgressRelay, DeliversTheNewestOnceAndNothingAfterTheEnd) {
+  std::unique_ptr<QCoreApplication> application(makeApplication());
+  std::vector<int> delivered;
+  auto relay = ProgressRelay<int>::make([&](const int& value) { delivered.push_back(value); });
+  std::thread worker([&] {
+    for (int i = 1; i <= 1000; ++i) relay->report(i);
+  });
+  worker.join();
+  EXPECT_TRUE(relay->isQueued());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(delivered, std::vector<int>{1000});
+
+  relay->report(1001);
+  relay->finish();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(delivered, std::vector<int>{1000});
+}
+
+}  // namespace
+}  // namespace quorvale::app
