@@ -36,7 +36,9 @@ bool eventually(Done done, std::chrono::milliseconds limit = 20s) {
   return true;
 }
 
+// The test run's shared application when there is one, else one of the test's own.
 QCoreApplication* makeApplication() {
+  if (QCoreApplication::instance() != nullptr) return nullptr;
   static int argc = 1;
   static char name[] = "quorvale_app_tests";
   static char* argv[] = {name, nullptr};
