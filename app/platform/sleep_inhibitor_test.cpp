@@ -56,7 +56,9 @@ void serveFor(std::chrono::milliseconds span) {
   eventually([] { return false; }, span);
 }
 
+// The test run's shared application when there is one, else one of the test's own.
 QCoreApplication* makeApplication() {
+  if (QCoreApplication::instance() != nullptr) return nullptr;
   static int argc = 1;
   static char name[] = "quorvale_app_tests";
   static char* argv[] = {name, nullptr};

@@ -2,15 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 namespace {
 
 TEST(MainWindow, OpensTitledAtTheDefaultSize) {
-  int argc = 1;
-  char name[] = "quorvale_app_tests";
-  char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
   quorvale::app::MainWindow window;
   window.show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorvale"));
