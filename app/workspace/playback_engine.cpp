@@ -17,7 +17,9 @@ namespace quorvale::app {
 namespace {
 
 // A rate that is not finite stands still wherever a count is made from it.
-double usableRate(double rate) { return std::isfinite(rate) ? rate : 0.0; }
+double usableRate(double rate) {
+  return std::isfinite(rate) ? rate : 0.0;
+}
 
 // floor(x + 0.000001) for the non-negative frame counts of the clock, saturating.
 std::int64_t wholeFrames(double x) {
@@ -73,8 +75,12 @@ std::shared_ptr<const RenderPlan> PlaybackEngine::currentPlan() {
   return cachedPlan_;
 }
 
-std::int64_t PlaybackEngine::playhead() const { return editor_.playheadFrame(); }
-void PlaybackEngine::setPlayhead(std::int64_t frame) { editor_.setPlayheadFrame(frame); }
+std::int64_t PlaybackEngine::playhead() const {
+  return editor_.playheadFrame();
+}
+void PlaybackEngine::setPlayhead(std::int64_t frame) {
+  editor_.setPlayheadFrame(frame);
+}
 
 void PlaybackEngine::setRate(double rate) {
   setIfChanged(rate_, rate, this, &PlaybackEngine::rateChanged);
@@ -164,8 +170,7 @@ void PlaybackEngine::closeStretch(double at) {
   if (!clock_) return;
   const double fps = clock_->frameRate.fps();
   dueBeforeStretch_ = saturatingAdd(
-      dueBeforeStretch_,
-      wholeFrames(std::abs(usableRate(rate_)) * fps * (at - stretchStartTime_)));
+      dueBeforeStretch_, wholeFrames(std::abs(usableRate(rate_)) * fps * (at - stretchStartTime_)));
   stretchStartTime_ = at;
 }
 
@@ -244,9 +249,9 @@ PixelSize PlaybackEngine::renderSize() const {
   }
   if (monitorPixelSize_ && monitorPixelSize_->width > 0 && monitorPixelSize_->height > 0 &&
       canvas.width > 0 && canvas.height > 0) {
-    const double factor =
-        std::max(static_cast<double>(monitorPixelSize_->width) / static_cast<double>(canvas.width),
-                 static_cast<double>(monitorPixelSize_->height) / static_cast<double>(canvas.height));
+    const double factor = std::max(
+        static_cast<double>(monitorPixelSize_->width) / static_cast<double>(canvas.width),
+        static_cast<double>(monitorPixelSize_->height) / static_cast<double>(canvas.height));
     return canvas.scaled(std::clamp(factor, 0.05, 1.0));
   }
   return canvas.scaled(0.5);
@@ -279,14 +284,13 @@ void PlaybackEngine::requestFrame(std::int64_t frame, bool force) {
   }
   renderInFlight_ = true;
   const double start = now();
-  renderWorker_.post(
-      [render = options_.render, relay = relay_, plan, frame, size, signature, start] {
-        QImage image = render(frame, *plan, size);
-        relay->post([frame, image = std::move(image), size, signature, start](
-                        PlaybackEngine& engine) {
-          engine.renderFinished(frame, image, size, signature, start);
-        });
-      });
+  renderWorker_.post([render = options_.render, relay = relay_, plan, frame, size, signature,
+                      start] {
+    QImage image = render(frame, *plan, size);
+    relay->post([frame, image = std::move(image), size, signature, start](PlaybackEngine& engine) {
+      engine.renderFinished(frame, image, size, signature, start);
+    });
+  });
 }
 
 void PlaybackEngine::renderFinished(std::int64_t frame, const QImage& image, PixelSize size,
@@ -377,7 +381,8 @@ void PlaybackEngine::prefetchFrom(std::int64_t frame) {
   const double rate = usableRate(rate_);
   if (total == 0 || rate == 0.0) return;
   const double fps = project_.sequence.frameRate.fps();
-  const std::int64_t ahead = std::max<std::int64_t>(24, truncatedToInt64(std::abs(rate) * fps * 1.5));
+  const std::int64_t ahead =
+      std::max<std::int64_t>(24, truncatedToInt64(std::abs(rate) * fps * 1.5));
   const bool forward = rate > 0;
   if (prefetchedRange_) {
     const auto [lower, upper] = *prefetchedRange_;

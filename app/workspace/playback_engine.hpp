@@ -46,8 +46,8 @@ struct PlaybackEngineOptions {
   // The picture of one frame, on a worker; the window's renderer when empty.
   std::function<QImage(std::int64_t frame, const RenderPlan& plan, PixelSize size)> render;
   // Decodes the photos of frames lower..<upper ahead, on a worker; the renderer's when empty.
-  std::function<void(std::int64_t lower, std::int64_t upper, const RenderPlan& plan,
-                     PixelSize size, std::stop_token stop)>
+  std::function<void(std::int64_t lower, std::int64_t upper, const RenderPlan& plan, PixelSize size,
+                     std::stop_token stop)>
       prefetch;
   SoundtrackPlayerOptions soundtrack;
 };

@@ -115,7 +115,9 @@ struct Fixture {
     o.soundtrack.makeOutput = [this] { return makeNullAudioOutput([this] { return now; }); };
     engine = std::make_unique<PlaybackEngine>(editor, preferences, nullptr, o);
   }
-  void settle() { ASSERT_TRUE(qt_test::processEventsUntil([&] { return engine->isIdle(); })); }
+  void settle() {
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return engine->isIdle(); }));
+  }
   void load(const Project& p) {
     engine->load(p);
     settle();
@@ -401,8 +403,8 @@ TEST(PlaybackEngine, PlaysGeneratedPhotosWithTheRealRenderer) {
     MediaAsset asset = p.assets[i];
     asset.path = (folder / ("photo" + std::to_string(i) + ".jpg")).string();
     ASSERT_TRUE(SampleMediaGenerator::writeJPEG(
-        SampleMediaGenerator::drawImage(static_cast<std::int64_t>(i), 3, 1920, 1080, false, false), asset.path,
-        Date::fromUnixSeconds(0), 0.9));
+        SampleMediaGenerator::drawImage(static_cast<std::int64_t>(i), 3, 1920, 1080, false, false),
+        asset.path, Date::fromUnixSeconds(0), 0.9));
     p.assets.set(i, asset);
   }
   Preferences preferences{std::filesystem::path{}, 0ms};

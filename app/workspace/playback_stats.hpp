@@ -13,7 +13,9 @@ struct PlaybackStats {
   double renderSeconds = 0.0;        // their total time, request to result
   double elapsed = 0.0;              // length of the run, written when it stops
 
-  std::int64_t droppedFrames() const { return std::max<std::int64_t>(0, dueFrames - presentedFrames); }
+  std::int64_t droppedFrames() const {
+    return std::max<std::int64_t>(0, dueFrames - presentedFrames);
+  }
   bool operator==(const PlaybackStats&) const = default;
 };
 

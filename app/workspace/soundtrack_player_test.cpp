@@ -40,7 +40,8 @@ class FailingDevice final : public AudioOutput {
 class SoundtrackPlayerTest : public ::testing::Test {
  protected:
   SoundtrackPlayerTest() {
-    const auto tone = fixtures::sine(rate, 2, static_cast<std::size_t>(rate * toneSeconds), 440, 0.5);
+    const auto tone =
+        fixtures::sine(rate, 2, static_cast<std::size_t>(rate * toneSeconds), 440, 0.5);
     fixtures::writeWav(tonePath, rate, 2, tone);
   }
 

@@ -99,7 +99,9 @@ struct Fixture {
   ThumbnailStore store;
 };
 
-std::string photoPath(int i) { return "/photo" + std::to_string(i) + ".jpg"; }
+std::string photoPath(int i) {
+  return "/photo" + std::to_string(i) + ".jpg";
+}
 
 struct Case {
   const char* name;
@@ -254,7 +256,7 @@ TEST(ThumbnailStore, RealLoaderDecodesAtTheBuckets) {
   fixtures::TemporaryFolder folder;
   const auto path = folder / "big.jpg";
   ASSERT_TRUE(SampleMediaGenerator::writeJPEG(PixelImage::allocate(6000, 4000), path,
-                                             Date::fromUnixSeconds(0), 0.8));
+                                              Date::fromUnixSeconds(0), 0.8));
   ThumbnailStore store(1 << 26);
   MediaAsset big = asset(path.string());
   big.pixelWidth = 6000;
@@ -269,8 +271,9 @@ TEST(ThumbnailStore, RealLoaderDecodesAtTheBuckets) {
   MediaAsset corrupt = asset((folder / "corrupt.jpg").string());
   { std::ofstream(folder / "corrupt.jpg") << "not a photo"; }
   store.image(corrupt, Size::small);
-  ASSERT_TRUE(qt_test::processEventsUntil(
-      [&] { return store.hasFailed({corrupt.path, Size::small}); }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] {
+    return store.hasFailed({corrupt.path, Size::small});
+  }));
   EXPECT_EQ(store.pendingCount(), 0);
 }
 
