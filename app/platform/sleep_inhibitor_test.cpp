@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/platform/private_session_bus.hpp"
+#include "app/platform/qt_test_support.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -34,36 +35,11 @@ using namespace std::chrono_literals;
 using quorvale::app::PrivateSessionBus;
 using quorvale::app::SleepInhibitor;
 using quorvale::app::SleepInhibitorOptions;
+namespace qt_test = quorvale::app::qt_test;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view exportReason = "Exporting a Quorvale video";
 const QString exportReasonText = QStringLiteral("Exporting a Quorvale video");
-
-// The fake services run on the test's thread: wait for a condition while serving them.
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = 5s) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-// Serves for a while, for checks that something does not happen.
-void serveFor(std::chrono::milliseconds span) {
-  eventually([] { return false; }, span);
-}
-
-// The test run's shared application when there is one, else one of the test's own.
-QCoreApplication* makeApplication() {
-  if (QCoreApplication::instance() != nullptr) return nullptr;
-  static int argc = 1;
-  static char name[] = "quorvale_app_tests";
-  static char* argv[] = {name, nullptr};
-  return new QCoreApplication(argc, argv);
-}
 
 enum class Answer {
   grant,
@@ -259,7 +235,7 @@ class SleepInhibitorOnBus : public testing::Test {
     return std::make_unique<SleepInhibitor>(std::move(options));
   }
 
-  std::unique_ptr<QCoreApplication> application_{makeApplication()};
+  qt_test::TestApplication application_;
   PrivateSessionBus bus_;
   QString clientName_ = QStringLiteral("inhibitor-client");
   std::shared_ptr<HeldLog> log_ = std::make_shared<HeldLog>();
@@ -273,7 +249,7 @@ TEST_F(SleepInhibitorOnBus, HoldsBothLocksWithTheReasonUntilTheLastEnd) {
   auto activity = inhibitor();
 
   activity->begin(exportReason);
-  ASSERT_TRUE(eventually(
+  ASSERT_TRUE(qt_test::processEventsUntil(
       [&] { return activity->isHeld() && portal.calls.size() == 1 && login.calls.size() == 1; }));
   EXPECT_EQ(portal.calls[0].window, QString());
   EXPECT_EQ(portal.calls[0].flags, 4u);  // suspend only: the screen may still lock
@@ -286,7 +262,7 @@ TEST_F(SleepInhibitorOnBus, HoldsBothLocksWithTheReasonUntilTheLastEnd) {
   // A nested job shares the lock: nothing more is asked, nothing let go at its end.
   activity->begin("another job");
   activity->end();
-  serveFor(200ms);
+  qt_test::processEventsFor(200ms);
   EXPECT_TRUE(activity->isHeld());
   EXPECT_EQ(portal.calls.size(), 1u);
   EXPECT_EQ(login.calls.size(), 1u);
@@ -294,18 +270,18 @@ TEST_F(SleepInhibitorOnBus, HoldsBothLocksWithTheReasonUntilTheLastEnd) {
   EXPECT_FALSE(login.released(0));
 
   activity->end();
-  EXPECT_TRUE(eventually([&] {
+  EXPECT_TRUE(qt_test::processEventsUntil([&] {
     return portal.closed(portal.calls[0].requestPath) && login.released(0) && !activity->isHeld();
   }));
   EXPECT_EQ(log_->snapshot(), (std::vector<bool>{true, false}));
 
   // The next job asks again, under a request of its own, and the inhibitor's end releases it.
   activity->begin(exportReason);
-  ASSERT_TRUE(eventually([&] { return activity->isHeld() && login.calls.size() == 2; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return activity->isHeld() && login.calls.size() == 2; }));
   ASSERT_EQ(portal.calls.size(), 2u);
   EXPECT_NE(portal.calls[1].requestPath, portal.calls[0].requestPath);
   activity.reset();
-  EXPECT_TRUE(eventually([&] { return portal.closed(portal.calls[1].requestPath); }));
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return portal.closed(portal.calls[1].requestPath); }));
   EXPECT_TRUE(login.released(1));
 }
 
@@ -330,26 +306,26 @@ TEST_F(SleepInhibitorOnBus, HoldsWhateverIsGrantedAndReleasesIt) {
     ASSERT_TRUE(services.ok());
     auto activity = inhibitor();
     activity->begin(exportReason);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(qt_test::processEventsUntil([&] {
       return (!services.portal() || services.portal()->calls.size() == 1) &&
              (!services.login() || services.login()->calls.size() == 1);
     }));
     if (c.held) {
-      EXPECT_TRUE(eventually([&] { return activity->isHeld(); }));
+      EXPECT_TRUE(qt_test::processEventsUntil([&] { return activity->isHeld(); }));
     } else {
-      serveFor(200ms);
+      qt_test::processEventsFor(200ms);
       EXPECT_FALSE(activity->isHeld());
     }
 
     activity->end();
     if (c.portal == Answer::grant) {
       const QString request = services.portal()->calls[0].requestPath;
-      EXPECT_TRUE(eventually([&] { return services.portal()->closed(request); }));
+      EXPECT_TRUE(qt_test::processEventsUntil([&] { return services.portal()->closed(request); }));
     }
     if (c.login == Answer::grant) {
-      EXPECT_TRUE(eventually([&] { return services.login()->released(0); }));
+      EXPECT_TRUE(qt_test::processEventsUntil([&] { return services.login()->released(0); }));
     }
-    EXPECT_TRUE(eventually([&] { return !activity->isHeld(); }));
+    EXPECT_TRUE(qt_test::processEventsUntil([&] { return !activity->isHeld(); }));
   }
 }
 
@@ -360,11 +336,11 @@ TEST_F(SleepInhibitorOnBus, ReleasesALockGrantedAfterTheJobEnded) {
   auto activity = inhibitor();
 
   activity->begin(exportReason);
-  ASSERT_TRUE(eventually([&] { return portal.calls.size() == 1; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return portal.calls.size() == 1; }));
   activity->end();
   portal.answerHeldCall();
-  EXPECT_TRUE(eventually([&] { return portal.closed(portal.calls[0].requestPath); }));
-  EXPECT_TRUE(eventually([&] { return !activity->isHeld(); }));
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return portal.closed(portal.calls[0].requestPath); }));
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return !activity->isHeld(); }));
 }
 
 TEST_F(SleepInhibitorOnBus, WithdrawsAnUnansweredRequestWithoutHoldingUpTheOther) {
@@ -376,17 +352,17 @@ TEST_F(SleepInhibitorOnBus, WithdrawsAnUnansweredRequestWithoutHoldingUpTheOther
 
   // Held long before the portal's wait is over.
   activity->begin(exportReason);
-  ASSERT_TRUE(eventually([&] { return activity->isHeld(); }, 1s));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return activity->isHeld(); }, 1s));
   ASSERT_EQ(portal.calls.size(), 1u);
   const QString request = portal.calls[0].requestPath;
   EXPECT_FALSE(portal.closed(request));
 
   // The portal never answers: once the wait is over the request is withdrawn, in case it was
   // granted after all, and the login manager's lock stays.
-  EXPECT_TRUE(eventually([&] { return portal.closed(request); }));
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return portal.closed(request); }));
   EXPECT_TRUE(activity->isHeld());
   activity->end();
-  EXPECT_TRUE(eventually([&] { return login.released(0); }));
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return login.released(0); }));
 }
 
 TEST_F(SleepInhibitorOnBus, GoingAwayAbandonsAPendingRequestAtOnce) {
@@ -396,11 +372,11 @@ TEST_F(SleepInhibitorOnBus, GoingAwayAbandonsAPendingRequestAtOnce) {
   auto activity = inhibitor(60s);
 
   activity->begin(exportReason);
-  ASSERT_TRUE(eventually([&] { return portal.calls.size() == 1; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return portal.calls.size() == 1; }));
   const auto start = Clock::now();
   activity.reset();
   EXPECT_LT(Clock::now() - start, 1s);
-  EXPECT_TRUE(eventually([&] { return portal.closed(portal.calls[0].requestPath); }));
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return portal.closed(portal.calls[0].requestPath); }));
 }
 
 // Restores one environment variable when the test ends.
@@ -438,7 +414,7 @@ TEST(SleepInhibitorWithoutBus, BeginAndEndReturnAtOnceAndHoldNothing) {
   display.unset();  // no X server to start a bus through either
   runtime.set(folder.path());
   system.set(QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("no-bus")));
-  std::unique_ptr<QCoreApplication> application(makeApplication());
+  qt_test::TestApplication application;
 
   std::atomic<int> changes = 0;
   SleepInhibitorOptions options;

@@ -14,6 +14,7 @@
 
 #include "app/platform/desktop_notices.hpp"
 #include "app/platform/private_session_bus.hpp"
+#include "app/platform/qt_test_support.hpp"
 
 namespace {
 
@@ -24,33 +25,8 @@ using quorvale::app::DesktopNoticesOptions;
 using quorvale::app::ExportNotice;
 using quorvale::app::ExportNotifier;
 using quorvale::app::PrivateSessionBus;
-using Clock = std::chrono::steady_clock;
+namespace qt_test = quorvale::app::qt_test;
 using Permission = ExportNotifier::Permission;
-
-// The fake services answer on the test's thread: wait for a condition while serving them.
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = 5s) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-void serveFor(std::chrono::milliseconds span) {
-  eventually([] { return false; }, span);
-}
-
-// The test run's shared application when there is one, else one of the test's own.
-QCoreApplication* makeApplication() {
-  if (QCoreApplication::instance() != nullptr) return nullptr;
-  static int argc = 1;
-  static char name[] = "quorvale_app_tests";
-  static char* argv[] = {name, nullptr};
-  return new QCoreApplication(argc, argv);
-}
 
 class FakeNotificationServer : public QObject {
   Q_OBJECT
@@ -155,7 +131,7 @@ class ExportNotifierOnBus : public testing::Test {
     return notifier;
   }
 
-  std::unique_ptr<QCoreApplication> application_{makeApplication()};
+  qt_test::TestApplication application_;
   PrivateSessionBus bus_;
   std::unique_ptr<FakeNotificationServer> server_;
   int alerts_ = 0;
@@ -166,14 +142,14 @@ TEST_F(ExportNotifierOnBus, BackgroundNoticesCountNotifyAndAskForAttention) {
   LauncherListener launcher(bus_.address());
   auto notifier = backgroundNotifier();
   EXPECT_EQ(notifier->permission(), Permission::notDetermined);
-  ASSERT_TRUE(eventually([&] { return notifier->permission() == Permission::allowed; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
 
   for (int i = 1; i <= 3; ++i) {
     notifier->notify(QStringLiteral("Export finished"), QStringLiteral("take %1").arg(i));
   }
   EXPECT_EQ(notifier->badgeCount(), 3);
   EXPECT_EQ(alerts_, 3);
-  ASSERT_TRUE(eventually([&] { return server.calls.size() == 3 && launcher.updates.size() == 3; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return server.calls.size() == 3 && launcher.updates.size() == 3; }));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(server.calls[i].application, QStringLiteral("Quorvale"));
     EXPECT_EQ(server.calls[i].summary, QStringLiteral("Export finished"));
@@ -190,12 +166,12 @@ TEST_F(ExportNotifierOnBus, BackgroundNoticesCountNotifyAndAskForAttention) {
 
   notifier->applicationBecameActive();
   EXPECT_EQ(notifier->badgeCount(), 0);
-  ASSERT_TRUE(eventually([&] { return launcher.updates.size() == 4; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return launcher.updates.size() == 4; }));
   EXPECT_FALSE(launcher.updates[3].visible);
   EXPECT_EQ(notifier->delivered().size(), 3u);
 
   notifier->notify(QStringLiteral("Export finished"), QStringLiteral("again"));
-  ASSERT_TRUE(eventually([&] { return launcher.updates.size() == 5; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return launcher.updates.size() == 5; }));
   EXPECT_EQ(launcher.updates[4].count, 1);
 }
 
@@ -203,10 +179,10 @@ TEST_F(ExportNotifierOnBus, WhileActiveNothingHappens) {
   FakeNotificationServer& server = offerServer();
   LauncherListener launcher(bus_.address());
   auto notifier = backgroundNotifier();
-  ASSERT_TRUE(eventually([&] { return notifier->permission() == Permission::allowed; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
   notifier->isAppActive = [] { return true; };
   notifier->notify(QStringLiteral("Export finished"), QStringLiteral("body"));
-  serveFor(200ms);
+  qt_test::processEventsFor(200ms);
   EXPECT_TRUE(notifier->delivered().empty());
   EXPECT_EQ(notifier->badgeCount(), 0);
   EXPECT_EQ(alerts_, 0);
@@ -217,11 +193,11 @@ TEST_F(ExportNotifierOnBus, WhileActiveNothingHappens) {
 TEST_F(ExportNotifierOnBus, WithoutAServerNoticesStillCountAndAskForAttention) {
   LauncherListener launcher(bus_.address());
   auto notifier = backgroundNotifier();
-  ASSERT_TRUE(eventually([&] { return notifier->permission() == Permission::denied; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return notifier->permission() == Permission::denied; }));
   notifier->notify(QStringLiteral("Export finished"), QStringLiteral("body"));
   EXPECT_EQ(notifier->badgeCount(), 1);
   EXPECT_EQ(alerts_, 1);
-  EXPECT_TRUE(eventually([&] { return launcher.updates.size() == 1; }));
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return launcher.updates.size() == 1; }));
 }
 
 TEST_F(ExportNotifierOnBus, MarkupIsEscapedOnlyForServersThatReadIt) {
@@ -229,9 +205,9 @@ TEST_F(ExportNotifierOnBus, MarkupIsEscapedOnlyForServersThatReadIt) {
     SCOPED_TRACE(readsMarkup);
     FakeNotificationServer& server = offerServer(readsMarkup);
     auto notifier = backgroundNotifier();
-    ASSERT_TRUE(eventually([&] { return notifier->permission() == Permission::allowed; }));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
     notifier->notify(QStringLiteral("Export finished"), QStringLiteral("“a<b>&c.mp4” is ready"));
-    ASSERT_TRUE(eventually([&] { return server.calls.size() == 1; }));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return server.calls.size() == 1; }));
     EXPECT_EQ(server.calls[0].body, readsMarkup ? QStringLiteral("“a&lt;b&gt;&amp;c.mp4” is ready")
                                                 : QStringLiteral("“a<b>&c.mp4” is ready"));
     notifier.reset();
@@ -240,7 +216,7 @@ TEST_F(ExportNotifierOnBus, MarkupIsEscapedOnlyForServersThatReadIt) {
 }
 
 TEST(ExportNotifier, WithoutTheSystemNoticesAreOnlyRecorded) {
-  std::unique_ptr<QCoreApplication> application(makeApplication());
+  qt_test::TestApplication application;
   int alerts = 0;
   ExportNotifier notifier(false);
   notifier.requestAttention = [&](QWidget*) { ++alerts; };
@@ -250,7 +226,7 @@ TEST(ExportNotifier, WithoutTheSystemNoticesAreOnlyRecorded) {
   notifier.requestPermission();
   notifier.notify(QStringLiteral("Export finished"), QStringLiteral("one"));
   notifier.notify(QStringLiteral("Export of “Trip” failed"), QStringLiteral("two"));
-  serveFor(50ms);
+  qt_test::processEventsFor(50ms);
   EXPECT_EQ(notifier.permission(), Permission::unavailable);
   EXPECT_EQ(notifier.delivered(),
             (std::vector<ExportNotice>{{QStringLiteral("Export finished"), QStringLiteral("one")},
@@ -261,7 +237,7 @@ TEST(ExportNotifier, WithoutTheSystemNoticesAreOnlyRecorded) {
 }
 
 TEST(ExportNotifier, WithoutABusNothingFails) {
-  std::unique_ptr<QCoreApplication> application(makeApplication());
+  qt_test::TestApplication application;
   DesktopNoticesOptions options;
   options.sessionBus = [] {
     return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
@@ -271,7 +247,7 @@ TEST(ExportNotifier, WithoutABusNothingFails) {
   notifier.isAppActive = [] { return false; };
   int alerts = 0;
   notifier.requestAttention = [&](QWidget*) { ++alerts; };
-  EXPECT_TRUE(eventually([&] { return notifier.permission() == Permission::denied; }));
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return notifier.permission() == Permission::denied; }));
   notifier.notify(QStringLiteral("Export finished"), QStringLiteral("body"));
   EXPECT_EQ(notifier.badgeCount(), 1);
   EXPECT_EQ(alerts, 1);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/platform/qt_test_support.hpp"
 #include "app/workspace/progress_relay.hpp"
 
 namespace quorvale::app {
@@ -23,27 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = 20s) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-// The test run's shared application when there is one, else one of the test's own.
-QCoreApplication* makeApplication() {
-  if (QCoreApplication::instance() != nullptr) return nullptr;
-  static int argc = 1;
-  static char name[] = "quorvale_app_tests";
-  static char* argv[] = {name, nullptr};
-  return new QCoreApplication(argc, argv);
-}
 
 // An exporter that paints synthetic frames, `frameDelay` each, instead of decoding photos.
 std::shared_ptr<const VideoExporter> syntheticExporter(std::chrono::milliseconds frameDelay = 0ms) {
@@ -87,7 +67,7 @@ class ExportSessionTest : public testing::Test {
     return names;
   }
 
-  std::unique_ptr<QCoreApplication> application_{makeApplication()};
+  qt_test::TestApplication application_;
   fs::path folder_;
 };
 
@@ -113,7 +93,7 @@ TEST_F(ExportSessionTest, ARunGoesFromIdleThroughExportingToFinished) {
   session.start(fixtures::projectWithClips({5}), mp4(), folder_ / "other.mp4");
   EXPECT_EQ(session.destination(), out);
 
-  ASSERT_TRUE(eventually([&] { return !session.isBusy(); }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return !session.isBusy(); }));
   const auto* done = std::get_if<ExportSession::Finished>(&session.phase());
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->result.url, out);
@@ -148,7 +128,7 @@ TEST_F(ExportSessionTest, CancellingLeavesNothingAndPostsNoFailure) {
 
   const fs::path out = folder_ / "out.mp4";
   session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
-  ASSERT_TRUE(eventually([&] { return session.progress() && session.progress()->framesCompleted > 2; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return session.progress() && session.progress()->framesCompleted > 2; }));
   const auto progressAtCancel = session.progress();
   session.cancel();
   EXPECT_TRUE(std::holds_alternative<ExportSession::Cancelling>(session.phase()));
@@ -158,7 +138,7 @@ TEST_F(ExportSessionTest, CancellingLeavesNothingAndPostsNoFailure) {
 
   bool waited = false;
   session.waitForCompletion([&] { waited = true; });
-  ASSERT_TRUE(eventually([&] { return waited; }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return waited; }));
   EXPECT_TRUE(std::holds_alternative<ExportSession::Idle>(session.phase()));
   EXPECT_TRUE(session.cancelledNote());
   EXPECT_EQ(session.progress(), progressAtCancel);  // nothing moved it while cancelling
@@ -194,7 +174,7 @@ TEST_F(ExportSessionTest, FailuresEndWithTheirMessageAndSuggestion) {
     std::vector<QString> failures;
     session.onFailed = [&](const QString& message) { failures.push_back(message); };
     session.start(fixtures::projectWithClips({5}, {64, 36}), c.settings, c.destination);
-    ASSERT_TRUE(eventually([&] { return !session.isBusy(); }));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return !session.isBusy(); }));
     const auto* failed = std::get_if<ExportSession::Failed>(&session.phase());
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->suggestion, c.suggestion);
@@ -210,7 +190,7 @@ TEST_F(ExportSessionTest, ASessionGoneMidRunCancelsWithoutWaiting) {
   {
     ExportSession session(syntheticExporter(20ms));
     session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
-    ASSERT_TRUE(eventually([&] { return session.progress()->framesCompleted > 1; }));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return session.progress()->framesCompleted > 1; }));
     // Goes away here, with the run in flight.
   }
   ExportSession::waitForLingeringRuns();
@@ -220,7 +200,7 @@ TEST_F(ExportSessionTest, ASessionGoneMidRunCancelsWithoutWaiting) {
 }
 
 TEST(ProgressRelay, DeliversTheNewestOnceAndNothingAfterTheEnd) {
-  std::unique_ptr<QCoreApplication> application(makeApplication());
+  qt_test::TestApplication application;
   std::vector<int> delivered;
   auto relay = ProgressRelay<int>::make([&](const int& value) { delivered.push_back(value); });
   std::thread worker([&] {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/workspace/qt_test_support.hpp"
+#include "app/platform/qt_test_support.hpp"
 #include "core/media/file_access.hpp"
 #include "core/platform/audio_test_files.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/qt_test_support.hpp"
+#include "app/platform/qt_test_support.hpp"
 #include "core/platform/audio_test_files.hpp"
 #include "core/sample/sample_media_generator.hpp"
 

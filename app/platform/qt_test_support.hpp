@@ -40,6 +40,11 @@ inline bool processEventsUntil(const std::function<bool()>& done,
   return true;
 }
 
+// Delivers events for `span`, for checks that something does not happen.
+inline void processEventsFor(std::chrono::milliseconds span) {
+  processEventsUntil([] { return false; }, span);
+}
+
 // Delivers the events already posted (and the zero-delay timers they start).
 inline void processPendingEvents() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
