@@ -5,13 +5,18 @@
 namespace quorvale::selfcheck::details {
 
 namespace {
-std::string noClip(std::size_t ordinal) { return fmt::format("no clip {}", ordinal); }
-std::string curly(std::string_view text) { return fmt::format("\u201c{}\u201d", text); }
+std::string noClip(std::size_t ordinal) {
+  return fmt::format("no clip {}", ordinal);
+}
+std::string curly(std::string_view text) {
+  return fmt::format("\u201c{}\u201d", text);
+}
 }  // namespace
 
 std::string clipNumbers(const std::vector<std::string>& numbers, std::size_t count) {
   const std::size_t shown = std::min(count, numbers.size());
-  return listText(std::vector<std::string>(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(shown)));
+  return listText(std::vector<std::string>(numbers.begin(),
+                                           numbers.begin() + static_cast<std::ptrdiff_t>(shown)));
 }
 
 std::string clipNumbersAndUndo(const std::vector<std::string>& numbers, std::string_view undoName) {
@@ -53,7 +58,8 @@ std::optional<std::int64_t> clipLength(const Project& project, std::size_t ordin
 std::string clipLengthUndoExpected(std::optional<std::int64_t> length, std::size_t ordinal,
                                    std::string_view undoName, std::string_view expectedName) {
   if (!length) return noClip(ordinal);
-  return fmt::format("{}, next undo {} (expected {})", *length, curly(undoName), curly(expectedName));
+  return fmt::format("{}, next undo {} (expected {})", *length, curly(undoName),
+                     curly(expectedName));
 }
 
 std::string clipLengthAndUndo(std::optional<std::int64_t> length, std::size_t ordinal,
@@ -132,7 +138,9 @@ std::string labelledList(std::string_view label, const std::vector<std::string>&
   return std::string(label) + listText(texts);
 }
 
-std::string probe(const Probe& read) { return read.description(); }
+std::string probe(const Probe& read) {
+  return read.description();
+}
 
 std::string probe(const std::expected<Probe, RunError>& read) {
   return read ? read->description() : read.error().message;

@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QRectF>
-
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -9,7 +9,8 @@
 namespace quorvale::selfcheck::details {
 namespace {
 
-const std::vector<std::string> eightClips = {"002", "003", "004", "005", "001", "006", "007", "008"};
+const std::vector<std::string> eightClips = {"002", "003", "004", "005",
+                                             "001", "006", "007", "008"};
 
 Project projectWithLengths(std::vector<std::int64_t> lengths) {
   Project project;
@@ -82,11 +83,13 @@ TEST(FailureDetails, EachFamilyWritesItsValuesInTheirForms) {
 }
 
 TEST(FailureDetails, ReportsWithNothingOpen) {
-  EXPECT_EQ(workspaceTimeoutReport({}, 0, 0, false),
-            "no workspace appeared within 20 s; windows: []; documents: 0; registry: 0, undo: false");
-  EXPECT_EQ(workspaceTimeoutReport({"MainWindow “Untitled” visible=false"}, 1, 1, true),
-            "no workspace appeared within 20 s; windows: [\"MainWindow “Untitled” visible=false\"]; "
-            "documents: 1; registry: 1, undo: true");
+  EXPECT_EQ(
+      workspaceTimeoutReport({}, 0, 0, false),
+      "no workspace appeared within 20 s; windows: []; documents: 0; registry: 0, undo: false");
+  EXPECT_EQ(
+      workspaceTimeoutReport({"MainWindow “Untitled” visible=false"}, 1, 1, true),
+      "no workspace appeared within 20 s; windows: [\"MainWindow “Untitled” visible=false\"]; "
+      "documents: 1; registry: 1, undo: true");
   const std::string save = completionTimeoutReport("nil", {}, false, false, std::nullopt, "idle");
   EXPECT_EQ(save,
             "no completion in 20 s; modal nil; windows []; edited false, transaction false, "

@@ -1,7 +1,6 @@
 #include "devmodes/selfcheck/harness/menu_shortcuts.hpp"
 
 #include <QKeySequence>
-
 #include <algorithm>
 
 #include "core/base/natural_order.hpp"
@@ -35,7 +34,9 @@ std::vector<ExpectedShortcut> expectedMenuShortcuts() {
   };
 }
 
-QString menuTitle(const QAction& action) { return action.text().section(QLatin1Char('\t'), 0, 0); }
+QString menuTitle(const QAction& action) {
+  return action.text().section(QLatin1Char('\t'), 0, 0);
+}
 
 std::optional<Chord> menuChord(const QAction& action) {
   if (auto chord = chordOf(action.shortcut())) return chord;

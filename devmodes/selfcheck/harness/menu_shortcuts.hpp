@@ -7,7 +7,6 @@
 #include <QKeyCombination>
 #include <QList>
 #include <QString>
-
 #include <filesystem>
 #include <optional>
 #include <string>

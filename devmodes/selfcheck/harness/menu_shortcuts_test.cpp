@@ -41,7 +41,9 @@ TEST(MenuShortcuts, EachExpectedRowFindsItsOwnItem) {
   playback->addAction(QStringLiteral("Stop\tK"));
 
   EXPECT_TRUE(missingMenuShortcuts(expectedMenuShortcuts(), menuItems(&bar)).empty())
-      << titles(missingMenuShortcuts(expectedMenuShortcuts(), menuItems(&bar))).join(", ").toStdString();
+      << titles(missingMenuShortcuts(expectedMenuShortcuts(), menuItems(&bar)))
+             .join(", ")
+             .toStdString();
   EXPECT_EQ(missingMenuShortcuts(expectedMenuShortcuts(), {}).size(), 9u);
 }
 
@@ -61,9 +63,9 @@ TEST(MenuShortcuts, NearMissesDoNotMatch) {
   clip->addAction(QStringLiteral("Play Forward\tShift+L"));
 
   const auto missing = missingMenuShortcuts(expectedMenuShortcuts(), menuItems(&bar));
-  EXPECT_EQ(titles(missing), (QStringList{"Import…", "Apply Default Transition", "Duplicate",
-                                          "Deselect All", "Zoom In", "Zoom Out", "Play Reverse",
-                                          "Play Forward", "Stop"}));
+  EXPECT_EQ(titles(missing),
+            (QStringList{"Import…", "Apply Default Transition", "Duplicate", "Deselect All",
+                         "Zoom In", "Zoom Out", "Play Reverse", "Play Forward", "Stop"}));
 }
 
 TEST(MenuShortcuts, TitleAndChordOfAnAction) {

@@ -80,7 +80,8 @@ std::expected<Probe, std::string> readProbe(const std::filesystem::path& file) {
   const int video = firstStream(movie, AVMEDIA_TYPE_VIDEO);
   if (video >= 0) {
     const AVStream& stream = *movie.streams[video];
-    if (stream.codecpar->codec_tag != 0) probe.codec = fourCharacterCode(stream.codecpar->codec_tag);
+    if (stream.codecpar->codec_tag != 0)
+      probe.codec = fourCharacterCode(stream.codecpar->codec_tag);
     probe.width = stream.codecpar->width;
     probe.height = stream.codecpar->height;
     if (stream.avg_frame_rate.den != 0)
@@ -112,12 +113,14 @@ std::expected<Probe, std::string> readProbe(const std::filesystem::path& file) {
 
 namespace {
 
-std::expected<QImage, std::string> toImage(const AVFrame& frame, const std::filesystem::path& file) {
+std::expected<QImage, std::string> toImage(const AVFrame& frame,
+                                           const std::filesystem::path& file) {
   const auto format = static_cast<AVPixelFormat>(frame.format);
   Scaler scaler(sws_getContext(frame.width, frame.height, format, frame.width, frame.height,
                                AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-  if (!scaler) return std::unexpected(fmt::format("{}: can't convert {} pictures", file.string(),
-                                                  av_get_pix_fmt_name(format)));
+  if (!scaler)
+    return std::unexpected(
+        fmt::format("{}: can't convert {} pictures", file.string(), av_get_pix_fmt_name(format)));
   // Read with the matrix and range the stream is tagged with.
   const int matrix = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
   const int* coefficients = sws_getCoefficients(matrix);
@@ -137,8 +140,8 @@ std::expected<QImage, std::string> readMovieFrame(const std::filesystem::path& f
                                                   std::int64_t frame, std::int64_t numerator,
                                                   std::int64_t denominator) {
   if (frame < 0 || numerator <= 0 || denominator <= 0)
-    return std::unexpected(fmt::format("{}: no frame {} at {}/{}", file.string(), frame, numerator,
-                                       denominator));
+    return std::unexpected(
+        fmt::format("{}: no frame {} at {}/{}", file.string(), frame, numerator, denominator));
   auto context = openMovie(file);
   if (!context) return std::unexpected(context.error());
   AVFormatContext& movie = **context;
@@ -213,16 +216,18 @@ std::expected<T, RunError> asRunResult(std::expected<std::expected<T, std::strin
 
 Task<std::expected<Probe, RunError>> probe(const Waits& waits, std::filesystem::path file,
                                            Milliseconds limit) {
-  auto read = co_await onWorker(waits, limit, [file] { return readProbe(file); });
+  auto work = [file] { return readProbe(file); };
+  auto read = co_await onWorker(waits, limit, std::move(work));
   co_return asRunResult(std::move(read));
 }
 
 Task<std::expected<QImage, RunError>> movieFrame(const Waits& waits, std::filesystem::path file,
                                                  std::int64_t frame, std::int64_t numerator,
                                                  std::int64_t denominator, Milliseconds limit) {
-  auto read = co_await onWorker(waits, limit, [=] {
+  auto work = [file, frame, numerator, denominator] {
     return readMovieFrame(file, frame, numerator, denominator);
-  });
+  };
+  auto read = co_await onWorker(waits, limit, std::move(work));
   co_return asRunResult(std::move(read));
 }
 

@@ -4,7 +4,6 @@
 // stored, size, rate, durations, packet count) and the picture of one frame.
 
 #include <QImage>
-
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -19,10 +18,10 @@ struct Probe {
   double width = 0;
   double height = 0;
   float fps = 0;
-  double duration = 0;  // seconds
-  std::int64_t frames = 0;  // video packets in the file
+  double duration = 0;              // seconds
+  std::int64_t frames = 0;          // video packets in the file
   std::string audioCodec = "none";  // "aac ", "lpcm" or the stored code
-  double audioDuration = 0;  // seconds
+  double audioDuration = 0;         // seconds
 
   // "avc1 1920×1080, 24.000 fps, 6.0000 s, 144 frames; audio aac  6.000 s".
   std::string description() const;

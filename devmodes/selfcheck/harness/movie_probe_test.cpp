@@ -19,13 +19,14 @@ namespace fs = std::filesystem;
 class MovieProbeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder = new fs::path(fs::temp_directory_path() /
-                          ("quorvale-probe-" + std::to_string(::getpid())));
+    folder =
+        new fs::path(fs::temp_directory_path() / ("quorvale-probe-" + std::to_string(::getpid())));
     fs::create_directories(*folder);
     const std::string video = "-f lavfi -i testsrc2=s=160x90:r=24:d=2 ";
     const std::string audio = "-f lavfi -i sine=f=440:r=48000:d=2 ";
     make("h264_aac.mp4", video + audio + "-c:v libx264 -pix_fmt yuv420p -c:a aac");
-    make("hevc_hvc1.mp4", video + audio + "-c:v libx265 -tag:v hvc1 -x265-params log-level=none -c:a aac");
+    make("hevc_hvc1.mp4",
+         video + audio + "-c:v libx265 -tag:v hvc1 -x265-params log-level=none -c:a aac");
     make("hevc_hev1.mp4", video + "-c:v libx265 -x265-params log-level=none");
     make("prores_pcm.mov", video + audio + "-c:v prores_ks -profile:v 2 -c:a pcm_s16le");
     make("audio_only.m4a", audio + "-c:a aac");
@@ -67,8 +68,8 @@ TEST_F(MovieProbeTest, AgreesWithFfprobeOnEveryKindOfMovie) {
     std::string audioCodec;
   };
   const Case cases[] = {
-      {"h264_aac.mp4", "avc1", "aac "},   {"hevc_hvc1.mp4", "hvc1", "aac "},
-      {"hevc_hev1.mp4", "hev1", "none"},  {"prores_pcm.mov", "apcn", "lpcm"},
+      {"h264_aac.mp4", "avc1", "aac "},  {"hevc_hvc1.mp4", "hvc1", "aac "},
+      {"hevc_hev1.mp4", "hev1", "none"}, {"prores_pcm.mov", "apcn", "lpcm"},
       {"audio_only.m4a", "", "aac "},
   };
   for (const Case& c : cases) {
@@ -104,11 +105,13 @@ TEST_F(MovieProbeTest, AgreesWithFfprobeOnEveryKindOfMovie) {
 TEST_F(MovieProbeTest, TextFormAndFourCharacterCodes) {
   const auto read = readProbe(*folder / "h264_aac.mp4");
   ASSERT_TRUE(read);
-  EXPECT_TRUE(read->description().starts_with("avc1 160×90, 24.000 fps, 2.0000 s, 48 frames; audio aac  "))
+  EXPECT_TRUE(
+      read->description().starts_with("avc1 160×90, 24.000 fps, 2.0000 s, 48 frames; audio aac  "))
       << read->description();
   const auto audioOnly = readProbe(*folder / "audio_only.m4a");
   ASSERT_TRUE(audioOnly);
-  EXPECT_TRUE(audioOnly->description().starts_with(" 0×0, 0.000 fps, 0.0000 s, 0 frames; audio aac  "));
+  EXPECT_TRUE(
+      audioOnly->description().starts_with(" 0×0, 0.000 fps, 0.0000 s, 0 frames; audio aac  "));
   const auto silent = readProbe(*folder / "hevc_hev1.mp4");
   ASSERT_TRUE(silent);
   EXPECT_TRUE(silent->description().ends_with("; audio none 0.000 s"));
@@ -137,7 +140,8 @@ TEST_F(MovieProbeTest, MovieFrameFindsTheFrameByItsTime) {
   for (const Case& c : {Case{"24", 24, 1}, Case{"30000/1001", 30000, 1001}}) {
     for (const std::int64_t frame : {0, 1, 47, 72, 95}) {
       SCOPED_TRACE(c.rate + " frame " + std::to_string(frame));
-      const auto picture = readMovieFrame(*folder / greyName(c.rate), frame, c.numerator, c.denominator);
+      const auto picture =
+          readMovieFrame(*folder / greyName(c.rate), frame, c.numerator, c.denominator);
       ASSERT_TRUE(picture) << picture.error();
       ASSERT_EQ(picture->size(), QSize(64, 36));
       // The grey 16 + 2n in limited range reads as 2n × 255 / 219.
@@ -148,38 +152,19 @@ TEST_F(MovieProbeTest, MovieFrameFindsTheFrameByItsTime) {
   }
 }
 
-TEST_F(MovieProbeTest, ScratchProbeOnly) {
-  QObject context;
-  std::stop_source stop;
-  Waits waits(context, stop.get_token());
-  auto routine = [&]() -> Task<bool> {
-    const auto read = co_await probe(waits, *folder / "h264_aac.mp4", Milliseconds{20000});
-    co_return read.has_value();
-  };
-  const auto outcome = testing::runOnEventLoop(routine());
-  ASSERT_EQ(outcome.index(), 0u);
-}
-TEST_F(MovieProbeTest, ScratchFrameOnly) {
-  QObject context;
-  std::stop_source stop;
-  Waits waits(context, stop.get_token());
-  auto routine = [&]() -> Task<bool> {
-    const auto frame = co_await movieFrame(waits, *folder / "grey_24.mp4", 72, 24, 1, Milliseconds{20000});
-    co_return frame.has_value();
-  };
-  const auto outcome = testing::runOnEventLoop(routine());
-  ASSERT_EQ(outcome.index(), 0u);
-}
 TEST_F(MovieProbeTest, TheWaitingFormsRunOnAWorker) {
   QObject context;
   std::stop_source stop;
   Waits waits(context, stop.get_token());
+  const fs::path movie = *folder / "h264_aac.mp4";
+  const fs::path grey = *folder / "grey_24.mp4";
+  const fs::path notes = *folder / "notes.txt";
   auto routine = [&]() -> Task<bool> {
-    const auto read = co_await probe(waits, *folder / "h264_aac.mp4", Milliseconds{20000});
-    const auto frame = co_await movieFrame(waits, *folder / "grey_24.mp4", 72, 24, 1, Milliseconds{20000});
-    const auto bad = co_await probe(waits, *folder / "notes.txt", Milliseconds{20000});
+    const auto read = co_await probe(waits, movie, Milliseconds{20000});
+    const auto frame = co_await movieFrame(waits, grey, 72, 24, 1, Milliseconds{20000});
+    const auto bad = co_await probe(waits, notes, Milliseconds{20000});
     co_return read && read->frames == 48 && frame && !frame->isNull() && !bad &&
-              bad.error().kind == RunError::Kind::failed;
+        bad.error().kind == RunError::Kind::failed;
   };
   const auto outcome = testing::runOnEventLoop(routine());
   ASSERT_EQ(outcome.index(), 0u);

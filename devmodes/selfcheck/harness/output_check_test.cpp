@@ -17,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 int checkerStatus(const fs::path& output, int exitStatus) {
-  const std::string command = std::string(QUORVALE_SOURCE_DIR) + "/scripts/check-selfcheck-output '" +
-                              output.string() + "' " + std::to_string(exitStatus) + " >/dev/null";
+  const std::string command = std::string(QUORVALE_SOURCE_DIR) +
+                              "/scripts/check-selfcheck-output '" + output.string() + "' " +
+                              std::to_string(exitStatus) + " >/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -22,7 +22,9 @@ QImage grid(const QImage& picture, int columns, int rows) {
       .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
-double lumaOf(int r, int g, int b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
+double lumaOf(int r, int g, int b) {
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
 }  // namespace
 
 PictureSample sample(const QImage& picture) {
@@ -114,18 +116,20 @@ std::optional<double> regionDifference(const QImage& a, const QImage& b, const U
 QImage qImageOf(const PixelImage& picture) {
   if (picture.empty()) return {};
   const QImage view(picture.data(), picture.width(), picture.height(),
-                    static_cast<qsizetype>(picture.stride()), QImage::Format_RGBA8888_Premultiplied);
+                    static_cast<qsizetype>(picture.stride()),
+                    QImage::Format_RGBA8888_Premultiplied);
   return view.copy();
 }
 
 Task<PictureSample> freshRenderSample(const Waits& waits, Project project, Milliseconds limit) {
-  auto rendered = co_await onWorker(waits, limit, [project = std::move(project)] {
+  auto render = [project = std::move(project)] {
     auto cache = std::make_shared<ImageCache>(ImageCache::defaultBudget());
     auto loader = std::make_shared<ImageLoader>(cache);
     FrameRenderer renderer(loader);
     const RenderPlan plan(project);
     return qImageOf(renderer.image(0, plan, 320, 180));
-  });
+  };
+  auto rendered = co_await onWorker(waits, limit, std::move(render));
   if (!rendered) co_return PictureSample{};
   co_return sample(*rendered);
 }

@@ -6,7 +6,6 @@
 // same" nor as "different".
 
 #include <QImage>
-
 #include <cstdint>
 #include <optional>
 #include <string>

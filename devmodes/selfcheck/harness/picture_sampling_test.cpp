@@ -1,8 +1,10 @@
 #include "devmodes/selfcheck/harness/picture_sampling.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QPainter>
+#include <filesystem>
 
 #include "devmodes/selfcheck/harness/test_support.hpp"
 
@@ -74,10 +76,10 @@ TEST(PictureSampling, RegionsCoverTruncatedCellsAndCompareOnlyThem) {
   EXPECT_EQ(*caption, (GridCells{19, 44, 29, 34}));
   EXPECT_EQ(caption->byteCount(), 375);
   EXPECT_EQ(gridCells({0.9, 0.9, 0.5, 0.5}), (GridCells{57, 64, 32, 36}));  // cut at the edge
-  for (const UnitRegion empty : {UnitRegion{0.1, 0.5, 0.2, 0.0}, UnitRegion{0.5, 0.1, 0.0, 0.2},
-                                 UnitRegion{1.0, 0.0, 0.2, 0.2}, UnitRegion{-0.2, 0.0, 0.5, 0.5},
-                                 UnitRegion{0.5, 0.5, -0.1, 0.2},
-                                 UnitRegion{std::nan(""), 0, 1, 1}})
+  for (const UnitRegion empty :
+       {UnitRegion{0.1, 0.5, 0.2, 0.0}, UnitRegion{0.5, 0.1, 0.0, 0.2},
+        UnitRegion{1.0, 0.0, 0.2, 0.2}, UnitRegion{-0.2, 0.0, 0.5, 0.5},
+        UnitRegion{0.5, 0.5, -0.1, 0.2}, UnitRegion{std::nan(""), 0, 1, 1}})
     EXPECT_EQ(gridCells(empty), std::nullopt);
 
   testing::application();
@@ -90,17 +92,35 @@ TEST(PictureSampling, RegionsCoverTruncatedCellsAndCompareOnlyThem) {
   EXPECT_EQ(regionDifference(plain, marked, {0, 0, 1, 0}), std::nullopt);
 }
 
-TEST(PictureSampling, AFreshRenderSamplesTheProjectsBackground) {
+TEST(PictureSampling, AFreshRenderSamplesFrameZeroOfTheProject) {
+  testing::application();
+  const std::filesystem::path photo = std::filesystem::temp_directory_path() /
+                                      ("quorvale-red-" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(filled(640, 360, Qt::red).save(QString::fromStdString(photo.string())));
+  MediaAsset asset;
+  asset.id = Uuid::random();
+  asset.path = photo.string();
+  asset.fileName = photo.filename().string();
+  asset.pixelWidth = 640;
+  asset.pixelHeight = 360;
+  Clip clip;
+  clip.assetID = asset.id;
+  clip.durationFrames = 3;
+  Project project;
+  project.assets = CowList<MediaAsset>({asset});
+  project.clips = CowList<Clip>({clip});
+
   QObject context;
   std::stop_source stop;
   Waits waits(context, stop.get_token());
-  Project project;
-  project.sequence.background = Background::color(RGBA::white());
-  const auto outcome = testing::runOnEventLoop(freshRenderSample(waits, project, Milliseconds{20000}));
+  const auto outcome =
+      testing::runOnEventLoop(freshRenderSample(waits, project, Milliseconds{20000}));
+  std::filesystem::remove(photo);
   ASSERT_EQ(outcome.index(), 0u);
   const PictureSample& s = std::get<0>(outcome);
   ASSERT_EQ(s.bytes.size(), 6912u);
-  EXPECT_NEAR(s.luma, 1.0, 0.01);
+  EXPECT_NEAR(s.luma, 0.2126, 0.01);
+  EXPECT_NEAR(s.saturation, 1.0, 0.01);
 }
 
 }  // namespace

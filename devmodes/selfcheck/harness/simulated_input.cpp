@@ -8,13 +8,6 @@
 
 namespace quorvale::selfcheck {
 
-namespace {
-// A real drag offering only a copy ends as nothing when the view picks another action.
-bool takenAsCopy(const QDropEvent& event) {
-  return event.isAccepted() && event.dropAction() == Qt::CopyAction;
-}
-}  // namespace
-
 bool sendMouseEvent(QWidget* view, MouseAction action, Qt::KeyboardModifiers modifiers,
                     QPointF point) {
   if (view == nullptr) return false;
@@ -44,17 +37,22 @@ bool hoverDrag(QWidget* view, const QMimeData& payload, QPointF point) {
   if (view == nullptr) return false;
   QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(view, &enter);
-  if (!takenAsCopy(enter)) return false;
+  if (!enter.isAccepted()) return false;
   QDragMoveEvent move(point.toPoint(), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(view, &move);
-  return takenAsCopy(move);
+  return move.isAccepted();
 }
 
 bool dropPayload(QWidget* view, const QMimeData& payload, QPointF point) {
   if (view == nullptr) return false;
+  // Qt hands moves and drops to the widget that took the drag's entry, as in a real drag; a
+  // view that refuses the entry never sees the drop.
+  QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &enter);
+  if (!enter.isAccepted()) return false;
   QDropEvent drop(point, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(view, &drop);
-  return takenAsCopy(drop);
+  return drop.isAccepted();
 }
 
 std::optional<QByteArray> loadData(const QMimeData& payload, const QString& type) {

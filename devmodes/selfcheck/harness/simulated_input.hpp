@@ -9,7 +9,6 @@
 #include <QPointF>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
 
 namespace quorvale::selfcheck {
@@ -25,7 +24,8 @@ bool sendMouseEvent(QWidget* view, MouseAction action, Qt::KeyboardModifiers mod
 // A drag entering the view and moving to `point` (the view's own coordinates), copying only;
 // whether the view accepts the drop there. A view that refuses the entry gets no move.
 bool hoverDrag(QWidget* view, const QMimeData& payload, QPointF point);
-// The drop itself at `point`; whether the view took it.
+// The drop at `point` (after the entry that makes the view the drag's target); whether the
+// view took it.
 bool dropPayload(QWidget* view, const QMimeData& payload, QPointF point);
 
 // The drag payload type of bin items: asset identifiers, one a line.

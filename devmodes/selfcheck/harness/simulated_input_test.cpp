@@ -30,6 +30,7 @@ class DropTarget : public QWidget {
   std::optional<int> indicator;
   QByteArray dropped;
   bool wantsMove = false;
+  Qt::DropAction droppedAs = Qt::IgnoreAction;
 
  protected:
   void mousePressEvent(QMouseEvent* e) override { record(e); }
@@ -41,9 +42,11 @@ class DropTarget : public QWidget {
     if (e->isAccepted()) indicator = static_cast<int>(e->position().x()) / 100;
   }
   void dropEvent(QDropEvent* e) override {
-    indicator.reset();
     answer(e);
-    if (e->isAccepted()) dropped = e->mimeData()->data(assetIDsMimeType);
+    if (!e->isAccepted()) return;
+    indicator.reset();
+    dropped = e->mimeData()->data(assetIDsMimeType);
+    droppedAs = e->dropAction();
   }
 
  private:
@@ -64,7 +67,6 @@ class DropTarget : public QWidget {
 class SimulatedInputTest : public ::testing::Test {
  protected:
   SimulatedInputTest() {
-    testing::application();
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(200, 50, 0, 0);  // the canvas is not at the window's origin
     target = new DropTarget;
@@ -72,6 +74,7 @@ class SimulatedInputTest : public ::testing::Test {
     window.resize(800, 300);
     window.show();
   }
+  QApplication& application = testing::application();  // before any widget
   QWidget window;
   DropTarget* target;
 };
@@ -107,10 +110,10 @@ TEST_F(SimulatedInputTest, HoverAndDropUseTheViewsOwnPointAndOfferOnlyACopy) {
   EXPECT_FALSE(dropPayload(target, text, {350, 60}));
   EXPECT_EQ(target->indicator, 0);
 
-  // A view that insists on a move gets nothing from a copy-only drag.
+  // Only a copy is possible: a view that asks for a move still gets a copy.
   target->wantsMove = true;
-  EXPECT_FALSE(hoverDrag(target, ids, {50, 60}));
-  EXPECT_FALSE(dropPayload(target, ids, {50, 60}));
+  EXPECT_TRUE(dropPayload(target, ids, {50, 60}));
+  EXPECT_EQ(target->droppedAs, Qt::CopyAction);
 }
 
 TEST_F(SimulatedInputTest, LoadDataReadsTheDragPayloadAtOnce) {

@@ -1,10 +1,9 @@
 #include "devmodes/selfcheck/harness/smoke_checks.hpp"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include <fmt/format.h>
 
 namespace quorvale::selfcheck {
 
@@ -37,7 +36,9 @@ void SmokeChecks::phase(std::string_view name) {
   writeLine(fmt::format("== {}", name));
 }
 
-void SmokeChecks::info(std::string_view text) { writeLine(fmt::format("  \u00b7 {}", text)); }
+void SmokeChecks::info(std::string_view text) {
+  writeLine(fmt::format("  \u00b7 {}", text));
+}
 
 int SmokeChecks::summary() {
   writeLine({});

@@ -14,7 +14,8 @@ std::string drained(int fd) {
   std::string out;
   char buffer[4096];
   ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    out.append(buffer, static_cast<std::size_t>(n));
   return out;
 }
 
@@ -78,9 +79,9 @@ TEST(SmokeChecks, ChildProcessWritesItsLinesToStandardOutput) {
   if (child == 0) {
     ::dup2(pipe.fds[1], 1);
     SmokeChecks checks;
-    for (int i = 0; i < 300; ++i) checks.check(std::to_string(i), i % 3 != 0, [i] {
-      return std::string(static_cast<std::size_t>(i), 'x');
-    });
+    for (int i = 0; i < 300; ++i)
+      checks.check(std::to_string(i), i % 3 != 0,
+                   [i] { return std::string(static_cast<std::size_t>(i), 'x'); });
     ::_exit(checks.summary());
   }
   pipe.closeWriter();

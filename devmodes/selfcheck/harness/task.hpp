@@ -121,8 +121,8 @@ class [[nodiscard]] Task<void> {
 
 // What a detached task ended with: its value, or the exception that escaped it.
 template <class T>
-using Outcome = std::variant<std::conditional_t<std::is_void_v<T>, std::monostate, T>,
-                             std::exception_ptr>;
+using Outcome =
+    std::variant<std::conditional_t<std::is_void_v<T>, std::monostate, T>, std::exception_ptr>;
 
 namespace detail {
 
@@ -163,3 +163,9 @@ void startDetached(Task<T> task, Done done) {
 }
 
 }  // namespace quorvale::selfcheck
+
+// A note for every routine written with these: g++ 12 mishandles a temporary with a
+// destructor of its own (a lambda with captures, a path, a Task) made inside a co_await
+// expression, copying it bitwise and destroying it twice. Such arguments are made as named
+// locals first and moved in: `auto work = [file] {…}; co_await onWorker(waits, limit,
+// std::move(work));`.

@@ -4,6 +4,8 @@
 // shortest round-trip reals, truth values, quoted texts with their escapes, lists, optionals,
 // records and enumeration cases. None of it depends on the process locale.
 
+#include <fmt/format.h>
+
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -11,8 +13,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "core/base/frame_rate.hpp"
 #include "core/base/pixel_size.hpp"
@@ -28,7 +28,9 @@ inline constexpr std::string_view coreModule = "QuorvaleKit.";
 // "1e+16"); "inf", "-inf" and "nan" for the rest.
 std::string realText(double value);
 
-inline std::string boolText(bool value) { return value ? "true" : "false"; }
+inline std::string boolText(bool value) {
+  return value ? "true" : "false";
+}
 
 // A C-locale printf-style rendering of one real, as "%.3f" ("{:.3f}" here).
 template <class... Args>
@@ -44,26 +46,42 @@ std::string quotedText(std::string_view text);
 std::string rectText(double x, double y, double width, double height);
 
 // The form of a value printed on its own.
-inline std::string plainForm(std::string_view text) { return std::string(text); }
-inline std::string plainForm(const char* text) { return std::string(text); }
-inline std::string plainForm(bool value) { return boolText(value); }
-inline std::string plainForm(double value) { return realText(value); }
+inline std::string plainForm(std::string_view text) {
+  return std::string(text);
+}
+inline std::string plainForm(const char* text) {
+  return std::string(text);
+}
+inline std::string plainForm(bool value) {
+  return boolText(value);
+}
+inline std::string plainForm(double value) {
+  return realText(value);
+}
 template <std::integral Int>
-  requires(!std::same_as<Int, bool>)
-std::string plainForm(Int value) {
+requires(!std::same_as<Int, bool>) std::string plainForm(Int value) {
   return fmt::format("{}", value);
 }
-inline std::string plainForm(const PixelSize& size) { return size.description(); }
-inline std::string plainForm(const FrameRate& rate) { return rate.description(); }
+inline std::string plainForm(const PixelSize& size) {
+  return size.description();
+}
+inline std::string plainForm(const FrameRate& rate) {
+  return rate.description();
+}
 
 // The form of a value inside a list, an optional, a record or a case's values: texts quoted,
 // everything else as on its own.
-inline std::string quotedForm(std::string_view text) { return quotedText(text); }
-inline std::string quotedForm(const char* text) { return quotedText(text); }
-inline std::string quotedForm(const std::string& text) { return quotedText(text); }
+inline std::string quotedForm(std::string_view text) {
+  return quotedText(text);
+}
+inline std::string quotedForm(const char* text) {
+  return quotedText(text);
+}
+inline std::string quotedForm(const std::string& text) {
+  return quotedText(text);
+}
 template <class T>
-  requires(!std::convertible_to<T, std::string_view>)
-std::string quotedForm(const T& value) {
+requires(!std::convertible_to<T, std::string_view>) std::string quotedForm(const T& value) {
   return plainForm(value);
 }
 

@@ -27,7 +27,9 @@ inline QList<QAbstractScrollArea*> scrollAreas(QObject* root) {
   return viewsOf<QAbstractScrollArea>(root);
 }
 // Text fields, the line edits inside spin boxes included.
-inline QList<QLineEdit*> lineEdits(QObject* root) { return viewsOf<QLineEdit>(root); }
+inline QList<QLineEdit*> lineEdits(QObject* root) {
+  return viewsOf<QLineEdit>(root);
+}
 
 // The first field that takes typing, or none.
 QLineEdit* editableTextView(const QList<QLineEdit*>& fields);

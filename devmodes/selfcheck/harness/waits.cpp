@@ -7,7 +7,8 @@ namespace quorvale::selfcheck {
 Milliseconds secondsLimit(double seconds) {
   if (!(seconds > 0)) return Milliseconds{0};
   // A day is longer than any run; a larger or non-finite limit waits that long.
-  return Milliseconds{static_cast<Milliseconds::rep>(std::llround(std::min(seconds, 86400.0) * 1000))};
+  return Milliseconds{
+      static_cast<Milliseconds::rep>(std::llround(std::min(seconds, 86400.0) * 1000))};
 }
 
 Task<bool> finishes(const Waits& waits, double limitSeconds,

@@ -6,6 +6,10 @@
 // something else finishing has a deadline; at it the wait ends (false, nothing or a time-out
 // error) and whatever completes later is dropped without touching the waiter.
 
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <concepts>
@@ -21,11 +25,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <QMetaObject>
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
 
 #include "devmodes/selfcheck/harness/run_error.hpp"
 #include "devmodes/selfcheck/harness/task.hpp"
@@ -69,7 +68,9 @@ struct SleepAwaiter {
 inline SleepAwaiter sleep(const Waits& waits, Milliseconds duration) {
   return {waits.context(), duration};
 }
-inline SleepAwaiter settle(const Waits& waits) { return sleep(waits, settleTime); }
+inline SleepAwaiter settle(const Waits& waits) {
+  return sleep(waits, settleTime);
+}
 
 // Tests `condition` every `interval` until it holds (true) or `limit` has passed (false); the
 // deadline is tested first, so a limit of 0 never calls the condition. An interruption ends
@@ -208,10 +209,10 @@ class Completion {
 // its completion.
 template <class T, std::invocable<Completion<T>> Start>
 auto callback(const Waits& waits, Milliseconds limit, Start start) {
-  return detail::oneShot<T>(waits, limit,
-                            [start = std::move(start)](std::shared_ptr<detail::OneShot<T>> state) mutable {
-                              start(Completion<T>(std::move(state)));
-                            });
+  return detail::oneShot<T>(
+      waits, limit, [start = std::move(start)](std::shared_ptr<detail::OneShot<T>> state) mutable {
+        start(Completion<T>(std::move(state)));
+      });
 }
 
 // Runs `work` on a worker thread and waits up to `limit` for its value. A worker that ends

@@ -38,7 +38,8 @@ TEST_F(WaitsTest, FinishesIsFalseAtTheLimitAndTheLateEndChangesNothing) {
   bool ended = false;
   bool resultSeenLater = true;
   auto routine = [&]() -> Task<bool> {
-    const bool result = co_await finishes(waits, 0.1, step(waits, 300ms, true, ended));
+    auto operation = step(waits, 300ms, true, ended);
+    const bool result = co_await finishes(waits, 0.1, std::move(operation));
     const bool endedInTime = ended;
     co_await sleep(waits, 400ms);  // the operation ends meanwhile and finds the wait done
     resultSeenLater = result;
@@ -59,7 +60,8 @@ TEST_F(WaitsTest, FinishesAnswersAtOnceWhenTheOperationEndsFirst) {
     bool ended = false;
     auto routine = [&]() -> Task<std::pair<bool, Clock::duration>> {
       const auto start = Clock::now();
-      const bool result = co_await finishes(waits, 30.0, step(waits, 10ms, c.succeed, ended));
+      auto operation = step(waits, 10ms, c.succeed, ended);
+      const bool result = co_await finishes(waits, 30.0, std::move(operation));
       co_return std::pair{result, Clock::now() - start};
     };
     const auto outcome = runOnEventLoop(routine());
@@ -68,7 +70,10 @@ TEST_F(WaitsTest, FinishesAnswersAtOnceWhenTheOperationEndsFirst) {
     EXPECT_LT(std::get<0>(outcome).second, 30s);  // did not sit out the limit
     EXPECT_TRUE(ended);
   }
-  auto immediate = [&]() -> Task<bool> { co_return co_await finishes(waits, 30.0, failsAtOnce()); };
+  auto immediate = [&]() -> Task<bool> {
+    auto operation = failsAtOnce();
+    co_return co_await finishes(waits, 30.0, std::move(operation));
+  };
   const auto outcome = runOnEventLoop(immediate());
   ASSERT_EQ(outcome.index(), 0u);
   EXPECT_FALSE(std::get<0>(outcome));
@@ -78,11 +83,15 @@ TEST_F(WaitsTest, PollUntilTestsTheDeadlineFirstAndStopsWhenInterrupted) {
   int calls = 0;
   auto routine = [&]() -> Task<std::vector<std::expected<bool, RunError>>> {
     std::vector<std::expected<bool, RunError>> results;
-    results.push_back(co_await pollUntil(waits, [&] { return ++calls, true; }, 10ms, 0ms));
-    results.push_back(co_await pollUntil(waits, [&] { return ++calls >= 4; }, 5ms, 10s));
-    results.push_back(co_await pollUntil(waits, [] { return false; }, 5ms, 30ms));
+    results.push_back(co_await pollUntil(
+        waits, [&] { return ++calls, true; }, 10ms, 0ms));
+    results.push_back(co_await pollUntil(
+        waits, [&] { return ++calls >= 4; }, 5ms, 10s));
+    results.push_back(co_await pollUntil(
+        waits, [] { return false; }, 5ms, 30ms));
     interruption.request_stop();
-    results.push_back(co_await pollUntil(waits, [] { return false; }, 5ms, 10s));
+    results.push_back(co_await pollUntil(
+        waits, [] { return false; }, 5ms, 10s));
     co_return results;
   };
   const auto outcome = runOnEventLoop(routine());
@@ -110,12 +119,14 @@ TEST_F(WaitsTest, WorkerResultsArriveOnTheGuiThreadOrAreDroppedAfterTheDeadline)
       lateWorkerEnded = true;
       return 7;
     });
-    auto thrown = co_await onWorker(waits, 5s, []() -> int { throw std::runtime_error("disk full"); });
-    co_await pollUntil(waits, [&] { return lateWorkerEnded.load(); }, 5ms, 5s);
+    auto thrown =
+        co_await onWorker(waits, 5s, []() -> int { throw std::runtime_error("disk full"); });
+    co_await pollUntil(
+        waits, [&] { return lateWorkerEnded.load(); }, 5ms, 5s);
     co_await sleep(waits, 20ms);  // the late value is delivered and dropped
-    co_return value == 42 && ranOn != gui && backOnGui &&
-              late == std::unexpected(RunError::timedOut()) &&
-              thrown == std::unexpected(RunError::failed("disk full"));
+    co_return value == 42 &&
+        ranOn != gui&& backOnGui&& late == std::unexpected(RunError::timedOut()) &&
+        thrown == std::unexpected(RunError::failed("disk full"));
   };
   const auto outcome = runOnEventLoop(routine());
   ASSERT_EQ(outcome.index(), 0u);
@@ -138,8 +149,8 @@ TEST_F(WaitsTest, SignalWaitsYieldArgumentsTimeOutOrSeeTheSenderGo) {
     QTimer::singleShot(5, emitter, [emitter] { delete emitter; });
     auto gone = co_await nextSignal(waits, emitter, &Emitter::changed, 5s);
     co_return got == std::tuple{3, QStringLiteral("x")} &&
-              silent == std::unexpected(RunError::timedOut()) && !gone &&
-              gone.error().kind == RunError::Kind::gone;
+        silent == std::unexpected(RunError::timedOut()) && !gone &&
+        gone.error().kind == RunError::Kind::gone;
   };
   const auto outcome = runOnEventLoop(routine());
   ASSERT_EQ(outcome.index(), 0u);
@@ -154,11 +165,12 @@ TEST_F(WaitsTest, CallbacksCountOnceAndInterruptionEndsTheWait) {
       done(std::unexpected(RunError::failed("second call")));
     });
     QTimer::singleShot(10, &context, [&] { interruption.request_stop(); });
-    auto stopped = co_await callback<QString>(waits, 10s, [&](Completion<QString> done) { kept = done; });
+    auto stopped =
+        co_await callback<QString>(waits, 10s, [&](Completion<QString> done) { kept = done; });
     (*kept)(QStringLiteral("too late"));
     co_await sleep(waits, 10ms);
     co_return first == QStringLiteral("written") &&
-              stopped == std::unexpected(RunError::interrupted());
+        stopped == std::unexpected(RunError::interrupted());
   };
   const auto outcome = runOnEventLoop(routine());
   ASSERT_EQ(outcome.index(), 0u);

@@ -1,9 +1,9 @@
 #include "devmodes/selfcheck/harness/window_lines.hpp"
 
+#include <fmt/format.h>
+
 #include <QApplication>
 #include <QDebug>
-
-#include <fmt/format.h>
 
 #include "devmodes/selfcheck/harness/value_forms.hpp"
 
