@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <QStringList>
+#include <csignal>
 #include <cstdio>
 
+#include "app/shell/document_controller.hpp"
 #include "app/shell/launch_options.hpp"
 #include "app/shell/main_window.hpp"
+#include "app/workspace/app_folders.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/test_environment.hpp"
 #include "core/platform/library_logging.hpp"
 
 namespace {
@@ -25,8 +29,8 @@ int unavailableMode(const char* option) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using quorvale::app::LaunchOptions;
-  const LaunchOptions launch = quorvale::app::parseLaunch(rawArguments(argc, argv));
+  using namespace quorvale::app;
+  const LaunchOptions launch = parseLaunch(rawArguments(argc, argv));
   quorvale::quietLibraryLogging();
   switch (launch.mode) {
     case LaunchOptions::Mode::snapshots:
@@ -39,19 +43,35 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // A save beyond the file-size limit fails with an error the window reports, instead of the
+  // signal ending the application with the user's changes.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvale"));
   QApplication::setOrganizationName(QStringLiteral("Quorvale"));
   QGuiApplication::setDesktopFileName(QStringLiteral("com.dervanth.quorvale"));
+  QApplication::setQuitOnLastWindowClosed(true);
 
   if (launch.resetOnboarding) {
-    auto& preferences = quorvale::app::Preferences::shared();
+    auto& preferences = Preferences::shared();
     preferences.setHasCompletedOnboarding(false);
     preferences.setHasSeenTour(false);
     preferences.setNewProjectSetup(std::nullopt);
   }
 
-  quorvale::app::MainWindow window;
-  window.show();
-  return QApplication::exec();
+  // Developer modes keep no recent list.
+  DocumentController controller(
+      RecentProjects(TestEnvironment::current() ? std::filesystem::path() : recentProjectsFile()));
+  QObject::connect(&controller, &DocumentController::quitFinished, &application,
+                   [](bool allClosed) {
+                     if (allClosed) QApplication::quit();
+                   });
+  // The files are read from what Qt leaves of the command line, once it took its own options.
+  for (const QString& file : parseLaunch(QApplication::arguments()).files) {
+    controller.openFile(file.toStdString());
+  }
+  if (controller.windows().empty()) controller.newDocument();
+  const int status = QApplication::exec();
+  Preferences::replaceShared(nullptr);
+  return status;
 }
