@@ -7,10 +7,7 @@
 namespace {
 
 TEST(MainWindow, OpensTitledAtTheDefaultSize) {
-  int argc = 1;
-  char name[] = "quorvale_app_tests";
-  char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
+  ASSERT_NE(QApplication::instance(), nullptr);
   quorvale::app::MainWindow window;
   window.show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorvale"));
