@@ -1,32 +1,29 @@
-// One QApplication for every test of the application, made before the first test runs: widgets,
-// fonts and pixmaps need it, and Qt allows one per process.
+// The application tests share one QApplication for the whole run, made before the first test,
+// on the offscreen platform unless the environment names another.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
-#include "app/kit/theme.hpp"
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
-class QtApplication : public testing::Environment {
+class QtApplicationEnvironment : public testing::Environment {
  public:
   void SetUp() override {
-    static int argc = 1;
-    static char name[] = "quorvale_app_tests";
-    static char* argv[] = {name, nullptr};
-    application_ = new QApplication(argc, argv);
-    quorvale::app::Theme::install(*application_);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    application_ = std::make_unique<QApplication>(argc_, argv_);
   }
-  void TearDown() override {
-    delete application_;
-    application_ = nullptr;
-  }
+  void TearDown() override { application_.reset(); }
 
  private:
-  QApplication* application_ = nullptr;
+  int argc_ = 1;
+  char name_[20] = "quorvale_app_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> application_;
 };
 
 [[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new QtApplication);
+    testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/kit/text_scale.hpp"
+#include "app/kit/theme.hpp"
 
 namespace quorvale::app::testing {
 
@@ -62,8 +63,18 @@ inline std::string describe(QRgb pixel) {
 
 namespace quorvale::app::testing {
 
+// The look the application installs at start-up, once per test run.
+inline void installTheme() {
+  static const bool installed = [] {
+    Theme::install(*qApp);
+    return true;
+  }();
+  (void)installed;
+}
+
 // Shows `window` and makes it the active one, so that focus moves as it does for a user.
 inline bool showActive(QWidget& window) {
+  installTheme();
   window.show();
   QApplication::setActiveWindow(&window);
   return QTest::qWaitForWindowActive(&window);

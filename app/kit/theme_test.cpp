@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "app/kit/kit_test_support.hpp"
+
 namespace {
 
 using namespace quorvale::app;
@@ -51,6 +53,7 @@ TEST(Theme, EveryColourIsExactlyItsComponentsOver255) {
 }
 
 TEST(Theme, PaletteOfQtWidgetsComesFromTheTheme) {
+  quorvale::app::testing::installTheme();
   const QPalette p = Theme::palette();
   EXPECT_EQ(p.color(QPalette::Window), Theme::panel);
   EXPECT_EQ(p.color(QPalette::Base), Theme::background);

@@ -56,23 +56,13 @@ void serveFor(std::chrono::milliseconds span) {
   eventually([] { return false; }, span);
 }
 
-// The test binary's shared application when there is one (Qt allows one per process), else
-// one of the test's own.
-struct ApplicationRelease {
-  bool owned = true;
-  void operator()(QCoreApplication* application) const {
-    if (owned) delete application;
-  }
-};
-using ApplicationHandle = std::unique_ptr<QCoreApplication, ApplicationRelease>;
-
-ApplicationHandle makeApplication() {
-  if (QCoreApplication* shared = QCoreApplication::instance())
-    return ApplicationHandle(shared, ApplicationRelease{false});
+// The test run's shared application when there is one, else one of the test's own.
+QCoreApplication* makeApplication() {
+  if (QCoreApplication::instance() != nullptr) return nullptr;
   static int argc = 1;
   static char name[] = "quorvale_app_tests";
   static char* argv[] = {name, nullptr};
-  return ApplicationHandle(new QCoreApplication(argc, argv));
+  return new QCoreApplication(argc, argv);
 }
 
 enum class Answer {
@@ -319,7 +309,7 @@ class SleepInhibitorOnBus : public testing::Test {
     return std::make_unique<SleepInhibitor>(std::move(options));
   }
 
-  ApplicationHandle application_{makeApplication()};
+  std::unique_ptr<QCoreApplication> application_{makeApplication()};
   PrivateBus bus_;
   QString clientName_ = QStringLiteral("inhibitor-client");
   std::shared_ptr<HeldLog> log_ = std::make_shared<HeldLog>();
@@ -498,7 +488,7 @@ TEST(SleepInhibitorWithoutBus, BeginAndEndReturnAtOnceAndHoldNothing) {
   display.unset();  // no X server to start a bus through either
   runtime.set(folder.path());
   system.set(QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("no-bus")));
-  ApplicationHandle application(makeApplication());
+  std::unique_ptr<QCoreApplication> application(makeApplication());
 
   std::atomic<int> changes = 0;
   SleepInhibitorOptions options;

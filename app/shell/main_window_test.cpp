@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 namespace {
 
 TEST(MainWindow, OpensTitledAtTheDefaultSize) {
-  ASSERT_NE(QApplication::instance(), nullptr);
   quorvale::app::MainWindow window;
   window.show();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorvale"));
