@@ -1,7 +1,7 @@
 #pragma once
 
-// The interface's current text scale, in one place every control reads and follows. Until the
-// preferences drive it the scale is that of the default text size.
+// The interface's current text scale, in one place every control reads and follows: the text
+// size of the shared preferences once they exist, the default size until then.
 
 #include <QObject>
 #include <QPointer>
@@ -20,10 +20,11 @@ class TextScale : public QObject {
 
   static TextScale& shared();
 
-  double scale() const { return scale_; }
-  Sizes sizes() const { return Sizes{scale_}; }
-  // Emits `changed` only when the scale differs. A scale that is not a positive finite number
-  // is taken as 1.
+  double scale() const;
+  Sizes sizes() const { return Sizes{scale()}; }
+  // Sets the scale until the preferences' text size next changes (the snapshot mode and tests
+  // set it directly). Emits `changed` only when the scale differs; a scale that is not a
+  // positive finite number is taken as 1.
   void setScale(double scale);
 
  signals:
@@ -31,7 +32,11 @@ class TextScale : public QObject {
 
  private:
   TextScale() = default;
-  double scale_ = defaultScale;
+  // Follows the shared preferences, also when they were replaced since.
+  void follow() const;
+
+  mutable double scale_ = defaultScale;
+  mutable QPointer<QObject> followed_;
 };
 
 // The sizes at the current scale.
