@@ -1,0 +1,249 @@
+#include "app/kit/choice_controls.hpp"
+
+#include <QAbstractButton>
+#include <QActionGroup>
+#include <QPainter>
+
+#include "app/kit/accessibility.hpp"
+#include "app/kit/kit_fonts.hpp"
+#include "app/kit/painting.hpp"
+#include "app/kit/text_scale.hpp"
+#include "app/kit/theme.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+// A child button painted by its owner's function, so each segment and cell is its own
+// clickable, accessible element.
+class PaintedCell : public QAbstractButton {
+ public:
+  using Painter = std::function<void(QPainter&, const QRectF&)>;
+  PaintedCell(QWidget* parent, Painter paint) : QAbstractButton(parent), paint_(std::move(paint)) {
+    setFocusPolicy(Qt::NoFocus);
+    setKitAccessibleRole(this, KitRole::cell);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint_(painter, QRectF(rect()));
+  }
+
+ private:
+  Painter paint_;
+};
+
+// Menu titles treat "&" as a mnemonic marker; a caller's text shows as written.
+QString escapedMenuTitle(QString title) { return title.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
+
+InspectorMenu::InspectorMenu(const QString& label, std::vector<std::vector<QString>> sections,
+                             QWidget* parent)
+    : QPushButton(parent), sections_(std::move(sections)), menu_(new QMenu(this)) {
+  setAccessibleName(label);
+  setKitAccessibleRole(this, KitRole::comboBox);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  menu_->setSeparatorsCollapsible(false);
+  for (const auto& group : sections_) titles_.insert(titles_.end(), group.begin(), group.end());
+  setMenu(menu_);
+  rebuild();
+  followTextScale(this);
+}
+
+void InspectorMenu::rebuild() {
+  menu_->clear();
+  int index = 0;
+  bool first = true;
+  const auto chosen = selection_.value();
+  for (const auto& group : sections_) {
+    if (!first) menu_->addSeparator();
+    first = false;
+    for (const auto& title : group) {
+      QAction* action = menu_->addAction(escapedMenuTitle(title));
+      action->setCheckable(true);
+      action->setChecked(chosen && *chosen == index);
+      connect(action, &QAction::triggered, this, [this, index] {
+        if (onSelect) onSelect(index);
+      });
+      ++index;
+    }
+  }
+}
+
+void InspectorMenu::setSelection(Mixed<int> selection) {
+  selection_ = selection;
+  rebuild();
+  const auto chosen = selection_.value();
+  setKitAccessibleValue(this, chosen ? titles_.at(static_cast<std::size_t>(*chosen))
+                              : selection_.isMixed() ? QStringLiteral("Mixed")
+                                                     : QString());
+  update();
+}
+
+QString InspectorMenu::faceText() const {
+  if (const auto chosen = selection_.value()) return titles_.at(static_cast<std::size_t>(*chosen));
+  return selection_.isMixed() ? QStringLiteral("Mixed") : QStringLiteral("\u2014");
+}
+
+QSize InspectorMenu::sizeHint() const { return {120, currentSizes().length(22)}; }
+
+void InspectorMenu::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!isEnabled()) painter.setOpacity(0.4);
+  paintRoundedRect(painter, QRectF(rect()), 4, Theme::raised, Theme::separator);
+  const Sizes sizes = currentSizes();
+  const bool uniform = selection_.value().has_value();
+  const double chevron = sizes.font(8);
+  const QRectF text = QRectF(rect()).adjusted(7, 0, -7 - chevron - 2, 0);
+  painter.setFont(KitFonts::font(this, sizes.font(11), FontWeight::regular, !uniform));
+  painter.setPen(uniform ? Theme::textPrimary : Theme::textTertiary);
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   painter.fontMetrics().elidedText(faceText(), Qt::ElideRight, int(text.width())));
+  paintSymbol(painter, this, "chevron.up.chevron.down",
+              QRectF(width() - 7 - chevron, 0, chevron, height()), chevron, Theme::textTertiary);
+}
+
+SegmentedPicker::SegmentedPicker(const QString& label, std::vector<QString> titles,
+                                 std::vector<std::string> symbols, QWidget* parent)
+    : QWidget(parent), titles_(std::move(titles)), symbols_(std::move(symbols)) {
+  setAccessibleName(label);
+  setKitAccessibleRole(this, KitRole::group);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  for (std::size_t i = 0; i < titles_.size(); ++i) {
+    const int index = static_cast<int>(i);
+    auto* segment = new PaintedCell(this, [this, index](QPainter& painter, const QRectF& r) {
+      const bool chosen = isChosen(index);
+      if (chosen) paintRoundedRect(painter, r, 3, Theme::separator);
+      const QColor ink = chosen ? Theme::textPrimary : Theme::textSecondary;
+      const Sizes sizes = currentSizes();
+      if (!symbols_.empty()) {
+        const double side = sizes.font(10.5);
+        paintSymbol(painter, segments_[static_cast<std::size_t>(index)], symbols_[static_cast<std::size_t>(index)], r, side, ink);
+        return;
+      }
+      QFont font = KitFonts::font(this, sizes.font(11), chosen ? FontWeight::semibold : FontWeight::regular);
+      const QString& title = titles_[static_cast<std::size_t>(index)];
+      const double natural = QFontMetricsF(font).horizontalAdvance(title);
+      if (natural > r.width() - 4) font.setPointSizeF(font.pointSizeF() * std::max(0.85, (r.width() - 4) / natural));
+      painter.setFont(font);
+      painter.setPen(ink);
+      painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, title);
+    });
+    segment->setToolTip(titles_[i]);
+    segment->setAccessibleName(titles_[i]);
+    connect(segment, &QAbstractButton::clicked, this, [this, index] {
+      if (onSelect) onSelect(index);
+    });
+    segments_.push_back(segment);
+  }
+  followTextScale(this, [this] { place(); });
+}
+
+bool SegmentedPicker::isChosen(int index) const {
+  const auto chosen = selection_.value();
+  return chosen && *chosen == index;
+}
+
+void SegmentedPicker::setSelection(Mixed<int> selection) {
+  selection_ = selection;
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    setKitAccessibleSelected(segments_[i], isChosen(static_cast<int>(i)));
+    segments_[i]->update();
+  }
+}
+
+QSize SegmentedPicker::sizeHint() const { return {60 * static_cast<int>(titles_.size()), currentSizes().length(22)}; }
+
+void SegmentedPicker::resizeEvent(QResizeEvent*) { place(); }
+
+void SegmentedPicker::place() {
+  const int n = static_cast<int>(segments_.size());
+  if (n == 0) return;
+  const double inner = width() - 4 - (n - 1);
+  const int h = currentSizes().length(22) - 4;
+  for (int i = 0; i < n; ++i) {
+    const int x0 = 2 + static_cast<int>(std::round(i * (inner / n + 1)));
+    const int x1 = 2 + static_cast<int>(std::round((i + 1) * (inner / n + 1) - 1));
+    segments_[static_cast<std::size_t>(i)]->setGeometry(x0, (height() - h) / 2, x1 - x0, h);
+  }
+}
+
+void SegmentedPicker::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintRoundedRect(painter, QRectF(rect()), 4, Theme::background, Theme::separator);
+}
+
+QString PositionGrid::cellName(OverlayPosition position) {
+  switch (position) {
+    case OverlayPosition::topLeft: return QStringLiteral("Top Left");
+    case OverlayPosition::top: return QStringLiteral("Top");
+    case OverlayPosition::topRight: return QStringLiteral("Top Right");
+    case OverlayPosition::left: return QStringLiteral("Left");
+    case OverlayPosition::center: return QStringLiteral("Centre");
+    case OverlayPosition::right: return QStringLiteral("Right");
+    case OverlayPosition::bottomLeft: return QStringLiteral("Bottom Left");
+    case OverlayPosition::bottom: return QStringLiteral("Bottom");
+    case OverlayPosition::bottomRight: return QStringLiteral("Bottom Right");
+  }
+  return {};
+}
+
+PositionGrid::PositionGrid(const QString& label, QWidget* parent) : QWidget(parent) {
+  setAccessibleName(label);
+  setKitAccessibleRole(this, KitRole::group);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  for (const auto& row : rows)
+    for (const OverlayPosition position : row) {
+      auto* cell = new PaintedCell(this, [this, position](QPainter& painter, const QRectF& r) {
+        const bool uniform = selection_.value() == position;
+        const bool mixedFirst = selection_.isMixed() && selection_.firstValue() == position;
+        const QSizeF dot = uniform ? QSizeF(12, 6) : QSizeF(8, 4);
+        const QColor colour = uniform ? Theme::accent : mixedFirst ? Theme::textTertiary : Theme::separator;
+        paintRoundedRect(painter, QRectF(r.center() - QPointF(dot.width() / 2, dot.height() / 2), dot), 1.5, colour);
+      });
+      cell->setToolTip(cellName(position));
+      cell->setAccessibleName(cellName(position));
+      connect(cell, &QAbstractButton::clicked, this, [this, position] {
+        if (onSelect) onSelect(position);
+      });
+      cells_.push_back(cell);
+    }
+  followTextScale(this, [this] { place(); });
+}
+
+QWidget* PositionGrid::cell(OverlayPosition position) const {
+  return cells_.at(static_cast<std::size_t>(position));
+}
+
+void PositionGrid::setSelection(Mixed<OverlayPosition> selection) {
+  selection_ = selection;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    setKitAccessibleSelected(cells_[i], selection_.value() == static_cast<OverlayPosition>(i));
+    cells_[i]->update();
+  }
+}
+
+QSize PositionGrid::sizeHint() const {
+  const Sizes sizes = currentSizes();
+  return {3 * sizes.length(22) + 6, 3 * sizes.length(14) + 6};
+}
+
+void PositionGrid::resizeEvent(QResizeEvent*) { place(); }
+
+void PositionGrid::place() {
+  const Sizes sizes = currentSizes();
+  const int w = sizes.length(22), h = sizes.length(14);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) cell(rows[r][c])->setGeometry(3 + c * w, 3 + r * h, w, h);
+  updateGeometry();
+}
+
+void PositionGrid::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintRoundedRect(painter, QRectF(rect()), 4, Theme::background, Theme::separator);
+}
+
+}  // namespace quorvale::app

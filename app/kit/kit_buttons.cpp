@@ -1,0 +1,198 @@
+#include "app/kit/kit_buttons.hpp"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include "app/kit/accessibility.hpp"
+#include "app/kit/kit_fonts.hpp"
+#include "app/kit/painting.hpp"
+#include "app/kit/text_scale.hpp"
+#include "app/kit/theme.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+bool pointerOver(const QAbstractButton* button) { return button->isEnabled() && button->underMouse(); }
+
+}  // namespace
+
+BarButton::BarButton(const QString& title, bool prominent, QWidget* parent)
+    : QPushButton(title, parent), prominent_(prominent) {
+  setAttribute(Qt::WA_Hover);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setAccessibleName(title);
+  followTextScale(this);
+}
+
+QSize BarButton::sizeHint() const {
+  const Sizes sizes = currentSizes();
+  const QFont& f = KitFonts::font(this, sizes.font(fontPoints()),
+                                  prominent_ ? FontWeight::semibold : FontWeight::medium);
+  double w = QFontMetricsF(f).horizontalAdvance(text()) + 2 * padding();
+  if (!symbol().empty()) w += sizes.font(symbolPoints()) + 5;
+  return {static_cast<int>(std::ceil(w)), sizes.length(heightPoints())};
+}
+
+void BarButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!isEnabled()) painter.setOpacity(0.4);
+  const bool pressed = isDown();
+  QColor fill;
+  if (prominent_) fill = pressed ? Theme::withOpacity(Theme::accent, 0.8) : Theme::accent;
+  else if (pressed) fill = Theme::separator;
+  else if (pointerOver(this)) fill = Theme::hover;
+  else fill = Theme::raised;
+  paintRoundedRect(painter, QRectF(rect()), radius(), fill,
+                   prominent_ ? QColor(Qt::transparent) : Theme::separator);
+
+  const Sizes sizes = currentSizes();
+  const QFont& f = KitFonts::font(this, sizes.font(fontPoints()),
+                                  prominent_ ? FontWeight::semibold : FontWeight::medium);
+  const QColor ink = prominent_ ? Theme::onAccent : Theme::textPrimary;
+  const double textWidth = QFontMetricsF(f).horizontalAdvance(text());
+  const double symbolSide = symbol().empty() ? 0 : sizes.font(symbolPoints());
+  const double total = textWidth + (symbolSide > 0 ? symbolSide + 5 : 0);
+  double x = (width() - total) / 2;
+  if (symbolSide > 0) {
+    paintSymbol(painter, this, symbol(), QRectF(x, 0, symbolSide, height()), symbolSide, ink);
+    x += symbolSide + 5;
+  }
+  painter.setFont(f);
+  painter.setPen(ink);
+  painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+InspectorButton::InspectorButton(const QString& title, std::string systemImage, bool prominent,
+                                 QWidget* parent)
+    : BarButton(title, prominent, parent), systemImage_(std::move(systemImage)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+IconButton::IconButton(std::string systemImage, const QString& help, int size, QWidget* parent)
+    : QAbstractButton(parent), systemImage_(std::move(systemImage)), size_(size) {
+  setAttribute(Qt::WA_Hover);
+  setToolTip(help);
+  setAccessibleName(help);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::NoFocus);
+  followTextScale(this);
+}
+
+void IconButton::setOn(bool on) {
+  if (on == on_) return;
+  on_ = on;
+  update();
+}
+
+QSize IconButton::sizeHint() const {
+  const int side = currentSizes().length(size_);
+  return {side, side};
+}
+
+void IconButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!isEnabled()) painter.setOpacity(0.35);
+  const bool over = pointerOver(this);
+  if (over) paintRoundedRect(painter, QRectF(rect()), 4, Theme::hover);
+  const QColor ink = on_ ? Theme::accent : over ? Theme::textPrimary : Theme::textSecondary;
+  const double points = currentSizes().font(12);
+  paintSymbol(painter, this, systemImage_, QRectF(rect()), points, ink);
+}
+
+IconToggle::IconToggle(std::string systemImage, const QString& label, int width, QWidget* parent)
+    : QAbstractButton(parent), systemImage_(std::move(systemImage)), width_(width) {
+  setAttribute(Qt::WA_Hover);
+  setToolTip(label);
+  setAccessibleName(label);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::NoFocus);
+  setKitAccessibleRole(this, KitRole::checkBox);
+  setState(false);
+  followTextScale(this);
+}
+
+void IconToggle::setState(std::optional<bool> isOn) {
+  isOn_ = isOn;
+  setKitAccessibleValue(this, !isOn ? QStringLiteral("Mixed") : *isOn ? QStringLiteral("On")
+                                                                       : QStringLiteral("Off"));
+  update();
+}
+
+QSize IconToggle::sizeHint() const {
+  const Sizes sizes = currentSizes();
+  return {sizes.length(width_), sizes.length(22)};
+}
+
+void IconToggle::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const bool on = isOn_.value_or(false);
+  const bool over = pointerOver(this);
+  QColor ink, fill, outline;
+  if (on) {
+    ink = Theme::accent;
+    fill = Theme::withOpacity(Theme::accent, 0.14);
+    outline = Theme::withOpacity(Theme::accent, 0.55);
+  } else {
+    ink = over ? Theme::textPrimary : Theme::textSecondary;
+    fill = over ? Theme::hover : Theme::raised;
+    outline = Theme::separator;
+  }
+  paintRoundedRect(painter, QRectF(rect()), 4, fill, outline);
+  paintSymbol(painter, this, systemImage_, QRectF(rect()), currentSizes().font(11), ink);
+  if (!isOn_) painter.fillRect(QRectF(width() - 3 - 6, height() - 3 - 1.5, 6, 1.5), Theme::textSecondary);
+}
+
+MiniSwitch::MiniSwitch(const QString& label, QWidget* parent) : QAbstractButton(parent), label_(label) {
+  setAccessibleName(label);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::NoFocus);
+  setKitAccessibleRole(this, KitRole::button);
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (action) action(!on_);
+  });
+  refresh();
+  followTextScale(this);
+}
+
+void MiniSwitch::setOn(bool on) {
+  if (on == on_) return;
+  on_ = on;
+  auto* animation = new QVariantAnimation(this);
+  animation->setDuration(120);
+  animation->setEasingCurve(QEasingCurve::OutCubic);
+  animation->setStartValue(knob_);
+  animation->setEndValue(on ? 1.0 : 0.0);
+  connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    knob_ = v.toDouble();
+    update();
+  });
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+  refresh();
+}
+
+void MiniSwitch::refresh() {
+  setToolTip(QStringLiteral("Turn ") + label_ + (on_ ? QStringLiteral(" off") : QStringLiteral(" on")));
+  setKitAccessibleValue(this, on_ ? QStringLiteral("On") : QStringLiteral("Off"));
+  update();
+}
+
+QSize MiniSwitch::sizeHint() const {
+  const Sizes sizes = currentSizes();
+  return {sizes.length(26), sizes.length(14)};
+}
+
+void MiniSwitch::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF track(rect());
+  paintRoundedRect(painter, track, track.height() / 2, on_ ? Theme::accent : Theme::separator);
+  const double knob = track.height() - 4;
+  const double x = 2 + knob_ * (track.width() - 4 - knob);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(on_ ? Theme::withOpacity(Theme::onAccent, 0.9) : Theme::textSecondary);
+  painter.drawEllipse(QRectF(x, 2, knob, knob));
+}
+
+}  // namespace quorvale::app

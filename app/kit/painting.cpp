@@ -1,0 +1,42 @@
+#include "app/kit/painting.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+#include "app/platform/symbol_icons.hpp"
+
+namespace quorvale::app {
+
+void paintRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+                      const QColor& stroke, double strokeWidth) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (fill.alpha() > 0) {
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, fill);
+  }
+  if (stroke.alpha() > 0 && strokeWidth > 0) {
+    const double half = strokeWidth / 2;
+    QPainterPath outline;
+    outline.addRoundedRect(rect.adjusted(half, half, -half, -half), std::max(0.0, radius - half),
+                           std::max(0.0, radius - half));
+    painter.setPen(QPen(stroke, strokeWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+  }
+  painter.restore();
+}
+
+void paintSymbol(QPainter& painter, const QWidget* widget, std::string_view symbol,
+                 const QRectF& box, double points, const QColor& colour) {
+  const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+  const QPixmap pixmap = symbolPixmap(symbol, points, colour, ratio);
+  if (pixmap.isNull()) return;
+  const QSizeF size = pixmap.deviceIndependentSize();
+  const QPointF topLeft(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2);
+  painter.drawPixmap(topLeft, pixmap);
+}
+
+}  // namespace quorvale::app

@@ -1,0 +1,25 @@
+#pragma once
+
+// Drawing pieces the controls share: rounded rectangles with a hairline inside their edge, and
+// symbols tinted in a theme colour.
+
+#include <QColor>
+#include <QRectF>
+
+#include <string_view>
+
+class QPainter;
+class QWidget;
+
+namespace quorvale::app {
+
+// Fills `rect` rounded by `radius`, then strokes `strokeWidth` inside its edge when `stroke` is
+// not transparent.
+void paintRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+                      const QColor& stroke = Qt::transparent, double strokeWidth = 1.0);
+
+// The symbol filling a `points` square centred in `box`.
+void paintSymbol(QPainter& painter, const QWidget* widget, std::string_view symbol,
+                 const QRectF& box, double points, const QColor& colour);
+
+}  // namespace quorvale::app

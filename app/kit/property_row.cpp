@@ -1,0 +1,43 @@
+#include "app/kit/property_row.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "app/kit/kit_fonts.hpp"
+#include "app/kit/text_scale.hpp"
+#include "app/kit/theme.hpp"
+
+namespace quorvale::app {
+
+PropertyRow::PropertyRow(const QString& label, QWidget* control, Qt::Alignment alignment,
+                         QWidget* parent)
+    : QWidget(parent),
+      label_(new QLabel(label, this)),
+      control_(control),
+      layout_(new QHBoxLayout(this)),
+      alignment_(alignment & Qt::AlignVertical_Mask) {
+  label_->setTextFormat(Qt::PlainText);
+  label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QPalette p = label_->palette();
+  p.setColor(QPalette::WindowText, Theme::textSecondary);
+  label_->setPalette(p);
+  // The control carries its own accessible name.
+  label_->setAccessibleName(QString());
+  label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(8);
+  layout_->addWidget(label_, 0, alignment_ == Qt::AlignTop ? Qt::AlignTop : Qt::AlignVCenter);
+  if (control_) layout_->addWidget(control_, 1, alignment_ | Qt::AlignLeft);
+  refresh();
+  followTextScale(this, [this] { refresh(); });
+}
+
+void PropertyRow::refresh() {
+  const Sizes sizes = currentSizes();
+  label_->setFont(KitFonts::font(this, sizes.font(11)));
+  label_->setFixedWidth(sizes.length(64));
+  label_->setContentsMargins(0, alignment_ == Qt::AlignTop ? 3 : 0, 0, 0);
+  setMinimumHeight(sizes.length(22));
+}
+
+}  // namespace quorvale::app

@@ -1,0 +1,32 @@
+#pragma once
+
+// A labelled row of an inspector: the label in a fixed column, the control taking the rest.
+
+#include <QWidget>
+
+class QLabel;
+class QHBoxLayout;
+
+namespace quorvale::app {
+
+class PropertyRow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Top alignment is for taller controls: the label then lines up with their first line.
+  PropertyRow(const QString& label, QWidget* control, Qt::Alignment alignment = Qt::AlignVCenter,
+              QWidget* parent = nullptr);
+
+  QLabel* label() const { return label_; }
+  QWidget* control() const { return control_; }
+
+ private:
+  void refresh();
+
+  QLabel* label_;
+  QWidget* control_;
+  QHBoxLayout* layout_;
+  Qt::Alignment alignment_;
+};
+
+}  // namespace quorvale::app
