@@ -1,0 +1,338 @@
+// Playback in the monitor: the engine with the window's real renderer chain (renderer, loader
+// and a cache of the default budget) plays 10 seconds at normal speed from rest into a monitor
+// that counts the pictures it gets, at half and at full quality, for
+//
+// - Timelapse: 2,000 one-frame clips of 1080p-sized camera photos at 24 fps, so the 240 frames
+//   played are 240 different photos, each decoded once.
+// - Slideshow: 20 of those photos, 3 seconds each at 30 fps, zooming and panning, joined by
+//   half-second cross dissolves: every frame is a render of its own.
+//
+// The benchmark spins the Qt event loop itself for the 10 seconds of real time, as the
+// application's loop would run, so the engine's own timer, renders and prefetches drive
+// playback. The figures are the engine's own: delivered = presented ÷ due frames, dropped
+// frames and the mean render time (request to result). The benchmark's time is that mean
+// render time, so that it is printed against the reference; each case also prints its
+// delivery against its target.
+//
+// The photos are written once per run into a temporary folder, removed at the end; each
+// differs from the others like real photos do (the pattern moves and the grain is new), so
+// each decodes at the cost of a real one.
+
+// Before any Qt header: GLib (under libvips) names a member "signals", which Qt defines away.
+#include <vips/vips8>
+// clang-format off
+#include "bench/camera_photo.hpp"
+#include "core/platform/image_test_files.hpp"
+#include "core/platform/vips_runtime.hpp"
+// clang-format on
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/workspace/editor_state.hpp"
+#include "app/workspace/monitor_quality.hpp"
+#include "app/workspace/playback_engine.hpp"
+#include "app/workspace/playback_stats.hpp"
+#include "app/workspace/preferences.hpp"
+#include "bench/qt_bench_application.hpp"
+#include "core/model/motion.hpp"
+#include "core/model/project.hpp"
+#include "core/platform/bounded_parallel_for.hpp"
+#include "core/render/frame_renderer.hpp"
+#include "core/render/image_cache.hpp"
+#include "core/render/image_loader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quorvale;
+using namespace std::chrono_literals;
+
+constexpr int photoWidth = 1920;
+constexpr int photoHeight = 1280;
+constexpr int photoCount = 240;
+constexpr int timelapseClips = 2000;
+constexpr int slideshowPhotos = 20;
+constexpr int slideFrames = 90;     // 3 s at 30 fps
+constexpr int dissolveFrames = 15;  // 0.5 s
+constexpr auto playTime = 10s;
+
+std::string photoName(int index) {
+  return fmt::format("{:03d}.jpg", index);
+}
+
+// ---------------------------------------------------------------------------------------
+// The photos
+
+// How far the pattern moves from one photo to the next.
+constexpr int stepX = 6;
+constexpr int stepY = 3;
+
+// Colour ramps and rings over the area that every photo's crop of it covers, made once.
+vips::VImage patternCanvas() {
+  using vips::VImage;
+  const int width = photoWidth + stepX * photoCount;
+  const int height = photoHeight + stepY * photoCount;
+  const VImage xy = VImage::xyz(width, height);
+  const VImage x = xy[0];
+  const VImage y = xy[1];
+  const VImage dx = x - width / 2.0;
+  const VImage dy = y - height / 2.0;
+  const VImage red = (x / 8 + y / 13) % 256;
+  const VImage green = (x / 13 + y / 8) % 256;
+  const VImage blue = ((dx * dx + dy * dy) / 1000) % 256;
+  return red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR).copy_memory();
+}
+
+// Photo `index`: the pattern moved on by `index` steps, with grain of its own.
+bool writePhoto(const vips::VImage& pattern, const fs::path& path, int index) {
+  try {
+    using vips::VImage;
+    const VImage grain = VImage::gaussnoise(
+        photoWidth, photoHeight, VImage::option()->set("sigma", 6.0)->set("seed", index + 1));
+    bench::saveAsCameraPhoto(
+        pattern.crop(stepX * index, stepY * index, photoWidth, photoHeight) + grain - 128, path);
+    return true;
+  } catch (const std::exception&) {
+    vips_error_clear();
+    return false;
+  }
+}
+
+// The run's photos, written on first use and removed when the benchmark program ends.
+class PhotoFolder {
+ public:
+  static const PhotoFolder& shared() {
+    static const PhotoFolder folder;
+    return folder;
+  }
+
+  bool ready() const { return ready_; }
+  const fs::path& path() const { return scratch_.path(); }
+
+ private:
+  PhotoFolder() {
+    if (path().empty() || !vipsIsReady()) return;
+    const auto start = std::chrono::steady_clock::now();
+    vips::VImage pattern;
+    try {
+      pattern = patternCanvas();
+    } catch (const std::exception&) {
+      vips_error_clear();
+      return;
+    }
+    // One photo per thread, each written by one libvips worker.
+    const int concurrency = vips_concurrency_get();
+    vips_concurrency_set(1);
+    std::atomic<bool> allWritten{true};
+    boundedParallelFor(photoCount, std::thread::hardware_concurrency(), [&](std::size_t i) {
+      const int index = static_cast<int>(i);
+      if (!writePhoto(pattern, path() / photoName(index), index)) allWritten = false;
+    });
+    vips_concurrency_set(concurrency);
+    std::fprintf(stderr, "Wrote %d photos of %dx%d in %.1f s\n", photoCount, photoWidth,
+                 photoHeight,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    ready_ = allWritten;
+  }
+
+  fixtures::ScratchFolder scratch_;
+  bool ready_ = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// The projects, as an import of the photos would make them
+
+enum class Job { timelapse, slideshow };
+
+std::string_view jobName(Job job) {
+  return job == Job::timelapse ? "timelapse" : "slideshow";
+}
+
+MediaAsset assetOf(const fs::path& file) {
+  std::error_code error;
+  const auto bytes = fs::file_size(file, error);
+  return MediaAsset(Uuid::random(), file.string(), std::nullopt, std::nullopt, photoWidth,
+                    photoHeight, error ? 0 : static_cast<std::int64_t>(bytes), std::nullopt,
+                    std::nullopt, Date::now(), std::string("public.jpeg"));
+}
+
+// The timelapse's clips go round the photos; the first 240 frames, all that 10 seconds play,
+// are different photos.
+Project timelapse(const fs::path& photos) {
+  Project project;
+  project.sequence.setSize({1920, 1080});
+  project.sequence.frameRate = FrameRate(24, 1);
+  std::vector<MediaAsset> assets;
+  std::vector<Clip> clips;
+  for (int i = 0; i < photoCount; ++i) assets.push_back(assetOf(photos / photoName(i)));
+  for (int i = 0; i < timelapseClips; ++i) {
+    Clip clip;
+    clip.assetID = assets[static_cast<std::size_t>(i % photoCount)].id;
+    clip.durationFrames = 1;
+    clips.push_back(std::move(clip));
+  }
+  project.assets.assign(std::move(assets));
+  project.clips.assign(std::move(clips));
+  return project;
+}
+
+Project slideshow(const fs::path& photos) {
+  Project project;
+  project.sequence.setSize({1920, 1080});
+  project.sequence.frameRate = FrameRate(30, 1);
+  project.sequence.defaultFit = FitMode::fill;
+  std::vector<MediaAsset> assets;
+  std::vector<Clip> clips;
+  for (int i = 0; i < slideshowPhotos; ++i) {
+    MediaAsset asset = assetOf(photos / photoName(i));
+    Clip clip;
+    clip.assetID = asset.id;
+    clip.durationFrames = slideFrames;
+    clip.motion = Motion{.preset = alternateCycle()[static_cast<std::size_t>(i) % 4],
+                         .amount = 0.5,
+                         .easing = Easing::easeInOut};
+    if (i + 1 < slideshowPhotos)
+      clip.transitionOut =
+          Transition{TransitionKind::crossDissolve, dissolveFrames, Direction::left};
+    assets.push_back(std::move(asset));
+    clips.push_back(std::move(clip));
+  }
+  project.assets.assign(std::move(assets));
+  project.clips.assign(std::move(clips));
+  return project;
+}
+
+// ---------------------------------------------------------------------------------------
+// The benchmark
+
+// Runs the event loop until `done` holds or `limit` has passed; a timer of its own wakes the
+// loop, so it waits for events instead of spinning.
+template <typename Done>
+bool runEventsUntil(Done done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  QTimer wake;
+  wake.setInterval(5ms);
+  wake.start();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+struct Played {
+  app::PlaybackStats stats;
+  std::int64_t monitorPictures = 0;
+};
+
+std::string_view qualityName(app::MonitorQuality quality) {
+  return quality == app::MonitorQuality::full ? "full" : "half";
+}
+
+void Playback(benchmark::State& state, Job job, app::MonitorQuality quality, double target) {
+  bench::qtApplication();
+  const PhotoFolder& photos = PhotoFolder::shared();
+  if (!photos.ready()) return state.SkipWithError("the photos could not be written");
+  const Project project =
+      job == Job::timelapse ? timelapse(photos.path()) : slideshow(photos.path());
+
+  Played played;
+  for (auto _ : state) {
+    app::Preferences preferences{fs::path{}, 0ms};
+    preferences.setMonitorQuality(quality);
+    preferences.setLoopPlayback(false);
+    app::EditorState editor;
+    auto renderer = std::make_shared<FrameRenderer>(
+        std::make_shared<ImageLoader>(std::make_shared<ImageCache>(ImageCache::defaultBudget())));
+    app::PlaybackEngine engine(editor, preferences, renderer);
+    QObject monitor;
+    std::int64_t pictures = 0;
+    bool playing = false;
+    engine.setOnFrame(
+        [&](const QImage& image) {
+          if (playing && !image.isNull()) ++pictures;
+        },
+        &monitor);
+    // At rest: the first frame is on screen and nothing is being rendered.
+    engine.load(project);
+    if (!runEventsUntil([&] { return engine.isIdle() && engine.displayedFrame().has_value(); },
+                        10s))
+      return state.SkipWithError("the first frame did not arrive");
+
+    playing = true;
+    engine.play(1.0);
+    const auto start = std::chrono::steady_clock::now();
+    runEventsUntil([&] { return std::chrono::steady_clock::now() - start >= playTime; },
+                   playTime + 1s);
+    engine.stop();
+    playing = false;
+    played = {engine.stats(), pictures};
+    // Lets the last render end here rather than on a worker of a destroyed engine.
+    runEventsUntil([&] { return engine.isIdle(); }, 5s);
+    const double meanRender =
+        played.stats.renders > 0
+            ? played.stats.renderSeconds / static_cast<double>(played.stats.renders)
+            : 0.0;
+    state.SetIterationTime(meanRender);
+  }
+
+  const app::PlaybackStats& stats = played.stats;
+  const double delivered = stats.dueFrames > 0 ? static_cast<double>(stats.presentedFrames) /
+                                                     static_cast<double>(stats.dueFrames)
+                                               : 0.0;
+  const double meanRenderMs =
+      stats.renders > 0 ? 1e3 * stats.renderSeconds / static_cast<double>(stats.renders) : 0.0;
+  state.counters["delivered"] = delivered;
+  state.counters["target"] = target;
+  state.counters["met"] = delivered >= target ? 1 : 0;
+  state.counters["due"] = static_cast<double>(stats.dueFrames);
+  state.counters["presented"] = static_cast<double>(stats.presentedFrames);
+  state.counters["dropped"] = static_cast<double>(stats.droppedFrames());
+  state.counters["renders"] = static_cast<double>(stats.renders);
+  state.counters["render_ms"] = meanRenderMs;
+  state.counters["monitor_pictures"] = static_cast<double>(played.monitorPictures);
+  std::fprintf(
+      stderr, "%s playback at %s quality: delivered %.3f (%lld of %lld)  target >= %.2f  %s\n",
+      std::string(jobName(job)).c_str(), std::string(qualityName(quality)).c_str(), delivered,
+      static_cast<long long>(stats.presentedFrames), static_cast<long long>(stats.dueFrames),
+      target, delivered >= target ? "met" : "MISSED");
+}
+
+struct Case {
+  const char* name;
+  Job job;
+  app::MonitorQuality quality;
+  double target;
+};
+
+const bool registered = [] {
+  for (const Case& c :
+       {Case{"PlaybackTimelapse/half", Job::timelapse, app::MonitorQuality::half, 0.98},
+        Case{"PlaybackTimelapse/full", Job::timelapse, app::MonitorQuality::full, 0.95},
+        Case{"PlaybackSlideshow/half", Job::slideshow, app::MonitorQuality::half, 0.99},
+        Case{"PlaybackSlideshow/full", Job::slideshow, app::MonitorQuality::full, 0.99}}) {
+    benchmark::RegisterBenchmark(
+        c.name, [c](benchmark::State& state) { Playback(state, c.job, c.quality, c.target); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
