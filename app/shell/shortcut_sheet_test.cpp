@@ -1,0 +1,67 @@
+#include "app/shell/shortcut_sheet.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <set>
+
+#include "app/kit/kit_test_support.hpp"
+#include "app/onboarding/key_caps.hpp"
+#include "core/editor/shortcut_catalog.hpp"
+
+namespace quorvale::app {
+namespace {
+
+TEST(ShortcutSheet, GroupsAreDealtIntoTwoColumns) {
+  using Columns = std::pair<std::vector<std::size_t>, std::vector<std::size_t>>;
+  EXPECT_EQ(ShortcutSheet::columns(4), (Columns{{0, 2}, {1, 3}}));
+  EXPECT_EQ(ShortcutSheet::columns(3), (Columns{{0, 2}, {1}}));
+  EXPECT_EQ(ShortcutSheet::columns(0), Columns{});
+}
+
+TEST(ShortcutSheet, ListsEveryCommandOnceWithItsKeys) {
+  testing::installTheme();
+  const testing::ScopedTextScale scale(1.0);
+  ShortcutSheet sheet;
+  const auto caps = sheet.findChildren<KeyCaps*>();
+  ASSERT_EQ(caps.size(), 20);
+  std::size_t chords = 0;
+  for (const KeyCaps* row : caps) chords += row->chords().size();
+  EXPECT_EQ(chords, 35u);
+  std::set<std::string> titles;
+  for (const QLabel* label : sheet.findChildren<QLabel*>()) titles.insert(label->text().toStdString());
+  for (const char* group : {"PLAYBACK", "EDITING", "TIMELINE AND INSPECTOR", "FILE"}) {
+    EXPECT_TRUE(titles.contains(group)) << group;
+  }
+  EXPECT_TRUE(titles.contains("Every one of these is also in the menu bar."));
+}
+
+TEST(ShortcutSheet, FollowsTheTextSize) {
+  testing::installTheme();
+  for (const auto& [scale, width] : {std::pair{1.0, 760}, {1.1, 836}, {1.25, 950}}) {
+    const testing::ScopedTextScale scoped(scale);
+    ShortcutSheet sheet;
+    EXPECT_EQ(sheet.width(), width) << scale;
+  }
+  const testing::ScopedTextScale small(1.0);
+  ShortcutSheet sheet;
+  testing::ScopedTextScale large(1.25);
+  EXPECT_EQ(sheet.width(), 950);  // laid out again while open
+}
+
+TEST(ShortcutSheet, DoneReturnAndEscapeClose) {
+  testing::installTheme();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    ShortcutSheet sheet;
+    sheet.show();
+    QSignalSpy finished(&sheet, &QDialog::finished);
+    QTest::keyClick(&sheet, key);
+    EXPECT_EQ(finished.count(), 1) << key;
+    EXPECT_FALSE(sheet.isVisible());
+  }
+}
+
+}  // namespace
+}  // namespace quorvale::app
