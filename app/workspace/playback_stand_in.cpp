@@ -1,0 +1,1 @@
+#include "app/workspace/playback_stand_in.hpp"
