@@ -1,11 +1,198 @@
 #include "app/shell/main_window.hpp"
 
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/shell/document_controller.hpp"
+#include "app/workspace/document_saving.hpp"
+#include "app/workspace/undo_actions.hpp"
+
 namespace quorvale::app {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("Quorvale"));
+namespace {
+
+QString quoted(const QString& name) {
+  return QStringLiteral("\u201C%1\u201D").arg(name);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleDocument> document,
+                       QString untitledName, QWidget* parent)
+    : QMainWindow(parent),
+      controller_(controller),
+      document_(std::move(document)),
+      untitledName_(std::move(untitledName)) {
+  setAttribute(Qt::WA_DeleteOnClose);
   resize(defaultWidth, defaultHeight);
   setCentralWidget(new QWidget(this));
+  document_->setUndoStack(&undoStack_);
+  connect(&undoStack_, &QUndoStack::cleanChanged, this,
+          [this](bool clean) { setWindowModified(!clean); });
+  connect(document_.get(), &QuorvaleDocument::fileURLChanged, this, &MainWindow::updateTitle);
+  buildMenus();
+  updateTitle();
+}
+
+QString MainWindow::displayName() const {
+  if (const auto& file = document_->fileURL()) return QString::fromStdString(file->stem().string());
+  return untitledName_;
+}
+
+void MainWindow::updateTitle() {
+  setWindowTitle(displayName() + QStringLiteral("[*] \u2014 Quorvale"));
+}
+
+void MainWindow::buildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  file->addAction(QStringLiteral("New"), QKeySequence::New, &controller_,
+                  [this] { controller_.newDocument(); });
+  file->addAction(QStringLiteral("Open\u2026"), QKeySequence::Open, this,
+                  [this] { controller_.showOpenDialog(this); });
+  QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
+  connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+    recent->clear();
+    for (const auto& path : controller_.recentProjects().files()) {
+      recent->addAction(QString::fromStdString(path.filename().string()), this,
+                        [this, path] { controller_.openFile(path); });
+    }
+    recent->setEnabled(true);
+  });
+  file->addSeparator();
+  file->addAction(QStringLiteral("Close"), QKeySequence::Close, this, [this] { close(); });
+  file->addAction(QStringLiteral("Save"), QKeySequence::Save, this, [this] { save(); });
+  file->addAction(QStringLiteral("Save As\u2026"), QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+                  this, [this] { saveAs(); });
+  file->addSeparator();
+  file->addAction(QStringLiteral("Quit"), QKeySequence::Quit, &controller_,
+                  [this] { controller_.quit(); });
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+  edit->addAction(createUndoAction(*document_, this));
+  edit->addAction(createRedoAction(*document_, this));
+}
+
+void MainWindow::save(std::function<void(bool)> done) {
+  const auto& file = document_->fileURL();
+  if (!file) {
+    saveAs(std::move(done));
+    return;
+  }
+  const auto report = document_->decodeReport();
+  if (report && report->isFromNewerVersion && !newerVersionAnswered_) {
+    // Saving here would silently drop what this version couldn't read: ask once first.
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvale"),
+                        QStringLiteral("%1 was saved by a newer version of Quorvale. Saving it "
+                                       "here drops what this version can't read.")
+                            .arg(quoted(displayName())),
+                        QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("newerVersionAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton* anyway = box->addButton(QStringLiteral("Save Anyway"), QMessageBox::AcceptRole);
+    QPushButton* elsewhere =
+        box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::ActionRole);
+    box->addButton(QMessageBox::Cancel);
+    connect(box, &QMessageBox::finished, this, [this, box, anyway, elsewhere, done, path = *file] {
+      if (box->clickedButton() == anyway) {
+        newerVersionAnswered_ = true;
+        writeTo(path, done);
+      } else if (box->clickedButton() == elsewhere) {
+        saveAs(done);
+      } else if (done) {
+        done(false);
+      }
+    });
+    box->open();
+    return;
+  }
+  writeTo(*file, std::move(done));
+}
+
+void MainWindow::saveAs(std::function<void(bool)> done) {
+  auto* dialog = new QFileDialog(this, QStringLiteral("Save As"));
+  dialog->setObjectName(QStringLiteral("saveDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setNameFilter(QStringLiteral("Quorvale Project (*.quorvale)"));
+  dialog->setDefaultSuffix(QStringLiteral("quorvale"));
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->selectFile(displayName() + QStringLiteral(".quorvale"));
+  auto chosen = std::make_shared<bool>(false);
+  connect(dialog, &QFileDialog::fileSelected, this, [this, done, chosen](const QString& path) {
+    *chosen = true;
+    newerVersionAnswered_ = true;  // a new file holds nothing this version can't read
+    writeTo(path.toStdString(), done);
+  });
+  connect(dialog, &QFileDialog::finished, this, [done, chosen](int) {
+    if (!*chosen && done) done(false);
+  });
+  dialog->open();
+}
+
+void MainWindow::writeTo(const std::filesystem::path& file, std::function<void(bool)> done) {
+  saveDocument(*document_, file, [this, file, done = std::move(done)](auto outcome) {
+    if (outcome) {
+      controller_.recentProjects().note(file);
+    } else {
+      auto* box =
+          new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvale"),
+                          QStringLiteral("%1 couldn't be saved.").arg(quoted(displayName())),
+                          QMessageBox::Ok, this);
+      box->setObjectName(QStringLiteral("saveFailedAlert"));
+      box->setInformativeText(QString::fromStdString(outcome.error().reason));
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->setWindowModality(Qt::WindowModal);
+      box->open();
+    }
+    if (done) done(outcome.has_value());
+  });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closeApproved_ || undoStack_.isClean()) {
+    event->accept();
+    emit closeAnswered(true);
+    return;
+  }
+  event->ignore();
+  askToSave();
+}
+
+void MainWindow::askToSave() {
+  auto* box = new QMessageBox(
+      QMessageBox::Warning, QStringLiteral("Quorvale"),
+      QStringLiteral("Do you want to save the changes to %1?").arg(quoted(displayName())),
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box->setObjectName(QStringLiteral("saveChangesAlert"));
+  box->button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  connect(box, &QMessageBox::finished, this, [this, box] {
+    const auto answer = box->standardButton(box->clickedButton());
+    if (answer == QMessageBox::Discard) {
+      closeApproved_ = true;
+      close();
+    } else if (answer == QMessageBox::Save) {
+      // The window closes only once its save succeeded.
+      save([this](bool saved) {
+        if (saved) {
+          closeApproved_ = true;
+          close();
+        } else {
+          emit closeAnswered(false);
+        }
+      });
+    } else {
+      emit closeAnswered(false);
+    }
+  });
+  box->open();
 }
 
 }  // namespace quorvale::app

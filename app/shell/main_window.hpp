@@ -1,11 +1,19 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QUndoStack>
+#include <functional>
+#include <memory>
+
+#include "app/workspace/quorvale_document.hpp"
 
 namespace quorvale::app {
 
-// The document window. It holds the four-panel workspace once the panels exist; until then
-// it is an empty window of the design's default size.
+class DocumentController;
+
+// A document window: the project's document with its undo stack, the File and Edit menus and
+// the document's lifecycle (saving, and asking about unsaved changes before it closes). It
+// holds the four-panel workspace once the panels exist.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -13,7 +21,37 @@ class MainWindow : public QMainWindow {
   static constexpr int defaultWidth = 1440;
   static constexpr int defaultHeight = 900;
 
-  explicit MainWindow(QWidget* parent = nullptr);
+  MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleDocument> document,
+             QString untitledName, QWidget* parent = nullptr);
+
+  QuorvaleDocument& document() { return *document_; }
+  QUndoStack& undoStack() { return undoStack_; }
+  // The file's name without its extension, or the untitled name.
+  QString displayName() const;
+
+  // Save to the document's file (Save As without one); `done` hears whether it was saved.
+  void save(std::function<void(bool)> done = {});
+  void saveAs(std::function<void(bool)> done = {});
+
+ signals:
+  // The close question was answered: true when the window is closing, false on Cancel.
+  void closeAnswered(bool closing);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenus();
+  void updateTitle();
+  void writeTo(const std::filesystem::path& file, std::function<void(bool)> done);
+  void askToSave();
+
+  DocumentController& controller_;
+  QUndoStack undoStack_;
+  std::unique_ptr<QuorvaleDocument> document_;
+  QString untitledName_;
+  bool closeApproved_ = false;
+  bool newerVersionAnswered_ = false;
 };
 
 }  // namespace quorvale::app

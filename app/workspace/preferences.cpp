@@ -72,6 +72,10 @@ Preferences& Preferences::shared() {
   return *slot;
 }
 
+Preferences* Preferences::existingShared() {
+  return sharedSlot().get();
+}
+
 void Preferences::replaceShared(std::unique_ptr<Preferences> preferences) {
   auto& slot = sharedSlot();
   slot = std::move(preferences);

@@ -68,6 +68,8 @@ class Preferences : public QObject {
   // Puts another instance in the shared one's place; done by the developer modes before the
   // first window exists. The old instance writes what it still holds first.
   static void replaceShared(std::unique_ptr<Preferences> preferences);
+  // The shared instance when it has been made, without making it.
+  static Preferences* existingShared();
 
   const std::filesystem::path& file() const { return file_; }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+// Makes and keeps the document windows: New, Open (the dialog, Open Recent and files named on
+// the command line share one path), and Quit, which closes the windows one by one and stops
+// when a window's question is answered Cancel.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/workspace/quorvale_document.hpp"
+#include "app/workspace/recent_projects.hpp"
+
+class QWidget;
+
+namespace quorvale::app {
+
+class MainWindow;
+
+class DocumentController : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DocumentController(RecentProjects recent, QObject* parent = nullptr);
+  ~DocumentController() override;
+
+  // A new untitled window ("Untitled", "Untitled 2", …) from the preferences' template.
+  MainWindow* newDocument();
+  // Opens a project file in a window of its own, or raises the window that has it open. A
+  // file that can't be opened is reported and gets no window.
+  MainWindow* openFile(const std::filesystem::path& file);
+  // The window-modal open dialog, attached to `parent`.
+  void showOpenDialog(QWidget* parent);
+  // Closes every window, asking about unsaved changes window by window.
+  void quit();
+
+  std::vector<MainWindow*> windows() const;
+  RecentProjects& recentProjects() { return recent_; }
+
+ signals:
+  // A window was closed for good, or the quit ended (cancelled or all windows closed).
+  void windowsChanged();
+  void quitFinished(bool allClosed);
+
+ private:
+  MainWindow* makeWindow(std::unique_ptr<QuorvaleDocument> document, QString untitledName);
+  void closeNextForQuit();
+
+  RecentProjects recent_;
+  std::vector<QPointer<MainWindow>> windows_;
+  int untitledCount_ = 0;
+  bool quitting_ = false;
+};
+
+}  // namespace quorvale::app

@@ -1,0 +1,72 @@
+#include "app/workspace/document_saving.hpp"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include "core/base/overloaded.hpp"
+#include "core/model/project_codec.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+std::string reasonFor(const ProjectCodec::WriteError& error) {
+  return std::visit(Overloaded{[](const std::error_code& code) { return code.message() + "."; },
+                               [](ProjectCodec::EncodeError) {
+                                 return std::string("A number in the project isn't finite.");
+                               }},
+                    error);
+}
+
+// Runs the prepared write on a worker and `done` with its outcome on the GUI thread while
+// the document lives.
+void writeInBackground(
+    QuorvaleDocument& document, SaveState state, std::filesystem::path file,
+    std::function<void(QuorvaleDocument&, std::expected<void, SaveError>)> done) {
+  QPointer<QuorvaleDocument> target(&document);
+  QThreadPool::globalInstance()->start(
+      [state = std::move(state), file = std::move(file), target, done = std::move(done)]() mutable {
+        const Project project = QuorvaleDocument::preparedForSaving(std::move(state));
+        std::expected<void, SaveError> outcome;
+        if (auto written = ProjectCodec::write(project, file); !written)
+          outcome = std::unexpected(SaveError{reasonFor(written.error())});
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target, outcome = std::move(outcome), done = std::move(done)]() mutable {
+              if (target) done(*target, std::move(outcome));
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+}  // namespace
+
+void saveDocument(QuorvaleDocument& document, const std::filesystem::path& file,
+                  SaveCompletion completion) {
+  const std::uint64_t revision = document.revision();
+  SaveState state = document.takeSaveState();
+  // Relative paths are taken against the folder the file goes into, also for Save As.
+  state.directory = file.parent_path();
+  writeInBackground(document, std::move(state), file,
+                    [file, revision, completion = std::move(completion)](
+                        QuorvaleDocument& saved, std::expected<void, SaveError> outcome) {
+                      if (outcome) {
+                        if (saved.fileURL() != file) saved.setFileURL(file);
+                        if (saved.revision() == revision && saved.undoStack())
+                          saved.undoStack()->setClean();
+                      }
+                      if (completion) completion(std::move(outcome));
+                    });
+}
+
+void writeAutosaveCopy(QuorvaleDocument& document, const std::filesystem::path& copy,
+                       SaveCompletion completion) {
+  writeInBackground(document, document.takeSaveState(), copy,
+                    [completion = std::move(completion)](QuorvaleDocument&,
+                                                         std::expected<void, SaveError> outcome) {
+                      if (completion) completion(std::move(outcome));
+                    });
+}
+
+}  // namespace quorvale::app

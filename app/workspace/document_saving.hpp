@@ -1,0 +1,36 @@
+#pragma once
+
+// Saving a document without making the window wait: the snapshot's copy is taken on the GUI
+// thread, the rest (relative paths, pruned grants, encoding) and the atomic write run on a
+// worker, and the outcome comes back to the GUI thread. The undo stack is marked clean only
+// when no edit came in while the file was written.
+
+#include <QString>
+#include <QUndoStack>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/workspace/quorvale_document.hpp"
+
+namespace quorvale::app {
+
+struct SaveError {
+  std::string reason;
+};
+
+using SaveCompletion = std::function<void(std::expected<void, SaveError>)>;
+
+// Saves into `file` (the document's own file, or a new one for Save As, which the document is
+// then bound to). `completion` runs on the GUI thread, and not at all when the document went
+// away meanwhile.
+void saveDocument(QuorvaleDocument& document, const std::filesystem::path& file,
+                  SaveCompletion completion);
+
+// Writes an autosave copy of the document's current state to `copy` the same way, leaving
+// the document's file, binding and undo stack alone.
+void writeAutosaveCopy(QuorvaleDocument& document, const std::filesystem::path& copy,
+                       SaveCompletion completion);
+
+}  // namespace quorvale::app

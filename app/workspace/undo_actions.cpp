@@ -1,0 +1,49 @@
+#include "app/workspace/undo_actions.hpp"
+
+#include <QAction>
+#include <QKeySequence>
+
+#include "app/workspace/quorvale_document.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+QAction* createStepAction(QuorvaleDocument& document, QObject* parent, bool isUndo) {
+  auto* action = new QAction(parent);
+  action->setShortcut(isUndo ? QKeySequence::Undo : QKeySequence::Redo);
+  const QString verb = isUndo ? QStringLiteral("Undo") : QStringLiteral("Redo");
+  // Every connection ends with the document, and the action is disabled when it goes.
+  QuorvaleDocument* target = &document;
+  QObject::connect(&document, &QObject::destroyed, action, [action] { action->setEnabled(false); });
+  const auto refresh = [action, target, isUndo, verb] {
+    QUndoStack* stack = target->undoStack();
+    const QString name = stack ? (isUndo ? stack->undoText() : stack->redoText()) : QString();
+    action->setText(name.isEmpty() ? verb : verb + QLatin1Char(' ') + name);
+    action->setEnabled(isUndo ? target->canUndo() : target->canRedo());
+  };
+  QObject::connect(action, &QAction::triggered, &document, [target, isUndo] {
+    if (isUndo) {
+      target->undo();
+    } else {
+      target->redo();
+    }
+  });
+  QObject::connect(&document, &QuorvaleDocument::transactionChanged, action, refresh);
+  if (QUndoStack* stack = document.undoStack())
+    QObject::connect(stack, &QUndoStack::indexChanged, action, refresh);
+  refresh();
+  return action;
+}
+
+}  // namespace
+
+QAction* createUndoAction(QuorvaleDocument& document, QObject* parent) {
+  return createStepAction(document, parent, true);
+}
+
+QAction* createRedoAction(QuorvaleDocument& document, QObject* parent) {
+  return createStepAction(document, parent, false);
+}
+
+}  // namespace quorvale::app
