@@ -132,7 +132,7 @@ std::unique_ptr<AudioOutput> makeDeviceAudioOutput() {
   format.sampleRate = qtFormat.sampleRate();
   format.channelCount = qtFormat.channelCount();
   format.sample = qtFormat.sampleFormat() == QAudioFormat::Float ? PcmFormat::Sample::float32
-                                                                  : PcmFormat::Sample::int16;
+                                                                 : PcmFormat::Sample::int16;
   return std::make_unique<DeviceAudioOutput>(device, qtFormat, format);
 }
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace quorvale::app::testing {
+namespace quorvale::app::qt_test {
 
 class TestApplication {
  public:
@@ -45,4 +45,4 @@ inline void processPendingEvents() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-}  // namespace quorvale::app::testing
+}  // namespace quorvale::app::qt_test

@@ -36,9 +36,8 @@ struct SoundtrackPlayer::Session {
   std::int64_t read(char* out, std::int64_t maxBytes) {
     const std::int64_t bytesPerFrame = format.bytesPerFrame();
     std::lock_guard lock(mutex);
-    auto count = static_cast<std::size_t>(
-        std::min<std::int64_t>(maxBytes / bytesPerFrame * bytesPerFrame,
-                               static_cast<std::int64_t>(size)));
+    auto count = static_cast<std::size_t>(std::min<std::int64_t>(
+        maxBytes / bytesPerFrame * bytesPerFrame, static_cast<std::int64_t>(size)));
     const std::size_t first = std::min(count, ring.size() - readPos);
     std::memcpy(out, ring.data() + readPos, first);
     std::memcpy(out + first, ring.data(), count - first);
@@ -160,8 +159,7 @@ void SoundtrackPlayer::load(const std::optional<std::string>& path, double fallb
   if (path == loadedPath_) {
     // A file refused for want of access is tried again once access is there; one that could
     // be read but not played is not, until the path changes.
-    const bool accessArrived =
-        failure_ == Failure::unreadable && path && registry_->canRead(*path);
+    const bool accessArrived = failure_ == Failure::unreadable && path && registry_->canRead(*path);
     if (!accessArrived) {
       if (ready_ && !duration_ && fallbackDuration_ > 0) duration_ = fallbackDuration_;
       return;
@@ -180,7 +178,8 @@ void SoundtrackPlayer::load(const std::optional<std::string>& path, double fallb
   if (!output_) output_ = makeNullAudioOutput(options_.clock);
   output_->onFailure = [this] {
     // Not from inside the failing output's own signal: it is destroyed by the replacement.
-    QMetaObject::invokeMethod(this, [this] { replaceFailedOutput(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { replaceFailedOutput(); }, Qt::QueuedConnection);
   };
   session_ = std::make_shared<Session>(output_->format());
   source_ = std::make_unique<RingSource>(session_);
@@ -239,7 +238,9 @@ void SoundtrackPlayer::closeSession() {
   playing_ = false;
 }
 
-bool SoundtrackPlayer::hasPlayer() const { return ready_; }
+bool SoundtrackPlayer::hasPlayer() const {
+  return ready_;
+}
 
 std::optional<double> SoundtrackPlayer::duration() const {
   if (!ready_) return std::nullopt;
@@ -255,15 +256,14 @@ std::optional<double> SoundtrackPlayer::currentTime() {
     head = session_->headFrame;
   }
   const PcmFormat format = session_->format;
-  const double frames = static_cast<double>(head) -
-                        static_cast<double>(unplayed) / format.bytesPerFrame();
+  const double frames =
+      static_cast<double>(head) - static_cast<double>(unplayed) / format.bytesPerFrame();
   return std::max(0.0, frames / format.sampleRate);
 }
 
 void SoundtrackPlayer::sync(double time, bool silent, double volume) {
   if (!ready_) return;
-  if (silent || !std::isfinite(time) || (duration_ && !(time < *duration_)) ||
-      !fileStillThere()) {
+  if (silent || !std::isfinite(time) || (duration_ && !(time < *duration_)) || !fileStillThere()) {
     pause();
     return;
   }

@@ -78,8 +78,7 @@ class SoundtrackPlayer : public QObject {
   enum class Failure { none, unreadable, undecodable };
 
   void closeSession();
-  void opened(const std::shared_ptr<Session>& session, std::optional<double> duration,
-              bool ok);
+  void opened(const std::shared_ptr<Session>& session, std::optional<double> duration, bool ok);
   void seekTo(double time);
   void play();
   void replaceFailedOutput();

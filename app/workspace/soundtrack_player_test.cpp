@@ -40,7 +40,8 @@ class FailingDevice final : public AudioOutput {
 class SoundtrackPlayerTest : public ::testing::Test {
  protected:
   SoundtrackPlayerTest() {
-    const auto tone = fixtures::sine(rate, 2, static_cast<std::size_t>(rate * toneSeconds), 440, 0.5);
+    const auto tone =
+        fixtures::sine(rate, 2, static_cast<std::size_t>(rate * toneSeconds), 440, 0.5);
     fixtures::writeWav(tonePath, rate, 2, tone);
   }
 
@@ -53,19 +54,19 @@ class SoundtrackPlayerTest : public ::testing::Test {
   }
   void loadAndSettle(SoundtrackPlayer& player, const std::filesystem::path& path) {
     player.load(path.string());
-    ASSERT_TRUE(testing::processEventsUntil([&] { return player.isSettled(); }));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return player.isSettled(); }));
   }
   // Moves the clock on, lets the decoder refill the ring and keeps the player in step.
   void advance(SoundtrackPlayer& player, double seconds, double fileTime, double volume = 1.0) {
     // The decoder runs in real time, far ahead of the hand-stepped clock: let it fill first.
-    ASSERT_TRUE(testing::processEventsUntil([&] { return player.isBuffered(); }));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return player.isBuffered(); }));
     now += seconds;
     player.currentTime();  // the null output takes what the time passed asks for
-    ASSERT_TRUE(testing::processEventsUntil([&] { return player.isBuffered(); }));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return player.isBuffered(); }));
     player.sync(fileTime, false, volume);
   }
 
-  testing::TestApplication application;
+  qt_test::TestApplication application;
   fixtures::TemporaryFolder folder;
   std::filesystem::path tonePath = folder / "tone.wav";
   double now = 1000.0;
@@ -182,7 +183,7 @@ TEST_F(SoundtrackPlayerTest, ALostDeviceHandsOverToTheNullOutputKeepingTheClock)
   advance(player, 0.2, 0.7, 0.7);
   const double before = *player.currentTime();
   device->fail();
-  testing::processPendingEvents();
+  qt_test::processPendingEvents();
   ASSERT_TRUE(player.output()->isNull());
   EXPECT_TRUE(player.isPlaying());
   EXPECT_EQ(player.output()->volume(), 0.7);

@@ -11,8 +11,8 @@ namespace quorvale::app {
 namespace {
 
 ThumbnailStore::Load loaderLoad() {
-  auto loader = std::make_shared<ImageLoader>(
-      std::make_shared<ImageCache>(ImageCache::thumbnailBudget));
+  auto loader =
+      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(ImageCache::thumbnailBudget));
   return [loader](const MediaAsset& asset, std::int64_t maxSide) -> std::optional<QImage> {
     auto picture = loader->image(asset, maxSide);
     if (!picture || picture->empty()) return std::nullopt;
@@ -52,7 +52,9 @@ ThumbnailStore::ThumbnailStore(std::int64_t budgetBytes, Load load, QObject* par
   });
 }
 
-ThumbnailStore::~ThumbnailStore() { relay_->close(); }
+ThumbnailStore::~ThumbnailStore() {
+  relay_->close();
+}
 
 QImage ThumbnailStore::image(const MediaAsset& asset, Size size) {
   const Key key{asset.path, size};

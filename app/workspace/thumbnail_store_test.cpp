@@ -88,18 +88,20 @@ struct Fixture {
   void finish(const std::string& path, Size size, std::optional<QImage> image) {
     const auto before = store.pendingCount();
     loads.answer(path, size, std::move(image));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return store.pendingCount() < before; }));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return store.pendingCount() < before; }));
   }
   void settle() {
-    testing::processEventsUntil([&] { return !store.scheduledBumpDelay(); });
+    qt_test::processEventsUntil([&] { return !store.scheduledBumpDelay(); });
   }
 
-  testing::TestApplication application;
+  qt_test::TestApplication application;
   ControlledLoads loads;
   ThumbnailStore store;
 };
 
-std::string photoPath(int i) { return "/photo" + std::to_string(i) + ".jpg"; }
+std::string photoPath(int i) {
+  return "/photo" + std::to_string(i) + ".jpg";
+}
 
 struct Case {
   const char* name;
@@ -156,7 +158,7 @@ const Case cases[] = {
      [](Fixture& f) {
        for (int i = 0; i < 8; ++i) f.store.image(asset(photoPath(i)), Size::small);
        ASSERT_TRUE(f.loads.waitForStarts(6));
-       testing::processPendingEvents();
+       qt_test::processPendingEvents();
        EXPECT_EQ(f.loads.started().size(), 6u);
        EXPECT_EQ(f.store.pendingCount(), 8);
        f.finish(photoPath(0), Size::small, picture(160));
@@ -170,7 +172,7 @@ const Case cases[] = {
        f.store.image(asset("/b.jpg"), Size::small);
        ASSERT_TRUE(f.loads.waitForStarts(2));
        f.loads.answer("/a.jpg", Size::small, picture(160));
-       ASSERT_TRUE(testing::processEventsUntil([&] { return f.store.pendingCount() == 1; }));
+       ASSERT_TRUE(qt_test::processEventsUntil([&] { return f.store.pendingCount() == 1; }));
        EXPECT_EQ(f.store.lastBumpDelay(), ThumbnailStore::burstDelay);  // b still loads
        f.finish("/b.jpg", Size::small, picture(160));
        f.settle();
@@ -237,7 +239,7 @@ TEST(ThumbnailStore, EvictsTheOldestQuarterOnce) {
 
 // A store destroyed while loads run: the workers finish, their results go nowhere.
 TEST(ThumbnailStore, DestroyedWithLoadsInFlight) {
-  testing::TestApplication application;
+  qt_test::TestApplication application;
   ControlledLoads loads;
   {
     ThumbnailStore store(1 << 20, loads.load());
@@ -245,23 +247,23 @@ TEST(ThumbnailStore, DestroyedWithLoadsInFlight) {
     ASSERT_TRUE(loads.waitForStarts(3));
   }
   for (int i = 0; i < 3; ++i) loads.answer(photoPath(i), Size::small, picture(16));
-  testing::processEventsUntil([] { return false; }, 50ms);
+  qt_test::processEventsUntil([] { return false; }, 50ms);
 }
 
 // The real loader decodes at the loader's reduced buckets, never the whole photo.
 TEST(ThumbnailStore, RealLoaderDecodesAtTheBuckets) {
-  testing::TestApplication application;
+  qt_test::TestApplication application;
   fixtures::TemporaryFolder folder;
   const auto path = folder / "big.jpg";
   ASSERT_TRUE(SampleMediaGenerator::writeJPEG(PixelImage::allocate(6000, 4000), path,
-                                             Date::fromUnixSeconds(0), 0.8));
+                                              Date::fromUnixSeconds(0), 0.8));
   ThumbnailStore store(1 << 26);
   MediaAsset big = asset(path.string());
   big.pixelWidth = 6000;
   big.pixelHeight = 4000;
   for (const auto& [size, side] : {std::pair{Size::small, 188}, std::pair{Size::large, 750}}) {
     store.image(big, size);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return store.isKept({big.path, size}); }));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return store.isKept({big.path, size}); }));
     const QImage image = store.image(big, size);
     EXPECT_EQ(std::max(image.width(), image.height()), side);
     EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
@@ -269,8 +271,9 @@ TEST(ThumbnailStore, RealLoaderDecodesAtTheBuckets) {
   MediaAsset corrupt = asset((folder / "corrupt.jpg").string());
   { std::ofstream(folder / "corrupt.jpg") << "not a photo"; }
   store.image(corrupt, Size::small);
-  ASSERT_TRUE(testing::processEventsUntil(
-      [&] { return store.hasFailed({corrupt.path, Size::small}); }));
+  ASSERT_TRUE(qt_test::processEventsUntil([&] {
+    return store.hasFailed({corrupt.path, Size::small});
+  }));
   EXPECT_EQ(store.pendingCount(), 0);
 }
 
