@@ -40,7 +40,8 @@ Workspace::Workspace(QuorvaleDocument& document, Preferences& preferences,
       options_(options),
       editor_(std::make_unique<EditorState>()),
       exportSession_(std::make_unique<ExportSession>()) {
-  playback_ = std::make_unique<PlaybackEngine>(*editor_, preferences_, renderer_);
+  playback_ =
+      std::make_unique<PlaybackEngine>(*editor_, preferences_, renderer_, options_.playback);
 
   const Project& current = document_.project();
   project_ = current;

@@ -26,12 +26,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/workspace/document_stand_in.hpp"
 #include "app/workspace/editor_state.hpp"
 #include "app/workspace/export_session.hpp"
 #include "app/workspace/gui_relay.hpp"
-#include "app/workspace/playback_stand_in.hpp"
+#include "app/workspace/playback_engine.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/quorvale_document.hpp"
 #include "app/workspace/thumbnail_store.hpp"
 #include "app/workspace/work_queue.hpp"
 #include "app/workspace/workspace_command.hpp"
@@ -86,6 +86,8 @@ struct WorkspaceOptions {
   FileAccess* registry = nullptr;
   // The file manager bridge; the process's when none is given.
   ShowInFolder* showInFolder = nullptr;
+  // How the playback engine renders, decodes ahead and keeps time (tests render by hand).
+  PlaybackEngineOptions playback;
 };
 
 class Workspace : public QObject {

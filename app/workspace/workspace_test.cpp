@@ -21,6 +21,12 @@ using testing::timeline;
 const QString captionKey = QString::fromLatin1(TypedEdits::captionText.key);
 const QString captionName = QString::fromLatin1(TypedEdits::captionText.name);
 
+WorkspaceOptions withStatusDuration(std::chrono::milliseconds duration) {
+  WorkspaceOptions options;
+  options.statusDuration = duration;
+  return options;
+}
+
 std::string caption(const Project& project, std::size_t clip = 0) {
   const auto& value = project.clips[clip].caption;
   return value ? value->text : std::string{};
@@ -141,7 +147,7 @@ TEST(WorkspaceEditPath, ApplyReportsChangesAndRegistersOneStepEach) {
 }
 
 TEST(WorkspaceStatus, AnOlderTimerNeverClearsANewerMessage) {
-  WorkspaceFixture f(Project{}, WorkspaceOptions{.statusDuration = 80ms});
+  WorkspaceFixture f(Project{}, withStatusDuration(80ms));
   Workspace& w = *f.workspace;
   w.showStatus("first", StatusMessage::Kind::info);
   testing::processEventsUntil([] { return false; }, 50ms);
@@ -154,7 +160,7 @@ TEST(WorkspaceStatus, AnOlderTimerNeverClearsANewerMessage) {
 }
 
 TEST(WorkspaceStatus, AMessageOtherCodePutInPlaceIsNotCleared) {
-  WorkspaceFixture f(Project{}, WorkspaceOptions{.statusDuration = 10ms});
+  WorkspaceFixture f(Project{}, withStatusDuration(10ms));
   Workspace& w = *f.workspace;
   w.showStatus("mine", StatusMessage::Kind::info);
   w.editor().setStatusMessage(StatusMessage{"theirs", StatusMessage::Kind::info});

@@ -1,1 +1,0 @@
-#include "app/workspace/playback_stand_in.hpp"
