@@ -3,10 +3,12 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/kit/theme.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/launch_options.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/app_folders.hpp"
+#include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "core/platform/library_logging.hpp"
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Quorvale"));
   QGuiApplication::setDesktopFileName(QStringLiteral("com.dervanth.quorvale"));
   QApplication::setQuitOnLastWindowClosed(true);
+  Theme::install(application);
+  KeyRouter::install({});
 
   if (launch.resetOnboarding) {
     auto& preferences = Preferences::shared();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/shell/document_controller.hpp"
+#include "app/shell/document_window_root.hpp"
 #include "app/workspace/document_saving.hpp"
 #include "app/workspace/undo_actions.hpp"
 
@@ -28,7 +29,7 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
       untitledName_(std::move(untitledName)) {
   setAttribute(Qt::WA_DeleteOnClose);
   resize(defaultWidth, defaultHeight);
-  setCentralWidget(new QWidget(this));
+  setCentralWidget(new DocumentWindowRoot(*document_, undoStack_, this));
   document_->setUndoStack(&undoStack_);
   connect(&undoStack_, &QUndoStack::cleanChanged, this,
           [this](bool clean) { setWindowModified(!clean); });
@@ -36,6 +37,10 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
   buildMenus();
   updateTitle();
 }
+
+// The workspace refers to the document and the undo stack: it closes before they go, not with
+// the window's children after them.
+MainWindow::~MainWindow() { delete takeCentralWidget(); }
 
 QString MainWindow::displayName() const {
   if (const auto& file = document_->fileURL()) return QString::fromStdString(file->stem().string());

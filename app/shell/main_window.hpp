@@ -23,6 +23,7 @@ class MainWindow : public QMainWindow {
 
   MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleDocument> document,
              QString untitledName, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   QuorvaleDocument& document() { return *document_; }
   QUndoStack& undoStack() { return undoStack_; }
