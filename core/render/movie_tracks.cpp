@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
 
+#include "core/platform/processor_count.hpp"
 #include "core/render/movie_timing.hpp"
 
 namespace quorvale {
@@ -60,8 +62,11 @@ std::expected<VideoTrack, ExportFailure> addVideoTrack(MovieMuxer& muxer,
   const auto stream = muxer.addStream(*parameters.value, {1, *timeScale});
   if (!stream) return rejected();
 
+  // Every frame is converted on every core: one thread's conversion of a 1080p frame into the
+  // 10-bit layouts takes longer than the encoders need for it on all of them.
   auto converter =
-      YUVConverter::make(encoderSettings.width, encoderSettings.height, encoder->pixelFormat());
+      YUVConverter::make(encoderSettings.width, encoderSettings.height, encoder->pixelFormat(),
+                         static_cast<int>(std::min<std::int64_t>(activeProcessorCount(), 16)));
   if (!converter) return std::unexpected(writerFailed("No pixel buffer pool."));
   return VideoTrack{std::move(*encoder), std::move(*converter), *stream, *timeScale,
                     MovieTiming::ticksPerFrame(rate, *timeScale)};
