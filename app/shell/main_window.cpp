@@ -34,6 +34,10 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
   connect(&undoStack_, &QUndoStack::cleanChanged, this,
           [this](bool clean) { setWindowModified(!clean); });
   connect(document_.get(), &QuorvaleDocument::fileURLChanged, this, &MainWindow::updateTitle);
+  if (!controller_.autosaveFolder().empty()) {
+    autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, controller_.autosaveFolder(),
+                                             controller_.autosaveDelay());
+  }
   buildMenus();
   updateTitle();
 }
@@ -41,6 +45,13 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
 // The workspace refers to the document and the undo stack: it closes before they go, not with
 // the window's children after them.
 MainWindow::~MainWindow() { delete takeCentralWidget(); }
+
+void MainWindow::continueRecovered(AutosaveSlot slot) {
+  autosaver_.reset();
+  undoStack_.resetClean();
+  autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, std::move(slot),
+                                           controller_.autosaveDelay());
+}
 
 QString MainWindow::displayName() const {
   if (const auto& file = document_->fileURL()) return QString::fromStdString(file->stem().string());
@@ -162,6 +173,8 @@ void MainWindow::writeTo(const std::filesystem::path& file, std::function<void(b
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closeApproved_ || undoStack_.isClean()) {
     event->accept();
+    // Saved, unchanged or answered Don't Save: nothing is left to recover.
+    if (autosaver_) autosaver_->discard();
     emit closeAnswered(true);
     return;
   }
