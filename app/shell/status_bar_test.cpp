@@ -1,0 +1,55 @@
+#include "app/shell/status_bar.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "app/kit/kit_test_support.hpp"
+#include "app/workspace/workspace_test_support.hpp"
+
+namespace quorvale::app {
+namespace {
+
+using testing::WorkspaceFixture;
+
+TEST(StatusBar, FollowsTheWorkspace) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  testing::installTheme();
+  WorkspaceFixture f;
+  StatusBar bar(*f.workspace);
+  EXPECT_EQ(bar.summaryText(), QStringLiteral("No media"));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(bar.activity()));
+
+  f.workspace->apply(QStringLiteral("Add Clips"),
+                     [](Project& p) { p = quorvale::testing_support::timeline(3, 50); });
+  f.workspace->editor().setSelection({quorvale::testing_support::clipID(1)});
+  f.workspace->editor().setStatusMessage(StatusMessage{"Imported 3 images", StatusMessage::Kind::info});
+  testing::processPendingEvents();
+  EXPECT_TRUE(bar.summaryText().startsWith(QStringLiteral("3 clips  ·  1 selected  ·  5s  ·  ~")))
+      << bar.summaryText().toStdString();
+  EXPECT_EQ(bar.activity(), (Activity{MessageActivity{"Imported 3 images", false}}));
+
+  f.workspace->editor().setImportProgress(ImportProgress{2, 10});
+  testing::processPendingEvents();
+  EXPECT_EQ(bar.activity(), (Activity{ImportActivity{"Importing 2 of 10…", 2, 10}}));
+  QLocale::setDefault(saved);
+}
+
+TEST(SequenceSummary, SizeRateAndLengthFollowTheTextSize) {
+  testing::installTheme();
+  WorkspaceFixture f(quorvale::testing_support::timeline(2, 75));
+  for (const auto& [scale, height] : {std::pair{1.0, 26}, {1.1, 29}, {1.25, 33}}) {
+    const testing::ScopedTextScale scoped(scale);
+    SequenceSummary summary(*f.workspace);
+    EXPECT_EQ(summary.sizeHint().height(), height);
+    EXPECT_EQ(summary.text().length, QStringLiteral("00:00:05:00"));
+  }
+  f.workspace->preferences().setShowFrameNumbers(true);
+  SequenceSummary summary(*f.workspace);
+  EXPECT_EQ(summary.text().length, QStringLiteral("150 frames"));
+  EXPECT_TRUE(summary.accessibleName().endsWith(QStringLiteral("duration 150")));
+}
+
+}  // namespace
+}  // namespace quorvale::app
