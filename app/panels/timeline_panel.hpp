@@ -1,0 +1,67 @@
+#pragma once
+
+// The timeline pane of a document window: a header titled "Timeline" with the toolbar
+// (snapping, zoom out, the zoom slider, zoom in, zoom to fit, and the clip count with the
+// timeline's length), and below it the track headers beside the timeline view.
+
+#include <QLabel>
+#include <QPointer>
+#include <QSlider>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "core/base/frame_rate.hpp"
+
+namespace quorvale::app {
+
+class IconButton;
+class TimelineTrackHeaders;
+class TimelineView;
+class Workspace;
+
+class TimelinePanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Steps of the zoom slider across its track.
+  static constexpr int sliderSteps = 1000;
+
+  explicit TimelinePanel(Workspace* workspace, QWidget* parent = nullptr);
+
+  void setActive(bool active);
+  bool isActive() const { return active_; }
+
+  TimelineView* timelineView() const { return view_; }
+  TimelineTrackHeaders* trackHeaders() const { return headers_; }
+  IconButton* snapButton() const { return snap_; }
+  IconButton* zoomOutButton() const { return zoomOut_; }
+  IconButton* zoomInButton() const { return zoomIn_; }
+  IconButton* zoomToFitButton() const { return zoomToFit_; }
+  QSlider* zoomSlider() const { return slider_; }
+  QLabel* clipCountLabel() const { return count_; }
+
+  // "1 clip · 00:00:03:00", or the frame count when frame numbers are shown.
+  static QString clipCountText(std::int64_t count, std::int64_t totalFrames, bool frameNumbers,
+                               const FrameRate& rate);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void refresh();
+
+  QPointer<Workspace> workspace_;
+  bool active_ = false;
+  QLabel* title_;
+  IconButton* snap_;
+  IconButton* zoomOut_;
+  QSlider* slider_;
+  IconButton* zoomIn_;
+  IconButton* zoomToFit_;
+  QLabel* count_;
+  TimelineTrackHeaders* headers_;
+  TimelineView* view_;
+};
+
+}  // namespace quorvale::app

@@ -1,0 +1,67 @@
+#pragma once
+
+// Paints the whole timeline for one redraw: lanes, ruler, clips, transition markers, the
+// soundtrack lane, the drop indicator, the tooltip of a running trim and the hint of an empty
+// timeline. Everything shown is read from the workspace at draw time; nothing is kept between
+// draws but the text styles. Only what lies in view is drawn, clips too narrow for detail are
+// filled in a few merged batches, and thumbnails are taken from the store as they are (a
+// missing one is a placeholder until the store has it).
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+#include <cstdint>
+#include <optional>
+
+#include "app/panels/timeline_metrics.hpp"
+#include "app/panels/timeline_text_styles.hpp"
+
+class QPainter;
+
+namespace quorvale::app {
+
+class Workspace;
+
+class TimelineRenderer {
+ public:
+  struct TrimTooltip {
+    std::int64_t clipIndex = 0;
+    std::int64_t originalFrames = 0;
+    bool operator==(const TrimTooltip&) const = default;
+  };
+
+  // Clips at least this wide are drawn with thumbnail and labels.
+  static constexpr double detailedClipWidth = 36;
+
+  TimelineRenderer(Workspace& workspace, QSizeF size, std::optional<TrimTooltip> trim = {});
+
+  // Everything, in order.
+  void draw(QPainter& painter) const;
+
+  void drawBackground(QPainter& painter) const;
+  void drawRuler(QPainter& painter) const;
+  void drawClips(QPainter& painter) const;
+  void drawTransitions(QPainter& painter) const;
+  void drawSoundtrack(QPainter& painter) const;
+  void drawDropIndicator(QPainter& painter) const;
+  void drawTrimTooltip(QPainter& painter, std::int64_t clipIndex, std::int64_t originalFrames) const;
+  void drawEmptyHint(QPainter& painter, QSizeF size) const;
+
+  // The photo scaled to cover `rect` and centred, cropped to it.
+  static void drawImageFilling(QPainter& painter, const QImage& image, const QRectF& rect);
+
+  // The tooltip's text for a clip now `frames` long that was `originalFrames` long.
+  static QString trimTooltipText(std::int64_t frames, std::int64_t originalFrames, double fps);
+
+  const TimelineMetrics& metrics() const { return metrics_; }
+  const TimelineTextStyles& styles(const QPainter& painter) const;
+
+ private:
+  Workspace& workspace_;
+  QSizeF size_;
+  std::optional<TrimTooltip> trim_;
+  TimelineMetrics metrics_;
+};
+
+}  // namespace quorvale::app
