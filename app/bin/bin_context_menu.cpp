@@ -57,9 +57,10 @@ QMenu* make(Workspace& workspace, const MediaAsset& asset, const BinServices& se
                     });
     if (missing.size() >= 2) {
       menu->addAction(QStringLiteral("Relink All Offline Media…"), [ws] {
-        if (!ws) return;
-        ws->refreshMissingAssets();
-        ws->editor().setRelinkPresented(true);
+        Workspace* live = ws.data();
+        if (live == nullptr) return;
+        live->refreshMissingAssets();
+        live->editor().setRelinkPresented(true);
       });
     }
   }

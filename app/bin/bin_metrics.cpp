@@ -54,14 +54,15 @@ std::int64_t BinGridLayout::lineCount(std::int64_t items) const {
 double BinGridLayout::contentHeight(std::int64_t items) const {
   const std::int64_t lines = lineCount(items);
   if (lines == 0) return 0;
-  return 2 * inset + lines * cellHeight + (lines - 1) * rowSpacing;
+  const auto count = static_cast<double>(lines);
+  return 2 * inset + count * cellHeight + (count - 1) * rowSpacing;
 }
 
 QRectF BinGridLayout::cell(std::int64_t row) const {
   const std::int64_t line = row / columns;
   const std::int64_t column = row % columns;
-  return {inset + column * (columnWidth + columnSpacing),
-          inset + line * (cellHeight + rowSpacing), columnWidth, cellHeight};
+  return {inset + static_cast<double>(column) * (columnWidth + columnSpacing),
+          inset + static_cast<double>(line) * (cellHeight + rowSpacing), columnWidth, cellHeight};
 }
 
 std::int64_t BinGridLayout::itemAt(double x, double y, std::int64_t items) const {

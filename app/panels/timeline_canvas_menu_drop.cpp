@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "app/panels/timeline_canvas_view.hpp"
-#include "app/workspace/asset_ids_payload.hpp"
+#include "app/workspace/asset_drag_payload.hpp"
 #include "core/editor/shortcut_catalog.hpp"
 
 namespace quorvale::app {
@@ -101,7 +101,7 @@ void TimelineCanvasView::contextMenuEvent(QContextMenuEvent* event) {
 Qt::DropAction TimelineCanvasView::updateDrag(const QMimeData& payload, QPointF point) {
   Workspace* workspace = workspace_;
   if (!workspace) return Qt::IgnoreAction;
-  if (!AssetIDsPayload::offers(payload) && !payload.hasUrls()) return Qt::IgnoreAction;
+  if (!offersAssetIDs(payload) && !payload.hasUrls()) return Qt::IgnoreAction;
   workspace->editor().setDropIndicatorIndex(workspace->editor().layout().dropSlot(point.x(), workspace->index()));
   return Qt::CopyAction;
 }
@@ -116,12 +116,12 @@ bool TimelineCanvasView::performDragOperation(const QMimeData& payload, QPointF 
   const std::int64_t slot = workspace->editor().layout().dropSlot(point.x(), workspace->index());
   workspace->editor().setDropIndicatorIndex(std::nullopt);
 
-  if (AssetIDsPayload::offers(payload)) {
+  if (offersAssetIDs(payload)) {
     // Only photos of this project become clips, in the order dragged, so the undo step is
     // named after the clips really added.
     std::vector<Uuid> known;
     const auto& assets = workspace->assetsByID();
-    for (const Uuid& id : AssetIDsPayload::decode(payload)) {
+    for (const Uuid& id : draggedAssetIDs(payload)) {
       if (assets.contains(id)) known.push_back(id);
     }
     if (known.empty()) return false;

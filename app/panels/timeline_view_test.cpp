@@ -16,7 +16,7 @@
 #include "app/panels/playhead_view.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/panels/timeline_test_support.hpp"
-#include "app/workspace/asset_ids_payload.hpp"
+#include "app/workspace/asset_drag_payload.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"
 
 namespace quorvale::app {
@@ -268,14 +268,14 @@ TEST(TimelineContextMenu, ShowInFolderIsDisabledWhenEveryPhotoIsOffline) {
 
 QMimeData* assetPayload(const QByteArray& bytes) {
   auto* data = new QMimeData;
-  data->setData(AssetIDsPayload::mimeType, bytes);
+  data->setData(QString::fromLatin1(assetIDsMimeType), bytes);
   return data;
 }
 
 TEST(TimelineDropTarget, BinPhotosDropAtTheSlotOfTheHalfUnderThePointer) {
   ViewFixture v(timeline(4, 30));
   v.f.setLayout(2);  // the third clip spans 130 .. 190
-  const std::unique_ptr<QMimeData> one(assetPayload(AssetIDsPayload::encode({testing::assetID(0)})));
+  const std::unique_ptr<QMimeData> one(assetPayload(encodeAssetIDs({testing::assetID(0)})));
   EXPECT_EQ(v.canvas()->updateDrag(*one, {140, laneY}), Qt::CopyAction);
   EXPECT_EQ(v.f.editor().dropIndicatorIndex(), std::optional<std::int64_t>(2));
   EXPECT_EQ(v.canvas()->updateDrag(*one, {180, laneY}), Qt::CopyAction);
@@ -297,7 +297,7 @@ TEST(TimelineDropTarget, OnlyKnownPhotosAreAddedAndBadPayloadsAreRefused) {
   ViewFixture v(timeline(2, 30));
   v.f.setLayout(2);
   const QByteArray unknown = QByteArray::fromStdString(Uuid::random().text());
-  const QByteArray known = AssetIDsPayload::encode({testing::assetID(1)});
+  const QByteArray known = encodeAssetIDs({testing::assetID(1)});
   // Garbage, bytes that are not UTF-8, unknown identifiers: nothing known, so refused.
   for (const QByteArray& bytes : {QByteArray(), QByteArray("not an id\n\xff\xfe"), unknown, QByteArray(1 << 16, 'x')}) {
     const std::unique_ptr<QMimeData> data(assetPayload(bytes));

@@ -44,10 +44,15 @@ QMimeData* makeAssetDragMimeData(const std::vector<Uuid>& ids) {
   return mime;
 }
 
+bool offersAssetIDs(const QMimeData& mime) {
+  return mime.hasFormat(QString::fromLatin1(assetIDsMimeType));
+}
+
 std::vector<Uuid> draggedAssetIDs(const QMimeData& mime) {
-  const QString type = QString::fromLatin1(assetIDsMimeType);
-  if (!mime.hasFormat(type)) return {};
-  return decodeAssetIDs(mime.data(type));
+  if (!offersAssetIDs(mime)) return {};
+  const QByteArray bytes = mime.data(QString::fromLatin1(assetIDsMimeType));
+  if (bytes.size() > maximumAssetPayloadBytes) return {};
+  return decodeAssetIDs(bytes);
 }
 
 }  // namespace quorvale::app

@@ -17,6 +17,8 @@ class QMimeData;
 namespace quorvale::app {
 
 inline constexpr char assetIDsMimeType[] = "application/x-quorvale-asset-ids";
+// Payloads larger than this are not read at all (a bin never drags anywhere near it).
+inline constexpr qsizetype maximumAssetPayloadBytes = 64 << 20;
 
 QByteArray encodeAssetIDs(const std::vector<Uuid>& ids);
 
@@ -29,7 +31,9 @@ std::vector<Uuid> decodeAssetIDs(QByteArrayView bytes);
 // Mime data holding the payload and nothing else, so file drop targets refuse it.
 QMimeData* makeAssetDragMimeData(const std::vector<Uuid>& ids);
 
-// The identifiers a drag carries; empty when it carries no payload.
+// Whether a drag offers the payload at all (its content is not looked at).
+bool offersAssetIDs(const QMimeData& mime);
+// The identifiers a drag carries; empty when it carries no payload or one too large to read.
 std::vector<Uuid> draggedAssetIDs(const QMimeData& mime);
 
 }  // namespace quorvale::app
