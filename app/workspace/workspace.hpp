@@ -35,6 +35,7 @@
 #include "app/workspace/thumbnail_store.hpp"
 #include "app/workspace/work_queue.hpp"
 #include "app/workspace/workspace_command.hpp"
+#include "app/workspace/workspace_inspector.hpp"
 #include "core/base/cow_list.hpp"
 #include "core/editor/selection_logic.hpp"
 #include "core/editor/timeline_layout.hpp"
@@ -90,8 +91,9 @@ struct WorkspaceOptions {
   PlaybackEngineOptions playback;
 };
 
-class Workspace : public QObject {
+class Workspace : public QObject, public WorkspaceInspectorEdits {
   Q_OBJECT
+  friend class WorkspaceInspectorEdits;
 
  public:
   using Mutation = std::function<void(Project&)>;
