@@ -195,4 +195,31 @@ void MiniSwitch::paintEvent(QPaintEvent*) {
   painter.drawEllipse(QRectF(x, 2, knob, knob));
 }
 
+SectionTextButton::SectionTextButton(const QString& title, const QString& help, QWidget* parent)
+    : QAbstractButton(parent) {
+  setText(title);
+  setToolTip(help);
+  setAccessibleName(title);
+  setAccessibleDescription(help);
+  setAttribute(Qt::WA_Hover);
+  setFocusPolicy(Qt::NoFocus);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  followTextScale(this);
+}
+
+QSize SectionTextButton::sizeHint() const {
+  const Sizes sizes = currentSizes();
+  const QFont& f = KitFonts::font(this, sizes.font(10.5), FontWeight::medium);
+  return {static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(text()))) + 12, sizes.length(18)};
+}
+
+void SectionTextButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const bool over = pointerOver(this);
+  paintRoundedRect(painter, QRectF(rect()), 4, over ? Theme::hover : QColor(Qt::transparent), Theme::separator);
+  painter.setFont(KitFonts::font(this, currentSizes().font(10.5), FontWeight::medium));
+  painter.setPen(!isEnabled() ? Theme::textTertiary : over ? Theme::textPrimary : Theme::textSecondary);
+  painter.drawText(QRectF(rect()).adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
 }  // namespace quorvale::app

@@ -114,4 +114,16 @@ class MiniSwitch : public QAbstractButton {
   double knob_ = 0;  // 0 at the leading end, 1 at the trailing end
 };
 
+// The small outlined text button of section headers ("Apply to All").
+class SectionTextButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  SectionTextButton(const QString& title, const QString& help, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 }  // namespace quorvale::app

@@ -1,0 +1,127 @@
+#include "app/kit/inspector_section.hpp"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_fonts.hpp"
+#include "app/kit/painting.hpp"
+#include "app/kit/text_scale.hpp"
+#include "app/kit/theme.hpp"
+#include "app/workspace/preferences.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+// The disclosure part of the header: chevron, title and summary, one click target.
+class Disclosure : public QWidget {
+ public:
+  Disclosure(InspectorSection* section, const InspectorSectionOptions& options)
+      : QWidget(section), section_(section), options_(options) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(options.title);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) section_->toggle();
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Sizes sizes = currentSizes();
+    const bool collapsed = section_->isCollapsed();
+    const double chevron = sizes.font(8.5);
+    painter.save();
+    painter.translate(5, height() / 2.0);
+    if (!collapsed) painter.rotate(90);
+    paintSymbol(painter, this, "chevron.right", QRectF(-5, -chevron / 2, 10, chevron), chevron, Theme::textTertiary);
+    painter.restore();
+    const QFont& title = KitFonts::font(this, sizes.font(11.5), FontWeight::semibold);
+    painter.setFont(title);
+    painter.setPen(Theme::textPrimary);
+    const double titleWidth = QFontMetricsF(title).horizontalAdvance(options_.title);
+    painter.drawText(QRectF(16, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, options_.title);
+    if (collapsed && !options_.summary.isEmpty()) {
+      const QFont& summary = KitFonts::font(this, sizes.font(11));
+      painter.setFont(summary);
+      painter.setPen(Theme::textTertiary);
+      const double left = 16 + titleWidth + 6;
+      const QString text = QFontMetrics(summary).elidedText(options_.summary, Qt::ElideRight, std::max(0, int(width() - left - 4)));
+      painter.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+  }
+
+ private:
+  InspectorSection* section_;
+  const InspectorSectionOptions& options_;
+};
+
+}  // namespace
+
+InspectorSection::InspectorSection(InspectorSectionOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)), header_(new QWidget(this)), layout_(new QVBoxLayout(this)) {
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  auto* row = new QHBoxLayout(header_);
+  row->setContentsMargins(10, 0, 8, 0);
+  row->setSpacing(6);
+  row->addWidget(new Disclosure(this, options_), 1);
+  if (options_.applyToAll) {
+    applyToAll_ = new SectionTextButton(QStringLiteral("Apply to All"), options_.applyToAllHelp, header_);
+    applyToAll_->setEnabled(options_.canApplyToAll);
+    connect(applyToAll_, &QAbstractButton::clicked, this, [this] { options_.applyToAll(); });
+    row->addWidget(applyToAll_);
+  }
+  if (options_.reset) {
+    reset_ = new IconButton("arrow.counterclockwise", QStringLiteral("Reset ") + options_.title, 20, header_);
+    reset_->setEnabled(options_.canReset);
+    connect(reset_, &QAbstractButton::clicked, this, [this] { options_.reset(); });
+    row->addWidget(reset_);
+  }
+  if (options_.headerAccessory) row->addWidget(options_.headerAccessory);
+  layout_->addWidget(header_);
+  connect(&Preferences::shared(), &Preferences::collapsedInspectorSectionsChanged, this, &InspectorSection::refresh);
+  refresh();
+  followTextScale(this, [this] { refresh(); });
+}
+
+bool InspectorSection::isCollapsed() const {
+  return Preferences::shared().collapsedInspectorSections().contains(options_.id);
+}
+
+void InspectorSection::toggle() { Preferences::shared().setSectionCollapsed(options_.id, !isCollapsed()); }
+
+void InspectorSection::refresh() {
+  const bool collapsed = isCollapsed();
+  header_->setFixedHeight(currentSizes().length(30));
+  if (applyToAll_) applyToAll_->setVisible(!collapsed);
+  if (reset_) reset_->setVisible(!collapsed);
+  if (collapsed && content_) {
+    // Rows are built for an expanded section only; their controls go with it.
+    delete content_;
+    content_ = nullptr;
+  } else if (!collapsed && !content_ && options_.content) {
+    auto* block = new QWidget(this);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(12, 2, 12, 14);
+    column->setSpacing(8);
+    if (QWidget* rows = options_.content()) column->addWidget(rows);
+    content_ = block;
+    layout_->addWidget(content_);
+  }
+  header_->setAccessibleDescription(collapsed ? QStringLiteral("Shows the %1 settings").arg(options_.title)
+                                              : QStringLiteral("Hides the %1 settings").arg(options_.title));
+  updateGeometry();
+  update();
+}
+
+void InspectorSection::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(QRectF(0, 0, width(), 1), Theme::withOpacity(Theme::separator, 0.75));
+}
+
+}  // namespace quorvale::app

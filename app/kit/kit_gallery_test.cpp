@@ -1,0 +1,111 @@
+// Renders the kit's controls at the three text sizes into one picture when
+// QUORVALE_KIT_GALLERY names a file, for a person to look at; checks that each renders.
+#include <gtest/gtest.h>
+
+#include <QFormLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+#include "app/kit/choice_controls.hpp"
+#include "app/kit/color_swatches.hpp"
+#include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
+#include "app/kit/number_field.hpp"
+#include "app/kit/slider_field.hpp"
+#include "app/kit/theme.hpp"
+
+namespace {
+
+using namespace quorvale;
+using namespace quorvale::app;
+
+QImage renderColumn(double scale) {
+  const app::testing::ScopedTextScale textScale(scale);
+  QWidget column;
+  column.setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(&column);
+  SliderFieldOptions exposure;
+  exposure.lo = -2;
+  exposure.hi = 2;
+  exposure.unit = QStringLiteral("EV");
+  exposure.decimals = 1;
+  auto* slider = new SliderField(QStringLiteral("Exposure"), exposure);
+  slider->setValue(Mixed<double>::uniform(0.7));
+  layout->addWidget(slider);
+  SliderFieldOptions opacity;
+  opacity.displayScale = 100;
+  opacity.unit = QStringLiteral("%");
+  auto* mixed = new SliderField(QStringLiteral("Opacity"), opacity);
+  mixed->setValue(Mixed<double>::mixed(0.4));
+  layout->addWidget(mixed);
+  auto* number = new NumberField(QStringLiteral("Width"));
+  number->setUnit(QStringLiteral("px"));
+  number->setValue(Mixed<double>::uniform(1920));
+  layout->addWidget(number);
+  auto* menu = new InspectorMenu(QStringLiteral("Easing"), {{QStringLiteral("Ease In & Out"), QStringLiteral("Linear")}});
+  menu->setSelection(Mixed<int>::uniform(0));
+  layout->addWidget(menu);
+  auto* mixedMenu = new InspectorMenu(QStringLiteral("Preset"), {{QStringLiteral("A")}});
+  mixedMenu->setSelection(Mixed<int>::mixed(0));
+  layout->addWidget(mixedMenu);
+  auto* picker = new SegmentedPicker(QStringLiteral("Direction"), {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"), QStringLiteral("Down")});
+  picker->setSelection(Mixed<int>::uniform(1));
+  layout->addWidget(picker);
+  auto* row = new QHBoxLayout;
+  auto* toggle = new IconToggle("speaker.slash.fill", QStringLiteral("Mute"));
+  toggle->setState(true);
+  row->addWidget(toggle);
+  auto* mixedToggle = new IconToggle("rectangle.fill", QStringLiteral("Box"));
+  mixedToggle->setState(std::nullopt);
+  row->addWidget(mixedToggle);
+  auto* sw = new MiniSwitch(QStringLiteral("Watermark"));
+  sw->setOn(true);
+  row->addWidget(sw);
+  row->addWidget(new IconButton("plus", QStringLiteral("Add")));
+  auto* grid = new PositionGrid(QStringLiteral("Position"));
+  grid->setSelection(Mixed<OverlayPosition>::uniform(OverlayPosition::bottom));
+  row->addWidget(grid);
+  row->addStretch();
+  layout->addLayout(row);
+  auto* swatches = new ColorSwatches(QStringLiteral("Colour"), {RGBA::white(), RGBA::fromHex(0xF5D76E), RGBA::fromHex(0xF5A524), RGBA::fromHex(0x8EC9FF), RGBA::fromHex(0x111111)});
+  swatches->setColor(Mixed<RGBA>::uniform(RGBA::fromHex(0x1E3A5F)));
+  layout->addWidget(swatches);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(new BarButton(QStringLiteral("Cancel")));
+  buttons->addWidget(new BarButton(QStringLiteral("Export…"), true));
+  layout->addLayout(buttons);
+  layout->addWidget(new InspectorButton(QStringLiteral("Reset All"), "arrow.counterclockwise"));
+  column.resize(300, column.sizeHint().height());
+  column.show();
+  QImage image = app::testing::grab(column, Theme::panel);
+  return image;
+}
+
+TEST(KitGallery, RendersAtEveryTextSize) {
+  app::testing::installTheme();
+  std::vector<QImage> columns;
+  for (const double s : app::testing::textScales) columns.push_back(renderColumn(s));
+  int width = 0, height = 0;
+  for (const auto& c : columns) {
+    EXPECT_FALSE(c.isNull());
+    width += c.width();
+    height = std::max(height, c.height());
+  }
+  EXPECT_LT(columns[0].height(), columns[2].height());
+  if (const char* out = std::getenv("QUORVALE_KIT_GALLERY")) {
+    QImage sheet(width, height, QImage::Format_ARGB32);
+    sheet.fill(Theme::background);
+    QPainter painter(&sheet);
+    int x = 0;
+    for (const auto& c : columns) {
+      painter.drawImage(x, 0, c);
+      x += c.width();
+    }
+    painter.end();
+    sheet.save(QString::fromUtf8(out));
+  }
+}
+
+}  // namespace
