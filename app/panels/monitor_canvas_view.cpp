@@ -33,19 +33,19 @@ MonitorCanvasView::MonitorCanvasView(Workspace* workspace, QWidget* parent)
 MonitorCanvasView::~MonitorCanvasView() { detachFromPlayback(); }
 
 void MonitorCanvasView::connectWorkspace() {
-  Workspace& workspace = *workspace_;
+  Workspace* current = workspace_.data();
+  if (!current) return;
+  Workspace& workspace = *current;
   zoom_ = workspace.editor().monitorZoom();
   canvasSize_ = workspace.sequence().size();
   showsGuides_ = workspace.preferences().showSafeAreaGuides();
-  connect(&workspace.editor(), &EditorState::monitorZoomChanged, this, [this] {
-    if (workspace_) setZoom(workspace_->editor().monitorZoom());
-  });
-  connect(workspace_, &Workspace::sequenceChanged, this, [this] {
-    if (workspace_) setCanvasSize(workspace_->sequence().size());
-  });
-  connect(&workspace.preferences(), &Preferences::showSafeAreaGuidesChanged, this, [this] {
-    if (workspace_) setShowsGuides(workspace_->preferences().showSafeAreaGuides());
-  });
+  // The signals come from the workspace's own objects, which it outlives.
+  Workspace* ws = &workspace;
+  connect(&workspace.editor(), &EditorState::monitorZoomChanged, this,
+          [this, ws] { setZoom(ws->editor().monitorZoom()); });
+  connect(ws, &Workspace::sequenceChanged, this, [this, ws] { setCanvasSize(ws->sequence().size()); });
+  connect(&workspace.preferences(), &Preferences::showSafeAreaGuidesChanged, this,
+          [this, ws] { setShowsGuides(ws->preferences().showSafeAreaGuides()); });
 
   // The newest canvas receives the frames; the engine calls at once with the picture on show.
   QPointer<MonitorCanvasView> self(this);
@@ -57,7 +57,7 @@ void MonitorCanvasView::connectWorkspace() {
 }
 
 void MonitorCanvasView::detachFromPlayback() {
-  if (workspace_) workspace_->playback().removeOnFrame(this);
+  if (Workspace* ws = workspace_.data()) ws->playback().removeOnFrame(this);
 }
 
 void MonitorCanvasView::setZoom(MonitorZoom zoom) {
@@ -101,10 +101,11 @@ void MonitorCanvasView::relayout() {
   guides_->setCanvasSize(canvasSize_);
   guides_->setVisible(showsGuides_);
 
-  if (!workspace_) return;
+  Workspace* ws = workspace_.data();
+  if (!ws) return;
   const auto pixels = MonitorGeometry::pixelSize(frame, scale);
   if (!pixels) return;  // too small a view: the last report stays
-  PlaybackEngine& engine = workspace_->playback();
+  PlaybackEngine& engine = ws->playback();
   if (engine.monitorPixelSize() == pixels) return;
   engine.setMonitorPixelSize(pixels);
 }
@@ -173,8 +174,9 @@ void MonitorCanvasView::watchScreen() {
 }
 
 void MonitorCanvasView::mousePressEvent(QMouseEvent* event) {
-  if (workspace_ && workspace_->editor().activePanel() != WorkspacePanel::monitor)
-    workspace_->editor().setActivePanel(WorkspacePanel::monitor);
+  Workspace* ws = workspace_.data();
+  if (ws && ws->editor().activePanel() != WorkspacePanel::monitor)
+    ws->editor().setActivePanel(WorkspacePanel::monitor);
   setFocus(Qt::MouseFocusReason);
   event->accept();
 }
