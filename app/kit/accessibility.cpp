@@ -24,6 +24,8 @@ QAccessible::Role qtRole(KitRole role) {
     case KitRole::comboBox: return QAccessible::ComboBox;
     case KitRole::group: return QAccessible::Grouping;
     case KitRole::cell: return QAccessible::Button;
+    case KitRole::heading: return QAccessible::Heading;
+    case KitRole::hidden: return QAccessible::Client;
   }
   return QAccessible::Client;
 }
@@ -44,6 +46,7 @@ class KitAccessible : public QAccessibleWidget {
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
+    if (role_ == KitRole::hidden) s.invisible = true;
     if (kitAccessibleSelected(widget())) {
       s.selectable = true;
       s.selected = true;
@@ -54,7 +57,7 @@ class KitAccessible : public QAccessibleWidget {
 
   QStringList actionNames() const override {
     if (role_ == KitRole::slider) return {increaseAction(), decreaseAction()};
-    if (role_ == KitRole::group) return {};
+    if (role_ == KitRole::group || role_ == KitRole::heading || role_ == KitRole::hidden) return {};
     return QAccessibleWidget::actionNames();
   }
 

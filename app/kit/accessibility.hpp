@@ -10,7 +10,9 @@ class QWidget;
 
 namespace quorvale::app {
 
-enum class KitRole { slider, button, checkBox, comboBox, group, cell };
+// `heading` marks a panel or section title; `hidden` keeps a purely mechanical widget (a split
+// handle) out of what assistive technology presents.
+enum class KitRole { slider, button, checkBox, comboBox, group, cell, heading, hidden };
 
 // Marks `widget` as a kit control; the first call installs the interface factory.
 void setKitAccessibleRole(QWidget* widget, KitRole role);

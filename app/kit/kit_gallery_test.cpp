@@ -10,9 +10,13 @@
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/color_swatches.hpp"
+#include "app/kit/empty_state_view.hpp"
+#include "app/kit/inspector_note.hpp"
+#include "app/kit/inspector_text_field.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/number_field.hpp"
+#include "app/kit/panel.hpp"
 #include "app/kit/slider_field.hpp"
 #include "app/kit/theme.hpp"
 
@@ -23,9 +27,12 @@ using namespace quorvale::app;
 
 QImage renderColumn(double scale) {
   const app::testing::ScopedTextScale textScale(scale);
-  QWidget column;
-  column.setAutoFillBackground(true);
-  auto* layout = new QVBoxLayout(&column);
+  Panel panel(QStringLiteral("Inspector"));
+  panel.setActive(true);
+  panel.setAccessory(new IconButton("plus", QStringLiteral("Add")));
+  auto* content = new QWidget;
+  panel.setContent(content);
+  auto* layout = new QVBoxLayout(content);
   SliderFieldOptions exposure;
   exposure.lo = -2;
   exposure.hi = 2;
@@ -77,9 +84,27 @@ QImage renderColumn(double scale) {
   buttons->addWidget(new BarButton(QStringLiteral("Export…"), true));
   layout->addLayout(buttons);
   layout->addWidget(new InspectorButton(QStringLiteral("Reset All"), "arrow.counterclockwise"));
-  column.resize(300, column.sizeHint().height());
-  column.show();
-  QImage image = app::testing::grab(column, Theme::panel);
+  auto* caption = new InspectorTextField(QStringLiteral("Caption text"), true);
+  caption->setText(QStringLiteral("Morning light over the harbour,\nas the fog lifts"));
+  layout->addWidget(caption);
+  auto* watermark = new InspectorTextField(QStringLiteral("Watermark text"));
+  watermark->setPrompt(QStringLiteral("© Your Name"));
+  watermark->setText(QString());
+  layout->addWidget(watermark);
+  auto* mixedText = new InspectorTextField(QStringLiteral("Burn-in text"));
+  mixedText->setMixed(true);
+  mixedText->setText(QString());
+  layout->addWidget(mixedText);
+  layout->addWidget(new InspectorNote(QStringLiteral("This image has moved or been deleted, so the watermark "
+                                                     "isn't drawn. Locate it, or switch to Text."),
+                                      "exclamationmark.triangle.fill", Theme::danger));
+  auto* empty = new EmptyStateView("play.rectangle", QStringLiteral("Nothing to play yet"),
+                                   QStringLiteral("Add photos to the timeline to see the movie here."));
+  empty->addAction(new BarButton(QStringLiteral("Add All")));
+  layout->addWidget(empty, 0, Qt::AlignHCenter);
+  panel.resize(300, panel.sizeHint().height());
+  panel.show();
+  QImage image = app::testing::grab(panel, Theme::background);
   return image;
 }
 

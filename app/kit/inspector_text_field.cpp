@@ -1,0 +1,192 @@
+#include "app/kit/inspector_text_field.hpp"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
+
+#include "app/kit/kit_fonts.hpp"
+#include "app/kit/painting.hpp"
+#include "app/kit/text_scale.hpp"
+#include "app/kit/theme.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+constexpr int padX = 6;
+constexpr int padY = 4;
+
+void styleEditor(QWidget* editor) {
+  QPalette p = editor->palette();
+  p.setColor(QPalette::Base, Qt::transparent);
+  p.setColor(QPalette::Window, Qt::transparent);
+  p.setColor(QPalette::Text, Theme::textPrimary);
+  p.setColor(QPalette::Highlight, Theme::withOpacity(Theme::accent, 0.45));
+  p.setColor(QPalette::HighlightedText, Theme::textPrimary);
+  editor->setPalette(p);
+  editor->setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+}  // namespace
+
+InspectorTextField::InspectorTextField(const QString& label, bool multiline, QWidget* parent)
+    : QWidget(parent), label_(label) {
+  QWidget* editor = nullptr;
+  if (multiline) {
+    textEdit_ = new QPlainTextEdit(this);
+    textEdit_->setFrameShape(QFrame::NoFrame);
+    textEdit_->setBackgroundVisible(false);
+    textEdit_->viewport()->setAutoFillBackground(false);
+    textEdit_->document()->setDocumentMargin(0);
+    textEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    textEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textEdit_->setTabChangesFocus(true);
+    connect(textEdit_, &QPlainTextEdit::textChanged, this, [this] {
+      fitLines();
+      if (!replacing_) typed(textEdit_->toPlainText());
+    });
+    textEdit_->viewport()->installEventFilter(this);
+    editor = textEdit_;
+  } else {
+    lineEdit_ = new QLineEdit(this);
+    lineEdit_->setFrame(false);
+    lineEdit_->setTextMargins(0, 0, 0, 0);
+    // Only the user's edits: text set from the caller is not reported back.
+    connect(lineEdit_, &QLineEdit::textEdited, this, &InspectorTextField::typed);
+    editor = lineEdit_;
+  }
+  styleEditor(editor);
+  editor->setObjectName(QStringLiteral("inspector.field.") + label);
+  editor->setAccessibleName(label);
+  editor->installEventFilter(this);
+  setFocusProxy(editor);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  refresh();
+  followTextScale(this, [this] { refresh(); });
+}
+
+QWidget* InspectorTextField::editor() const {
+  return lineEdit_ ? static_cast<QWidget*>(lineEdit_) : static_cast<QWidget*>(textEdit_);
+}
+
+QString InspectorTextField::draft() const {
+  return lineEdit_ ? lineEdit_->text() : textEdit_->toPlainText();
+}
+
+bool InspectorTextField::editorHasFocus() const { return editor()->hasFocus(); }
+
+void InspectorTextField::setText(const QString& text) {
+  if (callerTextSet_ && text == callerText_) return;  // nothing new from the caller
+  callerTextSet_ = true;
+  callerText_ = text;
+  // The echo of the user's own typing leaves the field, its cursor and its undo alone.
+  if (text == draft()) return;
+  replacing_ = true;
+  if (lineEdit_) lineEdit_->setText(text);
+  else textEdit_->setPlainText(text);
+  replacing_ = false;
+  update();
+}
+
+void InspectorTextField::setPrompt(const QString& prompt) {
+  if (prompt == prompt_) return;
+  prompt_ = prompt;
+  update();
+}
+
+void InspectorTextField::setMixed(bool mixed) {
+  if (mixed == mixed_) return;
+  mixed_ = mixed;
+  update();
+}
+
+QString InspectorTextField::placeholder() const {
+  if (!draft().isEmpty()) return {};
+  return mixed_ ? QStringLiteral("Mixed") : prompt_;
+}
+
+void InspectorTextField::typed(const QString& text) {
+  update();  // the placeholder shows or hides
+  if (onChange) {
+    const auto call = onChange;  // the caller may rebuild the inspector from inside
+    call(text);
+  }
+}
+
+int InspectorTextField::visibleLines() const { return lines_; }
+
+void InspectorTextField::fitLines() {
+  if (!textEdit_) return;
+  // The plain-text layout measures its document in lines, wrapped lines included.
+  const double count = textEdit_->document()->documentLayout()->documentSize().height();
+  const int lines = std::clamp(static_cast<int>(std::ceil(count)), 1, maximumLines);
+  textEdit_->setVerticalScrollBarPolicy(count > maximumLines ? Qt::ScrollBarAsNeeded
+                                                             : Qt::ScrollBarAlwaysOff);
+  if (lines == lines_) return;
+  lines_ = lines;
+  refresh();
+}
+
+int InspectorTextField::editorHeight() const {
+  const QFontMetricsF metrics(editor()->font());
+  if (lineEdit_) return static_cast<int>(std::ceil(metrics.height()));
+  return static_cast<int>(std::ceil(metrics.lineSpacing() * lines_));
+}
+
+void InspectorTextField::refresh() {
+  const Sizes sizes = currentSizes();
+  editor()->setFont(KitFonts::font(this, sizes.font(11)));
+  const int height = std::max(sizes.length(22), editorHeight() + 2 * padY);
+  setFixedHeight(height);
+  placeEditor();
+  updateGeometry();
+  update();
+}
+
+void InspectorTextField::placeEditor() {
+  const int editorH = editorHeight();
+  // Centred vertically in the frame, inside its padding.
+  editor()->setGeometry(padX, lineEdit_ ? (height() - editorH) / 2 : padY, std::max(0, width() - 2 * padX),
+                        lineEdit_ ? editorH : height() - 2 * padY);
+}
+
+void InspectorTextField::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeEditor();
+  fitLines();
+}
+
+QSize InspectorTextField::sizeHint() const {
+  return {currentSizes().length(120), std::max(currentSizes().length(22), editorHeight() + 2 * padY)};
+}
+
+QSize InspectorTextField::minimumSizeHint() const { return {2 * padX + 20, sizeHint().height()}; }
+
+void InspectorTextField::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintRoundedRect(painter, QRectF(rect()), 4, Theme::background,
+                   editorHasFocus() ? Theme::withOpacity(Theme::accent, 0.8) : Theme::separator);
+  const QString shown = placeholder();
+  if (shown.isEmpty()) return;
+  painter.setFont(KitFonts::font(this, currentSizes().font(11), FontWeight::regular, mixed_));
+  painter.setPen(Theme::textTertiary);
+  const QRect line = lineEdit_ ? editor()->geometry()
+                               : QRect(padX, padY, width() - 2 * padX, editorHeight() / lines_);
+  painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+bool InspectorTextField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor()) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quorvale::app
