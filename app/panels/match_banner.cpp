@@ -1,7 +1,10 @@
 #include "app/panels/match_banner.hpp"
 
-#include <QGraphicsDropShadowEffect>
+#include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QPaintEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -47,6 +50,39 @@ class BannerFrame : public QWidget {
                      Theme::withOpacity(Theme::accent, 0.45));
   }
 };
+
+constexpr double shadowBlur = 12;
+constexpr double shadowOffset = 4;
+constexpr double shadowOpacity = 0.45;
+
+// The frame's shadow, blurred once per size. Qt cannot nest graphics effects (the banner's
+// fade is one), so the shadow is drawn as a picture under the frame instead of as an effect.
+QImage makeShadow(QSize frame, int margin, qreal ratio) {
+  const QSize size = frame + QSize(2 * margin, 2 * margin);
+  QImage shape(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  shape.setDevicePixelRatio(ratio);
+  shape.fill(Qt::transparent);
+  {
+    QPainter painter(&shape);
+    paintRoundedRect(painter, QRectF(QPointF(margin, margin + shadowOffset), QSizeF(frame)), 8,
+                     Theme::withOpacity(Qt::black, shadowOpacity));
+  }
+  QGraphicsScene scene;
+  auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(shape));
+  auto* blur = new QGraphicsBlurEffect;
+  blur->setBlurRadius(shadowBlur * ratio);
+  blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
+  item->setGraphicsEffect(blur);
+  scene.addItem(item);
+  QImage shadow(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  shadow.fill(Qt::transparent);
+  {
+    QPainter painter(&shadow);
+    scene.render(&painter, QRectF(QPointF(), QSizeF(size * ratio)), QRectF(QPointF(), QSizeF(size * ratio)));
+  }
+  shadow.setDevicePixelRatio(ratio);
+  return shadow;
+}
 
 }  // namespace
 
@@ -141,11 +177,6 @@ MatchBanner::MatchBanner(Workspace* workspace, const AspectMatchSuggestion& sugg
   row->addWidget(closeButton_, 0, Qt::AlignVCenter);
   matchButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-  auto* shadow = new QGraphicsDropShadowEffect(frame_);
-  shadow->setColor(Theme::withOpacity(Qt::black, 0.45));
-  shadow->setBlurRadius(12);
-  shadow->setOffset(0, 4);
-  frame_->setGraphicsEffect(shadow);
   opacity_->setOpacity(1);
   setGraphicsEffect(opacity_);
 
@@ -204,6 +235,17 @@ void MatchBanner::match() {
 
 void MatchBanner::close() {
   if (Workspace* ws = workspace_.data()) MonitorCommands::dismissMatchSuggestion(*ws);
+}
+
+void MatchBanner::paintEvent(QPaintEvent*) {
+  const int margin = static_cast<int>(outerMargin);
+  const qreal ratio = devicePixelRatioF();
+  if (shadow_.isNull() || shadowSize_ != frame_->size() || shadow_.devicePixelRatio() != ratio) {
+    shadow_ = makeShadow(frame_->size(), margin, ratio);
+    shadowSize_ = frame_->size();
+  }
+  QPainter painter(this);
+  painter.drawImage(frame_->pos() - QPoint(margin, margin), shadow_);
 }
 
 int MatchBanner::widthFor(int available) const {

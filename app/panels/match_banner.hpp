@@ -4,6 +4,7 @@
 // shapes, the question and why it is asked, a Match button and a close button that keeps the
 // current shape. It slides in from the top edge while fading in and leaves the same way.
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -78,6 +79,9 @@ class MatchBanner : public QWidget {
   IconButton* closeButton() const { return closeButton_; }
   ShapeGlyph* glyph() const { return glyph_; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  signals:
   // The slide out has ended; the owner may delete the banner.
   void left();
@@ -96,6 +100,8 @@ class MatchBanner : public QWidget {
   BarButton* matchButton_;
   IconButton* closeButton_;
   QGraphicsOpacityEffect* opacity_;
+  QImage shadow_;
+  QSize shadowSize_;
   QParallelAnimationGroup* animation_ = nullptr;
   bool leaving_ = false;
 };
