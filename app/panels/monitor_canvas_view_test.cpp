@@ -1,0 +1,212 @@
+#include "app/panels/monitor_canvas_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "app/kit/kit_test_support.hpp"
+#include "app/panels/safe_area_guides_view.hpp"
+#include "app/workspace/workspace_test_support.hpp"
+
+namespace quorvale::app {
+namespace {
+
+using testing::grab;
+using testing::near;
+using testing::WorkspaceFixture;
+
+// Sets the process-wide backing scale for one test.
+struct ScopedBackingScale {
+  explicit ScopedBackingScale(std::optional<double> scale)
+      : old(MonitorCanvasView::backingScaleOverride) {
+    MonitorCanvasView::backingScaleOverride = scale;
+  }
+  ~ScopedBackingScale() { MonitorCanvasView::backingScaleOverride = old; }
+  std::optional<double> old;
+};
+
+QImage filled(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+TEST(MonitorCanvasView, ReportsThePicturesPixelSizeOnlyWhenItChanges) {
+  ScopedBackingScale scale(2);
+  WorkspaceFixture f(testing::timeline(2));
+  MonitorCanvasView canvas(f.workspace.get());
+  QSignalSpy reports(&f.workspace->playback(), &PlaybackEngine::monitorPixelSizeChanged);
+  canvas.show();  // a hidden widget hears of its size only when shown
+  canvas.resize(1000, 600);
+  EXPECT_EQ(canvas.imageFrame(), QRectF(14, 26, 972, 548));
+  EXPECT_EQ(f.workspace->playback().monitorPixelSize(), (PixelSize{1944, 1096}));
+  reports.clear();
+
+  canvas.relayout();  // the same picture
+  EXPECT_EQ(reports.count(), 0);
+
+  canvas.resize(28, 600);  // too small: nothing reported, the last size stays
+  EXPECT_EQ(canvas.imageFrame(), QRectF());
+  EXPECT_EQ(reports.count(), 0);
+  EXPECT_EQ(f.workspace->playback().monitorPixelSize(), (PixelSize{1944, 1096}));
+
+  canvas.resize(1000, 600);
+  f.workspace->setMonitorZoom(MonitorZoom::actual);
+  EXPECT_EQ(canvas.imageFrame(), QRectF(20, 30, 960, 540));
+  EXPECT_EQ(f.workspace->playback().monitorPixelSize(), (PixelSize{1920, 1080}));
+}
+
+TEST(MonitorCanvasView, BackingScaleIsTwoOffScreenAndTheOverrideWhenSet) {
+  MonitorCanvasView canvas(nullptr);
+  {
+    ScopedBackingScale none(std::nullopt);
+    EXPECT_EQ(canvas.backingScale(), 2);  // in no window yet
+    canvas.resize(800, 600);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    EXPECT_EQ(canvas.backingScale(), canvas.devicePixelRatioF());
+  }
+  ScopedBackingScale one(1);
+  canvas.setZoom(MonitorZoom::actual);
+  EXPECT_EQ(canvas.imageFrame(), QRectF(-560, -240, 1920, 1080));
+}
+
+TEST(MonitorCanvasView, FollowsTheWorkspacesZoomSequenceAndGuides) {
+  ScopedBackingScale scale(2);
+  WorkspaceFixture f(testing::timeline(1));
+  MonitorCanvasView canvas(f.workspace.get());
+  canvas.resize(1000, 600);
+  EXPECT_TRUE(canvas.guidesView()->isHidden());
+
+  f.preferences.setShowSafeAreaGuides(true);
+  EXPECT_FALSE(canvas.guidesView()->isHidden());
+  EXPECT_EQ(QRectF(canvas.guidesView()->geometry()), canvas.imageFrame());
+  f.preferences.setShowSafeAreaGuides(false);
+  EXPECT_TRUE(canvas.guidesView()->isHidden());
+
+  f.workspace->apply(QStringLiteral("Change Canvas"), [](Project& project) {
+    project.sequence.setSize({1080, 1920});
+  });
+  EXPECT_EQ(canvas.canvasSize(), (PixelSize{1080, 1920}));
+  EXPECT_EQ(canvas.guidesView()->canvasSize(), (PixelSize{1080, 1920}));
+  EXPECT_EQ(canvas.imageFrame().height(), 572);
+}
+
+TEST(MonitorCanvasView, TheNewestCanvasReceivesFramesAndAnOlderOneLeavesItAlone) {
+  ScopedBackingScale scale(2);
+  WorkspaceFixture f(testing::timeline(2));
+  PlaybackEngine& engine = f.workspace->playback();
+  auto first = std::make_unique<MonitorCanvasView>(f.workspace.get());
+  EXPECT_EQ(engine.onFrameOwner(), first.get());
+  MonitorCanvasView second(f.workspace.get());
+  EXPECT_EQ(engine.onFrameOwner(), &second);
+
+  first.reset();
+  EXPECT_EQ(engine.onFrameOwner(), &second);
+  engine.requestFrame(1, true);
+  EXPECT_TRUE(testing::processEventsUntil([&] { return !second.image().isNull(); }));
+
+  // A canvas that goes away while it receives frames stops the delivery with it.
+  auto third = std::make_unique<MonitorCanvasView>(f.workspace.get());
+  EXPECT_FALSE(third->image().isNull());  // the picture on show arrives at once
+  third.reset();
+  EXPECT_EQ(engine.onFrameOwner(), nullptr);
+  engine.requestFrame(0, true);
+  EXPECT_TRUE(testing::processEventsUntil([&] { return engine.isIdle(); }));
+}
+
+TEST(MonitorCanvasView, AClickActivatesTheMonitorOnceAndWithoutAWorkspaceOnlyFocuses) {
+  ScopedBackingScale scale(2);
+  WorkspaceFixture f(testing::timeline(1));
+  auto canvas = std::make_unique<MonitorCanvasView>(f.workspace.get());
+  canvas->resize(400, 300);
+  QSignalSpy writes(&f.workspace->editor(), &EditorState::activePanelChanged);
+  QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, QPoint(200, 150));
+  QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, QPoint(200, 150));
+  EXPECT_EQ(f.workspace->editor().activePanel(), WorkspacePanel::monitor);
+  EXPECT_EQ(writes.count(), 1);
+
+  f.workspace.reset();
+  QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, QPoint(10, 10));
+  canvas->resize(500, 300);
+  canvas->detachFromPlayback();
+  EXPECT_EQ(canvas->imageFrame(), QRectF(14, 17, 472, 266));
+  canvas.reset();  // detaching again on the way out is harmless
+}
+
+TEST(MonitorCanvasView, PaintsTheBackgroundTheLatestFrameAndBlackBeforeTheFirst) {
+  ScopedBackingScale scale(2);
+  MonitorCanvasView canvas(nullptr);
+  canvas.resize(1000, 600);
+  canvas.relayout();
+  QImage picture = grab(canvas);
+  EXPECT_TRUE(near(picture.pixel(5, 5), Theme::background));
+  EXPECT_TRUE(near(picture.pixel(500, 300), Qt::black));
+
+  // A frame much larger than the picture is drawn from a smooth copy: still the frame's colour.
+  for (QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
+    canvas.showFrame(filled(size, QColor(200, 40, 40)));
+    picture = grab(canvas);
+    EXPECT_TRUE(near(picture.pixel(14, 26), QColor(200, 40, 40)));
+    EXPECT_TRUE(near(picture.pixel(985, 573), QColor(200, 40, 40)));
+    EXPECT_TRUE(near(picture.pixel(13, 300), Theme::background));
+    EXPECT_TRUE(near(picture.pixel(500, 25), Theme::background));
+  }
+  canvas.showFrame(QImage());  // no picture: black again
+  EXPECT_TRUE(near(grab(canvas).pixel(500, 300), Qt::black));
+}
+
+TEST(SafeAreaGuidesView, DrawsStrokesShadingLabelsAndCrossOnlyWhereThereIsRoom) {
+  const QColor grey(128, 128, 128);
+  SafeAreaGuidesView guides;
+  guides.setCanvasSize({1080, 1920});
+  guides.resize(472, 840);
+  QImage picture = grab(guides, Qt::black);
+  // The interface zone's outside is shaded in the accent, its edge dashed.
+  EXPECT_TRUE(near(picture.pixel(5, 5), testing::blend(Theme::accent, 0.16, Qt::black), 3));
+  EXPECT_TRUE(near(picture.pixel(200, 400), Qt::black));
+  int accentOnEdge = 0;
+  for (int y = 101; y < 671; ++y)
+    if (near(picture.pixel(28, y), testing::blend(Theme::accent, 0.9, Qt::black), 8)) ++accentOnEdge;
+  EXPECT_GT(accentOnEdge, 200);
+  EXPECT_LT(accentOnEdge, 500);  // dashed, not solid
+  guides.setCanvasSize({1920, 1080});
+  // A label's dark backing sits just inside title safe's top-left corner, only where it fits.
+  for (const auto& [size, labelled] : {std::pair{QSize(220, 160), true}, {QSize(200, 150), false}}) {
+    guides.resize(size);
+    const QRectF title = guides.guideFrames()[1].second;
+    picture = grab(guides, grey);
+    const QRgb backing = picture.pixel(static_cast<int>(title.left() + 25), static_cast<int>(title.top() + 3.5));
+    EXPECT_EQ(near(backing, testing::blend(Qt::black, 0.45, grey), 3), labelled) << testing::describe(backing);
+    // The action-safe stroke in translucent white.
+    const QRectF action = guides.guideFrames()[0].second;
+    EXPECT_TRUE(near(picture.pixel(static_cast<int>(action.left()), size.height() / 2 + 20),
+                     testing::blend(Qt::white, 0.42, grey), 3));
+    // The centre cross, 14 points across, its middle covered once.
+    const int cy = static_cast<int>(std::round(size.height() / 2.0));
+    const int cx = static_cast<int>(std::round(size.width() / 2.0));
+    EXPECT_TRUE(near(picture.pixel(cx, cy), testing::blend(Qt::white, 0.6, grey), 3));
+    EXPECT_TRUE(near(picture.pixel(cx - 6, cy), testing::blend(Qt::white, 0.6, grey), 3));
+    EXPECT_TRUE(near(picture.pixel(cx - 8, cy), grey));
+    EXPECT_TRUE(near(picture.pixel(cx + 8, cy), grey));
+  }
+
+  guides.resize(8, 200);  // nothing at all
+  picture = grab(guides, grey);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) ASSERT_TRUE(near(picture.pixel(x, y), grey));
+}
+
+TEST(SafeAreaGuidesView, LabelsFollowTheTextScaleAndNeverTakeThePointer) {
+  SafeAreaGuidesView guides;
+  for (const auto& [scale, points] : {std::pair{1.0, 9.5}, {1.1, 10.5}, {1.25, 12.0}}) {
+    guides.setTextScale(scale);
+    EXPECT_EQ(guides.labelPoints(), points);
+  }
+  EXPECT_TRUE(guides.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+}  // namespace
+}  // namespace quorvale::app

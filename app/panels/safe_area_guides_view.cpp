@@ -1,0 +1,124 @@
+#include "app/panels/safe_area_guides_view.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+#include "app/kit/kit_fonts.hpp"
+#include "app/kit/sizes.hpp"
+#include "app/kit/theme.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+constexpr double labelPointsBase = 9.5;
+constexpr double crossArm = 7;
+
+QColor white(double opacity) { return Theme::withOpacity(Qt::white, opacity); }
+
+}  // namespace
+
+SafeAreaGuidesView::SafeAreaGuidesView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("SafeAreaGuidesView"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void SafeAreaGuidesView::setCanvasSize(PixelSize size) {
+  if (size == canvasSize_) return;
+  canvasSize_ = size;
+  update();
+}
+
+void SafeAreaGuidesView::setTextScale(double scale) {
+  // Any inequality counts, so a NaN pushed twice still redraws.
+  if (scale == textScale_) return;
+  textScale_ = scale;
+  update();
+}
+
+std::vector<MonitorGeometry::GuideFrame> SafeAreaGuidesView::guideFrames() const {
+  return MonitorGeometry::guideFrames(QSizeF(size()), canvasSize_);
+}
+
+double SafeAreaGuidesView::labelPoints() const {
+  const double scale = std::isfinite(textScale_) && textScale_ > 0 ? textScale_ : 1.0;
+  return Sizes{scale}.font(labelPointsBase);
+}
+
+void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
+  const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+  if (!(bounds.width() > minimumSide) || !(bounds.height() > minimumSide)) return;
+  const bool labels = bounds.width() >= labelMinimumWidth && bounds.height() >= labelMinimumHeight;
+
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QFont& font = KitFonts::font(this, labelPoints(), FontWeight::semibold);
+  const QFontMetricsF metrics(font);
+  painter.setFont(font);
+
+  auto stroke = [&](const QRectF& r, const QColor& colour, bool dashed) {
+    QPen pen(colour, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (dashed) pen.setDashPattern({5.0, 4.0});  // in units of the one-point width
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r);
+  };
+  // The label with its top-left corner at `origin`, on a dark backing so it reads on any frame.
+  auto label = [&](const QString& text, QPointF origin, const QColor& colour) {
+    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+    const QRectF backing = QRectF(origin, size).adjusted(-3, -1, 3, 1);
+    QPainterPath path;
+    path.addRoundedRect(backing, 2.5, 2.5);
+    painter.fillPath(path, Theme::withOpacity(Qt::black, 0.45));
+    painter.setPen(colour);
+    painter.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), text);
+  };
+  auto labelWidth = [&](const QString& text) { return metrics.horizontalAdvance(text); };
+
+  for (const auto& [kind, r] : guideFrames()) {
+    switch (kind) {
+      case SafeAreaGuide::Kind::action: {
+        stroke(r, white(0.42), false);
+        const QString text = QStringLiteral("Action safe");
+        if (labels) label(text, QPointF(r.right() - 5 - labelWidth(text), r.top() + 4), white(0.7));
+        break;
+      }
+      case SafeAreaGuide::Kind::title:
+        stroke(r, white(0.75), false);
+        if (labels) label(QStringLiteral("Title safe"), QPointF(r.left() + 5, r.top() + 4), white(0.9));
+        break;
+      case SafeAreaGuide::Kind::interface: {
+        QPainterPath outside;
+        outside.setFillRule(Qt::OddEvenFill);
+        outside.addRect(bounds);
+        outside.addRect(r);
+        painter.fillPath(outside, Theme::withOpacity(Theme::accent, 0.16));
+        stroke(r, Theme::withOpacity(Theme::accent, 0.9), true);
+        if (labels)
+          label(QStringLiteral("App interface"), QPointF(r.left() + 5, r.bottom() - 17), Theme::accent);
+        break;
+      }
+    }
+  }
+
+  const double cx = std::round(bounds.center().x()) + 0.5;
+  const double cy = std::round(bounds.center().y()) + 0.5;
+  QPainterPath cross;
+  cross.moveTo(cx - crossArm, cy);
+  cross.lineTo(cx + crossArm, cy);
+  cross.moveTo(cx, cy - crossArm);
+  cross.lineTo(cx, cy + crossArm);
+  // One outline for both arms, so the centre is covered once, not twice.
+  QPainterPathStroker stroker;
+  stroker.setWidth(1.0);
+  stroker.setCapStyle(Qt::FlatCap);
+  stroker.setJoinStyle(Qt::MiterJoin);
+  painter.fillPath(stroker.createStroke(cross).simplified(), white(0.6));
+}
+
+}  // namespace quorvale::app

@@ -1,0 +1,45 @@
+#pragma once
+
+// The safe-area guides over the monitor's picture: action safe, title safe and, on tall
+// canvases, the zone that apps overlay with their interface, with a centre cross. The canvas
+// sizes it to the picture; it never takes the pointer, so a click reaches the canvas.
+
+#include <QWidget>
+
+#include <vector>
+
+#include "app/panels/monitor_geometry.hpp"
+#include "core/base/pixel_size.hpp"
+
+namespace quorvale::app {
+
+class SafeAreaGuidesView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Below these sizes the labels are left out; at or below `minimumSide` nothing is drawn.
+  static constexpr double labelMinimumWidth = 220;
+  static constexpr double labelMinimumHeight = 160;
+  static constexpr double minimumSide = 8;
+
+  explicit SafeAreaGuidesView(QWidget* parent = nullptr);
+
+  PixelSize canvasSize() const { return canvasSize_; }
+  void setCanvasSize(PixelSize size);
+  double textScale() const { return textScale_; }
+  void setTextScale(double scale);
+
+  // Each guide of the canvas in this view's coordinates, in drawing order.
+  std::vector<MonitorGeometry::GuideFrame> guideFrames() const;
+  // The label's point size at the current text scale.
+  double labelPoints() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  PixelSize canvasSize_{1920, 1080};
+  double textScale_ = 1;
+};
+
+}  // namespace quorvale::app
