@@ -1,0 +1,150 @@
+#include "app/workspace/key_router.hpp"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "app/workspace/key_chord_bridge.hpp"
+#include "app/workspace/workspace.hpp"
+#include "core/editor/shortcut_catalog.hpp"
+#include "core/editor/tour_step.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+KeyRouter* router = nullptr;
+
+bool showsWindowModalDialog(QWidget* window) {
+  const auto dialogs = window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+  for (const QDialog* dialog : dialogs)
+    if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<TourKeyAction> tourKeyAction(const QKeyEvent& event) {
+  const auto chord = keyChord(event);
+  if (!chord || !chord->modifiers().isEmpty()) return std::nullopt;
+  switch (chord->key().kind) {
+    case KeyKind::returnKey:
+    case KeyKind::rightArrow:
+      return TourKeyAction::next;
+    case KeyKind::escape:
+      return TourKeyAction::end;
+    case KeyKind::leftArrow:
+      return TourKeyAction::back;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool isEditableField(const QWidget* widget) {
+  if (widget == nullptr) return false;
+  if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(line->parentWidget()))
+      return !spin->isReadOnly();
+    return !line->isReadOnly();
+  }
+  if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) return !spin->isReadOnly();
+  return false;
+}
+
+KeyRouter::KeyRouter(KeyRouterOptions options) : options_(std::move(options)) {
+  if (!options_.hasSheet) options_.hasSheet = showsWindowModalDialog;
+}
+
+KeyRouter& KeyRouter::install(KeyRouterOptions options) {
+  if (router == nullptr) {
+    router = new KeyRouter(std::move(options));
+    router->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(router);
+    connect(router, &QObject::destroyed, [] { router = nullptr; });
+  }
+  return *router;
+}
+
+KeyRouter* KeyRouter::installed() { return router; }
+
+KeyRouter::Decision KeyRouter::decide(QWidget* receiver, const QKeyEvent& event,
+                                      Workspace** workspace) const {
+  QWidget* window = receiver->window();
+  if (window == nullptr || !options_.workspaceFor || options_.hasSheet(window))
+    return Decision::pass;
+  *workspace = options_.workspaceFor(window);
+  if (*workspace == nullptr) return Decision::pass;
+  const bool typing = isEditableField(window->focusWidget());
+
+  if ((*workspace)->editor().tour() && !typing && tourKeyAction(event)) return Decision::tour;
+
+  const auto chord = keyChord(event);
+  if (!chord) return Decision::pass;
+  const Shortcut* shortcut = ShortcutCatalog::match(*chord);
+  if (shortcut == nullptr || !shortcut->isPlainKey()) return Decision::pass;
+  if (!workspaceCommand(shortcut->id)) return Decision::pass;
+  return typing ? Decision::toField : Decision::command;
+}
+
+bool KeyRouter::route(QWidget* receiver, QKeyEvent& event) {
+  Workspace* workspace = nullptr;
+  switch (decide(receiver, event, &workspace)) {
+    case Decision::pass:
+    case Decision::toField:
+      return false;
+    case Decision::tour: {
+      EditorState& editor = workspace->editor();
+      const TourStep current = *editor.tour();
+      switch (*tourKeyAction(event)) {
+        case TourKeyAction::back:
+          if (const auto before = previous(current)) editor.setTour(*before);
+          break;
+        case TourKeyAction::next:
+          if (const auto after = next(current)) {
+            editor.setTour(*after);
+            break;
+          }
+          [[fallthrough]];
+        case TourKeyAction::end:
+          editor.setTour(std::nullopt);
+          workspace->preferences().setHasSeenTour(true);
+          break;
+      }
+      return true;
+    }
+    case Decision::command: {
+      const Shortcut* shortcut = ShortcutCatalog::match(*keyChord(event));
+      workspace->perform(*workspaceCommand(shortcut->id));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+  // Keys reach the window object first and are then forwarded to the focused widget; they
+  // are looked at there.
+  auto* receiver = qobject_cast<QWidget*>(watched);
+  if (receiver == nullptr) return false;
+  auto& key = static_cast<QKeyEvent&>(*event);
+  if (type == QEvent::ShortcutOverride) {
+    // A key the router serves, or one a field types, is a key press: no shortcut takes it.
+    Workspace* workspace = nullptr;
+    const Decision decision = decide(receiver, key, &workspace);
+    if (decision == Decision::pass) return false;
+    event->accept();
+    return decision != Decision::toField;
+  }
+  return route(receiver, key);
+}
+
+}  // namespace quorvale::app

@@ -1,0 +1,353 @@
+#pragma once
+
+// The model and controller of one document window. Every panel, sheet, menu and key reads the
+// project through it and changes it only through its edit path, so each change becomes one
+// named undo step (a gesture's edits one step together, a run of typed edits one step). It
+// keeps what the panels draw from (assets, timeline index, usage, offline media, waveform) in
+// step with the document, owns the window's editor state, playback engine and export session,
+// and carries out the timeline, bin, selection, viewport and transport commands. GUI thread
+// only; background work comes back to it queued and is dropped once it is closed or gone.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "app/workspace/editor_state.hpp"
+#include "app/workspace/export_session.hpp"
+#include "app/workspace/gui_relay.hpp"
+#include "app/workspace/playback_engine.hpp"
+#include "app/workspace/preferences.hpp"
+#include "app/workspace/quorvale_document.hpp"
+#include "app/workspace/thumbnail_store.hpp"
+#include "app/workspace/work_queue.hpp"
+#include "app/workspace/workspace_command.hpp"
+#include "core/base/cow_list.hpp"
+#include "core/editor/selection_logic.hpp"
+#include "core/editor/timeline_layout.hpp"
+#include "core/media/media_importer.hpp"
+#include "core/media/waveform.hpp"
+#include "core/model/project.hpp"
+#include "core/timeline/clip_scope.hpp"
+#include "core/timeline/sort_key.hpp"
+#include "core/timeline/timeline_index.hpp"
+
+class QWidget;
+
+namespace quorvale {
+class FileAccess;
+class FrameRenderer;
+}  // namespace quorvale
+
+namespace quorvale::app {
+
+class ShowInFolder;
+
+// The length of the timeline, for views that need nothing else.
+struct TimelineSummary {
+  std::int64_t count = 0;
+  std::int64_t totalFrames = 0;
+
+  bool operator==(const TimelineSummary&) const = default;
+};
+
+// A field typed into, whose keystrokes merge into one undo step.
+struct TypedEdit {
+  const char* key;
+  const char* name;
+};
+
+namespace TypedEdits {
+inline constexpr TypedEdit captionText{"caption.text", "Edit Caption"};
+inline constexpr TypedEdit captionColor{"caption.color", "Change Caption Colour"};
+inline constexpr TypedEdit burnInTemplate{"burnIn.template", "Edit Burn-in"};
+inline constexpr TypedEdit burnInColor{"burnIn.color", "Change Overlay Colour"};
+inline constexpr TypedEdit watermarkText{"watermark.text", "Edit Watermark"};
+inline constexpr TypedEdit backgroundColor{"background.color", "Change Background Colour"};
+}  // namespace TypedEdits
+
+struct WorkspaceOptions {
+  // How long a status message stays.
+  std::chrono::milliseconds statusDuration{5000};
+  // The registry that says which files can be read; the process's when none is given.
+  FileAccess* registry = nullptr;
+  // The file manager bridge; the process's when none is given.
+  ShowInFolder* showInFolder = nullptr;
+  // How the playback engine renders, decodes ahead and keeps time (tests render by hand).
+  PlaybackEngineOptions playback;
+};
+
+class Workspace : public QObject {
+  Q_OBJECT
+
+ public:
+  using Mutation = std::function<void(Project&)>;
+  using ClipMutation = std::function<void(Clip&)>;
+  using OverlayMutation = std::function<void(OverlaySettings&)>;
+  using SoundtrackDone =
+      std::function<void(std::expected<void, MediaImporter::SoundtrackFailure>)>;
+
+  // Every typed edit closes its step this long after its last keystroke.
+  static constexpr std::chrono::milliseconds typingDelay{800};
+
+  // Viewport constants.
+  static constexpr double unreportedWidth = 1000;
+  static constexpr double fitLeadingInset = 10;
+  static constexpr double fitTrailingInset = 24;
+  static constexpr double largestFittedScale = 40;
+  static constexpr double clampTrailingRoom = 160;
+  static constexpr double widthChangeThreshold = 0.5;
+  static constexpr double playheadMargin = 40;
+  static constexpr double zoomInStep = 1.6;
+  static constexpr double zoomOutStep = 0.625;
+
+  static inline const std::string missingFileWarning =
+      "The file isn't where the project expects it. Use File ▸ Relink Offline Media… to find it.";
+
+  // `document`, `preferences` and `thumbnails` must outlive the workspace; the renderer is
+  // the window's own (its image cache is the one the monitor decodes into).
+  Workspace(QuorvaleDocument& document, Preferences& preferences, ThumbnailStore& thumbnails,
+            std::shared_ptr<FrameRenderer> renderer, WorkspaceOptions options = {},
+            QObject* parent = nullptr);
+  ~Workspace() override;
+
+  QuorvaleDocument& document() const { return document_; }
+  EditorState& editor() { return *editor_; }
+  const EditorState& editor() const { return *editor_; }
+  PlaybackEngine& playback() { return *playback_; }
+  Preferences& preferences() const { return preferences_; }
+  ThumbnailStore& thumbnails() const { return thumbnails_; }
+  ExportSession& exportSession() { return *exportSession_; }
+
+  // The window the workspace's notices and dialogs belong to.
+  void setWindow(QWidget* window);
+  QWidget* window() const;
+  // The window's undo stack, shared with the document.
+  void setUndoStack(QUndoStack* stack);
+  QUndoStack* undoStack() const { return undoStack_; }
+  // The project file's name without extension, or "Untitled".
+  QString documentName() const;
+
+  // Derived state.
+  const Project& project() const { return project_; }
+  const CowList<MediaAsset>& assets() const { return assets_; }
+  const TimelineIndex& index() const { return index_; }
+  const TimelineSummary& timeline() const { return timeline_; }
+  const SequenceSettings& sequence() const { return sequence_; }
+  const std::unordered_map<Uuid, std::int64_t>& usage() const { return usage_; }
+  const IDSet& missingAssetIDs() const { return missingAssetIDs_; }
+  const std::optional<Waveform>& waveform() const { return waveform_; }
+  std::int64_t revision() const { return revision_; }
+  const std::optional<std::string>& missingWatermarkPath() const { return missingWatermarkPath_; }
+  std::vector<Uuid> clipIDs() const;
+  const std::unordered_map<Uuid, MediaAsset>& assetsByID();
+  // The asset of the clip at a timeline index.
+  std::optional<MediaAsset> asset(std::int64_t clipIndex);
+
+  // --- The edit path ------------------------------------------------------------------------
+  // One edit as one undo step (none while a transaction is open); true when it changed the
+  // project.
+  bool apply(const QString& name, const Mutation& mutation);
+  // The result of background work (an import, a relink, a chosen soundtrack): applied at once
+  // when no transaction is open, else held and applied, in arrival order and each as a step
+  // of its own, right after the transaction ends or is abandoned, so a gesture never takes it
+  // in or throws it away. `after` runs once it was applied.
+  void applyDeferred(const QString& name, Mutation mutation, std::function<void()> after = {});
+  std::size_t deferredCount() const { return deferred_.size(); }
+
+  void beginTransaction(const QString& name);
+  void endTransaction();
+
+  // Typed edits that merge into the previous step while the key, the revision and the save
+  // count stay the same and no transaction is open; the step closes `delay` after the last.
+  void applyCoalesced(const QString& key, const QString& name, std::chrono::milliseconds delay,
+                      const Mutation& mutation);
+  void applyCoalesced(const QString& key, const QString& name, std::chrono::milliseconds delay,
+                      const IDSet& clipIDs, const ClipMutation& mutation);
+  void applyCoalescedOverlay(const QString& key, const QString& name,
+                             std::chrono::milliseconds delay, const OverlayMutation& mutation);
+  void applyCoalescedBackground(const QString& key, const QString& name,
+                                std::chrono::milliseconds delay, double red, double green,
+                                double blue, double alpha);
+  void cancelCoalescing();
+  bool isCoalescing() const { return coalescing_.has_value(); }
+
+  void showStatus(std::string text, StatusMessage::Kind kind);
+
+  // Ends the window's work; harmless twice.
+  void close();
+  bool isClosed() const { return closed_; }
+
+  // --- Derived state --------------------------------------------------------------------------
+  void refreshMissingAssets();
+  void reloadWaveform();
+  void purgeCachedImages(const std::set<std::string>& paths);
+  // Calls `done` once the waveform load in flight has ended, at once without one.
+  void waitForWaveform(std::function<void()> done);
+  bool isLoadingWaveform() const { return waveformLoading_; }
+
+  // --- Viewport -------------------------------------------------------------------------------
+  void zoomToFit();
+  TimelineLayout fittedLayout() const;
+  void zoomTimeline(double factor, double anchorX);
+  void scrollTimeline(double dx);
+  void setZoomSliderPosition(double position);
+  double zoomSliderPosition() const;
+  void setTimelineViewportWidth(double width);
+  void followPlayhead();
+  double zoomAnchorX() const;
+  TimelineLayout clampedLayout(const TimelineLayout& layout) const;
+
+  // --- Timeline and bin edits -----------------------------------------------------------------
+  std::vector<Uuid> addClips(const std::vector<Uuid>& assetIDs,
+                             std::optional<std::int64_t> slot = std::nullopt);
+  void addBinSelectionToTimeline();
+  bool moveClips(const IDSet& clipIDs, std::int64_t slot);
+  bool moveSelectedClips(std::int64_t slot);
+  void beginTrim();
+  void trimClip(const Uuid& clipID, std::int64_t frames);
+  void cancelTrim();
+  void setDuration(std::int64_t frames, const IDSet& clipIDs);
+  void showSetDuration();
+  void duplicateSelection();
+  void deleteSelection();
+  void deleteClips(const IDSet& clipIDs);
+  void requestRemoveAssets(const IDSet& assetIDs);
+  void removeAssets(const IDSet& assetIDs);
+  void applyDefaultTransition();
+  void applyDefaultTransitionToAllCuts();
+  void removeSelectedTransition();
+  void removeSelectedTransitions();
+  bool canRemoveTransitions() const;
+  std::optional<std::int64_t> transitionTargetAtPlayhead() const;
+  ClipScope reorderScope() const;
+  QString sortScopeTitle() const;
+  void sortClips(SortKey key, bool ascending);
+  void reverseClipOrder();
+  void shuffleClips(std::optional<std::uint64_t> seed = std::nullopt);
+  void toggleSoundtrackMute();
+  // Imports the file as the soundtrack on a worker; `done` hears the importer's error, or
+  // success once the soundtrack is in the project.
+  void setSoundtrack(const std::filesystem::path& file, SoundtrackDone done = {});
+  void replaceProject(const Project& project, const QString& name);
+  void showInFolder(const IDSet& assetIDs);
+  IDSet selectedClipAssetIDs() const;
+
+  // --- Selection ------------------------------------------------------------------------------
+  std::vector<MediaAsset> visibleBinAssets() const;
+  void selectBinAsset(std::optional<Uuid> assetID, SelectionLogic::Modifier modifier);
+  void selectTimelineClip(std::optional<std::int64_t> clipIndex,
+                          SelectionLogic::Modifier modifier);
+  void selectTransition(std::int64_t clipIndex);
+  void selectClips(const std::vector<Uuid>& clipIDs);
+  void selectAll();
+  void clearSelection();
+
+  // --- Transport ------------------------------------------------------------------------------
+  void perform(const WorkspaceCommand& command);
+  void togglePlay();
+  void shuttleReverse();
+  void shuttleForward();
+  void stopPlayback();
+  void step(std::int64_t frames);
+  void goToPreviousCut();
+  void goToNextCut();
+  void goToEnd();
+  void seek(std::int64_t frame);
+  void toggleLoopPlayback();
+  void toggleFrameNumbers();
+  void setMonitorZoom(MonitorZoom zoom);
+  void zoomIn();
+  void zoomOut();
+
+ signals:
+  void projectChanged();
+  void assetsChanged();
+  void indexChanged();
+  void timelineChanged();
+  void sequenceChanged();
+  void usageChanged();
+  void missingAssetIDsChanged();
+  void waveformChanged();
+  void revisionChanged();
+  void missingWatermarkPathChanged();
+  // A purge of decoded images has finished (the monitor was asked to redraw).
+  void cachePurged();
+
+ private:
+  struct Coalescing {
+    QString key;
+    std::int64_t revision = 0;
+    std::int64_t saveCount = 0;
+    std::unique_ptr<QTimer> closer;
+  };
+  struct Deferred {
+    QString name;
+    Mutation mutation;
+    std::function<void()> after;
+  };
+
+  void documentDidChange(const Project& old, const Project& now);
+  void storeMerged(const Mutation& mutation);
+  void startCloser(const QString& key, std::chrono::milliseconds delay);
+  void flushDeferred();
+  void purgeFinished();
+  void waveformFinished(const std::string& path, std::uint64_t generation,
+                        std::optional<Waveform> result);
+  FileAccess& registry() const;
+  std::int64_t lastFrame() const;
+
+  QuorvaleDocument& document_;
+  Preferences& preferences_;
+  ThumbnailStore& thumbnails_;
+  std::shared_ptr<FrameRenderer> renderer_;
+  WorkspaceOptions options_;
+  std::unique_ptr<EditorState> editor_;
+  std::unique_ptr<PlaybackEngine> playback_;
+  std::unique_ptr<ExportSession> exportSession_;
+  QPointer<QUndoStack> undoStack_;
+  QPointer<QWidget> window_;
+
+  Project project_;
+  CowList<MediaAsset> assets_;
+  TimelineIndex index_;
+  TimelineSummary timeline_;
+  SequenceSettings sequence_;
+  std::unordered_map<Uuid, std::int64_t> usage_;
+  IDSet missingAssetIDs_;
+  std::optional<Waveform> waveform_;
+  std::int64_t revision_ = 0;
+  std::optional<std::string> missingWatermarkPath_;
+
+  std::optional<Coalescing> coalescing_;
+  std::deque<Deferred> deferred_;
+  std::optional<QuorvaleDocument::ObserverToken> observerToken_;
+  std::optional<std::string> waveformPath_;
+  std::uint64_t waveformGeneration_ = 0;
+  bool waveformLoading_ = false;
+  std::jthread waveformTask_;
+  std::vector<std::function<void()>> waveformWaiters_;
+  QTimer messageTimer_;
+  std::optional<CowList<MediaAsset>> lookupAssets_;
+  std::unordered_map<Uuid, MediaAsset> lookupMap_;
+  bool closed_ = false;
+
+  // Background work that must never make the GUI thread wait: soundtrack imports, purges.
+  WorkQueue background_{2};
+  std::shared_ptr<GuiRelay<Workspace>> relay_ = makeGuiRelay(this);
+};
+
+}  // namespace quorvale::app

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <filesystem>
+
+#include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_test_support.hpp"
+#include "core/platform/audio_test_files.hpp"
+#include "core/render/image_key.hpp"
+#include "core/timeline/clip_ops.hpp"
+
+namespace quorvale::app {
+namespace {
+
+using testing::assetID;
+using testing::clipID;
+using testing::numberedPhoto;
+using testing::timeline;
+using testing::WorkspaceFixture;
+
+TEST(WorkspaceDerivedState, UndoOfAnImportPrunesBothSelectionsAndRebuildsIndexAndUsage) {
+  WorkspaceFixture f(timeline(2, 10));
+  Workspace& w = *f.workspace;
+  // An import: two new photos, each with a clip.
+  w.apply(QStringLiteral("Import 2 Images"), [](Project& p) {
+    const std::vector<MediaAsset> photos{numberedPhoto(7), numberedPhoto(8)};
+    ClipOps::addAssets(photos, p);
+    ClipOps::insertClips(std::vector<Uuid>{assetID(7), assetID(8)}, 2, p);
+  });
+  ASSERT_EQ(w.timeline(), (TimelineSummary{4, 80}));
+  w.editor().setBinSelection({assetID(0), assetID(7), assetID(8)});
+  w.selectAll();
+  w.editor().setSelectionAnchor(w.clipIDs()[3]);
+
+  QSignalSpy index(&w, &Workspace::indexChanged);
+  QSignalSpy usage(&w, &Workspace::usageChanged);
+  QSignalSpy assets(&w, &Workspace::assetsChanged);
+  QSignalSpy missing(&w, &Workspace::missingAssetIDsChanged);
+  QSignalSpy sequence(&w, &Workspace::sequenceChanged);
+  QSignalSpy bin(&w.editor(), &EditorState::binSelectionChanged);
+
+  ASSERT_TRUE(f.document.undo());
+
+  EXPECT_EQ(index.count(), 1);
+  EXPECT_EQ(usage.count(), 1);
+  EXPECT_EQ(assets.count(), 1);
+  EXPECT_EQ(missing.count(), 1);  // the photos are nowhere on disk: two fewer offline
+  EXPECT_EQ(sequence.count(), 0);
+  EXPECT_GE(bin.count(), 1);
+  EXPECT_EQ(w.timeline(), (TimelineSummary{2, 20}));
+  EXPECT_EQ(w.index().clipCount(), 2);
+  EXPECT_EQ(w.usage(), (std::unordered_map<Uuid, std::int64_t>{{assetID(0), 1}, {assetID(1), 1}}));
+  EXPECT_EQ(w.editor().binSelection(), IDSet{assetID(0)});
+  EXPECT_EQ(w.editor().selection(), (IDSet{clipID(0), clipID(1)}));
+  EXPECT_FALSE(w.editor().selectionAnchor().has_value());
+  EXPECT_EQ(w.missingAssetIDs(), (IDSet{assetID(0), assetID(1)}));
+  EXPECT_EQ(w.playback().project(), f.document.project());
+}
+
+TEST(WorkspaceDerivedState, ACaptionEditRebuildsTheIndexButLeavesAssetsAndSequenceAlone) {
+  WorkspaceFixture f(timeline(3));
+  Workspace& w = *f.workspace;
+  QSignalSpy index(&w, &Workspace::indexChanged);
+  QSignalSpy usage(&w, &Workspace::usageChanged);
+  QSignalSpy assets(&w, &Workspace::assetsChanged);
+  QSignalSpy timelineSpy(&w, &Workspace::timelineChanged);
+  QSignalSpy revision(&w, &Workspace::revisionChanged);
+  w.apply(QStringLiteral("Edit Caption"), [](Project& p) {
+    p.clips.modify(1, [](Clip& c) { c.caption = Caption{.text = "Hi"}; });
+  });
+  EXPECT_EQ(index.count(), 1);
+  EXPECT_EQ(revision.count(), 1);
+  EXPECT_EQ(usage.count(), 0);
+  EXPECT_EQ(assets.count(), 0);
+  EXPECT_EQ(timelineSpy.count(), 0);
+}
+
+TEST(WorkspaceDerivedState, TheSelectedTransitionGoesWithItsCut) {
+  struct Case {
+    const char* what;
+    std::function<void(Workspace&)> edit;
+    bool kept;
+  };
+  const std::vector<Case> cases{
+      {"its clip deleted", [](Workspace& w) { w.deleteClips({clipID(1)}); }, false},
+      {"the clip after it deleted, so it is the last",
+       [](Workspace& w) { w.deleteClips({clipID(2)}); }, false},
+      {"its transition removed", [](Workspace& w) { w.removeSelectedTransition(); }, false},
+      {"another clip deleted", [](Workspace& w) { w.deleteClips({clipID(0)}); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkspaceFixture f(timeline(3, 30));
+    Workspace& w = *f.workspace;
+    w.applyDefaultTransitionToAllCuts();
+    w.selectTransition(1);
+    ASSERT_EQ(w.editor().selectedTransitionClipID(), clipID(1));
+    c.edit(w);
+    EXPECT_EQ(w.editor().selectedTransitionClipID().has_value(), c.kept);
+  }
+}
+
+TEST(WorkspaceDerivedState, TheMatchOfferGoesWhenTheCanvasChangesOrThePhotosGo) {
+  WorkspaceFixture f(timeline(2));
+  Workspace& w = *f.workspace;
+  const AspectMatchSuggestion offer{{4000, 3000}, {1920, 1080}, {1440, 1080}};
+  w.editor().setMatchSuggestion(offer);
+  w.apply(QStringLiteral("Rename"), [](Project& p) { p.sequence.defaultClipFrames = 9; });
+  EXPECT_TRUE(w.editor().matchSuggestion().has_value());
+  w.apply(QStringLiteral("Change Canvas"), [](Project& p) { p.sequence.width = 1080; });
+  EXPECT_FALSE(w.editor().matchSuggestion().has_value());
+
+  w.editor().setMatchSuggestion(AspectMatchSuggestion{{4000, 3000}, {1080, 1080}, {1080, 810}});
+  w.removeAssets({assetID(0), assetID(1)});
+  EXPECT_FALSE(w.editor().matchSuggestion().has_value());
+}
+
+TEST(WorkspaceDerivedState, TheFirstAssetOfARepeatedIdentifierIsLookedUp) {
+  Project project = timeline(1);
+  MediaAsset twin = numberedPhoto(0);
+  twin.path = "/elsewhere/twin.jpg";
+  project.assets.push_back(twin);
+  WorkspaceFixture f(project);
+  EXPECT_EQ(f.workspace->assetsByID().at(assetID(0)).path, numberedPhoto(0).path);
+  EXPECT_EQ(f.workspace->asset(0)->path, numberedPhoto(0).path);
+  EXPECT_FALSE(f.workspace->asset(1).has_value());
+}
+
+// A photo renamed away and back, with the application made active in between each time.
+TEST(WorkspaceDerivedState, APhotoThatGoesAwayIsMissingAndDroppedFromTheCacheAndComesBack) {
+  fixtures::TemporaryFolder folder;
+  const auto file = folder / "a.jpg";
+  fixtures::writeFile(file, "stands in for a photo");
+  Project project = timeline(2);
+  MediaAsset photo = project.assets[0];
+  photo.path = std::filesystem::canonical(file).string();
+  project.assets.set(0, photo);
+
+  WorkspaceFixture f(project);
+  Workspace& w = *f.workspace;
+  QSignalSpy purged(&w, &Workspace::cachePurged);
+  EXPECT_EQ(w.missingAssetIDs(), IDSet{assetID(1)});
+  ASSERT_TRUE(testing::processEventsUntil([&] { return purged.count() == 1; }));
+  f.cache->store(PixelImage::allocate(8, 8), ImageKey{photo.path, 0});
+  f.cache->store(PixelImage::allocate(8, 8), ImageKey{photo.path, 512});
+  ASSERT_EQ(f.cache->count(), 2);
+
+  QSignalSpy missing(&w, &Workspace::missingAssetIDsChanged);
+  std::filesystem::rename(file, folder / "b.jpg");
+  w.refreshMissingAssets();
+  EXPECT_EQ(missing.count(), 1);
+  EXPECT_EQ(w.missingAssetIDs(), (IDSet{assetID(0), assetID(1)}));
+  ASSERT_TRUE(testing::processEventsUntil([&] { return purged.count() == 2; }));
+  EXPECT_EQ(f.cache->count(), 0);
+
+  // Nothing changed: nobody is told.
+  w.refreshMissingAssets();
+  EXPECT_EQ(missing.count(), 1);
+
+  std::filesystem::rename(folder / "b.jpg", file);
+  const int renders = f.renderCount();
+  w.refreshMissingAssets();
+  EXPECT_EQ(missing.count(), 2);
+  EXPECT_EQ(w.missingAssetIDs(), IDSet{assetID(1)});
+  EXPECT_TRUE(testing::processEventsUntil([&] { return f.renderCount() > renders; }));
+}
+
+TEST(WorkspaceDerivedState, TheWaveformFollowsTheSoundtrackPath) {
+  fixtures::TemporaryFolder folder;
+  const auto first = folder / "one.wav";
+  const auto second = folder / "two.wav";
+  fixtures::writeWav(first, 8000, 1, fixtures::sine(8000, 1, 8000, 440, 0.5));
+  fixtures::writeWav(second, 8000, 1, fixtures::sine(8000, 1, 16000, 440, 0.25));
+  const auto setPath = [](const std::filesystem::path& file) {
+    return [file](Project& p) {
+      Soundtrack soundtrack;
+      soundtrack.path = file.string();
+      p.soundtrack = soundtrack;
+    };
+  };
+  const auto waitForWaveform = [](Workspace& w) {
+    bool done = false;
+    w.waitForWaveform([&] { done = true; });
+    return testing::processEventsUntil([&] { return done; });
+  };
+
+  WorkspaceFixture f(timeline(1));
+  Workspace& w = *f.workspace;
+  w.apply(QStringLiteral("Set Soundtrack"), setPath(first));
+  ASSERT_TRUE(waitForWaveform(w));
+  ASSERT_TRUE(w.waveform().has_value());
+  EXPECT_NEAR(w.waveform()->durationSeconds, 1.0, 0.01);
+
+  QSignalSpy changes(&w, &Workspace::waveformChanged);
+  w.apply(QStringLiteral("Volume"), [](Project& p) { p.soundtrack->volume = 0.5; });
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_FALSE(w.isLoadingWaveform());
+
+  w.apply(QStringLiteral("Replace Soundtrack"), setPath(second));
+  EXPECT_FALSE(w.waveform().has_value());  // cleared at once
+  ASSERT_TRUE(waitForWaveform(w));
+  ASSERT_TRUE(w.waveform().has_value());
+  EXPECT_NEAR(w.waveform()->durationSeconds, 2.0, 0.01);
+
+  w.apply(QStringLiteral("Unreadable"), setPath(folder / "gone.wav"));
+  EXPECT_FALSE(w.isLoadingWaveform());
+  EXPECT_FALSE(w.waveform().has_value());
+
+  // A load still running when the window closes is dropped.
+  w.apply(QStringLiteral("Again"), setPath(first));
+  w.close();
+  testing::processEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_FALSE(w.waveform().has_value());
+}
+
+}  // namespace
+}  // namespace quorvale::app
