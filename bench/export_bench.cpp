@@ -5,6 +5,11 @@
 // - Slideshow: 20 of those photos, 3 seconds each, zooming and panning, joined by half-second
 //   cross dissolves.
 //
+// And, for each of HEVC, ProRes 422 and ProRes 4444, a slideshow of 8 of the photos (720
+// frames) against that codec's encoder alone and against the FFmpeg command line encoding
+// the same ready frames (read raw, in the encoder's own layout) with the same encoder
+// settings: what is measured there is how close the export comes to the encoder's speed.
+//
 // Every export and every FFmpeg run is a child process of its own, so its peak resident
 // memory is the kernel's figure for that process alone (`ru_maxrss`); our exports run in this
 // same binary started again with a job in its environment. The encoder alone is our own
@@ -27,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,7 +41,9 @@
 #include <vips/vips8>
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include "bench/camera_photo.hpp"
@@ -51,6 +59,7 @@ extern "C" {
 #include "core/platform/bounded_parallel_for.hpp"
 #include "core/platform/image_test_files.hpp"
 #include "core/platform/movie_muxer.hpp"
+#include "core/platform/video_encoder.hpp"
 #include "core/platform/vips_runtime.hpp"
 #include "core/platform/yuv_converter.hpp"
 #include "core/render/frame_renderer.hpp"
@@ -64,6 +73,7 @@ constexpr int photoWidth = 6000;
 constexpr int photoHeight = 4000;
 constexpr int timelapsePhotos = 240;
 constexpr int slideshowPhotos = 20;
+constexpr int masterPhotos = 8;     // the codec slideshows: 24 seconds
 constexpr int slideFrames = 90;     // 3 s at 30 fps
 constexpr int dissolveFrames = 15;  // 0.5 s
 constexpr int outputWidth = 1920;
@@ -89,6 +99,7 @@ constexpr const char* jobVariable = "QUORVALE_EXPORT_BENCH_JOB";
 constexpr const char* photosVariable = "QUORVALE_EXPORT_BENCH_PHOTOS";
 constexpr const char* movieVariable = "QUORVALE_EXPORT_BENCH_MOVIE";
 constexpr const char* resultVariable = "QUORVALE_EXPORT_BENCH_RESULT";
+constexpr const char* codecVariable = "QUORVALE_EXPORT_BENCH_CODEC";
 constexpr const char* childBenchmark = "ExportJobInChild";
 
 std::string photoName(int index) {
@@ -205,17 +216,58 @@ class PhotoFolder {
 // ---------------------------------------------------------------------------------------
 // The projects, as an import of the photos would make them
 
-enum class Job { timelapse, slideshow };
+enum class Job { timelapse, slideshow, master };
 
 std::string_view jobName(Job job) {
-  return job == Job::timelapse ? "timelapse" : "slideshow";
+  switch (job) {
+    case Job::timelapse:
+      return "timelapse";
+    case Job::slideshow:
+      return "slideshow";
+    case Job::master:
+      return "master";
+  }
+  return {};
 }
+
+Job jobNamed(std::string_view name) {
+  if (name == "timelapse") return Job::timelapse;
+  return name == "master" ? Job::master : Job::slideshow;
+}
+
+bool isSlideshow(Job job) {
+  return job != Job::timelapse;
+}
+
+int photoCountOf(Job job) {
+  switch (job) {
+    case Job::timelapse:
+      return timelapsePhotos;
+    case Job::slideshow:
+      return slideshowPhotos;
+    case Job::master:
+      return masterPhotos;
+  }
+  return 0;
+}
+
+// One export against its contenders: a job in one codec.
+struct Contest {
+  Job job = Job::slideshow;
+  VideoCodec codec = VideoCodec::h264;
+
+  // How its figures are filed: the H.264 contests by their job alone.
+  std::string key() const {
+    if (codec == VideoCodec::h264) return std::string(jobName(job));
+    return fmt::format("{}-{}", jobName(job), rawValue(codec));
+  }
+};
 
 Project projectOf(Job job, const fs::path& photos) {
   Project project;
   project.sequence.setSize({outputWidth, outputHeight});
   project.sequence.frameRate = FrameRate(30, 1);
-  const int count = job == Job::timelapse ? timelapsePhotos : slideshowPhotos;
+  const int count = photoCountOf(job);
   std::vector<MediaAsset> assets;
   std::vector<Clip> clips;
   for (int i = 0; i < count; ++i) {
@@ -241,25 +293,35 @@ Project projectOf(Job job, const fs::path& photos) {
     assets.push_back(std::move(asset));
     clips.push_back(std::move(clip));
   }
-  if (job == Job::slideshow) project.sequence.defaultFit = FitMode::fill;
+  if (isSlideshow(job)) project.sequence.defaultFit = FitMode::fill;
   project.assets.assign(std::move(assets));
   project.clips.assign(std::move(clips));
   return project;
 }
 
-ExportSettings movieSettings() {
+// ProRes only goes into QuickTime movies.
+ExportContainer containerOf(VideoCodec codec) {
+  return codec == VideoCodec::proRes422 || codec == VideoCodec::proRes4444 ? ExportContainer::mov
+                                                                           : ExportContainer::mp4;
+}
+
+std::string movieName(std::string_view who, VideoCodec codec) {
+  return fmt::format("{}.{}", who, rawValue(containerOf(codec)));
+}
+
+ExportSettings movieSettings(VideoCodec codec = VideoCodec::h264) {
   ExportSettings settings;
-  settings.container = ExportContainer::mp4;
-  settings.codec = VideoCodec::h264;
+  settings.container = containerOf(codec);
+  settings.codec = codec;
   settings.quality = ExportQuality::high();
   settings.includeAudio = false;
   return settings;
 }
 
 // The bit rate our export gives the encoder, for FFmpeg to use too.
-std::int64_t exportBitRate() {
-  return MovieTiming::averageBitRate(VideoCodec::h264, movieSettings().quality, outputWidth,
-                                     outputHeight, FrameRate(30, 1))
+std::int64_t exportBitRate(VideoCodec codec = VideoCodec::h264) {
+  return MovieTiming::averageBitRate(codec, movieSettings(codec).quality, outputWidth, outputHeight,
+                                     FrameRate(30, 1))
       .value_or(0);
 }
 
@@ -271,7 +333,9 @@ void ExportJobInChild(benchmark::State& state) {
   const fs::path photos = std::getenv(photosVariable);
   const fs::path movie = std::getenv(movieVariable);
   const char* resultFile = std::getenv(resultVariable);
-  const Project project = projectOf(job == "timelapse" ? Job::timelapse : Job::slideshow, photos);
+  const char* codecName = std::getenv(codecVariable);
+  const VideoCodec codec = fromRawValue<VideoCodec>(codecName ? codecName : "");
+  const Project project = projectOf(jobNamed(job), photos);
 
   const ExportRenderChain chain;
   VideoExporter::Setup setup = chain.exporterSetup();
@@ -279,7 +343,7 @@ void ExportJobInChild(benchmark::State& state) {
   const VideoExporter exporter(std::move(setup));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const ExportOutcome outcome = exporter.exportProject(project, movieSettings(), movie);
+    const ExportOutcome outcome = exporter.exportProject(project, movieSettings(codec), movie);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!outcome) {
       state.SkipWithError("the export failed");
@@ -306,6 +370,7 @@ const bool childRegistered = [] {
 struct Measured {
   double seconds = 0.0;
   double peakMiB = 0.0;
+  double cpuSeconds = 0.0;
 };
 std::map<std::string, Measured>& results() {
   static std::map<std::string, Measured> table;
@@ -337,19 +402,20 @@ void report(benchmark::State& state, const std::string& key, const bench::Proces
   if (run.peakMiB > 0) state.counters["peak_MiB"] = run.peakMiB;
   // How many cores the run kept busy on average: what is left for hiding more work.
   if (run.cpuSeconds > 0) state.counters["busy_cores"] = run.cpuSeconds / run.seconds;
-  results()[key] = {run.seconds, run.peakMiB};
+  results()[key] = {run.seconds, run.peakMiB, run.cpuSeconds};
 }
 
 std::int64_t frameCountOf(Job job) {
-  return job == Job::timelapse ? timelapsePhotos : std::int64_t{slideshowPhotos} * slideFrames;
+  return job == Job::timelapse ? timelapsePhotos : std::int64_t{photoCountOf(job)} * slideFrames;
 }
 
 // Our export, in a child process.
-void OurExport(benchmark::State& state, Job job) {
+void OurExport(benchmark::State& state, Contest contest) {
+  const Job job = contest.job;
   const PhotoFolder& photos = PhotoFolder::shared();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const fixtures::ScratchFolder out;
-  const fs::path movie = out / "ours.mp4";
+  const fs::path movie = out / movieName("ours", contest.codec);
   const fs::path result = out / "result.txt";
   const fs::path log = out / "log.txt";
   bench::ProcessRun run;
@@ -360,7 +426,8 @@ void OurExport(benchmark::State& state, Job job) {
         {fmt::format("{}={}", jobVariable, jobName(job)),
          fmt::format("{}={}", photosVariable, photos.path().string()),
          fmt::format("{}={}", movieVariable, movie.string()),
-         fmt::format("{}={}", resultVariable, result.string())},
+         fmt::format("{}={}", resultVariable, result.string()),
+         fmt::format("{}={}", codecVariable, rawValue(contest.codec))},
         log.string());
     if (!run.succeeded) return state.SkipWithError("the export in the child process failed");
     state.SetIterationTime(run.seconds);
@@ -372,66 +439,95 @@ void OurExport(benchmark::State& state, Job job) {
   if (frames != frameCountOf(job))
     return state.SkipWithError(
         fmt::format("the movie has {} frames instead of {}", frames, frameCountOf(job)).c_str());
-  report(state, fmt::format("{}/ours", jobName(job)), run, frames);
+  report(state, fmt::format("{}/ours", contest.key()), run, frames);
   // The export alone, without starting the process and its libraries.
   state.counters["export_seconds"] = exportSeconds;
 }
 
-// Feeds the encoder, through the muxer into a file, frames already rendered and converted
-// exactly as our export would hand them over; only encoding and writing are timed.
-void EncoderAlone(benchmark::State& state, Job job) {
+// The frames the encoder-alone runs encode, rendered and converted exactly as our export
+// would hand them over. The timelapse's are its real frames, all 240. A slideshow's are its
+// first clip's 90 frames, played forwards and backwards in turn for as many frames as the
+// slideshow has (`preparedFrameAt`): the same kind of motion without holding 1,800 frames in
+// memory. The frames last made are kept for the next contender of the same job and codec.
+const std::vector<ffmpeg::Frame>* preparedFrames(Contest contest, std::string& failure) {
+  static std::optional<std::pair<std::string, std::vector<ffmpeg::Frame>>> kept;
+  if (kept && kept->first == contest.key()) return &kept->second;
+  kept.reset();
+  const PhotoFolder& photos = PhotoFolder::shared();
+  if (!photos.ready()) {
+    failure = "the photos could not be written";
+    return nullptr;
+  }
+  const Project project = projectOf(contest.job, photos.path());
+  const fixtures::ScratchFolder out;
+  auto probeMuxer = MovieMuxer::create(out / movieName("probe", contest.codec),
+                                       std::string(rawValue(containerOf(contest.codec))));
+  if (!probeMuxer) {
+    failure = "no muxer";
+    return nullptr;
+  }
+  auto probeTrack = addVideoTrack(*probeMuxer, movieSettings(contest.codec),
+                                  {outputWidth, outputHeight}, FrameRate(30, 1));
+  if (!probeTrack) {
+    failure = "no encoder";
+    return nullptr;
+  }
+  const int count = contest.job == Job::timelapse ? timelapsePhotos : slideFrames;
+  const ExportRenderChain chain;
+  const RenderPlan plan(project);
+  // Rendered on every processor; each frame converted by a converter of its own, so that
+  // only the YUV frames are held.
+  const AVPixelFormat format = probeTrack->encoder.pixelFormat();
+  std::vector<ffmpeg::Frame> prepared(static_cast<std::size_t>(count));
+  std::atomic<bool> converted{true};
+  boundedParallelFor(prepared.size(), std::thread::hardware_concurrency(), [&](std::size_t i) {
+    const PixelImage image =
+        chain.renderer()->image(static_cast<std::int64_t>(i), plan, outputWidth, outputHeight);
+    auto converter = YUVConverter::make(outputWidth, outputHeight, format);
+    if (!converter) {
+      converted = false;
+      return;
+    }
+    auto frame = converter->convert({image.data(), image.stride(), image.width(), image.height()});
+    if (frame)
+      prepared[i] = std::move(*frame);
+    else
+      converted = false;
+  });
+  if (!converted) {
+    failure = "the conversion failed";
+    return nullptr;
+  }
+  kept.emplace(contest.key(), std::move(prepared));
+  return &kept->second;
+}
+
+// Frame `i` of the movie the prepared frames stand for.
+const AVFrame& preparedFrameAt(const std::vector<ffmpeg::Frame>& prepared, std::int64_t i) {
+  const auto n = static_cast<std::int64_t>(prepared.size());
+  if (n == 1) return *prepared.front();
+  const std::int64_t period = 2 * (n - 1);
+  const std::int64_t phase = i % period;
+  return *prepared[static_cast<std::size_t>(phase < n ? phase : period - phase)];
+}
+
+// Feeds the encoder, through the muxer into a file, the prepared frames; only encoding and
+// writing are timed.
+void EncoderAlone(benchmark::State& state, Contest contest) {
   // The encoder introduces itself at the library's default level; the exports' children
   // write theirs into their logs.
   av_log_set_level(AV_LOG_ERROR);
-  const PhotoFolder& photos = PhotoFolder::shared();
-  if (!photos.ready()) return state.SkipWithError("the photos could not be written");
-  const Project project = projectOf(job, photos.path());
-  const ExportSettings settings = movieSettings();
+  const Job job = contest.job;
+  const ExportSettings settings = movieSettings(contest.codec);
   const fixtures::ScratchFolder out;
   const PixelSize size{outputWidth, outputHeight};
   const FrameRate rate(30, 1);
-
-  // The frames to encode. The timelapse's are its real frames, all 240. The slideshow's are
-  // its first clip's 90 frames, played forwards and backwards in turn for as many frames as
-  // the slideshow has: the same kind of motion without holding 1,800 frames in memory.
-  std::vector<ffmpeg::Frame> prepared;
-  {
-    auto probeMuxer = MovieMuxer::create(out / "probe.mp4", "mp4");
-    if (!probeMuxer) return state.SkipWithError("no muxer");
-    auto probeTrack = addVideoTrack(*probeMuxer, settings, size, rate);
-    if (!probeTrack) return state.SkipWithError("no encoder");
-    const int count = job == Job::timelapse ? timelapsePhotos : slideFrames;
-    const ExportRenderChain chain;
-    const RenderPlan plan(project);
-    // Rendered on every processor; each frame converted by a converter of its own, so that
-    // only the YUV frames are held.
-    const AVPixelFormat format = probeTrack->encoder.pixelFormat();
-    prepared.resize(static_cast<std::size_t>(count));
-    std::atomic<bool> converted{true};
-    boundedParallelFor(prepared.size(), std::thread::hardware_concurrency(), [&](std::size_t i) {
-      const PixelImage image =
-          chain.renderer()->image(static_cast<std::int64_t>(i), plan, outputWidth, outputHeight);
-      auto converter = YUVConverter::make(outputWidth, outputHeight, format);
-      if (!converter) {
-        converted = false;
-        return;
-      }
-      auto frame =
-          converter->convert({image.data(), image.stride(), image.width(), image.height()});
-      if (frame)
-        prepared[i] = std::move(*frame);
-      else
-        converted = false;
-    });
-    if (!converted) return state.SkipWithError("the conversion failed");
-  }
+  std::string failure;
+  const std::vector<ffmpeg::Frame>* prepared = preparedFrames(contest, failure);
+  if (prepared == nullptr) return state.SkipWithError(failure.c_str());
   const std::int64_t total = frameCountOf(job);
   const auto frameAt = [&](std::int64_t i) -> const AVFrame& {
-    const auto n = static_cast<std::int64_t>(prepared.size());
-    if (n == 1) return *prepared.front();
-    const std::int64_t period = 2 * (n - 1);
-    const std::int64_t phase = i % period;
-    return *prepared[static_cast<std::size_t>(phase < n ? phase : period - phase)];
+    return preparedFrameAt(*prepared, i);
   };
 
   bench::ProcessRun run;
@@ -443,7 +539,8 @@ void EncoderAlone(benchmark::State& state, Job job) {
   for (auto _ : state) {
     const double cpuBefore = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    auto muxer = MovieMuxer::create(out / "encoder.mp4", "mp4");
+    auto muxer = MovieMuxer::create(out / movieName("encoder", contest.codec),
+                                    std::string(rawValue(containerOf(contest.codec))));
     if (!muxer) return state.SkipWithError("no muxer");
     auto track = addVideoTrack(*muxer, settings, size, rate);
     if (!track) return state.SkipWithError("no encoder");
@@ -466,7 +563,7 @@ void EncoderAlone(benchmark::State& state, Job job) {
     run.cpuSeconds = processCpuSeconds() - cpuBefore;
     state.SetIterationTime(run.seconds);
   }
-  report(state, fmt::format("{}/encoder", jobName(job)), run, total);
+  report(state, fmt::format("{}/encoder", contest.key()), run, total);
 }
 
 // The libx264 options our encoder runs with: libx264's default preset (our encoder sets
@@ -484,12 +581,44 @@ std::vector<std::string> x264Options() {
           "-an"};
 }
 
+// The options our encoder runs HEVC and ProRes with, all tags included: for HEVC the
+// library's default preset (our encoder sets none), Main profile, the export's average bit
+// rate, key frames at most 2 seconds apart and the thread pool and frame threads our encoder
+// sizes to this machine; for ProRes the profile and our encoder's frame threads.
+std::vector<std::string> codecOptions(VideoCodec codec) {
+  const std::vector<std::string> colour = {"-color_primaries", "bt709", "-color_trc",   "bt709",
+                                           "-colorspace",      "bt709", "-color_range", "tv"};
+  std::vector<std::string> options;
+  if (codec == VideoCodec::hevc) {
+    const int keys = MovieTiming::keyframeInterval(FrameRate(30, 1));
+    options = {
+        "-c:v",         "libx265",
+        "-preset",      "medium",
+        "-profile:v",   "main",
+        "-b:v",         std::to_string(exportBitRate(codec)),
+        "-g",           std::to_string(keys),
+        "-x265-params", fmt::format("keyint={}:{}:log-level=error", keys, hevcThreadParameters()),
+        "-tag:v",       "hvc1"};
+  } else {
+    options = {"-c:v",         "prores_ks",
+               "-profile:v",   codec == VideoCodec::proRes422 ? "standard" : "4444",
+               "-threads",     std::to_string(proResThreads()),
+               "-thread_type", "frame"};
+  }
+  options.insert(options.end(), colour.begin(), colour.end());
+  // Our muxer writes the index first, which takes a second pass over the file.
+  options.insert(options.end(), {"-movflags", "+faststart", "-an"});
+  return options;
+}
+
 // Runs one FFmpeg command as the benchmark's iteration and reports it, after checking its
 // movie has the frames it should.
 void runFFmpeg(benchmark::State& state, std::vector<std::string> command,
                const fixtures::ScratchFolder& out, const fs::path& movie,
-               std::int64_t expectedFrames, const char* name) {
-  for (std::string& option : x264Options()) command.push_back(std::move(option));
+               std::int64_t expectedFrames, const std::string& name,
+               VideoCodec codec = VideoCodec::h264) {
+  for (std::string& option : codec == VideoCodec::h264 ? x264Options() : codecOptions(codec))
+    command.push_back(std::move(option));
   command.push_back(movie.string());
   bench::ProcessRun run;
   for (auto _ : state) {
@@ -582,11 +711,62 @@ void FFmpegSlideshow(benchmark::State& state) {
   state.SetLabel(fmt::format("{} of the {} photos", slides, slideshowPhotos));
 }
 
+// The FFmpeg command line encoding the prepared frames with the same encoder settings as
+// ours: one period of them (forwards and backwards) written raw in the encoder's own layout,
+// read in a loop for as many frames as the slideshow has. Writing them is not timed; reading
+// them back comes from the page cache.
+void FFmpegReadyFrames(benchmark::State& state, Contest contest) {
+  if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
+  std::string failure;
+  const std::vector<ffmpeg::Frame>* prepared = preparedFrames(contest, failure);
+  if (prepared == nullptr) return state.SkipWithError(failure.c_str());
+  const fixtures::ScratchFolder out;
+  const fs::path raw = out / "frames.yuv";
+  const AVPixelFormat format = static_cast<AVPixelFormat>(prepared->front()->format);
+  {
+    const int bytes = av_image_get_buffer_size(format, outputWidth, outputHeight, 1);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bytes));
+    std::ofstream file(raw, std::ios::binary);
+    const auto n = static_cast<std::int64_t>(prepared->size());
+    for (std::int64_t i = 0; i < std::max<std::int64_t>(1, 2 * (n - 1)); ++i) {
+      const AVFrame& frame = preparedFrameAt(*prepared, i);
+      av_image_copy_to_buffer(buffer.data(), bytes, frame.data, frame.linesize, format, outputWidth,
+                              outputHeight, 1);
+      file.write(reinterpret_cast<const char*>(buffer.data()), bytes);
+    }
+    if (!file) return state.SkipWithError("the raw frames could not be written");
+  }
+  const fs::path movie = out / movieName("ffmpeg", contest.codec);
+  const std::int64_t frames = frameCountOf(contest.job);
+  std::vector<std::string> command = {"ffmpeg",
+                                      "-nostdin",
+                                      "-y",
+                                      "-loglevel",
+                                      "error",
+                                      "-stream_loop",
+                                      "-1",
+                                      "-f",
+                                      "rawvideo",
+                                      "-pix_fmt",
+                                      av_get_pix_fmt_name(format),
+                                      "-video_size",
+                                      fmt::format("{}x{}", outputWidth, outputHeight),
+                                      "-framerate",
+                                      "30",
+                                      "-i",
+                                      raw.string(),
+                                      "-frames:v",
+                                      std::to_string(frames)};
+  runFFmpeg(state, std::move(command), out, movie, frames, fmt::format("{}/ffmpeg", contest.key()),
+            contest.codec);
+}
+
 // The ratios of one export against its targets, once all its contenders have run.
-void printTargets(Job job) {
+void printTargets(Contest contest) {
+  const Job job = contest.job;
   const auto& table = results();
   const auto find = [&](std::string_view who) -> std::optional<Measured> {
-    const auto at = table.find(fmt::format("{}/{}", jobName(job), who));
+    const auto at = table.find(fmt::format("{}/{}", contest.key(), who));
     if (at == table.end()) return std::nullopt;
     return at->second;
   };
@@ -598,6 +778,26 @@ void printTargets(Job job) {
     std::fprintf(stderr, "  %-44s %8.3f  target %s %.3f  %s\n", std::string(what).c_str(), value,
                  std::string(relation).c_str(), target, met ? "met" : "MISSED");
   };
+  if (job == Job::master) {
+    std::fprintf(stderr, "%s slideshow export (%d frames):\n",
+                 std::string(rawValue(contest.codec)).c_str(), static_cast<int>(frameCountOf(job)));
+    const auto encoder = find("encoder");
+    const auto ffmpeg = find("ffmpeg");
+    if (encoder) line("time / encoder alone", ours->seconds / encoder->seconds, "<=", 1.15);
+    if (ffmpeg) line("time / FFmpeg command line", ours->seconds / ffmpeg->seconds, "<=", 1.15);
+    // On a machine that other work keeps busy the times follow its load; the processor time
+    // each spent does much less so.
+    const auto cpu = [&](std::string_view what, const std::optional<Measured>& other) {
+      if (other && other->cpuSeconds > 0 && ours->cpuSeconds > 0)
+        std::fprintf(stderr, "  %-44s %8.3f\n", std::string(what).c_str(),
+                     ours->cpuSeconds / other->cpuSeconds);
+    };
+    cpu("processor time / encoder alone's", encoder);
+    cpu("processor time / FFmpeg command line's", ffmpeg);
+    std::fprintf(stderr, "  %-44s %8.1f  FFmpeg's %.1f\n", "peak memory (MiB)", ours->peakMiB,
+                 ffmpeg ? ffmpeg->peakMiB : 0.0);
+    return;
+  }
   std::fprintf(stderr, "%s export:\n", std::string(jobName(job)).c_str());
   if (const auto encoder = find("encoder"))
     line("time / encoder alone", ours->seconds / encoder->seconds,
@@ -612,34 +812,44 @@ void printTargets(Job job) {
   line("peak memory (MiB)", ours->peakMiB, "<", 700.0);
 }
 
-void Export(benchmark::State& state, Job job) {
-  OurExport(state, job);
-  printTargets(job);
+void Export(benchmark::State& state, Contest contest) {
+  OurExport(state, contest);
+  printTargets(contest);
 }
 
 void registerAll() {
+  const auto add = [](const std::string& name, std::function<void(benchmark::State&)> run) {
+    benchmark::RegisterBenchmark(name.c_str(), std::move(run))
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  };
   for (const Job job : {Job::timelapse, Job::slideshow}) {
+    const Contest contest{job, VideoCodec::h264};
     const std::string name(jobName(job));
     const auto capitalised = [&] {
       std::string text = name;
       text[0] = static_cast<char>(text[0] - 'a' + 'A');
       return text;
     }();
-    benchmark::RegisterBenchmark(("Export" + capitalised + "/encoderAlone").c_str(),
-                                 [job](benchmark::State& state) { EncoderAlone(state, job); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Export" + capitalised + "/ffmpegCLI").c_str(),
-                                 job == Job::timelapse ? FFmpegTimelapse : FFmpegSlideshow)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Export" + capitalised + "/ours").c_str(),
-                                 [job](benchmark::State& state) { Export(state, job); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    add("Export" + capitalised + "/encoderAlone",
+        [contest](benchmark::State& state) { EncoderAlone(state, contest); });
+    add("Export" + capitalised + "/ffmpegCLI",
+        job == Job::timelapse ? FFmpegTimelapse : FFmpegSlideshow);
+    add("Export" + capitalised + "/ours",
+        [contest](benchmark::State& state) { Export(state, contest); });
+  }
+  const std::pair<VideoCodec, const char*> codecs[] = {{VideoCodec::hevc, "HEVC"},
+                                                       {VideoCodec::proRes422, "ProRes422"},
+                                                       {VideoCodec::proRes4444, "ProRes4444"}};
+  for (const auto& [codec, name] : codecs) {
+    const Contest contest{Job::master, codec};
+    const std::string family = fmt::format("Export{}", name);
+    add(family + "/encoderAlone",
+        [contest](benchmark::State& state) { EncoderAlone(state, contest); });
+    add(family + "/ffmpegCLI",
+        [contest](benchmark::State& state) { FFmpegReadyFrames(state, contest); });
+    add(family + "/ours", [contest](benchmark::State& state) { Export(state, contest); });
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "app/shell/main_window.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/test_environment.hpp"
 
 namespace quorvale::app {
 
@@ -36,16 +38,101 @@ MainWindow* DocumentController::makeWindow(std::unique_ptr<QuorvaleDocument> doc
     std::erase_if(windows_, [](const auto& w) { return w.isNull(); });
     emit windowsChanged();
   });
+  if (const TestEnvironment* environment = TestEnvironment::current())
+    environment->prepareWindow(*window);
   window->show();
   return window;
 }
 
-MainWindow* DocumentController::newDocument() {
+QString DocumentController::nextUntitledName() {
   ++untitledCount_;
-  const QString name = untitledCount_ == 1 ? QStringLiteral("Untitled")
-                                           : QStringLiteral("Untitled %1").arg(untitledCount_);
+  return untitledCount_ == 1 ? QStringLiteral("Untitled")
+                             : QStringLiteral("Untitled %1").arg(untitledCount_);
+}
+
+MainWindow* DocumentController::newDocument() {
   return makeWindow(std::make_unique<QuorvaleDocument>(Preferences::shared().newProjectTemplate()),
-                    name);
+                    nextUntitledName());
+}
+
+void DocumentController::setAutosave(std::filesystem::path folder,
+                                     std::chrono::milliseconds delay) {
+  autosaveFolder_ = std::move(folder);
+  autosaveDelay_ = delay;
+}
+
+void DocumentController::offerRecovery() {
+  if (autosaveFolder_.empty() || TestEnvironment::current()) return;
+  const bool offering = !recoveries_.empty();
+  for (auto& slot : AutosaveSlot::findAbandoned(autosaveFolder_))
+    recoveries_.push_back(std::move(slot));
+  if (!offering) offerNextRecovery();
+}
+
+void DocumentController::offerNextRecovery() {
+  const auto open = windows();
+  if (recoveries_.empty()) return;
+  if (open.empty()) {
+    // Nothing to ask over: the copies stay for the next launch.
+    recoveries_.clear();
+    return;
+  }
+  MainWindow* host = open.front();
+  // What the question's answer acts on; shared by its handlers.
+  struct Offer {
+    AutosaveSlot slot;
+    std::optional<std::filesystem::path> file;
+    std::unique_ptr<QuorvaleDocument> document;
+    bool answered = false;
+  };
+  auto offer = std::make_shared<Offer>(Offer{std::move(recoveries_.front()), {}, {}});
+  recoveries_.pop_front();
+  offer->file = offer->slot.documentFile();
+  const QString name = offer->file ? QString::fromStdString(offer->file->stem().string())
+                                   : QStringLiteral("Untitled");
+  QString problem;
+  if (auto opened = QuorvaleDocument::open(offer->slot.copyFile()))
+    offer->document = std::move(*opened);
+  else
+    problem = QString::fromStdString(opened.error().reason);
+
+  auto* box = new QMessageBox(host);
+  box->setObjectName(QStringLiteral("recoveryAlert"));
+  box->setIcon(QMessageBox::Warning);
+  box->setWindowTitle(QStringLiteral("Quorvale"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  QPushButton* recover = nullptr;
+  if (offer->document) {
+    box->setText(QStringLiteral("Recover the unsaved changes to \u201C%1\u201D?").arg(name));
+    box->setInformativeText(QStringLiteral("Quorvale ended before they were saved."));
+    recover = box->addButton(QStringLiteral("Recover"), QMessageBox::AcceptRole);
+  } else {
+    box->setText(
+        QStringLiteral("The unsaved changes to \u201C%1\u201D can't be recovered.").arg(name));
+    box->setInformativeText(problem);
+  }
+  QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+  box->setDefaultButton(recover ? recover : discard);
+  connect(box, &QMessageBox::finished, this, [this, box, recover, discard, offer] {
+    offer->answered = true;
+    if (recover && box->clickedButton() == recover) {
+      MainWindow* window =
+          makeWindow(std::move(offer->document), offer->file ? QString() : nextUntitledName());
+      if (offer->file) window->document().setFileURL(*offer->file);
+      window->continueRecovered(std::move(offer->slot));
+    } else if (box->clickedButton() == discard) {
+      offer->slot.remove();
+    }
+    QMetaObject::invokeMethod(this, &DocumentController::offerNextRecovery, Qt::QueuedConnection);
+  });
+  // A host window that goes away unanswered leaves the copy for the next launch.
+  connect(box, &QObject::destroyed, this, [this, offer] {
+    if (offer->answered) return;
+    offer->slot.release();
+    QMetaObject::invokeMethod(this, &DocumentController::offerNextRecovery, Qt::QueuedConnection);
+  });
+  box->open();
 }
 
 MainWindow* DocumentController::openFile(const std::filesystem::path& file) {

@@ -7,10 +7,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "app/workspace/autosave_slot.hpp"
+#include "app/workspace/autosaver.hpp"
 #include "app/workspace/quorvale_document.hpp"
 #include "app/workspace/recent_projects.hpp"
 
@@ -37,6 +41,18 @@ class DocumentController : public QObject {
   // Closes every window, asking about unsaved changes window by window.
   void quit();
 
+  // Where the windows keep copies of their unsaved changes, and how long after the last
+  // change; no folder (the start) means no copies.
+  void setAutosave(std::filesystem::path folder,
+                   std::chrono::milliseconds delay = Autosaver::standardDelay);
+  const std::filesystem::path& autosaveFolder() const { return autosaveFolder_; }
+  std::chrono::milliseconds autosaveDelay() const { return autosaveDelay_; }
+  // Offers, one at a time over the front window, the copies an earlier run left behind when
+  // it ended without saving or discarding them: Recover opens the changes in a window of
+  // their own, unsaved and bound to their file; Discard removes them. A copy that can't be
+  // read can only be discarded. Developer modes offer none.
+  void offerRecovery();
+
   std::vector<MainWindow*> windows() const;
   RecentProjects& recentProjects() { return recent_; }
 
@@ -48,9 +64,14 @@ class DocumentController : public QObject {
  private:
   MainWindow* makeWindow(std::unique_ptr<QuorvaleDocument> document, QString untitledName);
   void closeNextForQuit();
+  QString nextUntitledName();
+  void offerNextRecovery();
 
   RecentProjects recent_;
   std::vector<QPointer<MainWindow>> windows_;
+  std::filesystem::path autosaveFolder_;
+  std::chrono::milliseconds autosaveDelay_ = Autosaver::standardDelay;
+  std::deque<AutosaveSlot> recoveries_;
   int untitledCount_ = 0;
   bool quitting_ = false;
 };

@@ -2,11 +2,14 @@
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
+#include "app/kit/theme.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/launch_options.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/app_folders.hpp"
+#include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "core/platform/library_logging.hpp"
@@ -38,7 +41,6 @@ int main(int argc, char** argv) {
     case LaunchOptions::Mode::sandboxCheck:
       return unavailableMode("--sandbox-check");
     case LaunchOptions::Mode::smokeTest:
-      return unavailableMode("--smoke-test");
     case LaunchOptions::Mode::normal:
       break;
   }
@@ -51,6 +53,22 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Quorvale"));
   QGuiApplication::setDesktopFileName(QStringLiteral("com.dervanth.quorvale"));
   QApplication::setQuitOnLastWindowClosed(true);
+  Theme::install(application);
+  KeyRouter::install({});
+
+  if (launch.mode == LaunchOptions::Mode::smokeTest) {
+    // The self-check's lines reach a reader at once, also when the run ends abruptly.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    auto environment = TestEnvironment::make(TestEnvironment::Mode::smokeTest);
+    if (!environment) {
+      std::fprintf(stderr, "quorvale: %s\n", environment.error().c_str());
+      return 1;
+    }
+    TestEnvironment::install(std::move(*environment));
+    // Every reader of the shared preferences, every window included, gets the run's own.
+    Preferences::replaceShared(
+        std::make_unique<Preferences>(TestEnvironment::current()->defaultsFile()));
+  }
 
   if (launch.resetOnboarding) {
     auto& preferences = Preferences::shared();
@@ -60,18 +78,42 @@ int main(int argc, char** argv) {
   }
 
   // Developer modes keep no recent list.
-  DocumentController controller(
+  auto controller = std::make_unique<DocumentController>(
       RecentProjects(TestEnvironment::current() ? std::filesystem::path() : recentProjectsFile()));
-  QObject::connect(&controller, &DocumentController::quitFinished, &application,
+  controller->setAutosave(autosaveFolder());
+  QObject::connect(controller.get(), &DocumentController::quitFinished, &application,
                    [](bool allClosed) {
                      if (allClosed) QApplication::quit();
                    });
   // The files are read from what Qt leaves of the command line, once it took its own options.
   for (const QString& file : parseLaunch(QApplication::arguments()).files) {
-    controller.openFile(file.toStdString());
+    controller->openFile(file.toStdString());
   }
-  if (controller.windows().empty()) controller.newDocument();
-  const int status = QApplication::exec();
+  // Once the event loop runs: a window when none opened, the copies an earlier run left
+  // behind, and the self-check when asked for.
+  QMetaObject::invokeMethod(
+      controller.get(),
+      [&controller, smokeTest = launch.mode == LaunchOptions::Mode::smokeTest] {
+        if (controller->windows().empty()) controller->newDocument();
+        controller->offerRecovery();
+        if (smokeTest) {
+          std::puts("quorvale: the self-check is not available in this build");
+          QApplication::exit(1);
+        }
+      },
+      Qt::QueuedConnection);
+  int status = QApplication::exec();
+
+  // The windows go before the preferences they read, and both before a developer mode's
+  // clean-up, which must come last.
+  controller.reset();
   Preferences::replaceShared(nullptr);
+  if (TestEnvironment* environment = TestEnvironment::current()) {
+    environment->cleanUp();
+    for (const std::string& path : environment->leftoverPaths()) {
+      std::fprintf(stderr, "quorvale: left behind: %s\n", path.c_str());
+      status = 1;
+    }
+  }
   return status;
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/shell/document_controller.hpp"
+#include "app/shell/document_window_root.hpp"
 #include "app/workspace/document_saving.hpp"
 #include "app/workspace/undo_actions.hpp"
 
@@ -28,13 +29,28 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
       untitledName_(std::move(untitledName)) {
   setAttribute(Qt::WA_DeleteOnClose);
   resize(defaultWidth, defaultHeight);
-  setCentralWidget(new QWidget(this));
+  setCentralWidget(new DocumentWindowRoot(*document_, undoStack_, this));
   document_->setUndoStack(&undoStack_);
   connect(&undoStack_, &QUndoStack::cleanChanged, this,
           [this](bool clean) { setWindowModified(!clean); });
   connect(document_.get(), &QuorvaleDocument::fileURLChanged, this, &MainWindow::updateTitle);
+  if (!controller_.autosaveFolder().empty()) {
+    autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, controller_.autosaveFolder(),
+                                             controller_.autosaveDelay());
+  }
   buildMenus();
   updateTitle();
+}
+
+// The workspace refers to the document and the undo stack: it closes before they go, not with
+// the window's children after them.
+MainWindow::~MainWindow() { delete takeCentralWidget(); }
+
+void MainWindow::continueRecovered(AutosaveSlot slot) {
+  autosaver_.reset();
+  undoStack_.resetClean();
+  autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, std::move(slot),
+                                           controller_.autosaveDelay());
 }
 
 QString MainWindow::displayName() const {
@@ -157,6 +173,8 @@ void MainWindow::writeTo(const std::filesystem::path& file, std::function<void(b
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closeApproved_ || undoStack_.isClean()) {
     event->accept();
+    // Saved, unchanged or answered Don't Save: nothing is left to recover.
+    if (autosaver_) autosaver_->discard();
     emit closeAnswered(true);
     return;
   }

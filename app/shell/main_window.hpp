@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/workspace/autosave_slot.hpp"
+#include "app/workspace/autosaver.hpp"
 #include "app/workspace/quorvale_document.hpp"
 
 namespace quorvale::app {
@@ -23,6 +25,7 @@ class MainWindow : public QMainWindow {
 
   MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleDocument> document,
              QString untitledName, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   QuorvaleDocument& document() { return *document_; }
   QUndoStack& undoStack() { return undoStack_; }
@@ -32,6 +35,12 @@ class MainWindow : public QMainWindow {
   // Save to the document's file (Save As without one); `done` hears whether it was saved.
   void save(std::function<void(bool)> done = {});
   void saveAs(std::function<void(bool)> done = {});
+
+  // Takes over a recovered copy of unsaved changes: the window shows them as unsaved, and
+  // the copy stays until they are saved or thrown away.
+  void continueRecovered(AutosaveSlot slot);
+  // The autosave of the window's unsaved changes; none when autosave is off.
+  Autosaver* autosaver() const { return autosaver_.get(); }
 
  signals:
   // The close question was answered: true when the window is closing, false on Cancel.
@@ -49,6 +58,8 @@ class MainWindow : public QMainWindow {
   DocumentController& controller_;
   QUndoStack undoStack_;
   std::unique_ptr<QuorvaleDocument> document_;
+  // Declared after the document so it goes first.
+  std::unique_ptr<Autosaver> autosaver_;
   QString untitledName_;
   bool closeApproved_ = false;
   bool newerVersionAnswered_ = false;

@@ -11,6 +11,7 @@
 
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_registry.hpp"
 #include "core/editor/shortcut_catalog.hpp"
 #include "core/editor/tour_step.hpp"
 
@@ -60,6 +61,10 @@ bool isEditableField(const QWidget* widget) {
 
 KeyRouter::KeyRouter(KeyRouterOptions options) : options_(std::move(options)) {
   if (!options_.hasSheet) options_.hasSheet = showsWindowModalDialog;
+  if (!options_.workspaceFor)
+    options_.workspaceFor = [](QWidget* window) {
+      return WorkspaceRegistry::shared().workspaceAs<Workspace>(window);
+    };
 }
 
 KeyRouter& KeyRouter::install(KeyRouterOptions options) {

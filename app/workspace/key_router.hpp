@@ -27,7 +27,7 @@ std::optional<TourKeyAction> tourKeyAction(const QKeyEvent& event);
 bool isEditableField(const QWidget* widget);
 
 struct KeyRouterOptions {
-  // The workspace of a top-level window, if it has one.
+  // The workspace of a top-level window, if it has one; the window registry's by default.
   std::function<Workspace*(QWidget* window)> workspaceFor;
   // Whether the window shows a sheet; by default, whether a window-modal dialog of its own
   // is on screen.

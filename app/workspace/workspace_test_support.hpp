@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/platform/audio_output.hpp"
-#include "app/workspace/qt_test_support.hpp"
+#include "app/platform/qt_test_support.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/image_cache.hpp"

@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
 
 #include "core/export/movie_timing.hpp"
+#include "core/platform/processor_count.hpp"
 
 namespace quorvale {
 
@@ -60,8 +62,14 @@ std::expected<VideoTrack, ExportFailure> addVideoTrack(MovieMuxer& muxer,
   const auto stream = muxer.addStream(*parameters.value, {1, *timeScale});
   if (!stream) return rejected();
 
-  auto converter =
-      YUVConverter::make(encoderSettings.width, encoderSettings.height, encoder->pixelFormat());
+  // One thread's conversion of a 1080p frame into the 10-bit 4:2:2 layout takes longer than the
+  // ProRes encoder needs for it on every core. A few threads per frame keep the conversions (one
+  // per render thread) well ahead of any encoder; more would only wait longer for the last band
+  // of each frame on a busy machine.
+  const int conversionThreads =
+      static_cast<int>(std::clamp<std::int64_t>(activeProcessorCount() / 2, 1, 4));
+  auto converter = YUVConverter::make(encoderSettings.width, encoderSettings.height,
+                                      encoder->pixelFormat(), conversionThreads);
   if (!converter) return std::unexpected(writerFailed("No pixel buffer pool."));
   return VideoTrack{std::move(*encoder), std::move(*converter), *stream, *timeScale,
                     MovieTiming::ticksPerFrame(rate, *timeScale)};

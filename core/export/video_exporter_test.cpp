@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -279,6 +280,99 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CodecCase>& param) {
       return std::string(param.param.tag) + "_" + std::string(rawValue(param.param.container));
     });
+
+// Paints each frame with detail in every row that moves from frame to frame, and a blue of
+// the frame's own, on two render threads at once as the export's own source does.
+class MovingPatternSource : public FrameSource {
+ public:
+  static constexpr std::size_t concurrency = 2;
+
+  static Colour pixel(std::int64_t frame, int x, int y) {
+    const double phase = static_cast<double>(frame) * 0.9;
+    return {static_cast<std::uint8_t>(128 + 90 * std::sin(x / 9.0 + phase)),
+            static_cast<std::uint8_t>(128 + 90 * std::cos(y / 7.0 - phase)),
+            static_cast<std::uint8_t>(30 + frame * 67 % 190)};
+  }
+
+  PixelImage render(const FrameRecipe& recipe, PixelSize size, std::stop_token) override {
+    PixelImage image = PixelImage::allocate(static_cast<std::int32_t>(size.width),
+                                            static_cast<std::int32_t>(size.height));
+    for (std::int32_t y = 0; y < image.height(); ++y)
+      for (std::int32_t x = 0; x < image.width(); ++x) {
+        const Colour c = pixel(recipe.frame, x, y);
+        std::uint8_t* p = image.row(y) + 4 * x;
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = 255;
+      }
+    return image;
+  }
+  void advance(std::int64_t) override {}
+  void cancelPrefetch() override {}
+  std::size_t concurrentRenders() const override { return concurrency; }
+};
+
+// The encoders run on many threads at once, and so do the renders and conversions before
+// them: each decoded frame still matches its own rendered picture in every band of rows (no
+// band from another frame, no frame out of place), within what the codec loses.
+TEST_F(VideoExporterTest, EveryFrameDecodesAsItWasRendered) {
+  struct Case {
+    ExportContainer container;
+    VideoCodec codec;
+    double tolerance;  // the mean difference of a band's samples, in 8-bit code values
+  };
+  // HEVC at the bit rate of so small a frame loses most; ProRes 4444 next to nothing.
+  const Case cases[] = {{ExportContainer::mp4, VideoCodec::hevc, 10.0},
+                        {ExportContainer::mov, VideoCodec::proRes422, 4.0},
+                        {ExportContainer::mov, VideoCodec::proRes4444, 2.0}};
+  constexpr int width = 256, height = 144, band = 16;
+  // One frame per clip, so that no frame shares its picture with another; more frames than
+  // any encoder keeps in flight.
+  constexpr int frames = 40;
+  const Project project =
+      movieProject(std::vector<std::int64_t>(frames, 1), FrameRate(30, 1), {width, height});
+  VideoExporter::Setup setup;
+  setup.frames = [](const Project&, PixelSize) { return std::make_unique<MovingPatternSource>(); };
+  setup.temporaryDirectory = staging();
+  setup.activity = activity_;
+  const VideoExporter exporter(std::move(setup));
+
+  // How far band `b` of a decoded frame lies from that band of sequence frame `frame`.
+  const auto bandDifference = [&](const std::vector<std::uint8_t>& rgb, std::int64_t frame, int b) {
+    double sum = 0;
+    for (int y = b * band; y < (b + 1) * band; ++y)
+      for (int x = 0; x < width; ++x) {
+        const Colour c = MovingPatternSource::pixel(frame, x, y);
+        const std::uint8_t* d = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+        sum += std::abs(d[0] - c.r) + std::abs(d[1] - c.g) + std::abs(d[2] - c.b);
+      }
+    return sum / (band * width * 3);
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(title(c.codec));
+    const fs::path file =
+        out() / (c.container == ExportContainer::mp4 ? "pattern.mp4" : "pattern.mov");
+    const auto result = exporter.exportProject(project, movieSettings(c.container, c.codec), file);
+    ASSERT_TRUE(result.has_value()) << describe(result);
+    const auto decoded = fixtures::decodedFramesRGB(file, width, height);
+    ASSERT_EQ(decoded.size(), static_cast<std::size_t>(frames));
+    for (std::int64_t f = 0; f < frames; ++f) {
+      for (int b = 0; b < height / band; ++b) {
+        const double own = bandDifference(decoded[static_cast<std::size_t>(f)], f, b);
+        ASSERT_LE(own, c.tolerance) << "frame " << f << ", rows from " << b * band;
+        // The neighbouring frames, the likeliest to stand in for it, lie much further away
+        // (about 50) than any codec loses.
+        for (const std::int64_t other : {f - 1, f + 1}) {
+          if (other < 0 || other >= frames) continue;
+          ASSERT_GT(bandDifference(decoded[static_cast<std::size_t>(f)], other, b), 30.0)
+              << "frame " << f << " against " << other << ", rows from " << b * band;
+        }
+      }
+    }
+  }
+}
 
 TEST_F(VideoExporterTest, FramesAreTimedInTheTimeBaseOfTheirRate) {
   struct Case {

@@ -141,4 +141,20 @@ inline std::vector<std::uint8_t> decodedFrameRGB(const std::filesystem::path& fi
   return {text.begin(), text.end()};
 }
 
+// Every frame of the file's video in presentation order, decoded as `decodedFrameRGB` does and
+// each `width` × `height` × 3 bytes; none when it can't be decoded.
+inline std::vector<std::vector<std::uint8_t>> decodedFramesRGB(const std::filesystem::path& file,
+                                                               int width, int height) {
+  const std::string text =
+      commandOutput("ffmpeg -nostdin -v error -i " + shellQuoted(file) +
+                    " -vf \"scale=in_color_matrix=bt709:in_range=tv:out_range=pc,format=rgb24\" "
+                    "-f rawvideo - 2>/dev/null");
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (std::size_t at = 0; bytes > 0 && at + bytes <= text.size(); at += bytes)
+    frames.emplace_back(text.begin() + static_cast<std::ptrdiff_t>(at),
+                        text.begin() + static_cast<std::ptrdiff_t>(at + bytes));
+  return frames;
+}
+
 }  // namespace quorvale::fixtures

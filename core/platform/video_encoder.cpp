@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/platform/ffmpeg_error.hpp"
+#include "core/platform/processor_count.hpp"
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -53,7 +54,28 @@ CodecSetup setupFor(VideoCodec codec) {
   return {};
 }
 
+int hevcFrameThreads(std::int64_t cores) {
+  // The HEVC library's own sizing for a pool of that many threads: more frames at once pay
+  // only once each frame's rows keep a pool that large busy.
+  if (cores >= 32) return 5;
+  if (cores >= 16) return 4;
+  if (cores >= 8) return 3;
+  if (cores >= 4) return 2;
+  return 1;
+}
+
 }  // namespace
+
+std::string hevcThreadParameters() {
+  const std::int64_t cores = activeProcessorCount();
+  return fmt::format("pools={}:frame-threads={}", cores, hevcFrameThreads(cores));
+}
+
+int proResThreads() {
+  // One per core. Each thread holds a frame and a context of its own, so a machine with very
+  // many cores still keeps the frames in flight few.
+  return static_cast<int>(std::min<std::int64_t>(activeProcessorCount(), 16));
+}
 
 struct VideoEncoder::Impl {
   ffmpeg::CodecContext codec;
@@ -129,16 +151,21 @@ std::expected<VideoEncoder, VideoEncoderError> VideoEncoder::open(
         options.set("x264-params", "rc-lookahead=20");
       } else {
         options.set("profile", "main");
-        // The HEVC library prints its own banner unless told otherwise.
-        options.set("x265-params",
-                    fmt::format("keyint={}:log-level=error", settings.keyframeInterval));
+        // The codec context's thread count is the library's number of frame threads, one
+        // unless told: the pool of worker threads and the frames encoded at once are sized
+        // here instead. The library prints its own banner unless told otherwise.
+        options.set("x265-params", fmt::format("keyint={}:{}:log-level=error",
+                                               settings.keyframeInterval, hevcThreadParameters()));
       }
       break;
     case VideoCodec::proRes422:
-      options.set("profile", "standard");
-      break;
     case VideoCodec::proRes4444:
-      options.set("profile", "4444");
+      options.set("profile", settings.codec == VideoCodec::proRes422 ? "standard" : "4444");
+      // One frame per thread: it scales further than slices of one frame, whose threads wait
+      // for the slowest slice of every frame. The encoder holds a reference to each frame in
+      // flight, so at most that many frames are held beyond the ones queued ahead of it.
+      context.thread_count = proResThreads();
+      context.thread_type = FF_THREAD_FRAME;
       break;
   }
 

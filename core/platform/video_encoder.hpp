@@ -34,6 +34,12 @@ struct VideoEncoderError {
   bool operator==(const VideoEncoderError&) const = default;
 };
 
+// The threads the HEVC and ProRes encoders run with, sized to this machine, for a comparison
+// that hands the same to another program: the HEVC library's own options
+// ("pools=…:frame-threads=…") and the ProRes encoder's frame threads.
+std::string hevcThreadParameters();
+int proResThreads();
+
 class VideoEncoder {
  public:
   // Fails when the encoder is missing or won't take the settings (a frame too large, for one).

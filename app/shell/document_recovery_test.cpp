@@ -1,0 +1,236 @@
+// Autosave and recovery as the windows see them: copies of unsaved changes while a window has
+// them, gone once saved or thrown away, and offered at the next launch when a run ended
+// without either.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "app/platform/qt_test_support.hpp"
+#include "app/shell/document_controller.hpp"
+#include "app/shell/main_window.hpp"
+#include "app/workspace/preferences.hpp"
+#include "app/workspace/test_environment.hpp"
+#include "core/model/project_codec.hpp"
+#include "core/platform/atomic_file.hpp"
+#include "core/platform/environment_override.hpp"
+
+namespace quorvale::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A child process holding a lock file until it is killed, as a running or crashed instance
+// of the application holds its copies' locks.
+class LockHolder {
+ public:
+  explicit LockHolder(const fs::path& lock) {
+    int channel[2];
+    if (::pipe(channel) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(channel[0]);
+      ::alarm(30);  // never outlives a test that lost track of it
+      QLockFile file(QString::fromStdString(lock.string()));
+      const char locked = file.tryLock(0) ? '1' : '0';
+      (void)!::write(channel[1], &locked, 1);
+      for (;;) ::pause();
+    }
+    ::close(channel[1]);
+    char locked = '0';
+    locked_ = ::read(channel[0], &locked, 1) == 1 && locked == '1';
+    ::close(channel[0]);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  ~LockHolder() { kill(); }
+
+  bool locked() const { return locked_; }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool locked_ = false;
+};
+
+class DocumentRecoveryTest : public testing::Test {
+ protected:
+  DocumentRecoveryTest() {
+    Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
+    controller.setAutosave(autosaves, 10ms);
+    EXPECT_TRUE(ProjectCodec::write(Project(), file));
+    userBytes = readWholeFile(file).value_or("");
+  }
+  ~DocumentRecoveryTest() override { Preferences::replaceShared(nullptr); }
+
+  fs::path root() const { return fs::path(folder.path().toStdString()); }
+  static void change(MainWindow& window, std::int64_t frames) {
+    window.document().edit("Change Duration",
+                           [frames](Project& p) { p.sequence.defaultClipFrames = frames; });
+  }
+  // A copy as an earlier run left it: the project with `frames`, and a sidecar naming `named`.
+  void leaveCopy(const std::string& name, std::int64_t frames, const fs::path& named) {
+    Project project;
+    project.sequence.defaultClipFrames = frames;
+    fs::create_directories(autosaves);
+    ASSERT_TRUE(ProjectCodec::write(project, autosaves / (name + ".quorvale")));
+    std::ofstream(autosaves / (name + ".json")) << R"({"file": ")" << named.string() << R"("})";
+  }
+  // The visible question over `window` whose text holds `text`.
+  static QMessageBox* question(QWidget& window, const QString& name, const QString& text) {
+    QMessageBox* found = nullptr;
+    qt_test::processEventsUntil(
+        [&] {
+          for (auto* box : window.findChildren<QMessageBox*>(name))
+            if (box->isVisible() && box->text().contains(text)) found = box;
+          return found != nullptr;
+        },
+        5s);
+    return found;
+  }
+  static QStringList buttonTexts(QMessageBox& box) {
+    QStringList texts;
+    for (QAbstractButton* button : box.buttons()) texts.push_back(button->text());
+    texts.sort();
+    return texts;
+  }
+  static void click(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* button : box.buttons())
+      if (button->text() == text) return button->click();
+    ADD_FAILURE() << "no button " << text.toStdString();
+  }
+  static bool anyQuestion(QWidget& window, const QString& name) {
+    for (auto* box : window.findChildren<QMessageBox*>(name))
+      if (box->isVisible()) return true;
+    return false;
+  }
+
+  QTemporaryDir folder;
+  fs::path autosaves = root() / "Autosave";
+  fs::path file = root() / "Walk.quorvale";
+  std::string userBytes;
+  DocumentController controller{RecentProjects(fs::path())};
+};
+
+TEST_F(DocumentRecoveryTest, AWindowsCopyAppearsAfterTheDelayAndGoesWithSaveOrDontSave) {
+  for (const QString& answer : {QStringLiteral("Save"), QStringLiteral("Don't Save")}) {
+    SCOPED_TRACE(answer.toStdString());
+    MainWindow* window = controller.openFile(file);
+    ASSERT_NE(window, nullptr);
+    QPointer<MainWindow> alive(window);
+    QSignalSpy written(window->autosaver(), &Autosaver::copyWritten);
+    change(*window, 40);
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return !written.isEmpty(); }));
+    const fs::path copy = *window->autosaver()->copyFile();
+    EXPECT_EQ(ProjectCodec::read(copy)->project.sequence.defaultClipFrames, 40);
+    EXPECT_EQ(readWholeFile(file).value_or(""), userBytes);
+
+    window->close();
+    QMessageBox* box = question(*window, "saveChangesAlert", "Walk");
+    ASSERT_NE(box, nullptr);
+    click(*box, answer);
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return alive.isNull(); }));
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(fs::is_empty(autosaves));
+    const auto saved = ProjectCodec::read(file)->project.sequence.defaultClipFrames;
+    EXPECT_EQ(saved == 40, answer == "Save");
+    ASSERT_TRUE(
+        writeFileAtomically(file, std::span<const char>(userBytes.data(), userBytes.size())));
+  }
+}
+
+TEST_F(DocumentRecoveryTest, CopiesOfEndedRunsAreOfferedAndRecoverThoseOfRunningOnesAreNot) {
+  leaveCopy("1-killed", 21, file);
+  leaveCopy("3-live", 23, root() / "Other.quorvale");
+  fs::create_directories(autosaves);
+  std::ofstream(autosaves / "2-broken.quorvale") << "{ not a proj";
+  LockHolder killed(autosaves / "1-killed.lock");
+  LockHolder live(autosaves / "3-live.lock");
+  ASSERT_TRUE(killed.locked());
+  ASSERT_TRUE(live.locked());
+  killed.kill();
+  ASSERT_TRUE(fs::exists(autosaves / "1-killed.lock"));  // left behind, as by a crash
+
+  MainWindow* host = controller.newDocument();
+  controller.offerRecovery();
+
+  QMessageBox* offer = question(*host, "recoveryAlert", QStringLiteral("\u201CWalk\u201D"));
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(buttonTexts(*offer), QStringList({"Discard", "Recover"}));
+  click(*offer, "Recover");
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return controller.windows().size() == 2; }));
+  MainWindow* recovered = controller.windows()[1];
+  EXPECT_EQ(recovered->document().fileURL(), file);
+  EXPECT_EQ(recovered->document().project().sequence.defaultClipFrames, 21);
+  EXPECT_TRUE(recovered->isWindowModified());
+  EXPECT_EQ(recovered->windowTitle(), QStringLiteral("Walk[*] \u2014 Quorvale"));
+  EXPECT_EQ(readWholeFile(file).value_or(""), userBytes);
+
+  // An unreadable copy can only be thrown away.
+  QMessageBox* broken = question(*host, "recoveryAlert", "can't be recovered");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(buttonTexts(*broken), QStringList({"Discard"}));
+  click(*broken, "Discard");
+  ASSERT_TRUE(
+      qt_test::processEventsUntil([&] { return !fs::exists(autosaves / "2-broken.quorvale"); }));
+
+  // The running one's copy is not offered, and the recovered copy is this run's own now.
+  qt_test::processEventsFor(100ms);
+  EXPECT_FALSE(anyQuestion(*host, "recoveryAlert"));
+  EXPECT_TRUE(fs::exists(autosaves / "3-live.quorvale"));
+  EXPECT_TRUE(AutosaveSlot::findAbandoned(autosaves).empty());
+
+  // Until the recovered changes are thrown away.
+  QPointer<MainWindow> alive(recovered);
+  recovered->close();
+  QMessageBox* ask = question(*recovered, "saveChangesAlert", "Walk");
+  ASSERT_NE(ask, nullptr);
+  click(*ask, "Don't Save");
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return alive.isNull(); }));
+  EXPECT_FALSE(fs::exists(autosaves / "1-killed.quorvale"));
+  EXPECT_FALSE(fs::exists(autosaves / "1-killed.json"));
+  EXPECT_FALSE(fs::exists(autosaves / "1-killed.lock"));
+  EXPECT_TRUE(fs::exists(autosaves / "3-live.quorvale"));
+}
+
+TEST_F(DocumentRecoveryTest, DeveloperModesOfferNothing) {
+  using fixtures::EnvironmentOverride;
+  fs::create_directories(root() / "tmp");
+  EnvironmentOverride config("XDG_CONFIG_HOME", (root() / "config").c_str());
+  EnvironmentOverride data("XDG_DATA_HOME", (root() / "data").c_str());
+  EnvironmentOverride cache("XDG_CACHE_HOME", (root() / "cache").c_str());
+  EnvironmentOverride tmp("TMPDIR", (root() / "tmp").c_str());
+  leaveCopy("left", 21, file);
+  auto environment = TestEnvironment::make(TestEnvironment::Mode::snapshots);
+  ASSERT_TRUE(environment);
+  TestEnvironment::install(std::move(*environment));
+  struct Uninstall {
+    ~Uninstall() {
+      TestEnvironment::current()->cleanUp();
+      TestEnvironment::install(nullptr);
+    }
+  } uninstall;
+
+  MainWindow* host = controller.newDocument();
+  controller.offerRecovery();
+  qt_test::processEventsFor(50ms);
+  EXPECT_FALSE(anyQuestion(*host, "recoveryAlert"));
+  EXPECT_TRUE(fs::exists(autosaves / "left.quorvale"));
+}
+
+}  // namespace
+}  // namespace quorvale::app

@@ -1,0 +1,122 @@
+// Before any Qt header: GLib (under libvips) names a member "signals", which Qt defines away.
+#include "core/platform/image_test_files.hpp"
+// clang-format off
+#include "app/shell/document_window_root.hpp"
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "app/workspace/preferences.hpp"
+#include "app/workspace/workspace_registry.hpp"
+#include "core/model/project_codec.hpp"
+
+namespace quorvale::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentWindowRootTest : public testing::Test {
+ protected:
+  DocumentWindowRootTest() {
+    Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
+    DocumentWindowRoot::resetFirstWindowForTests();
+  }
+  ~DocumentWindowRootTest() override { Preferences::replaceShared(nullptr); }
+
+  // A window holding a root, as the document windows do; the root goes first.
+  struct Window {
+    explicit Window(Project project) : document(std::move(project)) {
+      document.setUndoStack(&undoStack);
+      root = new DocumentWindowRoot(document, undoStack, &window);
+      window.setCentralWidget(root);
+    }
+    ~Window() { delete window.takeCentralWidget(); }
+    QUndoStack undoStack;
+    QuorvaleDocument document;
+    QMainWindow window;
+    DocumentWindowRoot* root = nullptr;
+  };
+
+  QTemporaryDir folder;
+};
+
+TEST_F(DocumentWindowRootTest, MakesItsWorkspaceOnceAtFirstShowAndRegistersTheWindow) {
+  Window w{Project{}};
+  EXPECT_EQ(w.root->workspace(), nullptr);
+  QSignalSpy made(w.root, &DocumentWindowRoot::workspaceMade);
+  w.window.show();
+  ASSERT_NE(w.root->workspace(), nullptr);
+  Workspace* workspace = w.root->workspace();
+  EXPECT_EQ(WorkspaceRegistry::shared().window(workspace), &w.window);
+  w.window.hide();  // minimising keeps the workspace
+  w.window.show();
+  EXPECT_EQ(w.root->workspace(), workspace);
+  EXPECT_EQ(made.count(), 1);
+  EXPECT_FALSE(workspace->isClosed());
+
+  w.root->windowDidDisappear();
+  EXPECT_TRUE(workspace->isClosed());
+  EXPECT_EQ(WorkspaceRegistry::shared().window(workspace), nullptr);
+}
+
+TEST_F(DocumentWindowRootTest, OnlyTheFirstFreshWindowOfALaunchWelcomes) {
+  const struct {
+    bool onboarded;
+    bool firstIsFresh;
+    int firstWelcomes;
+  } cases[] = {{false, true, 1}, {true, true, 0}, {false, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.onboarded << c.firstIsFresh);
+    DocumentWindowRoot::resetFirstWindowForTests();
+    Preferences::shared().setHasCompletedOnboarding(c.onboarded);
+    Project first;
+    if (!c.firstIsFresh) first.clips.assign(std::vector<Clip>{Clip{}});
+    Window one{first};
+    QSignalSpy welcomeOne(one.root, &DocumentWindowRoot::welcomeDue);
+    one.window.show();
+    Window two{Project{}};
+    QSignalSpy welcomeTwo(two.root, &DocumentWindowRoot::welcomeDue);
+    two.window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(welcomeOne.count(), c.firstWelcomes);
+    EXPECT_EQ(welcomeTwo.count(), 0);
+  }
+}
+
+TEST_F(DocumentWindowRootTest, PhotosMovedWithTheProjectAreFoundWithoutAnUndoStep) {
+  const fs::path base(folder.path().toStdString());
+  fs::create_directories(base / "moved" / "photos");
+  fixtures::writeTestImage(base / "moved" / "photos" / "a.jpg", 32, 24, ".jpg");
+  fixtures::writeTestImage(base / "kept.jpg", 32, 24, ".jpg");
+  Project project;
+  MediaAsset moved;
+  moved.id = Uuid::random();
+  moved.path = (base / "old" / "photos" / "a.jpg").string();
+  moved.relativePath = "photos/a.jpg";
+  MediaAsset kept;
+  kept.id = Uuid::random();
+  kept.path = (base / "kept.jpg").string();
+  kept.relativePath = "elsewhere/kept.jpg";
+  MediaAsset gone;
+  gone.id = Uuid::random();
+  gone.path = (base / "old" / "gone.jpg").string();
+  gone.relativePath = "gone.jpg";
+  project.assets.assign(std::vector<MediaAsset>{moved, kept, gone});
+
+  Window w{project};
+  w.document.setFileURL(base / "moved" / "trip.quorvale");
+  w.window.show();
+  const auto& assets = w.document.project().assets;
+  EXPECT_EQ(assets[0].path, (base / "moved" / "photos" / "a.jpg").string());
+  EXPECT_EQ(assets[1].path, kept.path);
+  EXPECT_EQ(assets[2].path, gone.path);
+  EXPECT_FALSE(w.undoStack.canUndo());
+}
+
+}  // namespace
+}  // namespace quorvale::app

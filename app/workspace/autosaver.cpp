@@ -1,0 +1,109 @@
+#include "app/workspace/autosaver.hpp"
+
+#include <system_error>
+
+#include "app/workspace/document_saving.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+}
+
+}  // namespace
+
+Autosaver::Autosaver(QuorvaleDocument& document, QUndoStack& undoStack,
+                     std::filesystem::path folder, std::chrono::milliseconds delay, QObject* parent)
+    : QObject(parent), document_(document), undoStack_(undoStack), folder_(std::move(folder)) {
+  timer_.setSingleShot(true);
+  timer_.setInterval(delay);
+  connect(&timer_, &QTimer::timeout, this, &Autosaver::write);
+  // A change is stored before its undo step is pushed, and a transaction's step comes after
+  // its last change: both moments count as the last change.
+  connect(&document_, &QuorvaleDocument::projectChanged, this, &Autosaver::changed);
+  connect(&undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) {
+    if (!clean) return changed();
+    timer_.stop();
+    removeCopy();
+  });
+}
+
+Autosaver::Autosaver(QuorvaleDocument& document, QUndoStack& undoStack, AutosaveSlot recovered,
+                     std::chrono::milliseconds delay, QObject* parent)
+    : Autosaver(document, undoStack, recovered.copyFile().parent_path(), delay, parent) {
+  hasCopy_ = std::filesystem::exists(recovered.copyFile());
+  slot_ = std::move(recovered);
+}
+
+Autosaver::~Autosaver() {
+  if (slot_) slot_->release();
+}
+
+void Autosaver::changed() {
+  if (discarded_) return;
+  timer_.start();
+}
+
+void Autosaver::write() {
+  if (discarded_ || !isModified()) return;
+  if (writing_) {
+    // One write at a time, so an older state never lands after a newer one.
+    writeAgain_ = true;
+    return;
+  }
+  if (!slot_) slot_ = AutosaveSlot::make(folder_);
+  const auto& file = document_.fileURL();
+  if (file && sameFile(*file, slot_->copyFile())) {
+    emit writeFailed();
+    return;
+  }
+  if (!slot_->lock() || !slot_->writeSidecar(file)) {
+    emit writeFailed();
+    return;
+  }
+  writing_ = true;
+  QPointer<Autosaver> self(this);
+  writeAutosaveCopy(document_, slot_->copyFile(), [self](std::expected<void, SaveError> outcome) {
+    if (Autosaver* autosaver = self.data()) autosaver->finishWrite(outcome.has_value());
+  });
+}
+
+void Autosaver::finishWrite(bool succeeded) {
+  writing_ = false;
+  if (!succeeded) {
+    writeAgain_ = false;
+    emit writeFailed();
+    return;
+  }
+  hasCopy_ = true;
+  // Saved or thrown away while the copy was written: it is not needed any more.
+  if (discarded_ || !isModified()) {
+    removeCopy();
+    return;
+  }
+  emit copyWritten();
+  if (std::exchange(writeAgain_, false)) write();
+}
+
+void Autosaver::discard() {
+  discarded_ = true;
+  timer_.stop();
+  removeCopy();
+}
+
+void Autosaver::removeCopy() {
+  if (writing_ || !slot_) return;  // the write's completion removes it
+  slot_->remove();
+  hasCopy_ = false;
+}
+
+std::optional<std::filesystem::path> Autosaver::copyFile() const {
+  if (!hasCopy_ || !slot_) return std::nullopt;
+  return slot_->copyFile();
+}
+
+}  // namespace quorvale::app

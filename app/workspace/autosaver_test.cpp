@@ -1,0 +1,151 @@
+#include "app/workspace/autosaver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "app/platform/qt_test_support.hpp"
+#include "core/model/project_codec.hpp"
+#include "core/platform/atomic_file.hpp"
+
+namespace quorvale::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A document bound to a saved file, with an autosave after a short delay.
+class AutosaverTest : public testing::Test {
+ protected:
+  AutosaverTest() {
+    EXPECT_TRUE(ProjectCodec::write(Project(), file));
+    userBytes = readWholeFile(file).value_or("");
+    document.setFileURL(file);
+    document.setUndoStack(&stack);
+  }
+  fs::path root() const { return fs::path(folder.path().toStdString()); }
+  void change(std::int64_t frames) {
+    document.edit("Change Duration",
+                  [frames](Project& p) { p.sequence.defaultClipFrames = frames; });
+  }
+  static bool waitFor(QSignalSpy& spy) {
+    return qt_test::processEventsUntil([&] { return !spy.isEmpty(); }, 5s);
+  }
+  static std::optional<Project> readCopy(const fs::path& copy) {
+    auto read = ProjectCodec::read(copy);
+    return read ? std::optional(read->project) : std::nullopt;
+  }
+
+  QTemporaryDir folder;
+  fs::path file = root() / "Walk.quorvale";
+  fs::path autosaves = root() / "Autosave";
+  std::string userBytes;
+  QUndoStack stack;
+  QuorvaleDocument document{Project()};
+};
+
+TEST_F(AutosaverTest, TheCopyFollowsTheLastChangeAndGoesOnceSaved) {
+  Autosaver autosaver(document, stack, autosaves, 20ms);
+  QSignalSpy written(&autosaver, &Autosaver::copyWritten);
+  change(12);
+  change(13);
+  EXPECT_FALSE(autosaver.copyFile());  // only once the delay has passed
+  ASSERT_TRUE(waitFor(written));
+  const auto copy = autosaver.copyFile();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->parent_path(), autosaves);
+  EXPECT_EQ(copy->extension(), ".quorvale");
+  ASSERT_TRUE(readCopy(*copy));
+  EXPECT_EQ(readCopy(*copy)->sequence.defaultClipFrames, 13);
+  EXPECT_EQ(readWholeFile(file).value_or(""), userBytes);
+
+  // The sidecar names the document's file; the lock is held.
+  EXPECT_TRUE(AutosaveSlot::findAbandoned(autosaves).empty());
+  const fs::path sidecar = fs::path(*copy).replace_extension(".json");
+  const fs::path lock = fs::path(*copy).replace_extension(".lock");
+  EXPECT_NE(readWholeFile(sidecar).value_or("").find(file.string()), std::string::npos);
+  EXPECT_TRUE(fs::exists(lock));
+
+  stack.setClean();  // what a finished save does
+  EXPECT_FALSE(autosaver.copyFile());
+  EXPECT_FALSE(fs::exists(*copy));
+  EXPECT_FALSE(fs::exists(sidecar));
+  EXPECT_FALSE(fs::exists(lock));
+  EXPECT_EQ(readWholeFile(file).value_or(""), userBytes);
+}
+
+TEST_F(AutosaverTest, NothingIsWrittenForADocumentWithoutUnsavedChanges) {
+  Autosaver autosaver(document, stack, autosaves, 5ms);
+  QSignalSpy written(&autosaver, &Autosaver::copyWritten);
+  change(12);
+  document.undo();  // back to what the file holds
+  qt_test::processEventsFor(100ms);
+  EXPECT_TRUE(written.isEmpty());
+  EXPECT_FALSE(fs::exists(autosaves));
+}
+
+TEST_F(AutosaverTest, DiscardRemovesTheCopyAndAWindowThatJustGoesLeavesItForRecovery) {
+  fs::path kept;
+  {
+    Autosaver autosaver(document, stack, autosaves, 5ms);
+    QSignalSpy written(&autosaver, &Autosaver::copyWritten);
+    change(12);
+    ASSERT_TRUE(waitFor(written));
+    kept = *autosaver.copyFile();
+  }
+  // Gone without saving or discarding (a crash looks the same to the next launch).
+  auto abandoned = AutosaveSlot::findAbandoned(autosaves);
+  ASSERT_EQ(abandoned.size(), 1u);
+  EXPECT_EQ(abandoned[0].copyFile(), kept);
+  EXPECT_EQ(abandoned[0].documentFile(), file);
+  abandoned[0].remove();
+  EXPECT_TRUE(fs::is_empty(autosaves));
+
+  Autosaver autosaver(document, stack, autosaves, 5ms);
+  QSignalSpy written(&autosaver, &Autosaver::copyWritten);
+  change(14);
+  ASSERT_TRUE(waitFor(written));
+  autosaver.discard();
+  change(15);
+  qt_test::processEventsFor(50ms);
+  EXPECT_TRUE(fs::is_empty(autosaves));
+}
+
+TEST_F(AutosaverTest, AFailedWriteIsTriedAgainAtTheNextChange) {
+  std::ofstream(autosaves) << "in the way";  // the folder can't be made
+  Autosaver autosaver(document, stack, autosaves, 5ms);
+  QSignalSpy written(&autosaver, &Autosaver::copyWritten);
+  QSignalSpy failed(&autosaver, &Autosaver::writeFailed);
+  change(12);
+  ASSERT_TRUE(waitFor(failed));
+  EXPECT_FALSE(autosaver.copyFile());
+  EXPECT_TRUE(written.isEmpty());
+
+  fs::remove(autosaves);
+  qt_test::processEventsFor(50ms);
+  EXPECT_TRUE(written.isEmpty());  // no retry before a change
+  change(13);
+  ASSERT_TRUE(waitFor(written));
+  EXPECT_EQ(readCopy(*autosaver.copyFile())->sequence.defaultClipFrames, 13);
+}
+
+TEST_F(AutosaverTest, AnUntitledDocumentsSidecarNamesNoFile) {
+  QuorvaleDocument untitled{Project()};
+  QUndoStack untitledStack;
+  untitled.setUndoStack(&untitledStack);
+  {
+    Autosaver autosaver(untitled, untitledStack, autosaves, 5ms);
+    QSignalSpy written(&autosaver, &Autosaver::copyWritten);
+    untitled.edit("Change Duration", [](Project& p) { p.sequence.defaultClipFrames = 9; });
+    ASSERT_TRUE(waitFor(written));
+  }
+  auto abandoned = AutosaveSlot::findAbandoned(autosaves);
+  ASSERT_EQ(abandoned.size(), 1u);
+  EXPECT_EQ(abandoned[0].documentFile(), std::nullopt);
+  abandoned[0].remove();
+}
+
+}  // namespace
+}  // namespace quorvale::app
