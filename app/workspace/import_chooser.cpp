@@ -26,7 +26,8 @@ QStringList chosenItems(QFileDialog& dialog) {
   for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
     auto* model = qobject_cast<QFileSystemModel*>(view->model());
     if (model == nullptr || !view->isVisible() || view->selectionModel() == nullptr) continue;
-    for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
+    for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
+      if (index.column() != 0) continue;
       const QString path = model->filePath(index);
       if (!chosen.contains(path)) chosen.append(path);
     }
