@@ -5,6 +5,7 @@
 
 #include "app/workspace/export_notifier.hpp"
 #include "app/workspace/observation.hpp"
+#include "app/workspace/workspace_media_work.hpp"
 #include "core/media/file_access.hpp"
 #include "core/media/media_relinker.hpp"
 #include "core/media/waveform_generator.hpp"
@@ -40,6 +41,7 @@ Workspace::Workspace(QuorvaleDocument& document, Preferences& preferences,
       options_(options),
       editor_(std::make_unique<EditorState>()),
       exportSession_(std::make_unique<ExportSession>()) {
+  media_ = std::make_unique<WorkspaceMediaWork>();
   playback_ =
       std::make_unique<PlaybackEngine>(*editor_, preferences_, renderer_, options_.playback);
 
@@ -249,6 +251,7 @@ void Workspace::close() {
   if (exportSession_->isBusy()) exportSession_->cancel();
   playback_->stop();
   deferred_.clear();
+  closeMediaWork();
   if (waveformTask_.joinable()) {
     waveformTask_.request_stop();
     waveformTask_.detach();

@@ -29,6 +29,8 @@
 #include "app/workspace/editor_state.hpp"
 #include "app/workspace/export_session.hpp"
 #include "app/workspace/gui_relay.hpp"
+#include "app/workspace/import_summary.hpp"
+#include "app/workspace/media_work_options.hpp"
 #include "app/workspace/playback_engine.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/quorvale_document.hpp"
@@ -39,13 +41,18 @@
 #include "core/base/cow_list.hpp"
 #include "core/editor/selection_logic.hpp"
 #include "core/editor/timeline_layout.hpp"
+#include "core/export/export_error.hpp"
+#include "core/export/still_exporter.hpp"
 #include "core/media/media_importer.hpp"
+#include "core/media/media_relinker.hpp"
 #include "core/media/waveform.hpp"
 #include "core/model/project.hpp"
 #include "core/timeline/clip_scope.hpp"
 #include "core/timeline/sort_key.hpp"
 #include "core/timeline/timeline_index.hpp"
 
+class QFileDialog;
+class QMimeData;
 class QWidget;
 
 namespace quorvale {
@@ -56,6 +63,7 @@ class FrameRenderer;
 namespace quorvale::app {
 
 class ShowInFolder;
+struct WorkspaceMediaWork;
 
 // The length of the timeline, for views that need nothing else.
 struct TimelineSummary {
@@ -89,6 +97,8 @@ struct WorkspaceOptions {
   ShowInFolder* showInFolder = nullptr;
   // How the playback engine renders, decodes ahead and keeps time (tests render by hand).
   PlaybackEngineOptions playback;
+  // The core calls behind import and relinking.
+  MediaWorkOptions media;
 };
 
 class Workspace : public QObject, public WorkspaceInspectorEdits {
@@ -275,6 +285,47 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void zoomIn();
   void zoomOut();
 
+  // --- Import ---------------------------------------------------------------------------------
+  using ImportDone = std::function<void(const ImportSummary&)>;
+  // The chooser; `completion` runs once the chosen import has been applied, or on cancel.
+  QFileDialog* presentImportPanel(std::function<void()> completion = {});
+  // Imports photos and folders, one import after another in the order asked; with a slot (a
+  // drop on the timeline) clips go there. `done` hears the summary once it was applied.
+  void importURLs(std::vector<std::filesystem::path> urls,
+                  std::optional<std::int64_t> slot = std::nullopt, ImportDone done = {});
+  bool isImporting() const;
+  // The local files a drop carries, in order, handed over to the sandbox.
+  static std::vector<std::filesystem::path> fileURLs(const QMimeData& data);
+  bool adoptAccessGrants(const std::vector<AccessGrant>& grants);
+  void offerMatchSuggestion(const std::optional<MediaAsset>& asset, bool firstImport);
+
+  // --- Relinking ------------------------------------------------------------------------------
+  using LocateDone =
+      std::function<void(std::expected<std::int64_t, MetadataReader::MetadataError>)>;
+  using WatermarkDone = std::function<void(std::expected<void, MetadataReader::MetadataError>)>;
+  std::vector<MediaAsset> offlineAssets() const;
+  std::int64_t offlineClipCount() const;
+  QFileDialog* presentLocatePanel(const Uuid& assetID);
+  QFileDialog* presentSearchFolderPanel();
+  QFileDialog* presentWatermarkLocatePanel();
+  void relinkFromLocatedFile(const Uuid& assetID, const std::filesystem::path& file,
+                             LocateDone done = {});
+  void relinkBySearchingFolder(const std::filesystem::path& folder,
+                               std::function<void(const RelinkReport&)> done = {});
+  void relinkWatermarkImage(const std::filesystem::path& file, WatermarkDone done = {});
+  bool isRelinking() const;
+
+  // --- Monitor actions ------------------------------------------------------------------------
+  using FrameDone = std::function<void(std::expected<void, ExportError>)>;
+  void acceptMatchSuggestion();
+  void dismissMatchSuggestion();
+  QFileDialog* presentExportFramePanel();
+  void exportFrame(std::optional<std::int64_t> frame, const std::filesystem::path& destination,
+                   StillExporter::Format format, FrameDone done = {});
+  void toggleSafeAreaGuides();
+  void resetSequenceTiming();
+  void resetSequenceFraming();
+
  signals:
   void projectChanged();
   void assetsChanged();
@@ -288,6 +339,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void missingWatermarkPathChanged();
   // A purge of decoded images has finished (the monitor was asked to redraw).
   void cachePurged();
+  void relinkingChanged();
 
  private:
   struct Coalescing {
@@ -311,6 +363,9 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
                         std::optional<Waveform> result);
   FileAccess& registry() const;
   std::int64_t lastFrame() const;
+  friend struct ImportFlow;
+  friend struct RelinkFlow;
+  void closeMediaWork();
 
   QuorvaleDocument& document_;
   Preferences& preferences_;
@@ -350,6 +405,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   // Background work that must never make the GUI thread wait: soundtrack imports, purges.
   WorkQueue background_{2};
   std::shared_ptr<GuiRelay<Workspace>> relay_ = makeGuiRelay(this);
+  std::unique_ptr<WorkspaceMediaWork> media_;
 };
 
 }  // namespace quorvale::app

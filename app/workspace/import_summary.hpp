@@ -1,0 +1,28 @@
+#pragma once
+
+// What one import did, as the status line and the developer modes read it.
+
+#include <cstdint>
+#include <string>
+
+namespace quorvale::app {
+
+struct ImportSummary {
+  std::int64_t added = 0;            // new photos put into the bin
+  std::int64_t addedToTimeline = 0;  // clips inserted on the timeline
+  std::int64_t duplicates = 0;       // files already in the project
+  std::int64_t unsupported = 0;      // files that are not photos the importer reads
+  std::int64_t failed = 0;           // photos whose metadata could not be read
+
+  // "Imported 12 images · 3 already in the project · 1 not images": only the counts above 0
+  // after the first part.
+  std::string message() const;
+
+  bool operator==(const ImportSummary&) const = default;
+};
+
+// The warning for files that exist but that the process may not read: on Linux that is their
+// permissions, so that is what it names.
+std::string unreadableFilesWarning(const ImportSummary& summary, std::int64_t unreadable);
+
+}  // namespace quorvale::app

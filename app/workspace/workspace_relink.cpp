@@ -1,0 +1,334 @@
+// Relinking offline photos and the watermark image. The relinker reads files (a folder search
+// may walk thousands, locating one photo reads each of its siblings), so it works on a worker
+// over a copy of the project; what it relinked is applied by identifier to the project as it is
+// when the result comes back, so edits made meanwhile stay and removed photos stay removed.
+
+#include <QPointer>
+#include <fmt/format.h>
+#include <unordered_map>
+
+#include "app/workspace/file_panels.hpp"
+#include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_media_work.hpp"
+#include "app/workspace/workspace_registry.hpp"
+#include "core/media/access_grants.hpp"
+#include "core/platform/simulated_sandbox.hpp"
+
+namespace quorvale::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> watermarkImage(const Project& project) {
+  if (!project.overlay.watermark) return std::nullopt;
+  return project.overlay.watermark->imagePath;
+}
+
+std::string fileName(const fs::path& path) { return path.filename().string(); }
+
+std::string filesText(std::int64_t count) {
+  return count == 1 ? std::string("1 file") : fmt::format("{} files", count);
+}
+
+// What a relink changed between the copy it started from and the copy it changed.
+struct RelinkChanges {
+  std::unordered_map<Uuid, MediaAsset> assets;
+  std::optional<std::string> watermarkPath;
+
+  RelinkChanges(const Project& before, const Project& after) {
+    const std::size_t count = std::min(before.assets.size(), after.assets.size());
+    for (std::size_t i = 0; i < count; ++i)
+      if (!(before.assets[i] == after.assets[i])) assets.emplace(after.assets[i].id, after.assets[i]);
+    if (watermarkImage(before) != watermarkImage(after)) watermarkPath = watermarkImage(after);
+  }
+
+  void applyTo(Project& project) const {
+    for (std::size_t i = 0; i < project.assets.size(); ++i)
+      if (const auto found = assets.find(project.assets[i].id); found != assets.end())
+        project.assets.modify(i, [&](MediaAsset& asset) { asset = found->second; });
+    if (watermarkPath && project.overlay.watermark)
+      project.overlay.watermark->imagePath = watermarkPath;
+  }
+};
+
+}  // namespace
+
+struct RelinkFlow {
+  // Runs `start` now, or after the relinks before it; each ends with `finished`.
+  static void enqueue(Workspace& w, std::function<void()> start) {
+    WorkspaceMediaWork& media = *w.media_;
+    if (media.relinking) {
+      media.waitingRelinks.push_back(std::move(start));
+      return;
+    }
+    media.relinking = true;
+    emit w.relinkingChanged();
+    start();
+  }
+
+  static void finished(Workspace& w) {
+    WorkspaceMediaWork& media = *w.media_;
+    if (!media.waitingRelinks.empty()) {
+      auto next = std::move(media.waitingRelinks.front());
+      media.waitingRelinks.pop_front();
+      next();
+      return;
+    }
+    if (media.relinking) {
+      media.relinking = false;
+      emit w.relinkingChanged();
+    }
+  }
+
+  static MediaWorkOptions::MakeGrant grantMaker(const Workspace& w) {
+    if (w.options_.media.makeGrant) return w.options_.media.makeGrant;
+    return [](const fs::path& url) { return AccessGrant::make(url); };
+  }
+
+  // One step under `name` (none while a gesture is open: then right after it), then `after`.
+  static void store(Workspace& w, const QString& name, const Project& before,
+                    const Project& relinked, std::optional<AccessGrant> grant,
+                    std::function<void()> after) {
+    w.applyDeferred(
+        name,
+        [changes = RelinkChanges(before, relinked), grant = std::move(grant)](Project& project) {
+          changes.applyTo(project);
+          if (grant) {
+            const AccessGrant added[] = {*grant};
+            project.grants.assign(AccessGrants::merge(project.grants.toVector(), added));
+          }
+        },
+        [&w, after = std::move(after)] {
+          w.refreshMissingAssets();
+          after();
+        });
+  }
+};
+
+bool Workspace::isRelinking() const { return media_->relinking; }
+
+void Workspace::relinkFromLocatedFile(const Uuid& assetID, const fs::path& file, LocateDone done) {
+  if (closed_) return;
+  RelinkFlow::enqueue(*this, [this, assetID, file, done = std::move(done)]() mutable {
+    media_->relinkWorker.post([before = project_, assetID, file, done = std::move(done),
+                               makeGrant = RelinkFlow::grantMaker(*this),
+                               registry = &registry(), relay = relay_]() mutable {
+      Project relinked = before;
+      auto others = MediaRelinker::relinkAsset(relinked, assetID, file, *registry);
+      std::optional<AccessGrant> grant;
+      if (others) grant = makeGrant(file);
+      relay->post([before = std::move(before), relinked = std::move(relinked),
+                   others = std::move(others), grant = std::move(grant),
+                   done = std::move(done)](Workspace& w) mutable {
+        if (w.closed_) return;
+        if (!others) {
+          if (done) done(std::unexpected(others.error()));
+          RelinkFlow::finished(w);
+          return;
+        }
+        const std::int64_t n = *others;
+        const QString name = n == 0 ? QStringLiteral("Relink Image")
+                                    : QStringLiteral("Relink %1 Images").arg(n + 1);
+        RelinkFlow::store(w, name, before, relinked, std::move(grant),
+                          [&w, n, done = std::move(done)] {
+                            if (done) done(n);
+                            RelinkFlow::finished(w);
+                          });
+      });
+    });
+  });
+}
+
+void Workspace::relinkBySearchingFolder(const fs::path& folder,
+                                        std::function<void(const RelinkReport&)> done) {
+  if (closed_) return;
+  RelinkFlow::enqueue(*this, [this, folder, done = std::move(done)]() mutable {
+    MediaWorkOptions::SearchFolder search =
+        options_.media.searchFolder
+            ? options_.media.searchFolder
+            : MediaWorkOptions::SearchFolder([](Project& project, const fs::path& where,
+                                                FileAccess& files) {
+                return MediaRelinker::relinkInFolder(project, where, files);
+              });
+    media_->relinkWorker.post([before = project_, folder, done = std::move(done),
+                               search = std::move(search),
+                               makeGrant = RelinkFlow::grantMaker(*this), registry = &registry(),
+                               relay = relay_]() mutable {
+      Project relinked = before;
+      RelinkReport report = search(relinked, folder, *registry);
+      std::optional<AccessGrant> grant;
+      if (report.didRelink()) grant = makeGrant(folder);
+      relay->post([before = std::move(before), relinked = std::move(relinked),
+                   report = std::move(report), grant = std::move(grant),
+                   done = std::move(done)](Workspace& w) mutable {
+        if (w.closed_) return;
+        const auto end = [&w, report, done = std::move(done)] {
+          if (done) done(report);
+          RelinkFlow::finished(w);
+        };
+        if (!report.didRelink()) {
+          w.refreshMissingAssets();
+          end();
+          return;
+        }
+        const std::size_t photos = report.relinked.size();
+        const QString name = photos == 0   ? QStringLiteral("Relink Watermark Image")
+                             : photos == 1 ? QStringLiteral("Relink Image")
+                                           : QStringLiteral("Relink %1 Images").arg(photos);
+        RelinkFlow::store(w, name, before, relinked, std::move(grant), std::move(end));
+      });
+    });
+  });
+}
+
+void Workspace::relinkWatermarkImage(const fs::path& file, WatermarkDone done) {
+  if (closed_) return;
+  RelinkFlow::enqueue(*this, [this, file, done = std::move(done)]() mutable {
+    media_->relinkWorker.post([before = project_, file, done = std::move(done),
+                               makeGrant = RelinkFlow::grantMaker(*this), registry = &registry(),
+                               relay = relay_]() mutable {
+      Project relinked = before;
+      auto outcome = MediaRelinker::relinkWatermark(relinked, file, *registry);
+      std::optional<AccessGrant> grant;
+      if (outcome) grant = makeGrant(file);
+      relay->post([before = std::move(before), relinked = std::move(relinked),
+                   outcome = std::move(outcome), grant = std::move(grant),
+                   done = std::move(done)](Workspace& w) mutable {
+        if (w.closed_) return;
+        if (!outcome) {
+          if (done) done(std::unexpected(outcome.error()));
+          RelinkFlow::finished(w);
+          return;
+        }
+        RelinkFlow::store(w, QStringLiteral("Relink Watermark Image"), before, relinked,
+                          std::move(grant), [&w, done = std::move(done)] {
+                            if (done) done({});
+                            RelinkFlow::finished(w);
+                          });
+      });
+    });
+  });
+}
+
+// --- Offline lists --------------------------------------------------------------------------------
+
+std::vector<MediaAsset> Workspace::offlineAssets() const {
+  std::vector<MediaAsset> offline;
+  for (const MediaAsset& asset : assets_)
+    if (missingAssetIDs_.contains(asset.id)) offline.push_back(asset);
+  return offline;
+}
+
+std::int64_t Workspace::offlineClipCount() const {
+  std::int64_t count = 0;
+  for (const Clip& clip : project_.clips)
+    if (missingAssetIDs_.contains(clip.assetID)) ++count;
+  return count;
+}
+
+// --- Panels ---------------------------------------------------------------------------------------
+
+QFileDialog* Workspace::presentLocatePanel(const Uuid& assetID) {
+  const auto& lookup = assetsByID();
+  const auto found = lookup.find(assetID);
+  if (found == lookup.end()) return nullptr;
+  const std::string name = found->second.fileName;
+  const QString shown = QString::fromStdString(name);
+  QFileDialog* dialog = makeFilePanel(
+      WorkspaceRegistry::shared().window(this),
+      QStringLiteral("Locate “%1”").arg(shown), QStringLiteral("Relink"),
+      QStringLiteral("Choose the file to use for “%1”. Other offline images from the same "
+                     "folder are found automatically if they sit next to it.")
+          .arg(shown));
+  dialog->setObjectName(QStringLiteral("locatePanel"));
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(imageNameFilter(QStringLiteral("Images")));
+  std::error_code error;
+  const fs::path folder = fs::path(found->second.path).parent_path();
+  if (!folder.empty() && fs::is_directory(folder, error))
+    dialog->setDirectory(QString::fromStdString(folder.string()));
+  connect(dialog, &QFileDialog::fileSelected, this, [this, assetID, name](const QString& chosen) {
+    const fs::path file = localPath(chosen);
+    SimulatedSandbox::process().handOver(file);
+    relinkFromLocatedFile(assetID, file, [this, name, file](const auto& result) {
+      if (!result) {
+        showStatus(fmt::format("“{}” isn't an image Quorvale can read. Choose a JPEG, PNG, HEIC, "
+                               "TIFF or RAW file.",
+                               fileName(file)),
+                   StatusMessage::Kind::warning);
+      } else if (*result > 0) {
+        showStatus(fmt::format("Relinked “{}” and {} more from the same folder", name, *result),
+                   StatusMessage::Kind::info);
+      } else {
+        showStatus(fmt::format("Relinked “{}”", name), StatusMessage::Kind::info);
+      }
+    });
+  });
+  dialog->open();
+  return dialog;
+}
+
+QFileDialog* Workspace::presentSearchFolderPanel() {
+  QFileDialog* dialog = makeFilePanel(
+      WorkspaceRegistry::shared().window(this), QStringLiteral("Search a Folder for Offline Images"),
+      QStringLiteral("Search"),
+      QStringLiteral("Quorvale looks through this folder and its subfolders for files with the "
+                     "same names as the offline images."));
+  dialog->setObjectName(QStringLiteral("searchFolderPanel"));
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
+    const fs::path folder = localPath(chosen);
+    SimulatedSandbox::process().handOver(folder);
+    relinkBySearchingFolder(folder, [this, folder](const RelinkReport& report) {
+      if (!report.didRelink()) {
+        showStatus(fmt::format("Nothing offline was found in “{}”. Try the folder the files "
+                               "were moved to, or Locate… one file.",
+                               fileName(folder)),
+                   StatusMessage::Kind::warning);
+        return;
+      }
+      using Outcome = RelinkReport::WatermarkOutcome;
+      const auto d = static_cast<std::int64_t>(report.relinked.size()) +
+                     (report.watermark == Outcome::relinked ? 1 : 0);
+      const auto u = static_cast<std::int64_t>(report.unresolved.size()) +
+                     (report.watermark == Outcome::unresolved ? 1 : 0);
+      showStatus(u == 0 ? fmt::format("Relinked {}", filesText(d))
+                        : fmt::format("Relinked {}; {} still offline", filesText(d), u),
+                 StatusMessage::Kind::info);
+    });
+  });
+  dialog->open();
+  return dialog;
+}
+
+QFileDialog* Workspace::presentWatermarkLocatePanel() {
+  if (!missingWatermarkPath_) return nullptr;
+  const QString shown = QString::fromStdString(fileName(*missingWatermarkPath_));
+  QFileDialog* dialog = makeFilePanel(WorkspaceRegistry::shared().window(this),
+                                      QStringLiteral("Locate “%1”").arg(shown),
+                                      QStringLiteral("Relink"),
+                                      QStringLiteral("Choose the image to use as the watermark."));
+  dialog->setObjectName(QStringLiteral("watermarkLocatePanel"));
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(imageNameFilter(QStringLiteral("Images")));
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
+    const fs::path file = localPath(chosen);
+    SimulatedSandbox::process().handOver(file);
+    relinkWatermarkImage(file, [this, file](const auto& result) {
+      if (!result) {
+        showStatus(fmt::format("“{}” isn't an image Quorvale can read. Choose a PNG, JPEG, HEIC "
+                               "or TIFF.",
+                               fileName(file)),
+                   StatusMessage::Kind::warning);
+      } else {
+        showStatus("Relinked the watermark image", StatusMessage::Kind::info);
+      }
+    });
+  });
+  dialog->open();
+  return dialog;
+}
+
+}  // namespace quorvale::app
