@@ -20,7 +20,6 @@
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/workspace/monitor_commands.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
@@ -30,7 +29,6 @@ namespace {
 constexpr double maxFrameWidth = 620;
 constexpr double titlePoints = 12;
 constexpr double explanationPoints = 11;
-const QString matchActionName = QStringLiteral("Match Sequence to Images");
 
 QString sizeText(PixelSize size) {
   return QString::number(size.width) + QStringLiteral(" × ") + QString::number(size.height);
@@ -226,15 +224,11 @@ void MatchBanner::match() {
   Workspace* ws = workspace_.data();
   if (!ws) return;
   // The editor's offer now, not this banner's copy: it may have been withdrawn meanwhile.
-  const auto suggestion = ws->editor().matchSuggestion();
-  if (!suggestion) return;
-  MonitorCommands::setCanvasSize(*ws, suggestion->suggestedCanvas.width,
-                                 suggestion->suggestedCanvas.height, matchActionName);
-  ws->zoomToFit();
+  ws->acceptMatchSuggestion();
 }
 
 void MatchBanner::close() {
-  if (Workspace* ws = workspace_.data()) MonitorCommands::dismissMatchSuggestion(*ws);
+  if (Workspace* ws = workspace_.data()) ws->dismissMatchSuggestion();
 }
 
 void MatchBanner::paintEvent(QPaintEvent*) {

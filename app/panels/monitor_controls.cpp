@@ -8,7 +8,6 @@
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/panels/monitor_menu.hpp"
-#include "app/workspace/monitor_commands.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
@@ -98,7 +97,7 @@ void MonitorControls::addMoreItems(QMenu& menu, Workspace* workspace, SharedMoni
   QAction* guides = menu.addAction(QStringLiteral("Safe Area Guides"));
   guides->setCheckable(true);
   QObject::connect(guides, &QAction::triggered, guides, [ws] {
-    if (Workspace* w = ws.data()) MonitorCommands::toggleSafeAreaGuides(*w);
+    if (Workspace* w = ws.data()) w->toggleSafeAreaGuides();
   });
   QAction* exportFrame = menu.addAction(QStringLiteral("Export Frame…"));
   QObject::connect(exportFrame, &QAction::triggered, exportFrame, [actions] {
@@ -136,7 +135,7 @@ MonitorControls::MonitorControls(Workspace* workspace, int level, SharedMonitorA
     row->addWidget(loop_);
     guides_ = new IconButton("squareshape.dashed.squareshape", QString(), buttonSize, this);
     connect(guides_, &QAbstractButton::clicked, this, [this] {
-      if (Workspace* w = workspace_.data()) MonitorCommands::toggleSafeAreaGuides(*w);
+      if (Workspace* w = workspace_.data()) w->toggleSafeAreaGuides();
     });
     row->addWidget(guides_);
     if (level == 0) {

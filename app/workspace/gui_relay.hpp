@@ -34,7 +34,7 @@ class GuiRelay {
     QMetaObject::invokeMethod(
         receiver_,
         [guard = guard_, deliver = std::move(deliver)]() mutable {
-          if (guard) deliver(*guard);
+          if (auto* target = guard.data()) deliver(*target);
         },
         Qt::QueuedConnection);
   }

@@ -17,29 +17,11 @@ namespace quorvale::app {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The retime rule in force: the editor's choice, else durations for clips of half a second or
-// more and frame counts for shorter ones.
-RetimeMode retimeModeFor(const EditorState& editor, const SequenceSettings& sequence) {
-  if (const auto& chosen = editor.retimeMode()) return *chosen;
-  const FrameRate& rate = sequence.frameRate;
-  const double halfSecond =
-      static_cast<double>(rate.numerator()) / static_cast<double>(rate.denominator()) * 0.5;
-  return static_cast<double>(sequence.defaultClipFrames.value()) >= halfSecond
-             ? RetimeMode::durations
-             : RetimeMode::frameCounts;
-}
-
-}  // namespace
-
 void Workspace::acceptMatchSuggestion() {
   const std::optional<AspectMatchSuggestion> offer = editor_->matchSuggestion();
   if (!offer) return;
-  editor_->setSequenceSizeChosen(true);
-  editor_->setMatchSuggestion(std::nullopt);
-  apply(QStringLiteral("Match Sequence to Images"),
-        [&](Project& project) { project.sequence.setSize(offer->suggestedCanvas); });
+  setCanvasSize(offer->suggestedCanvas.width, offer->suggestedCanvas.height,
+                QStringLiteral("Match Sequence to Images"));
   zoomToFit();
 }
 
@@ -109,7 +91,7 @@ void Workspace::toggleSafeAreaGuides() {
 void Workspace::resetSequenceTiming() {
   const SequenceSettings target = preferences_.newProjectTemplate().sequence;
   const FrameRate oldRate = sequence_.frameRate;
-  const RetimeMode mode = retimeModeFor(*editor_, sequence_);
+  const RetimeMode mode = effectiveRetimeMode();
   const std::int64_t playhead = editor_->playheadFrame();
   apply(QStringLiteral("Reset Timing"), [&](Project& project) {
     ClipOps::retime(target.frameRate, mode, project);

@@ -69,9 +69,12 @@ TEST(WorkspaceEditPath, APauseSaveUndoOrOtherEditBetweenKeystrokesStartsANewStep
     std::vector<std::string> steps;
   };
   const std::vector<Case> cases{
+      // However busy the machine, the pause lasts until the step's timer has closed it.
       {"a pause longer than the delay",
-       [](WorkspaceFixture&) { testing::processEventsUntil([] { return false; }, 30ms); }, 1ms,
-       {"Edit Caption", "Edit Caption"}},
+       [](WorkspaceFixture& f) {
+         EXPECT_TRUE(testing::processEventsUntil([&] { return !f.workspace->isCoalescing(); }, 5s));
+       },
+       1ms, {"Edit Caption", "Edit Caption"}},
       {"a save", [](WorkspaceFixture& f) { f.document.snapshot(); }, 10s,
        {"Edit Caption", "Edit Caption"}},
       {"another edit", [](WorkspaceFixture& f) { setLength(*f.workspace, 7); }, 10s,
