@@ -3,8 +3,18 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QPainter>
+#include <QVBoxLayout>
 
+#include "app/bin/media_bin_panel.hpp"
+#include "app/kit/empty_state_view.hpp"
+#include "app/kit/panel.hpp"
 #include "app/kit/theme.hpp"
+#include "app/panels/program_monitor_panel.hpp"
+#include "app/panels/timeline_canvas_view.hpp"
+#include "app/panels/timeline_panel.hpp"
+#include "app/panels/timeline_view.hpp"
+#include "app/shell/sheet_host.hpp"
+#include "app/shell/workspace_view.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/thumbnail_store.hpp"
 #include "app/workspace/workspace_registry.hpp"
@@ -25,6 +35,15 @@ bool isFreshDocument(const QuorvaleDocument& document, const QUndoStack& undoSta
   const Project& project = document.project();
   return !document.fileURL() && project.assets.empty() && project.clips.empty() &&
          !project.soundtrack && !undoStack.canUndo();
+}
+
+// The inspector's place in the window until its panel is there.
+QWidget* inspectorPlaceholder() {
+  auto* panel = new Panel(QStringLiteral("Inspector"));
+  panel->setObjectName(QStringLiteral("inspector.panel"));
+  panel->setContent(new EmptyStateView("slider.horizontal.3", QStringLiteral("Inspector"),
+                                       QStringLiteral("Select a clip to edit it.")));
+  return panel;
 }
 
 }  // namespace
@@ -65,11 +84,46 @@ void DocumentWindowRoot::makeWorkspace() {
   const bool welcome = !document_.fileURL() && !Preferences::shared().hasCompletedOnboarding() &&
                        !firstWindowHandled && isFreshDocument(document_, undoStack_);
   firstWindowHandled = true;
+  buildView();
   emit workspaceMade(workspace_.get());
   if (welcome) {
     QMetaObject::invokeMethod(this, &DocumentWindowRoot::welcomeDue, Qt::QueuedConnection);
   }
   update();
+}
+
+void DocumentWindowRoot::buildView() {
+  Workspace& workspace = *workspace_;
+  QPointer<Workspace> guard(&workspace);
+  BinServices services;
+  services.importFiles = [guard](std::vector<std::filesystem::path> files) {
+    if (Workspace* w = guard.data()) w->importURLs(std::move(files));
+  };
+  services.presentImportPanel = [guard] {
+    if (Workspace* w = guard.data()) w->presentImportPanel();
+  };
+  services.presentLocatePanel = [guard](const MediaAsset& asset) {
+    if (Workspace* w = guard.data()) w->presentLocatePanel(asset.id);
+  };
+  auto* bin = new MediaBinPanel(workspace, std::move(services));
+  auto* monitor = new ProgramMonitorPanel(&workspace);
+  monitor->actions().importImages = [guard] {
+    if (Workspace* w = guard.data()) w->presentImportPanel();
+  };
+  monitor->actions().exportFrame = [guard] {
+    if (Workspace* w = guard.data()) w->presentExportFramePanel();
+  };
+  auto* timeline = new TimelinePanel(&workspace);
+  timeline->timelineView()->canvas()->setImportFiles(
+      [](Workspace& w, std::vector<std::filesystem::path> files, std::int64_t slot) {
+        w.importURLs(std::move(files), slot);
+      });
+  if (sheetHost_ == nullptr) sheetHost_ = new SheetHost(window());
+  view_ = new WorkspaceView(workspace, *sheetHost_, bin, monitor, inspectorPlaceholder(), timeline,
+                            this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
 }
 
 void DocumentWindowRoot::windowDidDisappear() {

@@ -15,6 +15,9 @@
 
 namespace quorvale::app {
 
+class SheetHost;
+class WorkspaceView;
+
 class DocumentWindowRoot : public QWidget {
   Q_OBJECT
 
@@ -24,6 +27,9 @@ class DocumentWindowRoot : public QWidget {
 
   // None until the window was first shown.
   Workspace* workspace() const { return workspace_.get(); }
+  // The command bar, the panels and the status bar, once the workspace exists.
+  WorkspaceView* view() const { return view_; }
+  SheetHost* sheetHost() const { return sheetHost_; }
 
   // Makes the workspace unless there is one; called on the first show.
   void makeWorkspace();
@@ -50,10 +56,14 @@ class DocumentWindowRoot : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void buildView();
+
   QuorvaleDocument& document_;
   QUndoStack& undoStack_;
   std::unique_ptr<Workspace> workspace_;
   bool closed_ = false;
+  WorkspaceView* view_ = nullptr;
+  SheetHost* sheetHost_ = nullptr;
 };
 
 }  // namespace quorvale::app

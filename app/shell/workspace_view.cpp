@@ -1,0 +1,145 @@
+#include "app/shell/workspace_view.hpp"
+
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/kit/theme.hpp"
+#include "app/shell/command_bar.hpp"
+#include "app/shell/panels_layout.hpp"
+#include "app/shell/sheet_host.hpp"
+#include "app/shell/shortcut_sheet.hpp"
+#include "app/shell/status_bar.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+std::map<WorkspaceView::Sheet, WorkspaceView::SheetMaker>& sheetMakers() {
+  static std::map<WorkspaceView::Sheet, WorkspaceView::SheetMaker> makers{
+      {WorkspaceView::Sheet::shortcuts,
+       [](Workspace&, QWidget* parent) -> QDialog* { return new ShortcutSheet(parent); }},
+  };
+  return makers;
+}
+
+}  // namespace
+
+void WorkspaceView::setSheetMaker(Sheet sheet, SheetMaker maker) {
+  sheetMakers()[sheet] = std::move(maker);
+}
+
+QString WorkspaceView::removalTitle(std::size_t count) {
+  if (count == 1) return QStringLiteral("Remove this image from the project?");
+  return QStringLiteral("Remove %1 images from the project?").arg(count);
+}
+
+QString WorkspaceView::removalMessage(std::int64_t clipCount) {
+  const QString clips = clipCount == 1 ? QStringLiteral("1 clip uses it")
+                                       : QStringLiteral("%1 clips use them").arg(clipCount);
+  return clips + QStringLiteral(
+                     " on the timeline; they will be removed too. The files stay on disk. You "
+                     "can undo this.");
+}
+
+WorkspaceView::WorkspaceView(Workspace& workspace, SheetHost& host, QWidget* bin,
+                             QWidget* monitor, QWidget* inspector, QWidget* timeline,
+                             QWidget* parent)
+    : QWidget(parent),
+      workspace_(&workspace),
+      host_(host),
+      commandBar_(new CommandBar(workspace, this)),
+      panels_(new PanelsLayout(workspace.preferences(), bin, monitor, inspector, timeline, this)),
+      statusBar_(new StatusBar(workspace, this)) {
+  setObjectName(QStringLiteral("workspaceView"));
+  setMinimumSize(1100, 700);
+  auto* stack = new QVBoxLayout(this);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(0);
+  stack->addWidget(commandBar_);
+  stack->addWidget(panels_, 1);
+  stack->addWidget(statusBar_);
+
+  bindFlag(Sheet::exportMovie, &EditorState::isExportPresented, &EditorState::setExportPresented,
+           &EditorState::isExportPresentedChanged);
+  bindFlag(Sheet::relink, &EditorState::isRelinkPresented, &EditorState::setRelinkPresented,
+           &EditorState::isRelinkPresentedChanged);
+  bindFlag(Sheet::fitToDuration, &EditorState::isFitToDurationPresented,
+           &EditorState::setFitToDurationPresented, &EditorState::isFitToDurationPresentedChanged);
+  bindFlag(Sheet::welcome, &EditorState::isWelcomePresented, &EditorState::setWelcomePresented,
+           &EditorState::isWelcomePresentedChanged);
+  bindFlag(Sheet::shortcuts, &EditorState::isShortcutsPresented,
+           &EditorState::setShortcutsPresented, &EditorState::isShortcutsPresentedChanged);
+  connect(&workspace.editor(), &EditorState::pendingAssetRemovalChanged, this,
+          &WorkspaceView::showRemovalAlert);
+}
+
+void WorkspaceView::bindFlag(Sheet sheet, bool (EditorState::*read)() const,
+                             void (EditorState::*write)(bool), void (EditorState::*changed)()) {
+  Workspace* owner = workspace_.data();
+  if (owner == nullptr) return;
+  EditorState& editor = owner->editor();
+  const auto follow = [this, sheet, read, write] {
+    Workspace* w = workspace_.data();
+    if (w == nullptr) return;
+    EditorState& state = w->editor();
+    QPointer<QDialog>& shown = shown_[sheet];
+    if (!(state.*read)()) {
+      if (shown) host_.dismiss(shown);
+      return;
+    }
+    if (shown) return;
+    const auto maker = sheetMakers().find(sheet);
+    if (maker == sheetMakers().end() || !maker->second) return;
+    QDialog* dialog = maker->second(*w, window());
+    if (dialog == nullptr) return;
+    shown = dialog;
+    QPointer<Workspace> guard(w);
+    host_.present(dialog, [this, sheet, write, guard] {
+      shown_[sheet] = nullptr;
+      if (Workspace* live = guard.data()) (live->editor().*write)(false);
+    });
+  };
+  connect(&editor, changed, this, follow);
+  follow();
+}
+
+void WorkspaceView::showRemovalAlert() {
+  Workspace* w = workspace_.data();
+  if (w == nullptr) return;
+  const auto& pending = w->editor().pendingAssetRemoval();
+  if (!pending) {
+    if (removalAlert_) host_.dismiss(removalAlert_);
+    return;
+  }
+  if (removalAlert_) return;
+  std::int64_t clips = 0;
+  for (const Uuid& id : *pending) {
+    if (const auto it = w->usage().find(id); it != w->usage().end()) clips += it->second;
+  }
+  auto* alert = new QMessageBox(QMessageBox::Warning, removalTitle(pending->size()),
+                                removalTitle(pending->size()), QMessageBox::NoButton, window());
+  alert->setObjectName(QStringLiteral("removalAlert"));
+  alert->setInformativeText(removalMessage(clips));
+  QPushButton* remove = alert->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
+  alert->addButton(QMessageBox::Cancel);
+  removalAlert_ = alert;
+  QPointer<Workspace> guard(w);
+  connect(remove, &QPushButton::clicked, this, [guard] {
+    Workspace* live = guard.data();
+    if (live == nullptr) return;
+    if (const auto still = live->editor().pendingAssetRemoval()) live->removeAssets(*still);
+  });
+  host_.present(alert, [this, guard] {
+    removalAlert_ = nullptr;
+    // Cancel, Escape or a Remove that already cleared it: nothing is pending afterwards.
+    if (Workspace* live = guard.data()) live->editor().setPendingAssetRemoval(std::nullopt);
+  });
+}
+
+void WorkspaceView::paintEvent(QPaintEvent* /*event*/) {
+  QPainter(this).fillRect(rect(), Theme::background);
+}
+
+}  // namespace quorvale::app
