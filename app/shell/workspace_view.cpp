@@ -126,15 +126,18 @@ void WorkspaceView::showRemovalAlert() {
   alert->addButton(QMessageBox::Cancel);
   removalAlert_ = alert;
   QPointer<Workspace> guard(w);
-  connect(remove, &QPushButton::clicked, this, [guard] {
+  QPointer<QMessageBox> shown(alert);
+  QPointer<QPushButton> confirm(remove);
+  host_.present(alert, [this, guard, shown, confirm] {
+    removalAlert_ = nullptr;
     Workspace* live = guard.data();
     if (live == nullptr) return;
-    if (const auto still = live->editor().pendingAssetRemoval()) live->removeAssets(*still);
-  });
-  host_.present(alert, [this, guard] {
-    removalAlert_ = nullptr;
-    // Cancel, Escape or a Remove that already cleared it: nothing is pending afterwards.
-    if (Workspace* live = guard.data()) live->editor().setPendingAssetRemoval(std::nullopt);
+    // Only Remove removes, and only what is still pending; Cancel and Escape remove nothing.
+    const auto pendingNow = live->editor().pendingAssetRemoval();
+    if (shown && confirm && shown->clickedButton() == confirm && pendingNow) {
+      live->removeAssets(*pendingNow);
+    }
+    live->editor().setPendingAssetRemoval(std::nullopt);
   });
 }
 
