@@ -31,10 +31,10 @@ test-unit: build
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON \
-	  -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF
+	  -DQUORVALE_FUZZ=ON -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target quorvale_core_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target quorvale_core_tests quorvale_fuzzers
 
 test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -54,8 +54,17 @@ build-tsan: deps $(TSAN_BUILD)/build.ninja
 test-tsan: build-tsan
 	TSAN_OPTIONS=halt_on_error=1 ./$(TSAN_BUILD)/core/quorvale_core_tests --gtest_filter='$(TSAN_TESTS)'
 
-test: check-layering test-unit test-asan test-tsan
-	@scripts/run-fuzzers $(FUZZ_BUILD)
+# The fuzzers (built with the sanitizer build) run on one core while the thread checker's build
+# takes the others; their report follows the thread checker's.
+test: check-layering test-unit test-asan
+	@scripts/run-fuzzers --configured $(ASAN_BUILD) >$(ASAN_BUILD)/fuzzers.log 2>&1 & fuzz=$$!; \
+	  $(MAKE) --no-print-directory test-tsan; tsan=$$?; \
+	  wait $$fuzz; fuzzed=$$?; cat $(ASAN_BUILD)/fuzzers.log; \
+	  test $$tsan -eq 0 && test $$fuzzed -eq 0
+
+# The fuzzers alone, in a build of their own.
+fuzz: deps
+	scripts/run-fuzzers $(FUZZ_BUILD)
 
 bench: build
 	scripts/run-bench $(BUILD)
