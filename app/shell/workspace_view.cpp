@@ -8,6 +8,7 @@
 #include "app/kit/theme.hpp"
 #include "app/shell/command_bar.hpp"
 #include "app/shell/panels_layout.hpp"
+#include "app/shell/set_duration_sheet.hpp"
 #include "app/shell/sheet_host.hpp"
 #include "app/shell/shortcut_sheet.hpp"
 #include "app/shell/status_bar.hpp"
@@ -73,6 +74,28 @@ WorkspaceView::WorkspaceView(Workspace& workspace, SheetHost& host, QWidget* bin
            &EditorState::setShortcutsPresented, &EditorState::isShortcutsPresentedChanged);
   connect(&workspace.editor(), &EditorState::pendingAssetRemovalChanged, this,
           &WorkspaceView::showRemovalAlert);
+  connect(&workspace.editor(), &EditorState::durationEditClipIDsChanged, this,
+          &WorkspaceView::showSetDuration);
+}
+
+void WorkspaceView::showSetDuration() {
+  Workspace* w = workspace_.data();
+  if (w == nullptr) return;
+  QPointer<QDialog>& shown = shown_[Sheet::setDuration];
+  const auto& clips = w->editor().durationEditClipIDs();
+  if (!clips) {
+    if (shown) host_.dismiss(shown);
+    return;
+  }
+  if (shown) return;
+  auto* sheet = new SetDurationSheet(*w, *clips, window());
+  shown = sheet;
+  QPointer<Workspace> guard(w);
+  // However the sheet closes, no clips wait for a duration afterwards.
+  host_.present(sheet, [this, guard] {
+    shown_[Sheet::setDuration] = nullptr;
+    if (Workspace* live = guard.data()) live->editor().setDurationEditClipIDs(std::nullopt);
+  });
 }
 
 void WorkspaceView::bindFlag(Sheet sheet, bool (EditorState::*read)() const,

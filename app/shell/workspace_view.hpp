@@ -48,6 +48,7 @@ class WorkspaceView : public QWidget {
   void bindFlag(Sheet sheet, bool (EditorState::*read)() const, void (EditorState::*write)(bool),
                 void (EditorState::*changed)());
   void showRemovalAlert();
+  void showSetDuration();
 
   QPointer<Workspace> workspace_;
   SheetHost& host_;

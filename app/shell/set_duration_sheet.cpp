@@ -1,0 +1,155 @@
+#include "app/shell/set_duration_sheet.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/kit/choice_controls.hpp"
+#include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_fonts.hpp"
+#include "app/kit/text_scale.hpp"
+#include "app/kit/theme.hpp"
+#include "core/timeline/timecode.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+void setColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
+}
+
+double secondsOf(std::int64_t frames, const FrameRate& rate) {
+  return static_cast<double>(frames) * static_cast<double>(rate.denominator()) /
+         static_cast<double>(rate.numerator());
+}
+
+}  // namespace
+
+std::pair<QString, DurationInput::Unit> SetDurationSheet::initialValue(std::int64_t frames,
+                                                                       const FrameRate& rate) {
+  const double fps = std::round(static_cast<double>(rate.numerator()) /
+                                static_cast<double>(rate.denominator()));
+  if (static_cast<double>(frames) < fps) return {QString::number(frames), DurationInput::Unit::frames};
+  return {QString::fromStdString(FrameRate::fpsText(secondsOf(frames, rate))),
+          DurationInput::Unit::seconds};
+}
+
+QString SetDurationSheet::previewText(std::int64_t frames, const FrameRate& rate) {
+  return QStringLiteral("%1 frames · %2 · %3")
+      .arg(frames)
+      .arg(QString::fromStdString(Timecode::string(frames, rate)),
+           QString::fromStdString(DurationInput::format(secondsOf(frames, rate))));
+}
+
+SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget* parent)
+    : QDialog(parent),
+      workspace_(&workspace),
+      clipIDs_(std::move(clipIDs)),
+      field_(new QLineEdit(this)),
+      picker_(new SegmentedPicker(QString(), {QStringLiteral("Seconds"), QStringLiteral("Frames")},
+                                  {}, this)),
+      preview_(new QLabel(this)),
+      apply_(new BarButton(QStringLiteral("Set Duration"), true, this)) {
+  setObjectName(QStringLiteral("setDurationSheet"));
+  const Sizes sizes = TextScale::shared().sizes();
+  setFixedWidth(sizes.length(360));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(14);
+
+  const QString title = clipIDs_.size() == 1
+                            ? QStringLiteral("Set Clip Duration")
+                            : QStringLiteral("Set Duration of %1 Clips").arg(clipIDs_.size());
+  setWindowTitle(title);
+  auto* heading = new QLabel(title, this);
+  heading->setFont(KitFonts::font(this, sizes.font(13), FontWeight::semibold));
+  column->addWidget(heading);
+
+  auto* input = new QHBoxLayout;
+  input->setSpacing(8);
+  field_->setObjectName(QStringLiteral("setDuration.field"));
+  field_->setPlaceholderText(QStringLiteral("Duration"));
+  field_->setFixedWidth(sizes.length(120));
+  picker_->setFixedWidth(sizes.length(160));
+  input->addWidget(field_);
+  input->addWidget(picker_);
+  input->addStretch(1);
+  column->addLayout(input);
+
+  preview_->setObjectName(QStringLiteral("setDuration.preview"));
+  preview_->setTextFormat(Qt::PlainText);
+  preview_->setFont(KitFonts::font(this, sizes.font(11)));
+  column->addWidget(preview_);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* cancel = new BarButton(QStringLiteral("Cancel"), false, this);
+  cancel->setAutoDefault(false);
+  buttons->addWidget(cancel);
+  apply_->setDefault(true);
+  buttons->addWidget(apply_);
+  column->addLayout(buttons);
+
+  // The clip the sheet opens with: the first in timeline order of those it changes.
+  const Project& project = workspace.project();
+  std::int64_t frames = project.sequence.defaultClipFrames.value();
+  for (const Clip& clip : project.clips) {
+    if (clipIDs_.contains(clip.id)) {
+      frames = clip.durationFrames.value();
+      break;
+    }
+  }
+  const auto [text, unit] = initialValue(frames, project.sequence.frameRate);
+  field_->setText(text);
+  setUnit(unit);
+
+  connect(field_, &QLineEdit::textChanged, this, &SetDurationSheet::refresh);
+  picker_->onSelect = [this](int index) {
+    setUnit(index == 1 ? DurationInput::Unit::frames : DurationInput::Unit::seconds);
+  };
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Return reaches the default button once: the field hands it on, the dialog presses Apply.
+  connect(apply_, &QPushButton::clicked, this, &SetDurationSheet::applyDuration);
+  refresh();
+}
+
+void SetDurationSheet::setUnit(DurationInput::Unit unit) {
+  unit_ = unit;
+  picker_->setSelection(Mixed<int>::uniform(unit == DurationInput::Unit::frames ? 1 : 0));
+  refresh();
+}
+
+std::optional<std::int64_t> SetDurationSheet::parsed() const {
+  const Workspace* workspace = workspace_.data();
+  if (workspace == nullptr) return std::nullopt;
+  return DurationInput::parse(field_->text().toStdString(), unit_, workspace->sequence().frameRate);
+}
+
+void SetDurationSheet::refresh() {
+  const Workspace* workspace = workspace_.data();
+  const std::optional<std::int64_t> frames = parsed();
+  apply_->setEnabled(frames.has_value());
+  if (!frames || workspace == nullptr) {
+    preview_->setText(QStringLiteral("Enter seconds, frames, or timecode (HH:MM:SS:FF)."));
+    setColour(preview_, Theme::textTertiary);
+    return;
+  }
+  preview_->setText(previewText(*frames, workspace->sequence().frameRate));
+  setColour(preview_, Theme::textSecondary);
+}
+
+void SetDurationSheet::applyDuration() {
+  const std::optional<std::int64_t> frames = parsed();
+  Workspace* workspace = workspace_.data();
+  if (!frames || workspace == nullptr) return;
+  workspace->setDuration(*frames, clipIDs_);
+  accept();
+}
+
+}  // namespace quorvale::app
