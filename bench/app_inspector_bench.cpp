@@ -18,6 +18,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/qt_bench_application.hpp"
 #include "app/platform/audio_output.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/model/project_generator.hpp"
@@ -58,11 +59,9 @@ struct Window {
   }
   static void settle() { QCoreApplication::processEvents(); }
 
+  // One application object for the whole run, the widgets' kind, whichever benchmark runs first.
   static bool ensureApplication() {
-    static int argc = 1;
-    static char name[] = "quorvale_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+    bench::qtApplication();
     return true;
   }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/qt_bench_application.hpp"
 #include "app/platform/audio_output.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/model/project_generator.hpp"
@@ -56,11 +57,9 @@ struct Window {
 
   std::vector<Uuid> ids() const { return workspace->clipIDs(); }
 
+  // One application object for the whole run, the widgets' kind, whichever benchmark runs first.
   static bool ensureApplication() {
-    static int argc = 1;
-    static char name[] = "quorvale_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+    bench::qtApplication();
     return true;
   }
 
