@@ -1,0 +1,189 @@
+// What importing and relinking cost a window: 2,000 photos imported through the workspace (the
+// importer, the grants, one undo step and the derived state) against the importer alone on the
+// same folder, and a folder search through 20,000 files for 2,000 offline photos. A 5 ms timer
+// on the GUI thread measures the longest gap the window would show; the budget is 16 ms, and
+// the import at most 1.1 times the importer alone.
+
+// Before any Qt header: GLib (under libvips) names a member "signals", which Qt defines away.
+#include <vips/vips8>
+// clang-format off
+#include <benchmark/benchmark.h>
+// clang-format on
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QUndoStack>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/platform/audio_output.hpp"
+#include "app/workspace/workspace.hpp"
+#include "bench/qt_bench_application.hpp"
+#include "core/base/date.hpp"
+#include "core/media/media_importer.hpp"
+#include "core/render/frame_renderer.hpp"
+#include "core/render/image_cache.hpp"
+#include "core/render/image_loader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quorvale;
+using namespace quorvale::app;
+
+constexpr int photoCount = 2'000;
+
+// Removes the run's files when the benchmarks end.
+struct RemovedAtExit {
+  fs::path path;
+  ~RemovedAtExit() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+// Small camera-style photos, written once per run into a temporary folder.
+const fs::path& photoFolder() {
+  static const fs::path folder = [] {
+    const fs::path path = fs::temp_directory_path() / ("quorvale-import-bench-" + std::to_string(::getpid()));
+    fs::create_directories(path / "photos");
+    for (int i = 0; i < photoCount; ++i) {
+      const vips::VImage photo =
+          (vips::VImage::black(320, 240, vips::VImage::option()->set("bands", 3)) + (i % 200))
+              .cast(VIPS_FORMAT_UCHAR);
+      photo.jpegsave((path / "photos" / ("IMG_" + std::to_string(10'000 + i) + ".jpg")).c_str());
+    }
+    return path;
+  }();
+  static const RemovedAtExit cleanUp{folder};
+  return folder;
+}
+
+// The longest time between two ticks of a 5 ms timer on the GUI thread.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ = std::max(longest_, clock_.restart());
+    });
+    clock_.start();
+    timer_.start(5);
+  }
+  double longestMilliseconds() const { return static_cast<double>(longest_); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 longest_ = 0;
+};
+
+struct Window {
+  explicit Window(Project project = {}) : document(std::move(project)) {
+    bench::qtApplication();
+    WorkspaceOptions options;
+    options.playback.timer = false;
+    options.playback.render = [](std::int64_t, const RenderPlan&, PixelSize) {
+      return QImage(16, 9, QImage::Format_RGBA8888);
+    };
+    options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
+                                   std::stop_token) {};
+    options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
+    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
+    workspace->setUndoStack(&stack);
+  }
+
+  Preferences preferences{fs::path{}};
+  ThumbnailStore thumbnails{1 << 20, [](const MediaAsset&, std::int64_t) {
+                              return std::optional<QImage>{};
+                            }};
+  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
+      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
+  QuorvaleDocument document;
+  QUndoStack stack;
+  std::unique_ptr<Workspace> workspace;
+};
+
+template <class Done>
+void runEventLoopUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+void ImportThroughWorkspace(benchmark::State& state) {
+  const fs::path folder = photoFolder() / "photos";
+  double longest = 0;
+  double deliveries = 0;
+  std::size_t imported = 0;
+  for (auto _ : state) {
+    Window window;
+    int progress = 0;
+    QObject::connect(&window.workspace->editor(), &EditorState::importProgressChanged,
+                     [&progress] { ++progress; });
+    Heartbeat heartbeat;
+    bool done = false;
+    window.workspace->importURLs({folder}, std::nullopt, [&](const ImportSummary&) { done = true; });
+    runEventLoopUntil([&] { return done; });
+    longest = std::max(longest, heartbeat.longestMilliseconds());
+    deliveries = progress;
+    imported = window.workspace->project().assets.size();
+  }
+  state.counters["photos"] = static_cast<double>(imported);
+  state.counters["progress_deliveries"] = deliveries;
+  state.counters["longest_gui_gap_ms"] = longest;
+  state.counters["gap_budget_ms"] = 16;
+}
+BENCHMARK(ImportThroughWorkspace)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ImportImporterAlone(benchmark::State& state) {
+  const std::vector<fs::path> urls{photoFolder() / "photos"};
+  for (auto _ : state) {
+    const auto result = MediaImporter::importImages(urls, {}, Date::now(),
+                                                    MediaImporter::defaultReadLimit());
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(ImportImporterAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 2,000 photos gone from where the project says, found again in a folder of 20,000 files.
+void RelinkFolderSearch(benchmark::State& state) {
+  const fs::path folder = photoFolder();
+  const fs::path other = folder / "other";
+  if (!fs::exists(other)) {
+    fs::create_directories(other);
+    for (int i = 0; i < 18'000; ++i) std::ofstream(other / ("note-" + std::to_string(i) + ".txt")) << i;
+  }
+  Project project;
+  std::vector<MediaAsset> assets;
+  for (int i = 0; i < photoCount; ++i) {
+    MediaAsset asset;
+    asset.id = Uuid::random();
+    asset.path = (folder / "gone" / ("IMG_" + std::to_string(10'000 + i) + ".jpg")).string();
+    asset.fileName = "IMG_" + std::to_string(10'000 + i) + ".jpg";
+    assets.push_back(asset);
+  }
+  project.assets.assign(std::move(assets));
+  double longest = 0;
+  std::size_t relinked = 0;
+  for (auto _ : state) {
+    Window window(project);
+    window.workspace->refreshMissingAssets();
+    Heartbeat heartbeat;
+    bool done = false;
+    window.workspace->relinkBySearchingFolder(folder, [&](const RelinkReport& report) {
+      relinked = report.relinked.size();
+      done = true;
+    });
+    runEventLoopUntil([&] { return done; });
+    longest = std::max(longest, heartbeat.longestMilliseconds());
+  }
+  state.counters["relinked"] = static_cast<double>(relinked);
+  state.counters["longest_gui_gap_ms"] = longest;
+  state.counters["gap_budget_ms"] = 16;
+}
+BENCHMARK(RelinkFolderSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
