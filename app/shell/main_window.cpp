@@ -6,9 +6,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/workspace/document_saving.hpp"
+#include "app/workspace/preferences.hpp"
 #include "app/workspace/undo_actions.hpp"
 
 namespace quorvale::app {
@@ -89,6 +91,11 @@ void MainWindow::buildMenus() {
   QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
   edit->addAction(createUndoAction(*document_, this));
   edit->addAction(createRedoAction(*document_, this));
+
+  commands_ = new AppCommands(*this, Preferences::shared(), {}, this);
+  commands_->install(*menuBar(), *file, *edit);
+  connect(static_cast<DocumentWindowRoot*>(centralWidget()), &DocumentWindowRoot::workspaceMade,
+          commands_, &AppCommands::setWorkspace);
 }
 
 void MainWindow::save(std::function<void(bool)> done) {

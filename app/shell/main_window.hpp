@@ -11,6 +11,7 @@
 
 namespace quorvale::app {
 
+class AppCommands;
 class DocumentController;
 
 // A document window: the project's document with its undo stack, the File and Edit menus and
@@ -29,6 +30,8 @@ class MainWindow : public QMainWindow {
 
   QuorvaleDocument& document() { return *document_; }
   QUndoStack& undoStack() { return undoStack_; }
+  // The window's menu bar commands.
+  AppCommands& commands() const { return *commands_; }
   // The file's name without its extension, or the untitled name.
   QString displayName() const;
 
@@ -61,6 +64,7 @@ class MainWindow : public QMainWindow {
   // Declared after the document so it goes first.
   std::unique_ptr<Autosaver> autosaver_;
   QString untitledName_;
+  AppCommands* commands_ = nullptr;
   bool closeApproved_ = false;
   bool newerVersionAnswered_ = false;
 };

@@ -1,0 +1,572 @@
+// The program's menu entries, in the order the bar shows them.
+
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
+
+#include "app/shell/app_commands.hpp"
+#include "app/workspace/preferences.hpp"
+#include "app/workspace/workspace.hpp"
+#include "core/base/frame_rate.hpp"
+#include "core/model/sequence_preset.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+using Kind = MenuEntry::Kind;
+using Condition = MenuEntry::Condition;
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+std::function<QString(Workspace*)> fixed(QString title) {
+  return [title = std::move(title)](Workspace*) { return title; };
+}
+
+// One workspace operation, nothing without a workspace.
+MenuEntry::Action perform(std::function<void(Workspace&)> operation) {
+  return [operation = std::move(operation)](Workspace* w, bool) {
+    if (w) operation(*w);
+  };
+}
+
+MenuEntry button(QString title, std::optional<ShortcutID> key, Condition enabled,
+                 MenuEntry::Action action) {
+  MenuEntry entry;
+  entry.title = fixed(std::move(title));
+  entry.shortcut = key;
+  entry.enabled = std::move(enabled);
+  entry.action = std::move(action);
+  return entry;
+}
+
+MenuEntry toggle(QString title, Condition enabled, Condition checked, MenuEntry::Action action,
+                 std::optional<ShortcutID> key = std::nullopt) {
+  MenuEntry entry = button(std::move(title), key, std::move(enabled), std::move(action));
+  entry.kind = Kind::toggle;
+  entry.checked = std::move(checked);
+  return entry;
+}
+
+MenuEntry submenu(QString title, Condition enabled, std::vector<MenuEntry> children) {
+  MenuEntry entry = button(std::move(title), std::nullopt, std::move(enabled), {});
+  entry.kind = Kind::submenu;
+  entry.children = std::move(children);
+  return entry;
+}
+
+const Condition always{};
+bool hasWorkspace(Workspace* w) { return w != nullptr; }
+bool hasClips(Workspace* w) { return w && w->timeline().count >= 1; }
+bool hasTwoClips(Workspace* w) { return w && w->timeline().count >= 2; }
+bool isInspected(Workspace* w) { return w && !w->inspectedClipIDs().empty(); }
+bool hasSoundtrack(Workspace* w) { return w && w->project().soundtrack.has_value(); }
+
+// The text widget of the window that takes the standard editing commands, if one has focus.
+struct TextTarget {
+  QLineEdit* line = nullptr;
+  QTextEdit* rich = nullptr;
+  QPlainTextEdit* plain = nullptr;
+  QAbstractSpinBox* spin = nullptr;
+};
+
+TextTarget textTarget(QWidget& window) {
+  QWidget* focus = window.window()->focusWidget();
+  TextTarget t;
+  if (!focus) return t;
+  t.line = qobject_cast<QLineEdit*>(focus);
+  t.rich = qobject_cast<QTextEdit*>(focus);
+  t.plain = qobject_cast<QPlainTextEdit*>(focus);
+  t.spin = qobject_cast<QAbstractSpinBox*>(focus);
+  if (t.spin && !t.line) t.line = t.spin->findChild<QLineEdit*>();
+  return t;
+}
+
+enum class TextCommand { cut, copy, paste, selectAll };
+
+// True when a focused text widget took the command.
+bool sendToText(QWidget& window, TextCommand command) {
+  const TextTarget t = textTarget(window);
+  if (t.line) {
+    const bool editable = !t.line->isReadOnly() && !(t.spin && t.spin->isReadOnly());
+    switch (command) {
+      case TextCommand::cut: if (editable) t.line->cut(); break;
+      case TextCommand::copy: t.line->copy(); break;
+      case TextCommand::paste: if (editable) t.line->paste(); break;
+      case TextCommand::selectAll:
+        if (!editable) return false;
+        t.line->selectAll();
+        break;
+    }
+    return true;
+  }
+  auto run = [command](auto* edit) {
+    const bool editable = !edit->isReadOnly();
+    switch (command) {
+      case TextCommand::cut: if (editable) edit->cut(); break;
+      case TextCommand::copy: edit->copy(); break;
+      case TextCommand::paste: if (editable) edit->paste(); break;
+      case TextCommand::selectAll:
+        if (!editable) return false;
+        edit->selectAll();
+        break;
+    }
+    return true;
+  };
+  if (t.rich) return run(t.rich);
+  if (t.plain) return run(t.plain);
+  return false;
+}
+
+MenuEntry perClip(QString title, QString undoName, Workspace::ClipEdit edit) {
+  return button(std::move(title), std::nullopt, isInspected,
+                perform([undoName = std::move(undoName), edit = std::move(edit)](Workspace& w) {
+                  w.applyToSelectedClips(undoName, edit);
+                }));
+}
+
+MenuEntry flipItem(QString title, FlipAxis axis) {
+  return button(title, std::nullopt, isInspected, perform([title, axis](Workspace& w) {
+                  w.applyToSelectedClips(title, Workspace::ClipEdits::flip(axis, w.selectedClips()));
+                }));
+}
+
+std::vector<MenuEntry> fitEntries() {
+  std::vector<MenuEntry> entries{
+      button(QStringLiteral("Sequence Default"), std::nullopt, always,
+             perform([](Workspace& w) {
+               w.applyToSelectedClips(QStringLiteral("Change Fit"),
+                                      [](Clip& clip) { clip.fit = std::nullopt; });
+             })),
+      MenuEntry::divider()};
+  for (FitMode mode : {FitMode::fit, FitMode::fill, FitMode::stretch}) {
+    entries.push_back(button(text(title(mode)), std::nullopt, always, perform([mode](Workspace& w) {
+                               w.applyToSelectedClips(QStringLiteral("Change Fit"),
+                                                      [mode](Clip& clip) { clip.fit = mode; });
+                             })));
+  }
+  return entries;
+}
+
+std::vector<MenuEntry> motionEntries() {
+  std::vector<MenuEntry> entries;
+  for (MotionPreset preset : {MotionPreset::none, MotionPreset::zoomIn, MotionPreset::zoomOut,
+                              MotionPreset::panLeft, MotionPreset::panRight, MotionPreset::panUp,
+                              MotionPreset::panDown}) {
+    entries.push_back(button(text(title(preset)), std::nullopt, always,
+                             perform([preset](Workspace& w) {
+                               w.applyToSelectedClips(QStringLiteral("Change Motion"),
+                                                      [preset](Clip& clip) {
+                                                        clip.motion.preset = preset;
+                                                        // A preset with no strength would not move.
+                                                        if (preset != MotionPreset::none &&
+                                                            clip.motion.amount.value() == 0.0) {
+                                                          clip.motion.amount = 0.5;
+                                                        }
+                                                      });
+                             })));
+  }
+  return entries;
+}
+
+std::vector<MenuEntry> lookEntries() {
+  std::vector<MenuEntry> entries;
+  for (Look look : {Look::none, Look::mono, Look::noir, Look::sepia, Look::chrome, Look::fade,
+                    Look::instant, Look::process, Look::transfer, Look::tonal}) {
+    entries.push_back(button(text(title(look)), std::nullopt, always, perform([look](Workspace& w) {
+                               w.applyToSelectedClips(QStringLiteral("Change Look"),
+                                                      [look](Clip& clip) { clip.adjust.look = look; });
+                             })));
+  }
+  return entries;
+}
+
+std::vector<MenuEntry> sortEntries() {
+  std::vector<MenuEntry> entries;
+  for (SortKey key : {SortKey::name, SortKey::dateTaken, SortKey::dateModified, SortKey::fileSize}) {
+    entries.push_back(button(QStringLiteral("By ") + text(title(key)), std::nullopt, always,
+                             perform([key](Workspace& w) { w.sortClips(key, true); })));
+  }
+  return entries;
+}
+
+std::vector<MenuEntry> canvasEntries() {
+  std::vector<MenuEntry> entries;
+  for (const SequencePreset& preset : SequencePreset::all()) {
+    const QString name = QString::fromStdString(preset.name);
+    entries.push_back(toggle(
+        name + QStringLiteral(" (") + QString::fromStdString(preset.sizeText()) + QStringLiteral(")"),
+        always,
+        [w = preset.width, h = preset.height](Workspace* ws) {
+          return ws && ws->sequence().width.value() == w && ws->sequence().height.value() == h;
+        },
+        perform([name, w = preset.width, h = preset.height](Workspace& ws) {
+          ws.setCanvasSize(w, h, QStringLiteral("Use ") + name);
+        })));
+  }
+  entries.push_back(MenuEntry::divider());
+  entries.push_back(button(
+      QStringLiteral("Match First Image"), std::nullopt,
+      [](Workspace* w) {
+        if (!w) return false;
+        const auto size = w->firstImageSize();
+        return size && size->width > 0 && size->height > 0;
+      },
+      perform([](Workspace& w) {
+        const auto image = w.firstImageSize();
+        if (!image) return;
+        const auto& sequence = w.sequence();
+        const PixelSize size = SequencePreset::sizeMatchingImage(
+            image->width, image->height, std::max(sequence.width.value(), sequence.height.value()));
+        w.setCanvasSize(size.width, size.height, QStringLiteral("Match First Image"));
+      })));
+  entries.push_back(button(QStringLiteral("Swap Width and Height"), std::nullopt, always,
+                           perform([](Workspace& w) { w.swapCanvasOrientation(); })));
+  return entries;
+}
+
+std::vector<MenuEntry> frameRateEntries() {
+  std::vector<MenuEntry> entries;
+  for (const FrameRate& rate : FrameRate::standardRates()) {
+    entries.push_back(toggle(
+        QString::fromStdString(rate.description()), always,
+        [rate](Workspace* w) {
+          const FrameRate& now = w ? w->sequence().frameRate : FrameRate{};
+          return w && now.numerator() == rate.numerator() && now.denominator() == rate.denominator();
+        },
+        perform([rate](Workspace& w) { w.changeFrameRate(rate); })));
+  }
+  entries.push_back(MenuEntry::divider());
+  for (auto [title, mode] : {std::pair{QStringLiteral("Keep Frame Counts"), RetimeMode::frameCounts},
+                             std::pair{QStringLiteral("Keep Durations"), RetimeMode::durations}}) {
+    entries.push_back(toggle(
+        title, always, [mode](Workspace* w) { return w && w->effectiveRetimeMode() == mode; },
+        perform([mode](Workspace& w) { w.editor().setRetimeMode(mode); })));
+  }
+  return entries;
+}
+
+template <typename Value>
+MenuEntry picker(QString title, Condition enabled, std::vector<std::pair<QString, Value>> choices,
+                 std::function<Value(Workspace*)> current,
+                 std::function<void(Workspace*, Value)> choose) {
+  std::vector<MenuEntry> children;
+  for (const auto& [label, value] : choices) {
+    children.push_back(toggle(
+        label, always, [current, value](Workspace* w) { return current(w) == value; },
+        [choose, value](Workspace* w, bool) { choose(w, value); }));
+  }
+  return submenu(std::move(title), std::move(enabled), std::move(children));
+}
+
+}  // namespace
+
+std::vector<MenuGroup> AppCommands::makeTable() {
+  Preferences& prefs = preferences_;
+  QWidget& window = window_;
+  std::vector<MenuGroup> groups(groupCount);
+
+  groups[fileImportGroup] = {
+      QStringLiteral("File"),
+      {MenuEntry::divider(),
+       button(QStringLiteral("Import\u2026"), ShortcutID::importMedia, hasWorkspace,
+              perform([](Workspace& w) { w.presentImportPanel(); }))}};
+
+  groups[fileExportGroup] = {
+      QStringLiteral("File"),
+      {MenuEntry::divider(),
+       button(QStringLiteral("Relink Offline Media\u2026"), std::nullopt,
+              [](Workspace* w) {
+                return w && (!w->missingAssetIDs().empty() || w->missingWatermarkPath());
+              },
+              perform([](Workspace& w) {
+                w.refreshMissingAssets();
+                w.editor().setRelinkPresented(true);
+              })),
+       button(QStringLiteral("Export\u2026"), ShortcutID::exportMovie,
+              [](Workspace* w) {
+                return hasClips(w) && !w->exportSession().isBusy();
+              },
+              perform([](Workspace& w) { w.editor().setExportPresented(true); })),
+       button(QStringLiteral("Export Frame\u2026"), ShortcutID::exportFrame, hasClips,
+              perform([](Workspace& w) { w.presentExportFramePanel(); }))}};
+
+  auto textCommand = [&window](QString title, QKeySequence key, TextCommand command) {
+    MenuEntry entry = button(std::move(title), std::nullopt, always,
+                             [&window, command](Workspace*, bool) { sendToText(window, command); });
+    entry.fixedKey = key;
+    return entry;
+  };
+  groups[editGroup] = {
+      QStringLiteral("Edit"),
+      {MenuEntry::divider(),
+       textCommand(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), TextCommand::cut),
+       textCommand(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), TextCommand::copy),
+       textCommand(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), TextCommand::paste),
+       MenuEntry::divider(),
+       button(QStringLiteral("Delete"), ShortcutID::delete_,
+              [](Workspace* w) {
+                if (!w) return false;
+                const EditorState& e = w->editor();
+                return !e.selection().empty() || e.selectedTransitionClipID().has_value() ||
+                       (e.activePanel() == WorkspacePanel::bin && !e.binSelection().empty());
+              },
+              perform([](Workspace& w) { w.deleteSelection(); })),
+       button(QStringLiteral("Duplicate"), ShortcutID::duplicate,
+              [](Workspace* w) { return w && !w->editor().selection().empty(); },
+              perform([](Workspace& w) { w.duplicateSelection(); })),
+       MenuEntry::divider(),
+       button(QStringLiteral("Select All"), ShortcutID::selectAll, always,
+              [&window](Workspace* w, bool) {
+                if (sendToText(window, TextCommand::selectAll)) return;
+                if (w) w->selectAll();
+              }),
+       button(QStringLiteral("Deselect All"), ShortcutID::deselectAll, hasWorkspace,
+              perform([](Workspace& w) {
+                EditorState& e = w.editor();
+                e.setSelection({});
+                e.setSelectionAnchor(std::nullopt);
+                e.setSelectedTransitionClipID(std::nullopt);
+                e.setBinSelection({});
+                e.setBinAnchor(std::nullopt);
+              }))}};
+
+  std::vector<MenuEntry> view;
+  for (auto [tab, key] : {std::pair{InspectorTab::clip, ShortcutID::clipInspector},
+                          std::pair{InspectorTab::sequence, ShortcutID::sequenceInspector},
+                          std::pair{InspectorTab::audio, ShortcutID::audioInspector},
+                          std::pair{InspectorTab::overlays, ShortcutID::overlaysInspector}}) {
+    view.push_back(toggle(
+        text(title(tab)) + QStringLiteral(" Inspector"), hasWorkspace,
+        [tab](Workspace* w) { return w && w->editor().inspectorTabs().tab() == tab; },
+        perform([tab](Workspace& w) { w.showInspectorTab(tab); }), key));
+  }
+  view.push_back(MenuEntry::divider());
+  view.push_back(button(QStringLiteral("Zoom In"), ShortcutID::zoomIn, always,
+                        perform([](Workspace& w) { w.zoomIn(); })));
+  view.push_back(button(QStringLiteral("Zoom Out"), ShortcutID::zoomOut, always,
+                        perform([](Workspace& w) { w.zoomOut(); })));
+  view.push_back(button(QStringLiteral("Zoom to Fit"), ShortcutID::zoomToFit, always,
+                        perform([](Workspace& w) { w.zoomToFit(); })));
+  view.push_back(MenuEntry::divider());
+  view.push_back(toggle(QStringLiteral("Show Frame Numbers"), always,
+                        [&prefs](Workspace*) { return prefs.showFrameNumbers(); },
+                        perform([](Workspace& w) { w.toggleFrameNumbers(); })));
+  view.push_back(toggle(QStringLiteral("Snap Playhead to Cuts"), always,
+                        [&prefs](Workspace*) { return prefs.snapping(); },
+                        [&prefs](Workspace*, bool on) { prefs.setSnapping(on); }));
+  view.push_back(picker<BinViewMode>(
+      QStringLiteral("Media Bin"), always,
+      {{QStringLiteral("As Grid"), BinViewMode::grid}, {QStringLiteral("As List"), BinViewMode::list}},
+      [&prefs](Workspace*) { return prefs.binViewMode(); },
+      [&prefs](Workspace*, BinViewMode mode) { prefs.setBinViewMode(mode); }));
+  view.push_back(picker<MonitorZoom>(
+      QStringLiteral("Monitor Zoom"), hasWorkspace,
+      {{QStringLiteral("Fit in Window"), MonitorZoom::fit},
+       {QStringLiteral("100% (Actual Pixels)"), MonitorZoom::actual}},
+      [](Workspace* w) { return w ? w->editor().monitorZoom() : MonitorZoom::fit; },
+      [](Workspace* w, MonitorZoom zoom) {
+        if (w) w->setMonitorZoom(zoom);
+      }));
+  view.push_back(picker<MonitorQuality>(
+      QStringLiteral("Playback Quality"), always,
+      {{QStringLiteral("Auto (Match Monitor)"), MonitorQuality::auto_},
+       {QStringLiteral("Full Resolution"), MonitorQuality::full},
+       {QStringLiteral("Half Resolution"), MonitorQuality::half},
+       {QStringLiteral("Quarter Resolution"), MonitorQuality::quarter}},
+      [&prefs](Workspace*) { return prefs.monitorQuality(); },
+      [](Workspace* w, MonitorQuality quality) {
+        if (!w) return;
+        w->preferences().setMonitorQuality(quality);
+        // A still frame is not rendered again by itself: show the new scale at once.
+        w->playback().requestFrame(w->editor().playheadFrame(), true);
+      }));
+  view.push_back(toggle(QStringLiteral("Show Safe Area Guides"), always,
+                        [&prefs](Workspace*) { return prefs.showSafeAreaGuides(); },
+                        perform([](Workspace& w) { w.toggleSafeAreaGuides(); })));
+  view.push_back(MenuEntry::divider());
+  view.push_back(picker<TextSize>(
+      QStringLiteral("Text Size"), always,
+      {{QStringLiteral("Small"), TextSize::small},
+       {QStringLiteral("Medium"), TextSize::medium},
+       {QStringLiteral("Large"), TextSize::large}},
+      [&prefs](Workspace*) { return prefs.textSize(); },
+      [&prefs](Workspace*, TextSize size) { prefs.setTextSize(size); }));
+  groups[viewGroup] = {QStringLiteral("View"), std::move(view)};
+
+  MenuEntry sort = submenu(QString(), hasTwoClips, sortEntries());
+  sort.title = [](Workspace* w) {
+    return QStringLiteral("Sort ") + (w ? w->sortScopeTitle() : QStringLiteral("Timeline"));
+  };
+  groups[clipGroup] = {
+      QStringLiteral("Clip"),
+      {button(QStringLiteral("Add to Timeline"), std::nullopt,
+              [](Workspace* w) { return w && !w->editor().binSelection().empty(); },
+              perform([](Workspace& w) { w.addBinSelectionToTimeline(); })),
+       button(QStringLiteral("Set Duration\u2026"), std::nullopt,
+              [](Workspace* w) { return w && !w->editor().selection().empty(); },
+              perform([](Workspace& w) { w.showSetDuration(); })),
+       MenuEntry::divider(),
+       submenu(QStringLiteral("Fit"), isInspected, fitEntries()),
+       button(QStringLiteral("Rotate 90\u00B0 Left"), ShortcutID::rotateLeft, isInspected,
+              perform([](Workspace& w) { w.rotateSelectedClips(-90.0); })),
+       button(QStringLiteral("Rotate 90\u00B0 Right"), ShortcutID::rotateRight, isInspected,
+              perform([](Workspace& w) { w.rotateSelectedClips(90.0); })),
+       flipItem(QStringLiteral("Flip Horizontal"), FlipAxis::horizontal),
+       flipItem(QStringLiteral("Flip Vertical"), FlipAxis::vertical),
+       MenuEntry::divider(),
+       submenu(QStringLiteral("Motion"), isInspected, motionEntries()),
+       button(QStringLiteral("Alternate Motion on All Clips"), std::nullopt, hasClips,
+              perform([](Workspace& w) { w.applyMotionStyle(MotionStyle::alternate); })),
+       button(QStringLiteral("Randomise Motion on All Clips"), std::nullopt, hasClips,
+              perform([](Workspace& w) { w.applyMotionStyle(MotionStyle::random); })),
+       submenu(QStringLiteral("Look"), isInspected, lookEntries()),
+       perClip(QStringLiteral("Reset Colour"), QStringLiteral("Reset Colour"),
+               Workspace::ClipEdits::resetColour),
+       button(QStringLiteral("Remove Caption"), std::nullopt,
+              [](Workspace* w) {
+                if (!w) return false;
+                const auto clips = w->selectedClips();
+                return std::any_of(clips.begin(), clips.end(),
+                                   [](const Clip& c) { return c.caption.has_value(); });
+              },
+              perform([](Workspace& w) {
+                w.applyToSelectedClips(QStringLiteral("Remove Caption"),
+                                       Workspace::ClipEdits::removeCaption);
+              })),
+       perClip(QStringLiteral("Reset Clip Settings"), QStringLiteral("Reset Clip Settings"),
+               Workspace::ClipEdits::resetClipSettings),
+       MenuEntry::divider(),
+       button(QStringLiteral("Apply Default Transition"), ShortcutID::applyTransition, hasTwoClips,
+              perform([](Workspace& w) { w.applyDefaultTransition(); })),
+       button(QStringLiteral("Apply Default Transition to All Cuts"), std::nullopt, hasTwoClips,
+              perform([](Workspace& w) { w.applyDefaultTransitionToAllCuts(); })),
+       button(QStringLiteral("Remove Transition"), std::nullopt,
+              [](Workspace* w) { return w && w->canRemoveTransitions(); },
+              perform([](Workspace& w) { w.removeSelectedTransitions(); })),
+       MenuEntry::divider(),
+       std::move(sort),
+       button(QStringLiteral("Reverse Order"), std::nullopt, hasTwoClips,
+              perform([](Workspace& w) { w.reverseClipOrder(); })),
+       button(QStringLiteral("Shuffle"), std::nullopt, hasTwoClips,
+              perform([](Workspace& w) { w.shuffleClips(); }))}};
+
+  MenuEntry soundtrackButton =
+      button(QString(), std::nullopt, hasWorkspace,
+             perform([](Workspace& w) { w.presentSoundtrackPanel(); }));
+  soundtrackButton.title = [](Workspace* w) {
+    return hasSoundtrack(w) ? QStringLiteral("Replace Soundtrack\u2026")
+                            : QStringLiteral("Choose Soundtrack\u2026");
+  };
+  groups[sequenceGroup] = {
+      QStringLiteral("Sequence"),
+      {button(QStringLiteral("Sequence Settings"), std::nullopt, hasWorkspace,
+              perform([](Workspace& w) { w.showInspectorTab(InspectorTab::sequence); })),
+       submenu(QStringLiteral("Canvas"), hasWorkspace, canvasEntries()),
+       submenu(QStringLiteral("Frame Rate"), hasWorkspace, frameRateEntries()),
+       MenuEntry::divider(),
+       button(QStringLiteral("Apply Default Duration to All Clips"), std::nullopt, hasClips,
+              perform([](Workspace& w) { w.applyDefaultDurationToAllClips(); })),
+       button(QStringLiteral("Fit to Duration\u2026"), std::nullopt, hasClips,
+              perform([](Workspace& w) { w.editor().setFitToDurationPresented(true); })),
+       MenuEntry::divider(),
+       std::move(soundtrackButton),
+       button(QStringLiteral("Remove Soundtrack"), std::nullopt, hasSoundtrack,
+              perform([](Workspace& w) { w.removeSoundtrack(); })),
+       toggle(QStringLiteral("Mute Soundtrack"), hasSoundtrack,
+              [](Workspace* w) { return hasSoundtrack(w) && w->project().soundtrack->muted; },
+              perform([](Workspace& w) { w.toggleSoundtrackMute(); })),
+       toggle(QStringLiteral("Loop Soundtrack"), hasSoundtrack,
+              [](Workspace* w) { return hasSoundtrack(w) && w->project().soundtrack->loop; },
+              [](Workspace* w, bool on) {
+                if (!w) return;
+                w->setSoundtrackLoop(on ? QStringLiteral("Loop Soundtrack")
+                                        : QStringLiteral("Don't Loop Soundtrack"),
+                                     on);
+              }),
+       button(QStringLiteral("Fit Clips to Audio"), std::nullopt,
+              [](Workspace* w) { return hasSoundtrack(w) && hasClips(w); },
+              perform([](Workspace& w) { w.fitClipsToAudio(); })),
+       MenuEntry::divider(),
+       toggle(QStringLiteral("Burn-in"), hasWorkspace,
+              [](Workspace* w) { return w && w->project().overlay.burnIn.has_value(); },
+              [](Workspace* w, bool on) {
+                if (w) w->setBurnInEnabled(on);
+              }),
+       toggle(QStringLiteral("Watermark"), hasWorkspace,
+              [](Workspace* w) { return w && w->project().overlay.watermark.has_value(); },
+              [](Workspace* w, bool on) {
+                if (w) w->setWatermarkEnabled(on);
+              })}};
+
+  MenuEntry playPause = button(QString(), ShortcutID::togglePlay, always,
+                               perform([](Workspace& w) { w.togglePlay(); }));
+  playPause.title = [](Workspace* w) {
+    return w && w->playback().rate() != 0.0 ? QStringLiteral("Pause") : QStringLiteral("Play");
+  };
+  auto transport = [](QString title, ShortcutID key, std::function<void(Workspace&)> op) {
+    return button(std::move(title), key, always, perform(std::move(op)));
+  };
+  groups[playbackGroup] = {
+      QStringLiteral("Playback"),
+      {std::move(playPause),
+       transport(QStringLiteral("Play Reverse"), ShortcutID::playReverse,
+                 [](Workspace& w) { w.shuttleReverse(); }),
+       transport(QStringLiteral("Stop"), ShortcutID::stop, [](Workspace& w) { w.stopPlayback(); }),
+       transport(QStringLiteral("Play Forward"), ShortcutID::playForward,
+                 [](Workspace& w) { w.shuttleForward(); }),
+       MenuEntry::divider(),
+       transport(QStringLiteral("Step Back"), ShortcutID::stepBack, [](Workspace& w) { w.step(-1); }),
+       transport(QStringLiteral("Step Forward"), ShortcutID::stepForward,
+                 [](Workspace& w) { w.step(1); }),
+       transport(QStringLiteral("Step Back 10 Frames"), ShortcutID::stepBack10,
+                 [](Workspace& w) { w.step(-10); }),
+       transport(QStringLiteral("Step Forward 10 Frames"), ShortcutID::stepForward10,
+                 [](Workspace& w) { w.step(10); }),
+       transport(QStringLiteral("Previous Cut"), ShortcutID::previousCut,
+                 [](Workspace& w) { w.goToPreviousCut(); }),
+       transport(QStringLiteral("Next Cut"), ShortcutID::nextCut,
+                 [](Workspace& w) { w.goToNextCut(); }),
+       transport(QStringLiteral("Go to Start"), ShortcutID::goToStart,
+                 [](Workspace& w) {
+                   w.stopPlayback();
+                   w.seek(0);
+                 }),
+       transport(QStringLiteral("Go to End"), ShortcutID::goToEnd, [](Workspace& w) { w.goToEnd(); }),
+       MenuEntry::divider(),
+       toggle(QStringLiteral("Loop Playback"), always,
+              [&prefs](Workspace*) { return prefs.loopPlayback(); },
+              perform([](Workspace& w) { w.toggleLoopPlayback(); }))}};
+
+  groups[helpGroup] = {
+      QStringLiteral("Help"),
+      {button(QStringLiteral("Welcome to Quorvale\u2026"), std::nullopt, hasWorkspace,
+              perform([](Workspace& w) {
+                EditorState& e = w.editor();
+                if (e.isWelcomePresented()) return;
+                if (e.tour()) {
+                  e.setTour(std::nullopt);
+                  w.preferences().setHasSeenTour(true);
+                }
+                e.setWelcomePresented(true);
+              })),
+       button(QStringLiteral("Take the Tour"), std::nullopt, hasWorkspace,
+              perform([](Workspace& w) {
+                w.playback().stop();
+                w.editor().setTour(TourStep::media);
+              })),
+       MenuEntry::divider(),
+       button(QStringLiteral("Keyboard Shortcuts"), ShortcutID::keyboardShortcuts, hasWorkspace,
+              perform([](Workspace& w) { w.editor().setShortcutsPresented(true); })),
+       MenuEntry::divider(),
+       button(QStringLiteral("Open Sample Project"), std::nullopt, hasWorkspace,
+              perform([this](Workspace& w) {
+                if (hooks_.openSampleProject) hooks_.openSampleProject(w);
+              }))}};
+  return groups;
+}
+
+}  // namespace quorvale::app
