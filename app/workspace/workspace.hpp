@@ -315,6 +315,14 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void relinkWatermarkImage(const std::filesystem::path& file, WatermarkDone done = {});
   bool isRelinking() const;
 
+  // --- Export ---------------------------------------------------------------------------------
+  bool canExport() const;
+  void showExportSheet();
+  // The save dialog; on confirmation, `exportMovie` with the chosen file.
+  QFileDialog* presentExportPanel(const ExportSettings& settings);
+  // Stores changed settings as one undo step, then starts the session's run.
+  void exportMovie(const ExportSettings& settings, const std::filesystem::path& destination);
+
   // --- Monitor actions ------------------------------------------------------------------------
   using FrameDone = std::function<void(std::expected<void, ExportError>)>;
   void acceptMatchSuggestion();

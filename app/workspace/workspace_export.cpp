@@ -1,0 +1,81 @@
+// What the workspace adds around its export session: opening the export sheet, the save
+// dialog, and starting an export, which stores changed settings in the project as one step.
+
+#include <QPointer>
+
+#include "app/workspace/file_panels.hpp"
+#include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_registry.hpp"
+
+namespace quorvale::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString extension(ExportContainer container) {
+  switch (container) {
+    case ExportContainer::mp4:
+      return QStringLiteral("mp4");
+    case ExportContainer::mov:
+      return QStringLiteral("mov");
+    case ExportContainer::gif:
+      return QStringLiteral("gif");
+  }
+  return QStringLiteral("mp4");
+}
+
+QString nameFilter(ExportContainer container) {
+  switch (container) {
+    case ExportContainer::mp4:
+      return QStringLiteral("MPEG-4 movie (*.mp4)");
+    case ExportContainer::mov:
+      return QStringLiteral("QuickTime movie (*.mov)");
+    case ExportContainer::gif:
+      return QStringLiteral("GIF image (*.gif)");
+  }
+  return {};
+}
+
+}  // namespace
+
+bool Workspace::canExport() const { return timeline_.count > 0 && !exportSession_->isBusy(); }
+
+void Workspace::showExportSheet() {
+  if (closed_) return;
+  if (timeline_.count == 0 && !exportSession_->isBusy()) return;
+  playback_->stop();
+  // A running export keeps its phase, so the sheet opens on its progress page.
+  if (!exportSession_->isBusy()) exportSession_->reset();
+  editor_->setExportPresented(true);
+}
+
+QFileDialog* Workspace::presentExportPanel(const ExportSettings& settings) {
+  if (closed_) return nullptr;
+  QFileDialog* dialog = makeFilePanel(WorkspaceRegistry::shared().window(this),
+                                      QStringLiteral("Export Movie"), QStringLiteral("Export"),
+                                      QString());
+  dialog->setObjectName(QStringLiteral("exportPanel"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(nameFilter(settings.container));
+  dialog->setDefaultSuffix(extension(settings.container));
+  dialog->selectFile(documentName() + QLatin1Char('.') + extension(settings.container));
+  connect(dialog, &QFileDialog::fileSelected, this, [this, settings](const QString& chosen) {
+    if (!chosen.isEmpty()) exportMovie(settings, localPath(chosen));
+  });
+  dialog->open();
+  return dialog;
+}
+
+void Workspace::exportMovie(const ExportSettings& settings, const fs::path& destination) {
+  if (closed_ || timeline_.count == 0) return;
+  playback_->stop();
+  if (!(settings == project_.exportSettings)) {
+    apply(QStringLiteral("Change Export Settings"),
+          [&settings](Project& project) { project.exportSettings = settings; });
+  }
+  exportSession_->start(project_, settings, destination);
+}
+
+}  // namespace quorvale::app
