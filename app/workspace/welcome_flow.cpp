@@ -186,16 +186,17 @@ void WelcomeFlow::finishWelcome(std::optional<WelcomeStartOption> option) {
   switch (*option) {
     case WelcomeStartOption::importImages:
       // One turn later, so the chooser opens on the window once the sheet has gone.
-      QTimer::singleShot(0, this, [self, takeTour] {
-        if (!self || self->workspace_.isClosed()) return;
-        self->workspace_.presentImportPanel([self, takeTour] {
-          if (self) self->startTour(takeTour);
+      // The timer's context is this flow, so the call never outlives it.
+      QTimer::singleShot(0, this, [this, self, takeTour] {
+        if (workspace_.isClosed()) return;
+        workspace_.presentImportPanel([self, takeTour] {
+          if (WelcomeFlow* flow = self.data()) flow->startTour(takeTour);
         });
       });
       break;
     case WelcomeStartOption::trySample:
       openSampleProject([self, takeTour] {
-        if (self) self->startTour(takeTour);
+        if (WelcomeFlow* flow = self.data()) flow->startTour(takeTour);
       });
       break;
     case WelcomeStartOption::startEmpty:
