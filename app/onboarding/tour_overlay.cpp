@@ -1,0 +1,352 @@
+#include "app/onboarding/tour_overlay.hpp"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_fonts.hpp"
+#include "app/kit/text_scale.hpp"
+#include "app/kit/theme.hpp"
+#include "app/onboarding/welcome_art.hpp"
+#include "app/onboarding/welcome_controls.hpp"
+#include "app/workspace/workspace.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+Rect toRect(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QRectF toQRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+QLabel* label(QWidget* parent, const QString& text, double points, FontWeight weight, QColor colour,
+              bool wrap = false) {
+  auto* result = new QLabel(text, parent);
+  result->setTextFormat(Qt::PlainText);
+  result->setFont(KitFonts::font(result, currentSizes().font(points), weight));
+  QPalette palette = result->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  result->setPalette(palette);
+  result->setWordWrap(wrap);
+  return result;
+}
+
+// The open triangle joining the card to the spotlight.
+QPainterPath arrowPath(CalloutEdge edge, const QRectF& r) {
+  QPainterPath path;
+  switch (edge) {
+    case CalloutEdge::top:
+      path.moveTo(r.left(), r.top()); path.lineTo(r.center().x(), r.bottom()); path.lineTo(r.right(), r.top());
+      break;
+    case CalloutEdge::bottom:
+      path.moveTo(r.left(), r.bottom()); path.lineTo(r.center().x(), r.top()); path.lineTo(r.right(), r.bottom());
+      break;
+    case CalloutEdge::leading:
+      path.moveTo(r.left(), r.top()); path.lineTo(r.right(), r.center().y()); path.lineTo(r.left(), r.bottom());
+      break;
+    case CalloutEdge::trailing:
+      path.moveTo(r.right(), r.top()); path.lineTo(r.left(), r.center().y()); path.lineTo(r.right(), r.bottom());
+      break;
+    case CalloutEdge::inside:
+      break;
+  }
+  return path;
+}
+
+QRectF arrowFrame(CalloutEdge edge, QPointF anchor) {
+  switch (edge) {
+    case CalloutEdge::top: return {anchor.x() - 9, anchor.y(), 18, 9};
+    case CalloutEdge::bottom: return {anchor.x() - 9, anchor.y() - 9, 18, 9};
+    case CalloutEdge::leading: return {anchor.x(), anchor.y() - 9, 9, 18};
+    case CalloutEdge::trailing: return {anchor.x() - 9, anchor.y() - 9, 9, 18};
+    case CalloutEdge::inside: return {};
+  }
+  return {};
+}
+
+// Ring, glow and arrow, painted over the dimming by a layer that takes no mouse events.
+class TourDecoration : public QWidget {
+ public:
+  TourDecoration(const TourOverlay& overlay, QWidget* parent) : QWidget(parent), overlay_(overlay) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF spot = overlay_.spotlight();
+    if (!spot.isEmpty()) {
+      for (int i = 8; i >= 1; i -= 2) {  // the glow: widening, fading strokes
+        painter.setPen(QPen(Theme::withOpacity(Theme::accent, 0.45 * (1.0 - i / 9.0) / 3), i));
+        painter.drawPath(roundedPath(spot, TourOverlay::holeRadius));
+      }
+      painter.setPen(QPen(Theme::accent, 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(roundedPath(spot.adjusted(1, 1, -1, -1), TourOverlay::holeRadius - 1));
+    }
+    const auto& placement = overlay_.placement();
+    if (placement.arrowAnchor) {
+      const QRectF frame = arrowFrame(placement.edge, {placement.arrowAnchor->x, placement.arrowAnchor->y});
+      const QPainterPath path = arrowPath(placement.edge, frame);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Theme::raised);
+      painter.drawPath(path);
+      painter.setPen(QPen(Theme::withOpacity(Theme::accent, 0.55), 1));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(path);
+    }
+  }
+
+ private:
+  const TourOverlay& overlay_;
+};
+
+}  // namespace
+
+// --- Callout --------------------------------------------------------------------------------
+
+TourCallout::TourCallout(Workspace& workspace, QWidget* parent) : QWidget(parent), workspace_(workspace) {
+  setObjectName(QStringLiteral("tour.callout"));
+  followTextScale(this, [this] { rebuild(); });
+  rebuild();
+}
+
+QString TourCallout::counterText(TourStep step) {
+  return QStringLiteral("Tour \u00B7 %1 of %2").arg(number(step)).arg(allTourSteps.size()).toUpper();
+}
+
+QString TourCallout::accessibleLabel(TourStep step) {
+  return QStringLiteral("Tour, step %1 of %2: %3").arg(number(step)).arg(allTourSteps.size()).arg(qs(title(step)));
+}
+
+int TourCallout::cardWidth() { return currentSizes().length(304); }
+
+void TourCallout::setStep(TourStep step) {
+  if (step_ == step) return;
+  step_ = step;
+  rebuild();
+}
+
+QSize TourCallout::sizeHint() const {
+  const int width = cardWidth();
+  return {width, height()};
+}
+
+void TourCallout::rebuild() {
+  delete layout();
+  if (body_) {
+    // Out of the tree at once; deleted later, since a click inside it may have asked.
+    body_->hide();
+    body_->setParent(nullptr);
+    body_->deleteLater();
+  }
+  body_ = new QWidget(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(body_);
+  auto* column = new QVBoxLayout(body_);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(0);
+  setAccessibleName(accessibleLabel(step_));
+
+  auto* header = new QHBoxLayout;
+  auto* counter = label(body_, counterText(step_), 10.5, FontWeight::semibold, Theme::accent);
+  counter->setObjectName(QStringLiteral("tour.counter"));
+  QFont font = counter->font();
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+  counter->setFont(font);
+  header->addWidget(counter);
+  header->addStretch(1);
+  auto* skip = new WelcomeButton(body_);
+  skip->setObjectName(QStringLiteral("tour.skip"));
+  {
+    auto* skipLayout = new QHBoxLayout(skip);
+    skipLayout->setContentsMargins(0, 0, 0, 0);
+    auto* skipLabel = label(skip, QStringLiteral("Skip Tour"), 11, FontWeight::medium, Theme::textTertiary);
+    skipLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    skipLayout->addWidget(skipLabel);
+  }
+  skip->setAccessibleName(QStringLiteral("Skip Tour"));
+  skip->setToolTip(QStringLiteral("End the tour (Esc). Help \u25B8 Take the Tour replays it."));
+  skip->action = [this] { endTour(); };
+  header->addWidget(skip);
+  column->addLayout(header);
+  column->addSpacing(8);
+  auto* heading = label(body_, qs(title(step_)), 15, FontWeight::semibold, Theme::textPrimary);
+  heading->setObjectName(QStringLiteral("tour.title"));
+  column->addWidget(heading);
+  column->addSpacing(5);
+  auto* text = label(body_, qs(quorvale::text(step_)), 12, FontWeight::regular, Theme::textSecondary, true);
+  text->setObjectName(QStringLiteral("tour.text"));
+  text->setFixedWidth(cardWidth() - 32);
+  column->addWidget(text);
+  column->addSpacing(14);
+
+  auto* controls = new QHBoxLayout;
+  controls->setSpacing(8);
+  auto* dots = new QWidget(body_);
+  dots->setFixedSize(5 * 6 + 4 * 5, 6);
+  dots->setObjectName(QStringLiteral("tour.dots"));
+  const int current = rawValue(step_);
+  struct Dots : QObject {
+    int current;
+    Dots(int c, QObject* parent) : QObject(parent), current(c) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::Paint) return false;
+      QPainter painter(static_cast<QWidget*>(watched));
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      for (int i = 0; i < 5; ++i) {
+        painter.setBrush(i == current ? Theme::accent : i < current ? Theme::textSecondary : Theme::separator);
+        painter.drawEllipse(QRectF(i * 11, 0, 6, 6));
+      }
+      return true;
+    }
+  };
+  dots->installEventFilter(new Dots(current, dots));
+  controls->addWidget(dots);
+  controls->addStretch(1);
+  if (previous(step_)) {
+    auto* backButton = new BarButton(QStringLiteral("Back"), false, body_);
+    backButton->setObjectName(QStringLiteral("tour.back"));
+    backButton->setAutoDefault(false);
+    backButton->setToolTip(QStringLiteral("Previous tip (\u2190)"));
+    connect(backButton, &QPushButton::clicked, this, &TourCallout::back);
+    controls->addWidget(backButton);
+  }
+  auto* forward = new BarButton(isLast(step_) ? QStringLiteral("Done") : QStringLiteral("Next"), true, body_);
+  forward->setObjectName(QStringLiteral("tour.next"));
+  forward->setAutoDefault(false);
+  forward->setToolTip(isLast(step_) ? QStringLiteral("Finish the tour (Return)") : QStringLiteral("Next tip (\u2192 or Return)"));
+  connect(forward, &QPushButton::clicked, this, &TourCallout::next);
+  controls->addWidget(forward);
+  column->addLayout(controls);
+
+  body_->show();
+  setFixedWidth(cardWidth());
+  column->activate();
+  const int height = column->hasHeightForWidth() ? column->heightForWidth(cardWidth())
+                                                 : column->sizeHint().height();
+  setFixedHeight(std::max(height, column->sizeHint().height()));
+  updateGeometry();
+}
+
+void TourCallout::back() {
+  const auto step = workspace_.editor().tour();
+  if (!step) return;
+  if (auto before = previous(*step)) workspace_.editor().setTour(*before);
+}
+
+void TourCallout::next() {
+  const auto step = workspace_.editor().tour();
+  if (!step) return;
+  if (auto after = quorvale::next(*step)) workspace_.editor().setTour(*after);
+  else endTour();
+}
+
+void TourCallout::endTour() {
+  if (!workspace_.editor().tour()) return;
+  workspace_.editor().setTour(std::nullopt);
+  workspace_.preferences().setHasSeenTour(true);
+}
+
+void TourCallout::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setBrush(Theme::raised);
+  painter.setPen(QPen(Theme::withOpacity(Theme::accent, 0.55), 1));
+  painter.drawPath(roundedPath(card, 12));
+}
+
+// --- Overlay --------------------------------------------------------------------------------
+
+TourOverlay::TourOverlay(Workspace& workspace, const TourTargets& targets, QWidget* parent)
+    : QWidget(parent),
+      workspace_(workspace),
+      targets_(targets),
+      decoration_(new TourDecoration(*this, parent)),
+      callout_(new TourCallout(workspace, parent)),
+      calloutSize_(currentSizes().length(304), 170) {
+  setObjectName(QStringLiteral("tourOverlay"));
+  setAttribute(Qt::WA_NoSystemBackground);
+  parent->installEventFilter(this);
+  connect(&workspace_.editor(), &EditorState::tourChanged, this, &TourOverlay::tourChanged);
+  tourChanged();
+}
+
+void TourOverlay::tourChanged() {
+  const auto step = workspace_.editor().tour();
+  setVisible(step.has_value());
+  decoration_->setVisible(step.has_value());
+  callout_->setVisible(step.has_value());
+  if (!step) {
+    calloutSize_ = QSizeF(currentSizes().length(304), 170);  // the next tour starts from the estimate
+    return;
+  }
+  callout_->setStep(*step);
+  relayout();
+}
+
+bool TourOverlay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    relayout();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TourOverlay::relayout() {
+  QWidget* host = parentWidget();
+  const auto step = workspace_.editor().tour();
+  if (!host || !step) return;
+  const QRectF container(0, 0, host->width(), host->height());
+  setGeometry(host->rect());
+  decoration_->setGeometry(host->rect());
+  target_ = QRectF();
+  if (QWidget* widget = targets_.get(*step); widget && widget->isVisible() && host->isAncestorOf(widget))
+    target_ = QRectF(QRectF(widget->mapTo(host, QPoint(0, 0)), QSizeF(widget->size())));
+  spotlight_ = toQRect(TourGeometry::spotlight(toRect(target_), toRect(container), spotlightOutset));
+  const QSize measured = callout_->size();
+  if (measured.isValid() && measured.height() > 1) calloutSize_ = QSizeF(measured);
+  placement_ = TourGeometry::placeCallout({calloutSize_.width(), calloutSize_.height()}, toRect(spotlight_),
+                                          toRect(container), calloutEdges(*step), calloutGap, calloutMargin);
+  const QRectF callout(placement_.frame.x, placement_.frame.y, calloutSize_.width(), calloutSize_.height());
+  callout_->move(callout.topLeft().toPoint());
+
+  // The hole belongs to the window beneath: clicks there reach the panel.
+  QRegion mask(host->rect());
+  if (!spotlight_.isEmpty())
+    mask -= QRegion(roundedPath(spotlight_, holeRadius).toFillPolygon().toPolygon());
+  setMask(mask);
+
+  const TourLayoutRecord::Entry entry{*step, container, target_, spotlight_, callout, placement_.edge};
+  auto& record = WelcomeFlow::of(workspace_).tourLayout();
+  if (record.latest != entry) record.latest = entry;
+  raise();
+  decoration_->raise();
+  callout_->raise();
+  update();
+  decoration_->update();
+}
+
+void TourOverlay::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath dim;
+  dim.addRect(rect());
+  if (!spotlight_.isEmpty()) dim.addPath(roundedPath(spotlight_, holeRadius));
+  dim.setFillRule(Qt::OddEvenFill);
+  painter.fillPath(dim, QColor::fromRgbF(0, 0, 0, float(dimOpacity)));
+}
+
+void TourOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+}  // namespace quorvale::app

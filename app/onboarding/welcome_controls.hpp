@@ -1,0 +1,136 @@
+#pragma once
+
+// The welcome sheet's own controls: the step indicator, the intent cards, the shape rows, the
+// start options and the check row. The cards and rows are plain buttons: a click anywhere in
+// them calls their action once and they change no model themselves; the page passes the new
+// selection back. They follow the text size.
+
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "app/workspace/welcome_flow.hpp"
+#include "core/model/canvas_shape.hpp"
+#include "core/model/project_template.hpp"
+
+namespace quorvale::app {
+
+class AspectGlyph;
+class IntentArt;
+
+// A clickable area that calls `action` once per click, with a hover flag.
+class WelcomeButton : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit WelcomeButton(QWidget* parent = nullptr);
+  std::function<void()> action;
+  bool isHovering() const { return hovering_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  bool hovering_ = false;
+  bool pressed_ = false;
+};
+
+class StepIndicator : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit StepIndicator(QWidget* parent = nullptr);
+  void setPage(WelcomePage page);
+  static QString text(WelcomePage page);
+  // The capsules' frames at the end of any animation.
+  std::vector<QRectF> capsuleFrames() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  WelcomePage page_ = WelcomePage::intent;
+  double progress_ = 0;  // the animated position of the long capsule, 0…3
+  QVariantAnimation animation_;
+};
+
+class IntentCard : public WelcomeButton {
+  Q_OBJECT
+
+ public:
+  IntentCard(ProjectTemplate projectTemplate, QWidget* parent = nullptr);
+  void setSelected(bool selected);
+  bool isSelected() const { return selected_; }
+  static QString name(ProjectTemplate projectTemplate);
+  static QString description(ProjectTemplate projectTemplate);
+  static QString summaryText(ProjectTemplate projectTemplate);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  ProjectTemplate template_;
+  bool selected_ = false;
+  IntentArt* art_;
+};
+
+class ShapeRow : public WelcomeButton {
+  Q_OBJECT
+
+ public:
+  ShapeRow(CanvasShape shape, QWidget* parent = nullptr);
+  void setSelected(bool selected);
+  bool isSelected() const { return selected_; }
+  static QString accessibleLabel(CanvasShape shape);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  CanvasShape shape_;
+  bool selected_ = false;
+  AspectGlyph* glyph_;
+};
+
+class StartOption : public WelcomeButton {
+  Q_OBJECT
+
+ public:
+  StartOption(std::string icon, QString title, QString detail, bool prominent,
+              QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::string icon_;
+  QString title_;
+  QString detail_;
+  bool prominent_;
+};
+
+class CheckRow : public WelcomeButton {
+  Q_OBJECT
+
+ public:
+  CheckRow(QString title, QWidget* parent = nullptr);
+  void setOn(bool on);
+  bool isOn() const { return on_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString title_;
+  bool on_ = false;
+};
+
+}  // namespace quorvale::app
