@@ -264,6 +264,7 @@ InspectorMenu* ClipInspector::makeFitMenu() {
       {{QStringLiteral("Sequence Default (") + qtext(title(defaultFit)) + QStringLiteral(")")},
        {QStringLiteral("Fit"), QStringLiteral("Fill"), QStringLiteral("Stretch")}});
   menu->setProperty("defaultFit", static_cast<int>(defaultFit));
+  menu->setObjectName(QStringLiteral("inspector.field.Fit"));
   menu->onSelect = [this](int choice) {
     const std::optional<FitMode> fit =
         choice <= 0 ? std::nullopt : std::optional<FitMode>(static_cast<FitMode>(choice - 1));

@@ -8,8 +8,11 @@
 
 namespace quorvale::app {
 
-SectionHost::SectionHost(InspectorSectionOptions options, QVBoxLayout* layout, QObject* parent)
-    : QObject(parent), options_(std::move(options)), layout_(layout) {
+SectionHost::SectionHost(InspectorSectionOptions options, QVBoxLayout* layout, QObject* parent,
+                         std::function<QWidget*()> makeAccessory)
+    : QObject(parent), makeAccessory_(std::move(makeAccessory)), options_(std::move(options)),
+      layout_(layout) {
+  if (makeAccessory_) options_.headerAccessory = makeAccessory_();
   section_ = new InspectorSection(options_, layout_->parentWidget());
   shownSummary_ = options_.summary;
   layout_->addWidget(section_);
@@ -34,6 +37,7 @@ void SectionHost::setVisible(bool visible) {
 void SectionHost::remakeIfStale() {
   if (!section_->isCollapsed() || shownSummary_ == options_.summary) return;
   const bool hidden = section_->isHidden();
+  if (makeAccessory_) options_.headerAccessory = makeAccessory_();
   auto* fresh = new InspectorSection(options_, layout_->parentWidget());
   fresh->setVisible(!hidden);
   layout_->replaceWidget(section_, fresh);

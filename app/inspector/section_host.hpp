@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include "app/kit/inspector_section.hpp"
 
 class QVBoxLayout;
@@ -18,16 +20,21 @@ class SectionHost : public QObject {
 
  public:
   // `options.content` builds the rows each time the section expands.
-  SectionHost(InspectorSectionOptions options, QVBoxLayout* layout, QObject* parent = nullptr);
+  // `makeAccessory`, when given, makes the header accessory for each section made (a remade
+  // section takes its accessory with it).
+  SectionHost(InspectorSectionOptions options, QVBoxLayout* layout, QObject* parent = nullptr,
+              std::function<QWidget*()> makeAccessory = {});
 
   void setState(const QString& summary, bool canReset, bool canApplyToAll = true);
   InspectorSection* section() const { return section_; }
   const QString& summary() const { return options_.summary; }
+  QWidget* accessory() const { return options_.headerAccessory; }
   void setVisible(bool visible);
 
  private:
   void remakeIfStale();
 
+  std::function<QWidget*()> makeAccessory_;
   InspectorSectionOptions options_;
   QVBoxLayout* layout_;
   InspectorSection* section_;  // a child of the layout's widget, which outlives this host

@@ -27,14 +27,15 @@ namespace quorvale::app {
 
 namespace {
 
-// The preset menu's options: every preset, then "Match First Image"; "Custom" is only ever
-// the shown selection.
-constexpr int customChoice = -1;
-
 int presetCount() { return static_cast<int>(SequencePreset::all().size()); }
+
+// The preset menu's options: every preset, "Match First Image", then "Custom", which names a
+// size no preset has (the menu shows only options, so it is one; choosing it does nothing).
+int customChoice() { return presetCount() + 1; }
 
 std::vector<std::vector<QString>> presetSections() {
   std::vector<std::vector<QString>> sections(3);
+  sections.reserve(4);
   int n = 0;
   for (const SequencePreset& preset : SequencePreset::all()) {
     sections[n < 3 ? 0 : 1].push_back(qtext(preset.name) + QStringLiteral(" — ") +
@@ -42,6 +43,7 @@ std::vector<std::vector<QString>> presetSections() {
     ++n;
   }
   sections[2].push_back(QStringLiteral("Match First Image"));
+  sections.push_back({QStringLiteral("Custom")});
   return sections;
 }
 
@@ -140,6 +142,7 @@ QWidget* SequenceInspector::makeCanvasRows() {
   column->setSpacing(6);
 
   auto* preset = new InspectorMenu(QStringLiteral("Sequence preset"), presetSections());
+  preset->setObjectName(QStringLiteral("inspector.field.Sequence preset"));
   preset->onSelect = [this](int choice) {
     const auto presets = SequencePreset::all();
     if (choice >= 0 && choice < presetCount()) {
@@ -209,7 +212,7 @@ void SequenceInspector::refreshCanvas() {
   canvas_->setState(QStringLiteral("%1 × %2 · ").arg(w).arg(h) + aspect,
                     w != std::int64_t{fresh.width} || h != std::int64_t{fresh.height});
   if (auto* menu = preset_.data()) {
-    int choice = customChoice;
+    int choice = customChoice();
     if (auto match = SequencePreset::matching(w, h)) {
       const auto presets = SequencePreset::all();
       for (std::size_t i = 0; i < presets.size(); ++i)
@@ -339,6 +342,7 @@ void SequenceInspector::refreshTiming() {
       std::vector<QString> titles;
       for (const FrameRate& r : FrameRate::standardRates()) titles.push_back(qtext(r.description()));
       auto* menu = new InspectorMenu(QStringLiteral("Frame rate"), {titles, {customTitle}});
+      menu->setObjectName(QStringLiteral("inspector.field.Frame rate"));
       const int count = static_cast<int>(titles.size());
       menu->onSelect = [this, count](int choice) {
         if (choice >= count) {
