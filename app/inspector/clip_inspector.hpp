@@ -1,0 +1,75 @@
+#pragma once
+
+// The Clip tab: the settings of the inspected clips (the clip of a selected transition, else
+// the selected clips), each edit applied to all of them as one step. Built once; a refresh
+// runs once per event-loop turn after what it reads changed, and not while the tab is hidden.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+#include "core/model/clip.hpp"
+
+class QVBoxLayout;
+
+namespace quorvale::app {
+
+class DurationFields;
+class IconToggle;
+class InspectorContextHeader;
+class InspectorEmptyState;
+class InspectorMenu;
+class NumberField;
+class SectionHost;
+class SliderField;
+class Workspace;
+
+class ClipInspector : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ClipInspector(Workspace& workspace, QWidget* parent = nullptr);
+
+  InspectorEmptyState* emptyState() const { return empty_; }
+  InspectorContextHeader* header() const { return header_; }
+  SectionHost* timing() const { return timing_; }
+  SectionHost* framing() const { return framing_; }
+  // Runs a pending refresh now.
+  void refreshNow();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void scheduleRefresh();
+  void refreshHeader(const std::vector<Clip>& clips);
+  void refreshTiming(const std::vector<Clip>& clips);
+  void refreshFraming(const std::vector<Clip>& clips);
+  QWidget* makeTimingRows();
+  QWidget* makeFramingRows();
+  InspectorMenu* makeFitMenu();
+  // A slider whose drag is one step under `name` and whose typed value is another.
+  void wireSlider(SliderField* slider, const QString& name,
+                  std::function<void(Clip&, double)> store);
+
+  Workspace& workspace_;
+  QVBoxLayout* layout_;
+  InspectorEmptyState* empty_;
+  InspectorContextHeader* header_;
+  SectionHost* timing_;
+  SectionHost* framing_;
+  bool dirty_ = true;
+  bool scheduled_ = false;
+
+  QPointer<DurationFields> duration_;
+  QPointer<InspectorMenu> fit_;
+  QPointer<SliderField> scale_;
+  QPointer<SliderField> rotation_;
+  QPointer<NumberField> positionX_;
+  QPointer<NumberField> positionY_;
+  QPointer<IconToggle> flipH_;
+  QPointer<IconToggle> flipV_;
+};
+
+}  // namespace quorvale::app

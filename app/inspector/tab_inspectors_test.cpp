@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/inspector/audio_inspector.hpp"
+#include "app/inspector/inspector_panel.hpp"
+#include "app/inspector/overlays_inspector.hpp"
+#include "app/inspector/section_host.hpp"
+#include "app/inspector/sequence_inspector.hpp"
+#include "app/kit/choice_controls.hpp"
+#include "app/kit/inspector_text_field.hpp"
+#include "app/kit/kit_buttons.hpp"
+#include "app/kit/number_field.hpp"
+#include "app/kit/slider_field.hpp"
+#include "app/kit/themed_slider.hpp"
+#include "app/workspace/workspace_test_support.hpp"
+
+namespace quorvale::app {
+namespace {
+
+using testing::WorkspaceFixture;
+
+struct Shown {
+  Shown(Workspace& workspace, InspectorTab tab) : panel(workspace) {
+    workspace.showInspectorTab(tab);
+    panel.resize(320, 900);
+    panel.show();
+    testing::processPendingEvents();
+  }
+  template <class T>
+  T* find(const QString& name) const {
+    return panel.findChild<T*>(name);
+  }
+  InspectorPanel panel;
+};
+
+void type(NumberField* field, const QString& text) {
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, text);
+  QTest::keyClick(field, Qt::Key_Return);
+  testing::processPendingEvents();
+}
+
+TEST(SequenceInspector, TypedSidesFollowTheAspectLock) {
+  struct Case {
+    bool locked;
+    const char* field;
+    const char* typed;
+    std::int64_t width, height;
+  };
+  const Case cases[] = {
+      {true, "Width in pixels", "1280", 1280, 720},  {true, "Width in pixels", "1000", 1000, 564},
+      {true, "Width in pixels", "16", 28, 16},       {true, "Height in pixels", "8192", 8192, 4608},
+      {false, "Width in pixels", "1001", 1002, 1080},
+  };
+  for (const Case& c : cases) {
+    WorkspaceFixture f(testing::timeline(1));
+    f.workspace->editor().setAspectLocked(c.locked);
+    Shown shown(*f.workspace, InspectorTab::sequence);
+    type(shown.find<NumberField>(QStringLiteral("inspector.field.") + c.field), c.typed);
+    EXPECT_EQ(f.document.project().sequence.width, c.width) << c.typed;
+    EXPECT_EQ(f.document.project().sequence.height, c.height) << c.typed;
+    EXPECT_EQ(f.steps(), std::vector<std::string>{"Change Sequence Size"});
+  }
+}
+
+TEST(SequenceInspector, ACustomRateShowsItsRowAndAStandardOneIsOneStep) {
+  Project project = testing::timeline(2);
+  project.sequence.frameRate = FrameRate(20, 1);
+  WorkspaceFixture f(project);
+  Shown shown(*f.workspace, InspectorTab::sequence);
+  auto* rate = shown.panel.findChild<InspectorMenu*>("inspector.field.Frame rate");
+  ASSERT_NE(rate, nullptr);
+  EXPECT_EQ(rate->faceText(), "Custom (20 fps)");
+  auto* custom = shown.find<NumberField>("inspector.field.Custom frame rate");
+  ASSERT_NE(custom, nullptr);
+  EXPECT_TRUE(custom->isVisible());
+  rate->onSelect(4);  // 25 fps
+  testing::processPendingEvents();
+  EXPECT_EQ(f.steps(), std::vector<std::string>{"Change Frame Rate to 25 fps"});
+  EXPECT_FALSE(custom->isVisible());
+}
+
+TEST(AudioInspector, TheCardDescribesTheSoundtrackAndAVolumeDragIsOneUndoableStep) {
+  Soundtrack soundtrack;
+  soundtrack.path = "/nonexistent/song.m4a";
+  soundtrack.durationSeconds = 184.2;
+  soundtrack.trimInSeconds = 3.5;
+  soundtrack.muted = true;
+  EXPECT_EQ(AudioInspector::detailText(soundtrack), "184.2 s long · starts at 3.50 s · muted");
+
+  soundtrack.muted = false;
+  Project project = testing::timeline(1);
+  project.soundtrack = soundtrack;
+  WorkspaceFixture f(project);
+  Shown shown(*f.workspace, InspectorTab::audio);
+  auto* audio = static_cast<AudioInspector*>(shown.panel.tabContent(InspectorTab::audio));
+  EXPECT_TRUE(audio->showsOffline());
+  EXPECT_EQ(audio->cardDetail()->text(), "File not found — choose it again with Replace");
+
+  auto* volume = audio->findChild<SliderField*>();
+  ASSERT_NE(volume, nullptr);
+  EXPECT_TRUE(volume->isEnabled());  // offline, every other control stays usable
+  ThemedSlider* slider = volume->slider();
+  const QPoint end(slider->width() * 3 / 10, slider->height() / 2);
+  QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() - 2, slider->height() / 2));
+  QTest::mouseMove(slider, QPoint(slider->width() / 2, slider->height() / 2));
+  QTest::mouseMove(slider, end);
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
+  EXPECT_EQ(f.steps(), std::vector<std::string>{"Change Volume"});
+  EXPECT_LT(f.document.project().soundtrack->volume, 0.5);
+  f.undo.undo();
+  EXPECT_EQ(f.document.project().soundtrack->volume, 1.0);
+}
+
+TEST(OverlaysInspector, SwitchesAddTheOverlaysAndTypingKeepsTheField) {
+  WorkspaceFixture f(testing::timeline(1));
+  Shown shown(*f.workspace, InspectorTab::overlays);
+  auto* overlays = static_cast<OverlaysInspector*>(shown.panel.tabContent(InspectorTab::overlays));
+  auto* burnIn = qobject_cast<MiniSwitch*>(overlays->burnIn()->accessory());
+  ASSERT_NE(burnIn, nullptr);
+  QTest::mouseClick(burnIn, Qt::LeftButton);
+  testing::processPendingEvents();
+  ASSERT_TRUE(f.document.project().overlay.burnIn.has_value());
+  EXPECT_EQ(f.steps(), std::vector<std::string>{"Add Burn-in"});
+
+  auto* text = shown.find<QLineEdit>("inspector.field.Burn-in text");
+  ASSERT_NE(text, nullptr);
+  text->setFocus();
+  text->end(false);
+  QTest::keyClicks(text, " {frame}");
+  testing::processPendingEvents();
+  EXPECT_EQ(f.document.project().overlay.burnIn->templateText, "{filename} {frame}");
+  EXPECT_EQ(text->cursorPosition(), text->text().size());
+  EXPECT_EQ(f.steps(), (std::vector<std::string>{"Add Burn-in", "Edit Burn-in"}));
+}
+
+}  // namespace
+}  // namespace quorvale::app
