@@ -73,11 +73,16 @@ QString StepIndicator::text(WelcomePage page) {
   return QStringLiteral("Step %1 of %2").arg(static_cast<int>(page) + 1).arg(4);
 }
 
-void StepIndicator::setPage(WelcomePage page) {
-  if (page_ == page) return;
+void StepIndicator::setPage(WelcomePage page, bool animated) {
+  if (page_ == page && (animated || progress_ == static_cast<int>(page))) return;
   page_ = page;
   setAccessibleName(text(page));
   animation_.stop();
+  if (!animated) {
+    progress_ = static_cast<int>(page);
+    update();
+    return;
+  }
   animation_.setStartValue(progress_);
   animation_.setEndValue(double(static_cast<int>(page)));
   animation_.start();

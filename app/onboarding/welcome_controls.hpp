@@ -44,7 +44,8 @@ class StepIndicator : public QWidget {
 
  public:
   explicit StepIndicator(QWidget* parent = nullptr);
-  void setPage(WelcomePage page);
+  // Animated unless `animated` is false (a sheet showing its first page).
+  void setPage(WelcomePage page, bool animated = true);
   static QString text(WelcomePage page);
   // The capsules' frames at the end of any animation.
   std::vector<QRectF> capsuleFrames() const;

@@ -245,6 +245,11 @@ void WelcomeSheet::keyPressEvent(QKeyEvent* event) {
 }
 
 void WelcomeSheet::rebuild() {
+  // The step indicator outlives the pages, so it can animate from one to the next.
+  const bool firstPage = indicator_ == nullptr;
+  if (indicator_ == nullptr) indicator_ = new StepIndicator(this);
+  indicator_->setParent(this);
+  indicator_->hide();
   if (content_) {
     // Out of the tree at once (the sheet is asked for its pages at once after a change);
     // deleted later, since the change may come from a click inside it.
@@ -254,7 +259,6 @@ void WelcomeSheet::rebuild() {
   }
   content_ = nullptr;
   page_ = nullptr;
-  indicator_ = nullptr;
   back_ = continue_ = nullptr;
   if (model_) disconnect(model_, nullptr, this, nullptr);
   WelcomeModel* model = flow_.model();
@@ -273,9 +277,9 @@ void WelcomeSheet::rebuild() {
   header->setSpacing(0);
   auto* top = new QHBoxLayout;
   top->setSpacing(12);
-  indicator_ = new StepIndicator(content_);
-  indicator_->setPage(model->page());
+  indicator_->setPage(model->page(), !firstPage);
   top->addWidget(indicator_);
+  indicator_->show();
   top->addStretch(1);
   top->addSpacing(12);
   top->addWidget(makeTextSizePicker());
