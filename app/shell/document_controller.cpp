@@ -7,13 +7,17 @@
 #include "app/shell/main_window.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
+#include "app/workspace/welcome_flow.hpp"
 
 namespace quorvale::app {
 
 DocumentController::DocumentController(RecentProjects recent, QObject* parent)
-    : QObject(parent), recent_(std::move(recent)) {}
+    : QObject(parent), recent_(std::move(recent)) {
+  NewDocumentSlot::setRequester([this] { newDocument(); });
+}
 
 DocumentController::~DocumentController() {
+  NewDocumentSlot::setRequester({});
   for (const auto& window : windows_) delete window.data();
 }
 
@@ -51,8 +55,10 @@ QString DocumentController::nextUntitledName() {
 }
 
 MainWindow* DocumentController::newDocument() {
-  return makeWindow(std::make_unique<QuorvaleDocument>(Preferences::shared().newProjectTemplate()),
-                    nextUntitledName());
+  // The sample project, when it asked for a window of its own, else the new-project template.
+  std::optional<Project> pending = NewDocumentSlot::take();
+  Project project = pending ? std::move(*pending) : Preferences::shared().newProjectTemplate();
+  return makeWindow(std::make_unique<QuorvaleDocument>(std::move(project)), nextUntitledName());
 }
 
 void DocumentController::setAutosave(std::filesystem::path folder,

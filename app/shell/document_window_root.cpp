@@ -6,8 +6,9 @@
 #include <QVBoxLayout>
 
 #include "app/bin/media_bin_panel.hpp"
-#include "app/kit/empty_state_view.hpp"
-#include "app/kit/panel.hpp"
+#include "app/inspector/inspector_panel.hpp"
+#include "app/onboarding/welcome_sheet.hpp"
+#include "app/sheets/export_sheet.hpp"
 #include "app/kit/theme.hpp"
 #include "app/panels/program_monitor_panel.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
@@ -16,6 +17,7 @@
 #include "app/shell/sheet_host.hpp"
 #include "app/shell/workspace_view.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/thumbnail_store.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/media/media_relinker.hpp"
@@ -37,13 +39,20 @@ bool isFreshDocument(const QuorvaleDocument& document, const QUndoStack& undoSta
          !project.soundtrack && !undoStack.canUndo();
 }
 
-// The inspector's place in the window until its panel is there.
-QWidget* inspectorPlaceholder() {
-  auto* panel = new Panel(QStringLiteral("Inspector"));
-  panel->setObjectName(QStringLiteral("inspector.panel"));
-  panel->setContent(new EmptyStateView("slider.horizontal.3", QStringLiteral("Inspector"),
-                                       QStringLiteral("Select a clip to edit it.")));
-  return panel;
+// The sheets this window's editor state asks for, made by their own panels' code.
+void registerSheets() {
+  static const bool registered = [] {
+    WorkspaceView::setSheetMaker(WorkspaceView::Sheet::exportMovie,
+                                 [](Workspace& w, QWidget* parent) -> QDialog* {
+                                   return new ExportSheet(w, parent);
+                                 });
+    WorkspaceView::setSheetMaker(WorkspaceView::Sheet::welcome,
+                                 [](Workspace& w, QWidget* parent) -> QDialog* {
+                                   return new WelcomeSheet(w, parent);
+                                 });
+    return true;
+  }();
+  (void)registered;
 }
 
 }  // namespace
@@ -88,6 +97,10 @@ void DocumentWindowRoot::makeWorkspace() {
   emit workspaceMade(workspace_.get());
   if (welcome) {
     QMetaObject::invokeMethod(this, &DocumentWindowRoot::welcomeDue, Qt::QueuedConnection);
+    QPointer<Workspace> guard(workspace_.get());
+    QMetaObject::invokeMethod(
+        this, [guard] { if (Workspace* w = guard.data()) WelcomeFlow::of(*w).presentWelcome(); },
+        Qt::QueuedConnection);
   }
   update();
 }
@@ -110,6 +123,9 @@ void DocumentWindowRoot::buildView() {
   monitor->actions().importImages = [guard] {
     if (Workspace* w = guard.data()) w->presentImportPanel();
   };
+  monitor->actions().openSampleProject = [guard] {
+    if (Workspace* w = guard.data()) WelcomeFlow::of(*w).openSampleProject();
+  };
   monitor->actions().exportFrame = [guard] {
     if (Workspace* w = guard.data()) w->presentExportFramePanel();
   };
@@ -119,8 +135,9 @@ void DocumentWindowRoot::buildView() {
         w.importURLs(std::move(files), slot);
       });
   if (sheetHost_ == nullptr) sheetHost_ = new SheetHost(window());
-  view_ = new WorkspaceView(workspace, *sheetHost_, bin, monitor, inspectorPlaceholder(), timeline,
-                            this);
+  registerSheets();
+  view_ = new WorkspaceView(workspace, *sheetHost_, bin, monitor, new InspectorPanel(workspace),
+                            timeline, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);

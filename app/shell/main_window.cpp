@@ -12,6 +12,7 @@
 #include "app/workspace/document_saving.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/undo_actions.hpp"
+#include "app/workspace/welcome_flow.hpp"
 
 namespace quorvale::app {
 
@@ -92,7 +93,9 @@ void MainWindow::buildMenus() {
   edit->addAction(createUndoAction(*document_, this));
   edit->addAction(createRedoAction(*document_, this));
 
-  commands_ = new AppCommands(*this, Preferences::shared(), {}, this);
+  AppCommands::Hooks hooks;
+  hooks.openSampleProject = [](Workspace& workspace) { WelcomeFlow::of(workspace).openSampleProject(); };
+  commands_ = new AppCommands(*this, Preferences::shared(), std::move(hooks), this);
   commands_->install(*menuBar(), *file, *edit);
   connect(static_cast<DocumentWindowRoot*>(centralWidget()), &DocumentWindowRoot::workspaceMade,
           commands_, &AppCommands::setWorkspace);
