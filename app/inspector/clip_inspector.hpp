@@ -35,6 +35,8 @@ class ClipInspector : public QWidget {
   InspectorContextHeader* header() const { return header_; }
   SectionHost* timing() const { return timing_; }
   SectionHost* framing() const { return framing_; }
+  SectionHost* motion() const { return motion_; }
+  SectionHost* colour() const { return colour_; }
   // Runs a pending refresh now.
   void refreshNow();
 
@@ -48,6 +50,12 @@ class ClipInspector : public QWidget {
   void refreshFraming(const std::vector<Clip>& clips);
   QWidget* makeTimingRows();
   QWidget* makeFramingRows();
+  // Motion and colour, beside in their own file.
+  void addMotionAndColour();
+  QWidget* makeMotionRows();
+  QWidget* makeColourRows();
+  void refreshMotion(const std::vector<Clip>& clips);
+  void refreshColour(const std::vector<Clip>& clips);
   InspectorMenu* makeFitMenu();
   // A slider whose drag is one step under `name` and whose typed value is another.
   void wireSlider(SliderField* slider, const QString& name,
@@ -59,6 +67,8 @@ class ClipInspector : public QWidget {
   InspectorContextHeader* header_;
   SectionHost* timing_;
   SectionHost* framing_;
+  SectionHost* motion_ = nullptr;
+  SectionHost* colour_ = nullptr;
   bool dirty_ = true;
   bool scheduled_ = false;
 
@@ -70,6 +80,14 @@ class ClipInspector : public QWidget {
   QPointer<NumberField> positionY_;
   QPointer<IconToggle> flipH_;
   QPointer<IconToggle> flipV_;
+  QPointer<InspectorMenu> motionPreset_;
+  QPointer<SliderField> amount_;
+  QPointer<InspectorMenu> easing_;
+  QPointer<QWidget> motionButtons_;
+  QPointer<SliderField> exposure_;
+  QPointer<SliderField> contrast_;
+  QPointer<SliderField> saturation_;
+  QPointer<InspectorMenu> look_;
 };
 
 }  // namespace quorvale::app

@@ -232,6 +232,46 @@ TEST(ClipInspector, FramingSummaryTypedRotationAndQuarterTurns) {
   EXPECT_EQ(shown.find<NumberField>("inspector.field.Rotation")->text(), "-100");
 }
 
+TEST(ClipInspector, MotionAndColourSummariesAndEnabling) {
+  struct Case {
+    Motion motion;
+    ColorAdjust adjust;
+    QString motionSummary, colourSummary;
+  };
+  const Case cases[] = {
+      {{MotionPreset::zoomIn, 0.5}, {}, "Zoom In · 50%", "None"},
+      {{}, {.exposure = 0.5, .look = Look::noir}, "None", "+0.5 EV · Noir"},
+      {{}, {.contrast = 0.2}, "None", "adjusted"},
+      {{}, {.exposure = -0.25}, "None", "-0.25 EV"},
+      {{}, {.look = Look::sepia}, "None", "Sepia"},
+  };
+  for (const Case& c : cases) {
+    Project project = testing::timeline(1);
+    project.clips.modify(0, [&](Clip& clip) {
+      clip.motion = c.motion;
+      clip.adjust = c.adjust;
+    });
+    WorkspaceFixture f(project);
+    Shown shown(*f.workspace);
+    f.workspace->selectClips({clipID(0)});
+    testing::processPendingEvents();
+    ClipInspector* clip = shown.panel.clipInspector();
+    EXPECT_EQ(clip->motion()->summary(), c.motionSummary);
+    EXPECT_EQ(clip->colour()->summary(), c.colourSummary);
+    auto* amount = shown.find<NumberField>("inspector.field.Amount");
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->isEnabled(), c.motion.preset != MotionPreset::none);
+  }
+
+  WorkspaceFixture f(testing::timeline(2));
+  Shown shown(*f.workspace);
+  f.workspace->selectClips({clipID(0), clipID(1)});
+  testing::processPendingEvents();
+  type(shown.find<NumberField>("inspector.field.Exposure"), "5");
+  EXPECT_EQ(f.steps(), std::vector<std::string>{"Change Exposure"});
+  for (const Clip& clip : f.document.project().clips) EXPECT_EQ(clip.adjust.exposure, 3.0);
+}
+
 // Writes the panel's Clip and Sequence tabs to PNG files when QUORVALE_INSPECTOR_PNG names a
 // folder, to look at them beside the design.
 TEST(InspectorPanel, RendersToPngOnRequest) {
