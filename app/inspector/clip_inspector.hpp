@@ -20,6 +20,8 @@ class IconToggle;
 class InspectorContextHeader;
 class InspectorEmptyState;
 class InspectorMenu;
+class InspectorNote;
+class InspectorTextField;
 class NumberField;
 class SectionHost;
 class SliderField;
@@ -37,6 +39,8 @@ class ClipInspector : public QWidget {
   SectionHost* framing() const { return framing_; }
   SectionHost* motion() const { return motion_; }
   SectionHost* colour() const { return colour_; }
+  SectionHost* transition() const { return transition_; }
+  SectionHost* caption() const { return caption_; }
   // Runs a pending refresh now.
   void refreshNow();
 
@@ -56,6 +60,12 @@ class ClipInspector : public QWidget {
   QWidget* makeColourRows();
   void refreshMotion(const std::vector<Clip>& clips);
   void refreshColour(const std::vector<Clip>& clips);
+  // Transition and caption, beside in their own file.
+  void addTransitionAndCaption();
+  QWidget* makeTransitionRows();
+  QWidget* makeCaptionRows();
+  void refreshTransition(const std::vector<Clip>& clips, bool standalone);
+  void refreshCaption(const std::vector<Clip>& clips);
   InspectorMenu* makeFitMenu();
   // A slider whose drag is one step under `name` and whose typed value is another.
   void wireSlider(SliderField* slider, const QString& name,
@@ -69,6 +79,8 @@ class ClipInspector : public QWidget {
   SectionHost* framing_;
   SectionHost* motion_ = nullptr;
   SectionHost* colour_ = nullptr;
+  SectionHost* transition_ = nullptr;
+  SectionHost* caption_ = nullptr;
   bool dirty_ = true;
   bool scheduled_ = false;
 
@@ -88,6 +100,12 @@ class ClipInspector : public QWidget {
   QPointer<SliderField> contrast_;
   QPointer<SliderField> saturation_;
   QPointer<InspectorMenu> look_;
+  QPointer<InspectorNote> lastClipNote_;
+  QPointer<InspectorMenu> transitionType_;
+  QPointer<DurationFields> transitionDuration_;
+  QPointer<InspectorNote> lengthNote_;
+  QPointer<QWidget> removeTransition_;
+  QPointer<InspectorTextField> captionText_;
 };
 
 }  // namespace quorvale::app
