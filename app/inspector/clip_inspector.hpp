@@ -24,6 +24,7 @@ class InspectorNote;
 class InspectorTextField;
 class NumberField;
 class SectionHost;
+class SegmentedPicker;
 class SliderField;
 class Workspace;
 
@@ -103,6 +104,7 @@ class ClipInspector : public QWidget {
   QPointer<InspectorNote> lastClipNote_;
   QPointer<InspectorMenu> transitionType_;
   QPointer<DurationFields> transitionDuration_;
+  QPointer<SegmentedPicker> transitionDirection_;
   QPointer<InspectorNote> lengthNote_;
   QPointer<QWidget> removeTransition_;
   QPointer<InspectorTextField> captionText_;

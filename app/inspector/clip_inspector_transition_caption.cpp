@@ -119,6 +119,20 @@ QWidget* ClipInspector::makeTransitionRows() {
   transitionDuration_ = duration;
   column->addWidget(duration);
 
+  auto* direction = new SegmentedPicker(
+      QStringLiteral("Direction"),
+      {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"), QStringLiteral("Down")},
+      {"arrow.left", "arrow.right", "arrow.up", "arrow.down"});
+  direction->setObjectName(QStringLiteral("inspector.field.Direction"));
+  direction->onSelect = [this](int choice) {
+    const auto chosen = static_cast<Direction>(std::clamp(choice, 0, 3));
+    workspace_.applyToSelectedClips(QStringLiteral("Change Transition Direction"), [chosen](Clip& clip) {
+      if (clip.transitionOut) clip.transitionOut->direction = chosen;
+    });
+  };
+  transitionDirection_ = direction;
+  column->addWidget(new PropertyRow(QStringLiteral("Direction"), direction));
+
   auto* note = new InspectorNote(QString(), "exclamationmark.triangle.fill", Theme::accent);
   lengthNote_ = note;
   column->addWidget(note);
@@ -176,6 +190,14 @@ void ClipInspector::refreshTransition(const std::vector<Clip>& clips, bool stand
     std::vector<std::int64_t> lengths;
     for (const Transition& t : present) lengths.push_back(t.durationFrames);
     fields->setFrames(Mixed<std::int64_t>::of(lengths), sequence.frameRate);
+  }
+  if (auto* picker = transitionDirection_.data()) {
+    const bool directed = std::ranges::any_of(
+        present, [](const Transition& t) { return usesDirection(t.kind); });
+    if (QWidget* row = picker->parentWidget()) row->setVisible(!none && directed);
+    std::vector<int> directions;
+    for (const Transition& t : present) directions.push_back(static_cast<int>(t.direction));
+    picker->setSelection(Mixed<int>::of(directions));
   }
   if (auto* note = lengthNote_.data()) {
     QString text;

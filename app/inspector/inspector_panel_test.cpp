@@ -298,6 +298,10 @@ TEST(ClipInspector, TransitionsTakeTheDefaultAndNoteWhatPlays) {
   EXPECT_EQ(f.document.project().clips[0].transitionOut,
             (Transition{.kind = TransitionKind::wipe, .durationFrames = 12, .direction = Direction::left}));
   EXPECT_EQ(clip->transition()->summary(), "Wipe · 12 f");
+  auto* direction = shown.find<SegmentedPicker>("inspector.field.Direction");
+  ASSERT_NE(direction, nullptr);
+  EXPECT_TRUE(direction->isVisible());  // a wipe has a direction
+  EXPECT_TRUE(direction->isChosen(0));
 
   f.workspace->applyToSelectedClips("Lengthen", [](Clip& c) { c.transitionOut->durationFrames = 30; });
   testing::processPendingEvents();
