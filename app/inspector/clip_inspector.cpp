@@ -124,6 +124,8 @@ ClipInspector::ClipInspector(Workspace& workspace, QWidget* parent)
   };
   framing.content = [this] { return makeFramingRows(); };
   framing_ = new SectionHost(std::move(framing), layout_, this);
+  addMotionAndColour();
+  addTransitionAndCaption();
   layout_->addStretch(1);
 
   EditorState& editor = workspace_.editor();
@@ -160,11 +162,19 @@ void ClipInspector::refreshNow() {
   header_->setVisible(!none);
   timing_->setVisible(!none && !transition);
   framing_->setVisible(!none && !transition);
+  motion_->setVisible(!none && !transition);
+  colour_->setVisible(!none && !transition);
+  transition_->setVisible(!none);
+  caption_->setVisible(!none && !transition);
   if (none) return;
   refreshHeader(clips);
+  refreshTransition(clips, transition);
   if (transition) return;
   refreshTiming(clips);
   refreshFraming(clips);
+  refreshMotion(clips);
+  refreshColour(clips);
+  refreshCaption(clips);
 }
 
 void ClipInspector::refreshHeader(const std::vector<Clip>& clips) {

@@ -20,8 +20,11 @@ class IconToggle;
 class InspectorContextHeader;
 class InspectorEmptyState;
 class InspectorMenu;
+class InspectorNote;
+class InspectorTextField;
 class NumberField;
 class SectionHost;
+class SegmentedPicker;
 class SliderField;
 class Workspace;
 
@@ -35,6 +38,10 @@ class ClipInspector : public QWidget {
   InspectorContextHeader* header() const { return header_; }
   SectionHost* timing() const { return timing_; }
   SectionHost* framing() const { return framing_; }
+  SectionHost* motion() const { return motion_; }
+  SectionHost* colour() const { return colour_; }
+  SectionHost* transition() const { return transition_; }
+  SectionHost* caption() const { return caption_; }
   // Runs a pending refresh now.
   void refreshNow();
 
@@ -48,6 +55,18 @@ class ClipInspector : public QWidget {
   void refreshFraming(const std::vector<Clip>& clips);
   QWidget* makeTimingRows();
   QWidget* makeFramingRows();
+  // Motion and colour, beside in their own file.
+  void addMotionAndColour();
+  QWidget* makeMotionRows();
+  QWidget* makeColourRows();
+  void refreshMotion(const std::vector<Clip>& clips);
+  void refreshColour(const std::vector<Clip>& clips);
+  // Transition and caption, beside in their own file.
+  void addTransitionAndCaption();
+  QWidget* makeTransitionRows();
+  QWidget* makeCaptionRows();
+  void refreshTransition(const std::vector<Clip>& clips, bool standalone);
+  void refreshCaption(const std::vector<Clip>& clips);
   InspectorMenu* makeFitMenu();
   // A slider whose drag is one step under `name` and whose typed value is another.
   void wireSlider(SliderField* slider, const QString& name,
@@ -59,6 +78,10 @@ class ClipInspector : public QWidget {
   InspectorContextHeader* header_;
   SectionHost* timing_;
   SectionHost* framing_;
+  SectionHost* motion_ = nullptr;
+  SectionHost* colour_ = nullptr;
+  SectionHost* transition_ = nullptr;
+  SectionHost* caption_ = nullptr;
   bool dirty_ = true;
   bool scheduled_ = false;
 
@@ -70,6 +93,21 @@ class ClipInspector : public QWidget {
   QPointer<NumberField> positionY_;
   QPointer<IconToggle> flipH_;
   QPointer<IconToggle> flipV_;
+  QPointer<InspectorMenu> motionPreset_;
+  QPointer<SliderField> amount_;
+  QPointer<InspectorMenu> easing_;
+  QPointer<QWidget> motionButtons_;
+  QPointer<SliderField> exposure_;
+  QPointer<SliderField> contrast_;
+  QPointer<SliderField> saturation_;
+  QPointer<InspectorMenu> look_;
+  QPointer<InspectorNote> lastClipNote_;
+  QPointer<InspectorMenu> transitionType_;
+  QPointer<DurationFields> transitionDuration_;
+  QPointer<SegmentedPicker> transitionDirection_;
+  QPointer<InspectorNote> lengthNote_;
+  QPointer<QWidget> removeTransition_;
+  QPointer<InspectorTextField> captionText_;
 };
 
 }  // namespace quorvale::app

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
 
@@ -11,6 +13,8 @@
 #include "app/inspector/section_host.hpp"
 #include "app/kit/inspector_section.hpp"
 #include "app/kit/empty_state_view.hpp"
+#include "app/kit/choice_controls.hpp"
+#include "app/kit/inspector_note.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/number_field.hpp"
 #include "app/kit/slider_field.hpp"
@@ -230,6 +234,103 @@ TEST(ClipInspector, FramingSummaryTypedRotationAndQuarterTurns) {
   testing::processPendingEvents();
   EXPECT_EQ(f.document.project().clips[0].transform.rotationDegrees, -100.0);
   EXPECT_EQ(shown.find<NumberField>("inspector.field.Rotation")->text(), "-100");
+}
+
+TEST(ClipInspector, MotionAndColourSummariesAndEnabling) {
+  struct Case {
+    Motion motion;
+    ColorAdjust adjust;
+    QString motionSummary, colourSummary;
+  };
+  const Case cases[] = {
+      {{MotionPreset::zoomIn, 0.5}, {}, "Zoom In · 50%", "None"},
+      {{}, {.exposure = 0.5, .look = Look::noir}, "None", "+0.5 EV · Noir"},
+      {{}, {.contrast = 0.2}, "None", "adjusted"},
+      {{}, {.exposure = -0.25}, "None", "-0.25 EV"},
+      {{}, {.look = Look::sepia}, "None", "Sepia"},
+  };
+  for (const Case& c : cases) {
+    Project project = testing::timeline(1);
+    project.clips.modify(0, [&](Clip& clip) {
+      clip.motion = c.motion;
+      clip.adjust = c.adjust;
+    });
+    WorkspaceFixture f(project);
+    Shown shown(*f.workspace);
+    f.workspace->selectClips({clipID(0)});
+    testing::processPendingEvents();
+    ClipInspector* clip = shown.panel.clipInspector();
+    EXPECT_EQ(clip->motion()->summary(), c.motionSummary);
+    EXPECT_EQ(clip->colour()->summary(), c.colourSummary);
+    auto* amount = shown.find<NumberField>("inspector.field.Amount");
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->isEnabled(), c.motion.preset != MotionPreset::none);
+  }
+
+  WorkspaceFixture f(testing::timeline(2));
+  Shown shown(*f.workspace);
+  f.workspace->selectClips({clipID(0), clipID(1)});
+  testing::processPendingEvents();
+  type(shown.find<NumberField>("inspector.field.Exposure"), "5");
+  EXPECT_EQ(f.steps(), std::vector<std::string>{"Change Exposure"});
+  for (const Clip& clip : f.document.project().clips) EXPECT_EQ(clip.adjust.exposure, 3.0);
+}
+
+TEST(ClipInspector, TransitionsTakeTheDefaultAndNoteWhatPlays) {
+  Project project = testing::timeline(3, 20);
+  project.sequence.defaultTransition = Transition{.kind = TransitionKind::crossDissolve,
+                                                  .durationFrames = 12, .direction = Direction::left};
+  WorkspaceFixture f(project);
+  Shown shown(*f.workspace);
+  ClipInspector* clip = shown.panel.clipInspector();
+
+  f.workspace->selectClips({clipID(2)});  // the last clip has no cut after it
+  testing::processPendingEvents();
+  auto* type = shown.find<InspectorMenu>("inspector.field.Transition type");
+  ASSERT_NE(type, nullptr);
+  EXPECT_FALSE(type->isVisible());
+
+  f.workspace->selectClips({clipID(0)});
+  testing::processPendingEvents();
+  type->onSelect(5);  // Wipe
+  testing::processPendingEvents();
+  EXPECT_EQ(f.steps(), std::vector<std::string>{"Set Transition"});
+  EXPECT_EQ(f.document.project().clips[0].transitionOut,
+            (Transition{.kind = TransitionKind::wipe, .durationFrames = 12, .direction = Direction::left}));
+  EXPECT_EQ(clip->transition()->summary(), "Wipe · 12 f");
+  auto* direction = shown.find<SegmentedPicker>("inspector.field.Direction");
+  ASSERT_NE(direction, nullptr);
+  EXPECT_TRUE(direction->isVisible());  // a wipe has a direction
+  EXPECT_TRUE(direction->isChosen(0));
+
+  f.workspace->applyToSelectedClips("Lengthen", [](Clip& c) { c.transitionOut->durationFrames = 30; });
+  testing::processPendingEvents();
+  bool noted = false;
+  for (const InspectorNote* each : clip->findChildren<InspectorNote*>())
+    noted = noted || (each->isVisible() && each->label()->text().startsWith("Plays ") &&
+                      each->label()->text().contains(" of 30 frames"));
+  EXPECT_TRUE(noted);
+}
+
+TEST(ClipInspector, CaptionTypingIsOneStepAndKeepsTheCursor) {
+  WorkspaceFixture f(testing::timeline(2));
+  Shown shown(*f.workspace);
+  f.workspace->selectClips({clipID(0)});
+  testing::processPendingEvents();
+  auto* editor = shown.panel.findChild<QPlainTextEdit*>("inspector.field.Caption text");
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  QTest::keyClicks(editor, "Hello");
+  testing::processPendingEvents();
+  const auto& caption = f.document.project().clips[0].caption;
+  ASSERT_TRUE(caption.has_value());
+  EXPECT_EQ(caption->text, "Hello");
+  EXPECT_EQ(caption->position, OverlayPosition::bottom);
+  EXPECT_EQ(caption->size, 0.05);
+  EXPECT_TRUE(caption->backing);
+  EXPECT_EQ(editor->textCursor().position(), 5);
+  f.workspace->cancelCoalescing();
+  EXPECT_EQ(f.steps(), std::vector<std::string>{"Edit Caption"});
 }
 
 // Writes the panel's Clip and Sequence tabs to PNG files when QUORVALE_INSPECTOR_PNG names a

@@ -34,8 +34,18 @@ void SectionHost::setVisible(bool visible) {
   section_->setVisible(visible);
 }
 
+void SectionHost::setTitle(const QString& title) {
+  if (options_.title == title) return;
+  options_.title = title;
+  remake();
+}
+
 void SectionHost::remakeIfStale() {
   if (!section_->isCollapsed() || shownSummary_ == options_.summary) return;
+  remake();
+}
+
+void SectionHost::remake() {
   const bool hidden = section_->isHidden();
   if (makeAccessory_) options_.headerAccessory = makeAccessory_();
   auto* fresh = new InspectorSection(options_, layout_->parentWidget());

@@ -30,9 +30,12 @@ class SectionHost : public QObject {
   const QString& summary() const { return options_.summary; }
   QWidget* accessory() const { return options_.headerAccessory; }
   void setVisible(bool visible);
+  // A new title remakes the section, rows included: only for a change of what is inspected.
+  void setTitle(const QString& title);
 
  private:
   void remakeIfStale();
+  void remake();
 
   std::function<QWidget*()> makeAccessory_;
   InspectorSectionOptions options_;
