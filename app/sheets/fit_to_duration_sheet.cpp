@@ -42,6 +42,10 @@ FitToDurationSheet::FitToDurationSheet(Workspace& workspace, QWidget* parent)
   setObjectName(QStringLiteral("fitToDurationSheet"));
   setWindowModality(Qt::WindowModal);
   setFixedWidth(currentSizes().length(380));
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Theme::panel);
+  setPalette(palette);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 20, 20, 20);
