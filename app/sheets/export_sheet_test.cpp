@@ -16,6 +16,7 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/workspace/workspace_test_support.hpp"
+#include "core/platform/audio_test_files.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -201,6 +202,27 @@ TEST(ExportSheet, AFailedExportShowsItsSuggestionAndBackKeepsTheWorkingSettings)
   EXPECT_EQ(text(sheet, "exportTitle"), "Export");
   EXPECT_EQ(sheet.settings(), settings);
   EXPECT_TRUE(sheet.isVisible());
+}
+
+TEST(ExportSheet, PlayOnceWritesNoLoopBlockAndForeverLoopsForEver) {
+  ScratchFolder folder;
+  WorkspaceFixture f(twoPhotos(folder));
+  ExportSheet sheet(*f.workspace);
+  sheet.findChild<SegmentedPicker*>("Format")->onSelect(2);  // GIF
+  for (const auto& [segment, looped] : {std::pair{1, false}, std::pair{0, true}}) {
+    sheet.findChild<SegmentedPicker*>("Loop")->onSelect(segment);
+    const fs::path out = folder / fmt::format("loop{}.gif", segment);
+    f.workspace->exportMovie(sheet.settings(), out);
+    ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->exportSession().isBusy(); }));
+    const std::string bytes = fixtures::readFile(out);
+    const auto block = bytes.find("NETSCAPE2.0");
+    EXPECT_EQ(block != std::string::npos, looped) << segment;
+    if (looped) {
+      // The application extension's sub-block: 3, 1, then the repeat count 0 (for ever).
+      ASSERT_GE(bytes.size(), block + 15);
+      EXPECT_EQ(bytes.substr(block + 11, 4), std::string("\x03\x01\x00\x00", 4));
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+#include "core/platform/image_test_files.hpp"
+
+#include "app/sheets/relink_sheet.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QTest>
+#include <filesystem>
+
+#include "app/kit/kit_buttons.hpp"
+#include "app/workspace/workspace_test_support.hpp"
+#include "core/platform/bookmark_key.hpp"
+
+namespace quorvale::app {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ScratchFolder;
+using testing::processEventsUntil;
+using testing::WorkspaceFixture;
+
+QStringList texts(const RelinkSheet& sheet, const char* name) {
+  QStringList all;
+  for (QLabel* l : sheet.findChildren<QLabel*>(QString::fromLatin1(name))) all << l->text();
+  return all;
+}
+
+QString text(const RelinkSheet& sheet, const char* name) {
+  return sheet.findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+// Two photos and a watermark image that lived in "Old" and now lie in "New".
+class RelinkSheetTest : public ::testing::Test {
+ protected:
+  RelinkSheetTest() {
+    fs::create_directories(folder / "New");
+    for (const char* name : {"a.jpg", "b.jpg", "mark.png"}) {
+      fixtures::writeTestImage(folder / "New" / name, 16, 12, fs::path(name).extension().string());
+      if (fs::path(name).extension() != ".jpg") continue;
+      MediaAsset asset;
+      asset.id = Uuid::random();
+      asset.path = (folder / "Old" / name).string();
+      asset.fileName = name;
+      assets.push_back(asset);
+    }
+    project.assets.assign(assets);
+    for (int i = 0; i < 3; ++i) {
+      project.clips.push_back(
+          Clip{.id = Uuid::random(), .assetID = assets[0].id, .durationFrames = 3});
+    }
+    project.overlay.watermark = Watermark{};
+    project.overlay.watermark->imagePath = (folder / "Old" / "mark.png").string();
+  }
+
+  WorkspaceOptions options() {
+    WorkspaceOptions options;
+    options.media.makeGrant = [this](const fs::path& url) {
+      return AccessGrant::make(url, key, outside);
+    };
+    return options;
+  }
+
+  ScratchFolder folder;
+  BookmarkKey key = BookmarkKey::loadOrCreate(folder / "key").value();
+  SimulatedSandbox outside;
+  std::vector<MediaAsset> assets;
+  Project project;
+};
+
+TEST_F(RelinkSheetTest, NothingOfflineSaysSoAndDisablesTheSearch) {
+  WorkspaceFixture f;
+  f.workspace->editor().setRelinkPresented(true);
+  RelinkSheet sheet(*f.workspace);
+  sheet.open();
+  EXPECT_EQ(text(sheet, "relinkTitle"), "All media is online");
+  EXPECT_EQ(text(sheet, "relinkSubtitle"),
+            "Locate a file, or search a folder to match the rest by name. Clips keep their "
+            "settings.");
+  EXPECT_EQ(text(sheet, "relinkNothing"), "Nothing is offline.");
+  EXPECT_FALSE(sheet.findChild<BarButton*>("Search Folder…")->isEnabled());
+  QTest::keyClick(&sheet, Qt::Key_Return);
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_FALSE(f.workspace->editor().isRelinkPresented());
+}
+
+TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {
+  WorkspaceFixture f(project, options());
+  RelinkSheet sheet(*f.workspace);
+  EXPECT_EQ(text(sheet, "relinkTitle"), "3 files can't be found");
+  EXPECT_EQ(texts(sheet, "relinkName"), (QStringList{"mark.png", "a.jpg", "b.jpg"}));
+  EXPECT_EQ(texts(sheet, "relinkUsage"),
+            (QStringList{"Watermark image", "3 clips", "Not on the timeline"}));
+
+  fs::create_directories(folder / "Search");
+  fs::copy_file(folder / "New" / "a.jpg", folder / "Search" / "a.jpg");
+  QFileDialog* panel = f.workspace->presentSearchFolderPanel();
+  emit panel->fileSelected(QString::fromStdString((folder / "Search").string()));
+  ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->isRelinking(); }));
+
+  EXPECT_EQ(text(sheet, "relinkTitle"), "2 files can't be found");
+  EXPECT_EQ(texts(sheet, "relinkName"), (QStringList{"mark.png", "a.jpg", "b.jpg"}));
+  const QStringList places = texts(sheet, "relinkPlace");
+  ASSERT_EQ(places.size(), 3);
+  EXPECT_TRUE(places[1].startsWith("Now in ")) << places[1].toStdString();
+  EXPECT_TRUE(places[1].endsWith("Search")) << places[1].toStdString();
+  EXPECT_TRUE(places[2].startsWith("Expected in "));
+  EXPECT_EQ(sheet.findChildren<QLabel*>("relinkFound").size(), 1);
+}
+
+}  // namespace
+}  // namespace quorvale::app
