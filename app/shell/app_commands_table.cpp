@@ -287,10 +287,8 @@ std::vector<MenuGroup> AppCommands::makeTable() {
                 w.editor().setRelinkPresented(true);
               })),
        button(QStringLiteral("Export\u2026"), ShortcutID::exportMovie,
-              [](Workspace* w) {
-                return hasClips(w) && !w->exportSession().isBusy();
-              },
-              perform([](Workspace& w) { w.editor().setExportPresented(true); })),
+              [](Workspace* w) { return w != nullptr && w->canExport(); },
+              perform([](Workspace& w) { w.showExportSheet(); })),
        button(QStringLiteral("Export Frame\u2026"), ShortcutID::exportFrame, hasClips,
               perform([](Workspace& w) { w.presentExportFramePanel(); }))}};
 

@@ -44,9 +44,7 @@ constexpr SortChoice sortChoices[] = {{SortKey::name, "Name"},
 
 }  // namespace
 
-bool CommandBar::canExport(Workspace& workspace) {
-  return workspace.timeline().count >= 1 && !workspace.exportSession().isBusy();
-}
+bool CommandBar::canExport(Workspace& workspace) { return workspace.canExport(); }
 
 CommandBar::CommandBar(Workspace& workspace, QWidget* parent)
     : QWidget(parent),
@@ -79,11 +77,7 @@ CommandBar::CommandBar(Workspace& workspace, QWidget* parent)
     if (Workspace* w = workspace_.data()) w->presentImportPanel();
   });
   connect(export_, &QPushButton::clicked, this, [this] {
-    Workspace* w = workspace_.data();
-    if (w == nullptr || !canExport(*w)) return;
-    w->playback().stop();
-    if (!w->exportSession().isBusy()) w->exportSession().reset();
-    w->editor().setExportPresented(true);
+    if (Workspace* w = workspace_.data()) w->showExportSheet();
   });
   // The header follows the selection at the moment the menu opens.
   connect(menu_, &QMenu::aboutToShow, this, &CommandBar::rebuildMenu);

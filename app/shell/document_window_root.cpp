@@ -9,6 +9,8 @@
 #include "app/inspector/inspector_panel.hpp"
 #include "app/onboarding/welcome_sheet.hpp"
 #include "app/sheets/export_sheet.hpp"
+#include "app/sheets/fit_to_duration_sheet.hpp"
+#include "app/sheets/relink_sheet.hpp"
 #include "app/kit/theme.hpp"
 #include "app/panels/program_monitor_panel.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
@@ -45,6 +47,14 @@ void registerSheets() {
     WorkspaceView::setSheetMaker(WorkspaceView::Sheet::exportMovie,
                                  [](Workspace& w, QWidget* parent) -> QDialog* {
                                    return new ExportSheet(w, parent);
+                                 });
+    WorkspaceView::setSheetMaker(WorkspaceView::Sheet::relink,
+                                 [](Workspace& w, QWidget* parent) -> QDialog* {
+                                   return new RelinkSheet(w, parent);
+                                 });
+    WorkspaceView::setSheetMaker(WorkspaceView::Sheet::fitToDuration,
+                                 [](Workspace& w, QWidget* parent) -> QDialog* {
+                                   return new FitToDurationSheet(w, parent);
                                  });
     WorkspaceView::setSheetMaker(WorkspaceView::Sheet::welcome,
                                  [](Workspace& w, QWidget* parent) -> QDialog* {
