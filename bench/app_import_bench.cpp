@@ -23,6 +23,7 @@
 #include "app/platform/audio_output.hpp"
 #include "app/workspace/workspace.hpp"
 #include "bench/qt_bench_application.hpp"
+#include "bench/quiet_workspace_options.hpp"
 #include "core/base/date.hpp"
 #include "core/media/media_importer.hpp"
 #include "core/render/frame_renderer.hpp"
@@ -85,14 +86,7 @@ class Heartbeat {
 struct Window {
   explicit Window(Project project = {}) : document(std::move(project)) {
     bench::qtApplication();
-    WorkspaceOptions options;
-    options.playback.timer = false;
-    options.playback.render = [](std::int64_t, const RenderPlan&, PixelSize) {
-      return QImage(16, 9, QImage::Format_RGBA8888);
-    };
-    options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
-                                   std::stop_token) {};
-    options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
+    WorkspaceOptions options = bench::quietWorkspaceOptions();
     workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
     workspace->setUndoStack(&stack);
   }

@@ -18,6 +18,7 @@
 #include "app/shell/app_commands.hpp"
 #include "app/workspace/workspace.hpp"
 #include "bench/qt_bench_application.hpp"
+#include "bench/quiet_workspace_options.hpp"
 #include "core/model/project_generator.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/image_cache.hpp"
@@ -35,14 +36,7 @@ Project slideshow() {
 
 struct Window {
   Window() : document(slideshow()) {
-    WorkspaceOptions options;
-    options.playback.timer = false;
-    options.playback.render = [](std::int64_t, const RenderPlan&, PixelSize) {
-      return QImage(16, 9, QImage::Format_RGBA8888);
-    };
-    options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
-                                   std::stop_token) {};
-    options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
+    WorkspaceOptions options = bench::quietWorkspaceOptions();
     workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
     workspace->setUndoStack(&stack);
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));

@@ -20,6 +20,7 @@
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "bench/qt_bench_application.hpp"
+#include "bench/quiet_workspace_options.hpp"
 #include "core/model/project_generator.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/image_cache.hpp"
@@ -38,14 +39,7 @@ struct Window {
       return true;
     }();
     (void)themed;
-    WorkspaceOptions options;
-    options.playback.timer = false;
-    options.playback.render = [](std::int64_t, const RenderPlan&, PixelSize) {
-      return QImage(16, 9, QImage::Format_RGBA8888);
-    };
-    options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
-                                   std::stop_token) {};
-    options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
+    WorkspaceOptions options = bench::quietWorkspaceOptions();
     workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
     workspace->setUndoStack(&stack);
   }
