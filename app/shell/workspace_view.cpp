@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/theme.hpp"
+#include "app/kit/kit_buttons.hpp"
 #include "app/shell/command_bar.hpp"
 #include "app/shell/panels_layout.hpp"
 #include "app/shell/set_duration_sheet.hpp"
@@ -61,6 +62,13 @@ WorkspaceView::WorkspaceView(Workspace& workspace, SheetHost& host, QWidget* bin
   stack->addWidget(commandBar_);
   stack->addWidget(panels_, 1);
   stack->addWidget(statusBar_);
+
+  tourTargets_.set(TourStep::media, bin);
+  tourTargets_.set(TourStep::program, monitor);
+  tourTargets_.set(TourStep::inspector, inspector);
+  tourTargets_.set(TourStep::timeline, timeline);
+  tourTargets_.set(TourStep::export_, commandBar_->exportButton());
+  new TourOverlay(workspace, tourTargets_, this);
 
   bindFlag(Sheet::exportMovie, &EditorState::isExportPresented, &EditorState::setExportPresented,
            &EditorState::isExportPresentedChanged);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+#include "app/onboarding/tour_overlay.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
@@ -55,6 +56,8 @@ class WorkspaceView : public QWidget {
   CommandBar* commandBar_;
   PanelsLayout* panels_;
   StatusBar* statusBar_;
+  // What each tour step points at; the overlay over the whole view reads it.
+  TourTargets tourTargets_;
   std::map<Sheet, QPointer<QDialog>> shown_;
   QPointer<QMessageBox> removalAlert_;
 };

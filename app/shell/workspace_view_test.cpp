@@ -103,5 +103,23 @@ TEST(WorkspaceView, DividerDragsStoreUnscaledSizes) {
   panels->timelineHandle()->onEnd();
 }
 
+TEST(WorkspaceView, TheTourSpotlightsEachPanelOfTheWindow) {
+  ViewFixture f;
+  auto* overlay = f.view->findChild<TourOverlay*>();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->isVisible());
+  f.workspace.workspace->editor().setTour(TourStep::media);
+  testing::processPendingEvents();
+  EXPECT_TRUE(overlay->isVisible());
+  const QRect bin = f.view->panels()->geometry().binWidth > 0
+                        ? QRect(f.view->panels()->mapTo(f.view, QPoint(4, 4)),
+                                QSize(static_cast<int>(f.view->panels()->geometry().binWidth), 10))
+                        : QRect();
+  EXPECT_TRUE(overlay->spotlight().intersects(QRectF(bin)));
+  f.workspace.workspace->editor().setTour(std::nullopt);
+  testing::processPendingEvents();
+  EXPECT_FALSE(overlay->isVisible());
+}
+
 }  // namespace
 }  // namespace quorvale::app
