@@ -42,7 +42,7 @@ QString AudioInspector::detailText(const Soundtrack& soundtrack) {
 }
 
 AudioInspector::AudioInspector(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
+    : TabInspector(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("inspector.audio"));
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
@@ -98,21 +98,6 @@ AudioInspector::AudioInspector(Workspace& workspace, QWidget* parent)
 
   connect(&workspace_, &Workspace::projectChanged, this, &AudioInspector::scheduleRefresh);
   refreshNow();
-}
-
-void AudioInspector::scheduleRefresh() {
-  dirty_ = true;
-  if (scheduled_ || !isVisible()) return;
-  scheduled_ = true;
-  QTimer::singleShot(0, this, [this] {
-    scheduled_ = false;
-    if (isVisible()) refreshNow();
-  });
-}
-
-void AudioInspector::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (dirty_) refreshNow();
 }
 
 QWidget* AudioInspector::makeLevelRows() {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/inspector/tab_inspector.hpp"
+
 #include "core/model/soundtrack.hpp"
 
 class QLabel;
@@ -21,7 +23,7 @@ class SliderField;
 class Workspace;
 
 
-class AudioInspector : public QWidget {
+class AudioInspector : public TabInspector {
   Q_OBJECT
 
  public:
@@ -35,13 +37,11 @@ class AudioInspector : public QWidget {
   QLabel* cardDetail() const { return detail_; }
   bool showsOffline() const { return offline_; }
   SectionHost* level() const { return level_; }
-  void refreshNow();
+  void refreshNow() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
-  void scheduleRefresh();
   QWidget* makeLevelRows();
 
   Workspace& workspace_;
@@ -52,8 +52,6 @@ class AudioInspector : public QWidget {
   QLabel* detail_;
   SectionHost* level_;
   bool offline_ = false;
-  bool dirty_ = true;
-  bool scheduled_ = false;
 
   QPointer<SliderField> volume_;
   QPointer<IconToggle> mute_;

@@ -78,7 +78,7 @@ QWidget* letterPair(const QString& letter, NumberField* field) {
 }  // namespace
 
 ClipInspector::ClipInspector(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
+    : TabInspector(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("inspector.clip"));
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
@@ -136,21 +136,6 @@ ClipInspector::ClipInspector(Workspace& workspace, QWidget* parent)
   connect(&editor, &EditorState::selectedTransitionClipIDChanged, this,
           &ClipInspector::scheduleRefresh);
   refreshNow();
-}
-
-void ClipInspector::scheduleRefresh() {
-  dirty_ = true;
-  if (scheduled_ || !isVisible()) return;
-  scheduled_ = true;
-  QTimer::singleShot(0, this, [this] {
-    scheduled_ = false;
-    if (isVisible()) refreshNow();
-  });
-}
-
-void ClipInspector::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (dirty_) refreshNow();
 }
 
 void ClipInspector::refreshNow() {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/inspector/tab_inspector.hpp"
+
 #include <vector>
 
 #include "core/model/clip.hpp"
@@ -28,7 +30,7 @@ class SegmentedPicker;
 class SliderField;
 class Workspace;
 
-class ClipInspector : public QWidget {
+class ClipInspector : public TabInspector {
   Q_OBJECT
 
  public:
@@ -43,13 +45,11 @@ class ClipInspector : public QWidget {
   SectionHost* transition() const { return transition_; }
   SectionHost* caption() const { return caption_; }
   // Runs a pending refresh now.
-  void refreshNow();
+  void refreshNow() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
-  void scheduleRefresh();
   void refreshHeader(const std::vector<Clip>& clips);
   void refreshTiming(const std::vector<Clip>& clips);
   void refreshFraming(const std::vector<Clip>& clips);
@@ -82,8 +82,6 @@ class ClipInspector : public QWidget {
   SectionHost* colour_ = nullptr;
   SectionHost* transition_ = nullptr;
   SectionHost* caption_ = nullptr;
-  bool dirty_ = true;
-  bool scheduled_ = false;
 
   QPointer<DurationFields> duration_;
   QPointer<InspectorMenu> fit_;

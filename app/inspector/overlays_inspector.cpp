@@ -27,7 +27,7 @@ void showText(InspectorTextField* field, const QString& text) {
 }  // namespace
 
 OverlaysInspector::OverlaysInspector(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
+    : TabInspector(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("inspector.overlays"));
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
@@ -58,21 +58,6 @@ OverlaysInspector::OverlaysInspector(Workspace& workspace, QWidget* parent)
 
   connect(&workspace_, &Workspace::projectChanged, this, &OverlaysInspector::scheduleRefresh);
   refreshNow();
-}
-
-void OverlaysInspector::scheduleRefresh() {
-  dirty_ = true;
-  if (scheduled_ || !isVisible()) return;
-  scheduled_ = true;
-  QTimer::singleShot(0, this, [this] {
-    scheduled_ = false;
-    if (isVisible()) refreshNow();
-  });
-}
-
-void OverlaysInspector::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (dirty_) refreshNow();
 }
 
 QWidget* OverlaysInspector::makeBurnInRows() {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/inspector/tab_inspector.hpp"
+
 class QVBoxLayout;
 
 namespace quorvale::app {
@@ -16,7 +18,7 @@ class MiniSwitch;
 class SectionHost;
 class Workspace;
 
-class OverlaysInspector : public QWidget {
+class OverlaysInspector : public TabInspector {
   Q_OBJECT
 
  public:
@@ -24,13 +26,11 @@ class OverlaysInspector : public QWidget {
 
   SectionHost* burnIn() const { return burnIn_; }
   SectionHost* watermark() const { return watermark_; }
-  void refreshNow();
+  void refreshNow() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
-  void scheduleRefresh();
   QWidget* makeBurnInRows();
   QWidget* makeWatermarkRows();
 
@@ -38,8 +38,6 @@ class OverlaysInspector : public QWidget {
   QVBoxLayout* layout_;
   SectionHost* burnIn_;
   SectionHost* watermark_;
-  bool dirty_ = true;
-  bool scheduled_ = false;
 
   QPointer<InspectorTextField> burnInText_;
   QPointer<InspectorTextField> watermarkText_;

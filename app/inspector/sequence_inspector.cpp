@@ -76,7 +76,7 @@ std::optional<int> standardRateIndex(const FrameRate& rate) {
 }  // namespace
 
 SequenceInspector::SequenceInspector(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
+    : TabInspector(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("inspector.sequence"));
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
@@ -110,21 +110,6 @@ SequenceInspector::SequenceInspector(Workspace& workspace, QWidget* parent)
   connect(&workspace_.preferences(), &Preferences::newProjectSetupChanged, this,
           &SequenceInspector::scheduleRefresh);
   refreshNow();
-}
-
-void SequenceInspector::scheduleRefresh() {
-  dirty_ = true;
-  if (scheduled_ || !isVisible()) return;
-  scheduled_ = true;
-  QTimer::singleShot(0, this, [this] {
-    scheduled_ = false;
-    if (isVisible()) refreshNow();
-  });
-}
-
-void SequenceInspector::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (dirty_) refreshNow();
 }
 
 void SequenceInspector::refreshNow() {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/inspector/tab_inspector.hpp"
+
 class QLineEdit;
 class QVBoxLayout;
 
@@ -23,7 +25,7 @@ class SectionHost;
 class SegmentedPicker;
 class Workspace;
 
-class SequenceInspector : public QWidget {
+class SequenceInspector : public TabInspector {
   Q_OBJECT
 
  public:
@@ -31,13 +33,11 @@ class SequenceInspector : public QWidget {
 
   SectionHost* canvas() const { return canvas_; }
   SectionHost* timing() const { return timing_; }
-  void refreshNow();
+  void refreshNow() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
-  void scheduleRefresh();
   QWidget* makeCanvasRows();
   QWidget* makeTimingRows();
   void refreshCanvas();
@@ -48,8 +48,6 @@ class SequenceInspector : public QWidget {
   QVBoxLayout* layout_;
   SectionHost* canvas_;
   SectionHost* timing_;
-  bool dirty_ = true;
-  bool scheduled_ = false;
 
   QPointer<InspectorMenu> preset_;
   QPointer<NumberField> width_;
