@@ -154,7 +154,10 @@ ShortcutSheet::ShortcutSheet(QWidget* parent) : QDialog(parent) {
 
 void ShortcutSheet::build() {
   // Everything is made again at the new sizes: the sheet holds no state of its own.
-  for (QObject* child : children()) {
+  // Deleting a child removes it from children(), so walk a copy: deleting while iterating
+  // the live list skips every other widget and leaves the old sections under the new ones.
+  const QObjectList old = children();
+  for (QObject* child : old) {
     if (child->isWidgetType()) delete child;
   }
   delete layout();

@@ -49,6 +49,8 @@ TEST(ShortcutSheet, FollowsTheTextSize) {
   ShortcutSheet sheet;
   testing::ScopedTextScale large(1.25);
   EXPECT_EQ(sheet.width(), 950);  // laid out again while open
+  // Built again, not piled up: the old rows are gone.
+  EXPECT_EQ(sheet.findChildren<KeyCaps*>().size(), 20);
 }
 
 TEST(ShortcutSheet, DoneReturnAndEscapeClose) {
