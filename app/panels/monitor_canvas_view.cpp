@@ -1,5 +1,7 @@
 #include "app/panels/monitor_canvas_view.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,6 +9,7 @@
 
 #include <cmath>
 
+#include "app/kit/accessibility.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/panels/monitor_geometry.hpp"
@@ -15,10 +18,27 @@
 
 namespace quorvale::app {
 
+namespace {
+
+// Assistive technology presents the canvas as one picture, named by its accessible name.
+QAccessibleInterface* canvasAccessible(const QString&, QObject* object) {
+  auto* canvas = qobject_cast<MonitorCanvasView*>(object);
+  return canvas ? new QAccessibleWidget(canvas, QAccessible::Graphic) : nullptr;
+}
+
+}  // namespace
+
 MonitorCanvasView::MonitorCanvasView(Workspace* workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace), guides_(new SafeAreaGuidesView(this)) {
+  static const bool accessibleInstalled = [] {
+    QAccessible::installFactory(canvasAccessible);
+    return true;
+  }();
+  (void)accessibleInstalled;
   setObjectName(QStringLiteral("MonitorCanvasView"));
   setAccessibleName(QStringLiteral("Program monitor"));
+  // The guides only mark up the picture: nothing of them is presented on their own.
+  setKitAccessibleRole(guides_, KitRole::hidden);
   // Every pixel is painted: the background, then the picture over it.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::ClickFocus);

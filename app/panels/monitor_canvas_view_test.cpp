@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -92,6 +93,22 @@ TEST(MonitorCanvasView, FollowsTheWorkspacesZoomSequenceAndGuides) {
   EXPECT_EQ(canvas.canvasSize(), (PixelSize{1080, 1920}));
   EXPECT_EQ(canvas.guidesView()->canvasSize(), (PixelSize{1080, 1920}));
   EXPECT_EQ(canvas.imageFrame().height(), 572);
+}
+
+TEST(MonitorCanvasView, ReadsAsOnePictureToAssistiveTechnology) {
+  MonitorCanvasView canvas(nullptr);
+  canvas.resize(1000, 600);
+  canvas.setShowsGuides(true);
+  canvas.show();
+  testing::processPendingEvents();
+  ASSERT_TRUE(canvas.guidesView()->isVisible());
+  QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&canvas);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->role(), QAccessible::Graphic);
+  EXPECT_EQ(picture->text(QAccessible::Name), "Program monitor");
+  QAccessibleInterface* guides = QAccessible::queryAccessibleInterface(canvas.guidesView());
+  ASSERT_NE(guides, nullptr);
+  EXPECT_TRUE(guides->state().invisible);
 }
 
 TEST(MonitorCanvasView, TheNewestCanvasReceivesFramesAndAnOlderOneLeavesItAlone) {
