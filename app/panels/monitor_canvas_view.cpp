@@ -140,7 +140,9 @@ void MonitorCanvasView::showFrame(const QImage& image) {
 }
 
 const QImage& MonitorCanvasView::drawable(const QRectF& target) {
-  const double ratio = devicePixelRatioF();
+  // The same scale the picture's pixel size is reported at, so an override (the snapshot
+  // mode's 2 on a display of 1) keeps the picture sharp rather than halving it.
+  const double ratio = backingScale();
   const double deviceWidth = target.width() * ratio;
   const double deviceHeight = target.height() * ratio;
   if (image_.width() <= 2 * deviceWidth && image_.height() <= 2 * deviceHeight) return image_;
