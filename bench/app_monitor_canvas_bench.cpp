@@ -1,8 +1,10 @@
 // The program monitor's share of showing a frame on the GUI thread: from the engine's frame
 // callback to the picture painted, for a 1000 × 600 monitor. The budget is a quarter of a 60 Hz
-// frame (4 ms): "median_ms" is the median wall time of one frame, "median_cpu_ms" the median
-// GUI-thread CPU time of one frame (on a loaded machine the wall time also counts waiting for a
-// core), against "budget_ms"; "within" is 1 when the median wall time keeps to the budget.
+// frame (4 ms): "median_ms" is the median wall time of one frame, against "budget_ms"; "within"
+// is 1 when it keeps to the budget. "median_cpu_ms" is the median CPU time the GUI thread spent,
+// "median_process_cpu_ms" that of every thread (the painter hands parts of a large scaled
+// drawing to a pool of threads and waits for them; on a loaded machine the wall time also
+// counts waiting for cores).
 
 #include <benchmark/benchmark.h>
 
@@ -34,9 +36,9 @@ QImage frame(QSize size, int shade) {
   return image;
 }
 
-double threadCpuMilliseconds() {
+double cpuMilliseconds(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
@@ -62,20 +64,23 @@ void MonitorFrameToPainted(benchmark::State& state) {
   target.setDevicePixelRatio(scale);
   const QRect picture = canvas.imageFrame().toAlignedRect();
   std::size_t next = 0;
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, processCpu;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = threadCpuMilliseconds();
+    const double cpuStart = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processStart = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
     canvas.showFrame(frames[next]);
     next = 1 - next;
     canvas.render(&target, picture.topLeft(), QRegion(picture), QWidget::DrawWindowBackground);
     benchmark::DoNotOptimize(target.constBits());
-    cpu.push_back(threadCpuMilliseconds() - cpuStart);
+    cpu.push_back(cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+    processCpu.push_back(cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
     wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   const double wallMedian = median(wall);
   state.counters["median_ms"] = wallMedian;
   state.counters["median_cpu_ms"] = median(cpu);
+  state.counters["median_process_cpu_ms"] = median(processCpu);
   state.counters["budget_ms"] = budgetMs;
   state.counters["within"] = wallMedian <= budgetMs ? 1 : 0;
   MonitorCanvasView::backingScaleOverride.reset();
