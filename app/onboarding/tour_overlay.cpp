@@ -383,7 +383,7 @@ void TourOverlay::tourChanged() {
     fade_.stop();
     fade_.start();
   } else if (*shownStep_ != *step) {
-    glideFrom_ = {shownRing(), QPointF(callout_->pos()), shownArrowAnchor()};
+    glideFrom_ = {shownRing(), QPointF(callout_->pos())};
     glide_.stop();
     glideProgress_ = 0;
     glide_.start();
@@ -440,9 +440,9 @@ std::optional<QPointF> TourOverlay::shownArrowAnchor() const {
   if (!placement_.arrowAnchor) return std::nullopt;
   const QPointF end(placement_.arrowAnchor->x, placement_.arrowAnchor->y);
   if (glideProgress_ >= 1) return end;
-  // Without an arrow at the start, the arrow rides along with the card.
-  const QPointF start = glideFrom_.arrow ? *glideFrom_.arrow : end + (glideFrom_.callout - finalCalloutOrigin());
-  return lerp(start, end, glideProgress_);
+  // The arrow takes the new edge's shape at once, so it rides along with the card at the new
+  // edge's place on it rather than drifting across the card between the two edges.
+  return end + (lerp(glideFrom_.callout, finalCalloutOrigin(), glideProgress_) - finalCalloutOrigin());
 }
 
 void TourOverlay::applyGlide() {

@@ -113,7 +113,6 @@ class TourOverlay : public QWidget {
   struct Shown {
     QRectF ring;
     QPointF callout;
-    std::optional<QPointF> arrow;
   };
 
   Workspace& workspace_;

@@ -155,8 +155,6 @@ TEST(TourOverlay, ANewStepGlidesRingArrowAndCardWhileResizesMoveThemAtOnce) {
   EXPECT_EQ(glide.state(), QAbstractAnimation::Stopped);  // starting a tour fades, it doesn't glide
   const QRectF ringBefore = f.overlay->shownRing();
   const QPointF cardBefore = f.overlay->callout()->pos();
-  const auto arrowBefore = f.overlay->shownArrowAnchor();
-  ASSERT_TRUE(arrowBefore);
 
   f.workspace->editor().setTour(TourStep::program);
   ASSERT_EQ(glide.state(), QAbstractAnimation::Running);
@@ -179,7 +177,11 @@ TEST(TourOverlay, ANewStepGlidesRingArrowAndCardWhileResizesMoveThemAtOnce) {
   const QPointF card = f.overlay->callout()->pos();
   EXPECT_NEAR(card.x(), (cardBefore.x() + cardAfter.x()) / 2, 1);
   EXPECT_NEAR(card.y(), (cardBefore.y() + cardAfter.y()) / 2, 1);
-  EXPECT_NEAR(f.overlay->shownArrowAnchor()->x(), (arrowBefore->x() + arrowAfter.x()) / 2, 1e-6);
+  // The arrow, already the new edge's, rides with the card.
+  ASSERT_TRUE(f.overlay->shownArrowAnchor());
+  const QPointF arrow = *f.overlay->shownArrowAnchor();
+  EXPECT_NEAR(arrow.x() - card.x(), arrowAfter.x() - cardAfter.x(), 1);
+  EXPECT_NEAR(arrow.y() - card.y(), arrowAfter.y() - cardAfter.y(), 1);
   glide.setCurrentTime(220);
   EXPECT_EQ(glide.state(), QAbstractAnimation::Stopped);
   EXPECT_EQ(f.overlay->shownRing(), ringAfter);
