@@ -1,6 +1,7 @@
 #include "app/onboarding/tour_overlay.hpp"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -83,7 +84,8 @@ class TourDecoration : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF spot = overlay_.spotlight();
+    painter.setOpacity(overlay_.opacity());
+    const QRectF spot = overlay_.shownRing();
     if (!spot.isEmpty()) {
       for (int i = 8; i >= 1; i -= 2) {  // the glow: widening, fading strokes
         painter.setPen(QPen(Theme::withOpacity(Theme::accent, 0.45 * (1.0 - i / 9.0) / 3), i));
@@ -94,8 +96,8 @@ class TourDecoration : public QWidget {
       painter.drawPath(roundedPath(spot.adjusted(1, 1, -1, -1), TourOverlay::holeRadius - 1));
     }
     const auto& placement = overlay_.placement();
-    if (placement.arrowAnchor) {
-      const QRectF frame = arrowFrame(placement.edge, {placement.arrowAnchor->x, placement.arrowAnchor->y});
+    if (const auto anchor = overlay_.shownArrowAnchor()) {
+      const QRectF frame = arrowFrame(placement.edge, *anchor);
       const QPainterPath path = arrowPath(placement.edge, frame);
       painter.setPen(Qt::NoPen);
       painter.setBrush(Theme::raised);
@@ -109,6 +111,45 @@ class TourDecoration : public QWidget {
  private:
   const TourOverlay& overlay_;
 };
+
+// The layer as it last looked, fading away over the window after the tour ended. The tour's
+// own widgets are gone at once, so nothing of it takes a click or a key while this fades.
+class FadingPicture : public QWidget {
+ public:
+  FadingPicture(QImage picture, double opacity, QWidget* parent)
+      : QWidget(parent), picture_(std::move(picture)), opacity_(opacity) {
+    setObjectName(QStringLiteral("tourOverlay.fadingOut"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    auto* fade = new QVariantAnimation(this);
+    fade->setDuration(TourOverlay::fadeMilliseconds);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(opacity_);
+    fade->setEndValue(0.0);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+      opacity_ = value.toDouble();
+      update();
+    });
+    connect(fade, &QAbstractAnimation::finished, this, &QObject::deleteLater);
+    setGeometry(parent->rect());
+    show();
+    raise();
+    fade->start();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setOpacity(opacity_);
+    painter.drawImage(QRectF(rect()), picture_);
+  }
+
+ private:
+  QImage picture_;
+  double opacity_;
+};
+
+QPointF lerp(QPointF a, QPointF b, double t) { return a + (b - a) * t; }
 
 }  // namespace
 
@@ -276,25 +317,139 @@ TourOverlay::TourOverlay(Workspace& workspace, const TourTargets& targets, QWidg
       targets_(targets),
       decoration_(new TourDecoration(*this, parent)),
       callout_(new TourCallout(workspace, parent)),
-      calloutSize_(currentSizes().length(304), 170) {
+      calloutSize_(currentSizes().length(304), 170),
+      calloutOpacity_(new QGraphicsOpacityEffect) {
   setObjectName(QStringLiteral("tourOverlay"));
   setAttribute(Qt::WA_NoSystemBackground);
+  // The card fades with the layer; the effect is off the rest of the time, so the card paints
+  // straight to the window.
+  calloutOpacity_->setEnabled(false);
+  callout_->setGraphicsEffect(calloutOpacity_);
+
+  glide_.setDuration(stepGlideMilliseconds);
+  glide_.setEasingCurve(QEasingCurve::InOutCubic);
+  glide_.setStartValue(0.0);
+  glide_.setEndValue(1.0);
+  connect(&glide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    glideProgress_ = value.toDouble();
+    applyGlide();
+  });
+  fade_.setDuration(fadeMilliseconds);
+  fade_.setEasingCurve(QEasingCurve::OutCubic);
+  fade_.setStartValue(0.0);
+  fade_.setEndValue(1.0);
+  connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    opacity_ = value.toDouble();
+    calloutOpacity_->setOpacity(opacity_);
+    calloutOpacity_->setEnabled(opacity_ < 1);
+    update();
+    decoration_->update();
+  });
+
   parent->installEventFilter(this);
   connect(&workspace_.editor(), &EditorState::tourChanged, this, &TourOverlay::tourChanged);
-  tourChanged();
-}
-
-void TourOverlay::tourChanged() {
+  // A tour already running when the window is made shows at once, without fading in.
   const auto step = workspace_.editor().tour();
   setVisible(step.has_value());
   decoration_->setVisible(step.has_value());
   callout_->setVisible(step.has_value());
+  if (step) {
+    shownStep_ = step;
+    callout_->setStep(*step);
+    relayout();
+  }
+}
+
+void TourOverlay::tourChanged() {
+  const auto step = workspace_.editor().tour();
   if (!step) {
+    fadeOut();
     calloutSize_ = QSizeF(currentSizes().length(304), 170);  // the next tour starts from the estimate
     return;
   }
+  if (!shownStep_) {
+    // A new tour: the previous one's picture, if still fading, gives way to it.
+    for (auto* picture : parentWidget()->findChildren<QWidget*>(QStringLiteral("tourOverlay.fadingOut"),
+                                                                Qt::FindDirectChildrenOnly))
+      delete picture;
+    glide_.stop();
+    glideProgress_ = 1;
+    opacity_ = 0;
+    calloutOpacity_->setOpacity(0);
+    calloutOpacity_->setEnabled(true);
+    show();
+    decoration_->show();
+    callout_->show();
+    fade_.stop();
+    fade_.start();
+  } else if (*shownStep_ != *step) {
+    glideFrom_ = {shownRing(), QPointF(callout_->pos())};
+    glide_.stop();
+    glideProgress_ = 0;
+    glide_.start();
+  }
+  shownStep_ = step;
   callout_->setStep(*step);
   relayout();
+}
+
+void TourOverlay::fadeOut() {
+  if (!shownStep_) return;
+  shownStep_.reset();
+  glide_.stop();
+  fade_.stop();
+  glideProgress_ = 1;
+  QWidget* host = parentWidget();
+  if (host && isVisible() && !host->size().isEmpty()) {
+    // The three layers as they look now, composed into one picture that fades alone.
+    const qreal ratio = host->devicePixelRatioF();
+    QImage picture(host->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    // Drawn whole; a layer still fading in fades out from where it had got to.
+    const double reached = opacity_;
+    opacity_ = 1;
+    calloutOpacity_->setEnabled(false);
+    for (QWidget* layer : {static_cast<QWidget*>(this), decoration_, static_cast<QWidget*>(callout_)})
+      layer->render(&picture, layer->pos(), QRegion(), QWidget::DrawChildren);
+    new FadingPicture(std::move(picture), reached, host);
+  }
+  hide();
+  decoration_->hide();
+  callout_->hide();
+  opacity_ = 1;
+  calloutOpacity_->setEnabled(false);
+}
+
+QPointF TourOverlay::finalCalloutOrigin() const { return {placement_.frame.x, placement_.frame.y}; }
+
+QRectF TourOverlay::shownRing() const {
+  if (glideProgress_ >= 1) return spotlight_;
+  const QRectF& a = glideFrom_.ring;
+  const QRectF& b = spotlight_;
+  // An empty end has no place of its own to glide from or to: the ring grows from, or shrinks
+  // into, the other end's centre.
+  const QRectF from = a.isEmpty() ? QRectF(b.center(), QSizeF(0, 0)) : a;
+  const QRectF to = b.isEmpty() ? QRectF(a.center(), QSizeF(0, 0)) : b;
+  const double t = glideProgress_;
+  return {lerp(from.topLeft(), to.topLeft(), t), QSizeF(from.width() + (to.width() - from.width()) * t,
+                                                      from.height() + (to.height() - from.height()) * t)};
+}
+
+std::optional<QPointF> TourOverlay::shownArrowAnchor() const {
+  if (!placement_.arrowAnchor) return std::nullopt;
+  const QPointF end(placement_.arrowAnchor->x, placement_.arrowAnchor->y);
+  if (glideProgress_ >= 1) return end;
+  // The arrow takes the new edge's shape at once, so it rides along with the card at the new
+  // edge's place on it rather than drifting across the card between the two edges.
+  return end + (lerp(glideFrom_.callout, finalCalloutOrigin(), glideProgress_) - finalCalloutOrigin());
+}
+
+void TourOverlay::applyGlide() {
+  const QPointF origin = glideProgress_ >= 1 ? finalCalloutOrigin()
+                                             : lerp(glideFrom_.callout, finalCalloutOrigin(), glideProgress_);
+  callout_->move(origin.toPoint());
+  decoration_->update();
 }
 
 bool TourOverlay::eventFilter(QObject* watched, QEvent* event) {
@@ -319,7 +474,8 @@ void TourOverlay::relayout() {
   placement_ = TourGeometry::placeCallout({calloutSize_.width(), calloutSize_.height()}, toRect(spotlight_),
                                           toRect(container), calloutEdges(*step), calloutGap, calloutMargin);
   const QRectF callout(placement_.frame.x, placement_.frame.y, calloutSize_.width(), calloutSize_.height());
-  callout_->move(callout.topLeft().toPoint());
+  // A glide under way heads for the new place; anything else moves there at once.
+  applyGlide();
 
   // The hole belongs to the window beneath: clicks there reach the panel.
   QRegion mask(host->rect());
@@ -344,7 +500,7 @@ void TourOverlay::paintEvent(QPaintEvent*) {
   dim.addRect(rect());
   if (!spotlight_.isEmpty()) dim.addPath(roundedPath(spotlight_, holeRadius));
   dim.setFillRule(Qt::OddEvenFill);
-  painter.fillPath(dim, QColor::fromRgbF(0, 0, 0, float(dimOpacity)));
+  painter.fillPath(dim, QColor::fromRgbF(0, 0, 0, float(dimOpacity * opacity_)));
 }
 
 void TourOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -6,8 +6,10 @@
 // steps' targets; the overlay follows `EditorState.tour` and changes nothing but the step (the
 // card's buttons). Clicks in the hole reach the panel beneath; the dimmed area swallows them.
 
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "core/editor/tour_geometry.hpp"
 #include "core/editor/tour_step.hpp"
 
+class QGraphicsOpacityEffect;
 class QLabel;
 
 namespace quorvale::app {
@@ -72,6 +75,8 @@ class TourOverlay : public QWidget {
   static constexpr double calloutGap = 16;
   static constexpr double calloutMargin = 12;
   static constexpr double dimOpacity = 0.62;
+  static constexpr int stepGlideMilliseconds = 220;
+  static constexpr int fadeMilliseconds = 180;
 
   // Covers `parent` entirely and follows its size; shown while the workspace's tour runs.
   TourOverlay(Workspace& workspace, const TourTargets& targets, QWidget* parent);
@@ -83,6 +88,16 @@ class TourOverlay : public QWidget {
   // Places everything again from the targets' current geometry.
   void relayout();
 
+  // Where the ring and the arrow are drawn now: the spotlight and the placement's anchor, or a
+  // point on the way to them while the stack glides to a new step.
+  QRectF shownRing() const;
+  std::optional<QPointF> shownArrowAnchor() const;
+  // The whole layer's opacity while the tour fades in.
+  double opacity() const { return opacity_; }
+  // A new step glides the ring, arrow and card over (0 → 1); a tour starting fades the layer in.
+  QVariantAnimation& glideAnimation() { return glide_; }
+  QVariantAnimation& fadeAnimation() { return fade_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -90,6 +105,15 @@ class TourOverlay : public QWidget {
 
  private:
   void tourChanged();
+  void fadeOut();
+  void applyGlide();
+  QPointF finalCalloutOrigin() const;
+
+  // Where a glide starts from: what was drawn when the step changed.
+  struct Shown {
+    QRectF ring;
+    QPointF callout;
+  };
 
   Workspace& workspace_;
   const TourTargets& targets_;
@@ -99,6 +123,13 @@ class TourOverlay : public QWidget {
   QRectF target_;
   QRectF spotlight_;
   CalloutPlacement placement_;
+  std::optional<TourStep> shownStep_;
+  Shown glideFrom_;
+  double glideProgress_ = 1;
+  double opacity_ = 1;
+  QVariantAnimation glide_;
+  QVariantAnimation fade_;
+  QGraphicsOpacityEffect* calloutOpacity_;
 };
 
 }  // namespace quorvale::app

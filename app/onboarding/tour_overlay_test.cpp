@@ -51,6 +51,17 @@ struct TourFixture : WorkspaceFixture {
   TourOverlay* overlay = nullptr;
 };
 
+// Brings a running animation to its end at once.
+void finish(QVariantAnimation& animation) {
+  if (animation.state() == QAbstractAnimation::Running) animation.setCurrentTime(animation.duration());
+}
+
+// The card sits on whole points: at the placement, rounded.
+void expectCardAt(const TourOverlay& overlay, QPointF place) {
+  EXPECT_NEAR(overlay.callout()->x(), place.x(), 0.5);
+  EXPECT_NEAR(overlay.callout()->y(), place.y(), 0.5);
+}
+
 bool inside(const QRectF& inner, const QRectF& outer) {
   return outer.contains(inner.topLeft()) && inner.right() <= outer.right() + 1e-9 &&
          inner.bottom() <= outer.bottom() + 1e-9;
@@ -106,6 +117,7 @@ TEST(TourOverlay, MissingOutsideAndCrampedTargets) {
 
 TEST(TourOverlay, TheHoleLetsClicksThroughAndTheDimmingEatsThem) {
   TourFixture f;
+  const QImage before = f.host.grab().toImage();
   f.flow().startTour(true);
   f.workspace->editor().setTour(TourStep::timeline);
   testing::processPendingEvents();
@@ -122,9 +134,113 @@ TEST(TourOverlay, TheHoleLetsClicksThroughAndTheDimmingEatsThem) {
   EXPECT_EQ(media->clicks, 0);
   EXPECT_EQ(f.workspace->editor().tour(), TourStep::timeline);
 
-  // The dimming is black at 62 %.
+  // Once faded in, the dimming is black at 62 %: what shows through is 38 % of the window.
+  finish(f.overlay->fadeAnimation());
   const QImage grab = f.host.grab().toImage();
-  EXPECT_NEAR(grab.pixelColor(onDim).alphaF(), 1.0, 0.01);
+  const QColor under = before.pixelColor(onDim), dimmed = grab.pixelColor(onDim);
+  EXPECT_NEAR(dimmed.alphaF(), 1.0, 0.01);
+  for (const auto& [shown, original] : {std::pair{dimmed.red(), under.red()}, std::pair{dimmed.green(), under.green()},
+                                        std::pair{dimmed.blue(), under.blue()}})
+    EXPECT_NEAR(shown, 0.38 * original, 2.0);
+  EXPECT_EQ(grab.pixelColor(inHole), before.pixelColor(inHole));
+}
+
+TEST(TourOverlay, ANewStepGlidesRingArrowAndCardWhileResizesMoveThemAtOnce) {
+  TourFixture f;
+  f.flow().startTour(true);
+  testing::processPendingEvents();
+  QVariantAnimation& glide = f.overlay->glideAnimation();
+  EXPECT_EQ(glide.duration(), 220);
+  EXPECT_EQ(glide.easingCurve().type(), QEasingCurve::InOutCubic);
+  EXPECT_EQ(glide.state(), QAbstractAnimation::Stopped);  // starting a tour fades, it doesn't glide
+  const QRectF ringBefore = f.overlay->shownRing();
+  const QPointF cardBefore = f.overlay->callout()->pos();
+
+  f.workspace->editor().setTour(TourStep::program);
+  ASSERT_EQ(glide.state(), QAbstractAnimation::Running);
+  // The hole, the placement and the record are the new step's at once.
+  const auto& entry = f.latest();
+  EXPECT_EQ(entry.step, TourStep::program);
+  EXPECT_EQ(f.overlay->spotlight(), entry.spotlight);
+  const QRectF ringAfter = entry.spotlight;
+  const QPointF cardAfter = entry.callout.topLeft();
+  const QPointF arrowAfter(f.overlay->placement().arrowAnchor->x, f.overlay->placement().arrowAnchor->y);
+
+  glide.setCurrentTime(0);
+  EXPECT_EQ(f.overlay->shownRing(), ringBefore);
+  EXPECT_EQ(QPointF(f.overlay->callout()->pos()), cardBefore);
+  glide.setCurrentTime(110);  // halfway along a curve symmetric about its middle
+  const QRectF ring = f.overlay->shownRing();
+  EXPECT_NEAR(ring.x(), (ringBefore.x() + ringAfter.x()) / 2, 1e-6);
+  EXPECT_NEAR(ring.width(), (ringBefore.width() + ringAfter.width()) / 2, 1e-6);
+  EXPECT_NEAR(ring.height(), (ringBefore.height() + ringAfter.height()) / 2, 1e-6);
+  const QPointF card = f.overlay->callout()->pos();
+  EXPECT_NEAR(card.x(), (cardBefore.x() + cardAfter.x()) / 2, 1);
+  EXPECT_NEAR(card.y(), (cardBefore.y() + cardAfter.y()) / 2, 1);
+  // The arrow, already the new edge's, rides with the card.
+  ASSERT_TRUE(f.overlay->shownArrowAnchor());
+  const QPointF arrow = *f.overlay->shownArrowAnchor();
+  EXPECT_NEAR(arrow.x() - card.x(), arrowAfter.x() - cardAfter.x(), 1);
+  EXPECT_NEAR(arrow.y() - card.y(), arrowAfter.y() - cardAfter.y(), 1);
+  glide.setCurrentTime(220);
+  EXPECT_EQ(glide.state(), QAbstractAnimation::Stopped);
+  EXPECT_EQ(f.overlay->shownRing(), ringAfter);
+  expectCardAt(*f.overlay, cardAfter);
+
+  // A resize re-places without gliding.
+  f.panels[std::size_t(rawValue(TourStep::program))]->setGeometry(284, 44, 700, 450);
+  f.host.resize(1440, 900);
+  testing::processPendingEvents();
+  EXPECT_EQ(glide.state(), QAbstractAnimation::Stopped);
+  EXPECT_EQ(f.overlay->shownRing(), f.latest().spotlight);
+  expectCardAt(*f.overlay, f.latest().callout.topLeft());
+}
+
+TEST(TourOverlay, TheLayerFadesInAndFadesOutWithoutHoldingTheWindow) {
+  TourFixture f;
+  // The media step spotlights the bin, its card beside it; the inspector lies under the dimming.
+  auto* inspector = f.panels[std::size_t(rawValue(TourStep::inspector))];
+  const QPoint onInspector = inspector->geometry().center();
+  f.flow().startTour(true);
+  QVariantAnimation& fade = f.overlay->fadeAnimation();
+  EXPECT_EQ(fade.duration(), 180);
+  EXPECT_EQ(fade.easingCurve().type(), QEasingCurve::OutCubic);
+  ASSERT_EQ(fade.state(), QAbstractAnimation::Running);
+  EXPECT_TRUE(f.overlay->isVisible());
+  EXPECT_EQ(f.host.childAt(onInspector), f.overlay);  // the dimming holds clicks from the start
+  fade.setCurrentTime(0);
+  EXPECT_EQ(f.overlay->opacity(), 0);
+  finish(fade);
+  EXPECT_EQ(f.overlay->opacity(), 1);
+
+  // Ending: the tour's layers go at once and a picture of them fades over the window.
+  f.workspace->editor().setTour(TourStep::timeline);
+  f.workspace->editor().setTour(std::nullopt);
+  EXPECT_FALSE(f.overlay->isVisible());
+  EXPECT_FALSE(f.overlay->callout()->isVisible());
+  auto* fading = f.host.findChild<QWidget*>("tourOverlay.fadingOut");
+  ASSERT_NE(fading, nullptr);
+  EXPECT_EQ(f.host.childAt(onInspector), inspector);  // clicks reach the window while it fades
+  auto* fadeOut = fading->findChild<QVariantAnimation*>();
+  ASSERT_NE(fadeOut, nullptr);
+  EXPECT_EQ(fadeOut->duration(), 180);
+  EXPECT_EQ(fadeOut->easingCurve().type(), QEasingCurve::OutCubic);
+  const QColor faded = f.host.grab().toImage().pixelColor(onInspector);
+  EXPECT_LT(faded.lightness(), QColor(f.host.palette().window().color()).lightness());
+
+  // A tour started again while the picture fades replaces it, and fades in from nothing.
+  f.flow().startTour(true);
+  testing::processPendingEvents();
+  EXPECT_EQ(f.host.findChild<QWidget*>("tourOverlay.fadingOut"), nullptr);
+  EXPECT_TRUE(f.overlay->isVisible());
+  EXPECT_EQ(fade.state(), QAbstractAnimation::Running);
+
+  // Left alone, the picture removes itself when faded.
+  f.workspace->editor().setTour(std::nullopt);
+  fadeOut = f.host.findChild<QWidget*>("tourOverlay.fadingOut")->findChild<QVariantAnimation*>();
+  finish(*fadeOut);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(f.host.findChild<QWidget*>("tourOverlay.fadingOut"), nullptr);
 }
 
 TEST(TourOverlay, TheCalloutWalksTheStepsAndDoneEndsTheTour) {

@@ -281,29 +281,80 @@ void IntentArt::paintEvent(QPaintEvent*) {
                    caption(template_));
 }
 
-ShapePreviewArt::ShapePreviewArt(QWidget* parent) : QWidget(parent) {}
+ShapePreviewGeometry interpolated(const ShapePreviewGeometry& from, const ShapePreviewGeometry& to,
+                                  double progress) {
+  const auto between = [progress](const QRectF& a, const QRectF& b) {
+    const auto at = [progress](double x, double y) { return x + (y - x) * progress; };
+    return QRectF(at(a.x(), b.x()), at(a.y(), b.y()), at(a.width(), b.width()), at(a.height(), b.height()));
+  };
+  return {between(from.canvas, to.canvas), between(from.photo, to.photo),
+          between(from.background, to.background)};
+}
+
+ShapePreviewArt::ShapePreviewArt(QWidget* parent) : QWidget(parent) {
+  animation_.setDuration(shapeChangeMilliseconds);
+  animation_.setEasingCurve(QEasingCurve::InOutCubic);
+  animation_.setStartValue(0.0);
+  animation_.setEndValue(1.0);
+  connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    progress_ = value.toDouble();
+    update();
+  });
+}
 
 void ShapePreviewArt::setValues(CanvasShape shape, FitMode fit, bool blurredBackground) {
+  if (hasValues_ && shape == shape_ && fit == fit_ && blurredBackground == blurred_) return;
+  const bool glide = hasValues_ && shape != shape_;
+  // A glide starts from what is on screen, so a second change mid-way turns without a jump.
+  const ShapePreviewGeometry shown = shownGeometry();
   shape_ = shape;
   fit_ = fit;
   blurred_ = blurredBackground;
+  hasValues_ = true;
+  if (glide) {
+    from_ = shown;
+    animation_.stop();
+    progress_ = 0;
+    animation_.start();
+  } else if (animation_.state() != QAbstractAnimation::Running) {
+    progress_ = 1;
+  }
   update();
+}
+
+ShapePreviewGeometry ShapePreviewArt::shownGeometry() const {
+  const auto target = shapePreviewGeometry(shape_, fit_, size());
+  return progress_ >= 1 ? target : interpolated(from_, target, progress_);
 }
 
 void ShapePreviewArt::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const auto geometry = shapePreviewGeometry(shape_, fit_, size());
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const auto target = shapePreviewGeometry(shape_, fit_, size());
+  const auto geometry = shownGeometry();
+  const qreal ratio = devicePixelRatioF();
+  // While gliding, the pictures of the larger end are scaled rather than drawn afresh at every
+  // step, so the caches keep a handful of sizes.
+  const auto larger = [&](const QRectF& end, const QRectF& start) {
+    return progress_ >= 1 || end.width() * end.height() >= start.width() * start.height() ? end : start;
+  };
   painter.save();
   painter.setClipRect(geometry.canvas);
   painter.fillRect(geometry.canvas, Qt::black);
   if (blurred_) {
-    const qreal ratio = devicePixelRatioF();
-    painter.drawImage(geometry.background,
-                      blurredScene((geometry.background.size() * ratio).toSize(), 0.3));
+    const QRectF source = larger(target.background, from_.background);
+    painter.drawImage(geometry.background, blurredScene((source.size() * ratio).toSize(), 0.3));
     painter.fillRect(geometry.canvas, QColor(0, 0, 0, 89));
   }
-  drawScene(painter, geometry.photo, 0.3);
+  if (progress_ >= 1) {
+    drawScene(painter, geometry.photo, 0.3);
+  } else {
+    const QRectF source = larger(target.photo, from_.photo);
+    const QSize pixels(std::max(1, int(std::ceil(source.width() * ratio))),
+                       std::max(1, int(std::ceil(source.height() * ratio))));
+    painter.drawImage(geometry.photo, SceneArt::image(pixels, 0.3));
+  }
   painter.restore();
   painter.setPen(QPen(Theme::withOpacity(Theme::accent, 0.9), 1.5));
   painter.setBrush(Qt::NoBrush);

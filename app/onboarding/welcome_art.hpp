@@ -7,10 +7,11 @@
 // text size.
 
 #include <QImage>
-#include <array>
 #include <QRectF>
 #include <QSizeF>
+#include <QVariantAnimation>
 #include <QWidget>
+#include <array>
 
 #include "core/base/pixel_size.hpp"
 #include "core/model/canvas_shape.hpp"
@@ -51,6 +52,9 @@ struct ShapePreviewGeometry {
   bool operator==(const ShapePreviewGeometry&) const = default;
 };
 ShapePreviewGeometry shapePreviewGeometry(CanvasShape shape, FitMode fit, QSizeF area);
+// The geometry `progress` of the way from `from` to `to` (0 gives `from`, 1 gives `to`).
+ShapePreviewGeometry interpolated(const ShapePreviewGeometry& from, const ShapePreviewGeometry& to,
+                                  double progress);
 
 class AspectGlyph : public QWidget {
  public:
@@ -80,10 +84,17 @@ class IntentArt : public QWidget {
   bool selected_ = false;
 };
 
+// A new shape glides in: the canvas, the photo and the background ease to their new sizes.
+// Fit and background changes show at once.
 class ShapePreviewArt : public QWidget {
  public:
+  static constexpr int shapeChangeMilliseconds = 250;
+
   explicit ShapePreviewArt(QWidget* parent = nullptr);
   void setValues(CanvasShape shape, FitMode fit, bool blurredBackground);
+  // What is drawn now: the values' geometry, or a step on the way to it while a shape glides.
+  ShapePreviewGeometry shownGeometry() const;
+  QVariantAnimation& shapeAnimation() { return animation_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -92,6 +103,10 @@ class ShapePreviewArt : public QWidget {
   CanvasShape shape_ = CanvasShape::landscape;
   FitMode fit_ = FitMode::fill;
   bool blurred_ = false;
+  bool hasValues_ = false;
+  ShapePreviewGeometry from_;
+  double progress_ = 1;
+  QVariantAnimation animation_;
 };
 
 // The numbered accent disc of the miniature and its legend.

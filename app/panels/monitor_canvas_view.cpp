@@ -1,5 +1,7 @@
 #include "app/panels/monitor_canvas_view.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,6 +9,7 @@
 
 #include <cmath>
 
+#include "app/kit/accessibility.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/panels/monitor_geometry.hpp"
@@ -15,10 +18,27 @@
 
 namespace quorvale::app {
 
+namespace {
+
+// Assistive technology presents the canvas as one picture, named by its accessible name.
+QAccessibleInterface* canvasAccessible(const QString&, QObject* object) {
+  auto* canvas = qobject_cast<MonitorCanvasView*>(object);
+  return canvas ? new QAccessibleWidget(canvas, QAccessible::Graphic) : nullptr;
+}
+
+}  // namespace
+
 MonitorCanvasView::MonitorCanvasView(Workspace* workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace), guides_(new SafeAreaGuidesView(this)) {
+  static const bool accessibleInstalled = [] {
+    QAccessible::installFactory(canvasAccessible);
+    return true;
+  }();
+  (void)accessibleInstalled;
   setObjectName(QStringLiteral("MonitorCanvasView"));
   setAccessibleName(QStringLiteral("Program monitor"));
+  // The guides only mark up the picture: nothing of them is presented on their own.
+  setKitAccessibleRole(guides_, KitRole::hidden);
   // Every pixel is painted: the background, then the picture over it.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::ClickFocus);
@@ -120,7 +140,9 @@ void MonitorCanvasView::showFrame(const QImage& image) {
 }
 
 const QImage& MonitorCanvasView::drawable(const QRectF& target) {
-  const double ratio = devicePixelRatioF();
+  // The same scale the picture's pixel size is reported at, so an override (the snapshot
+  // mode's 2 on a display of 1) keeps the picture sharp rather than halving it.
+  const double ratio = backingScale();
   const double deviceWidth = target.width() * ratio;
   const double deviceHeight = target.height() * ratio;
   if (image_.width() <= 2 * deviceWidth && image_.height() <= 2 * deviceHeight) return image_;

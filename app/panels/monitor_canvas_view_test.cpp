@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -94,6 +95,22 @@ TEST(MonitorCanvasView, FollowsTheWorkspacesZoomSequenceAndGuides) {
   EXPECT_EQ(canvas.imageFrame().height(), 572);
 }
 
+TEST(MonitorCanvasView, ReadsAsOnePictureToAssistiveTechnology) {
+  MonitorCanvasView canvas(nullptr);
+  canvas.resize(1000, 600);
+  canvas.setShowsGuides(true);
+  canvas.show();
+  testing::processPendingEvents();
+  ASSERT_TRUE(canvas.guidesView()->isVisible());
+  QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&canvas);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->role(), QAccessible::Graphic);
+  EXPECT_EQ(picture->text(QAccessible::Name), "Program monitor");
+  QAccessibleInterface* guides = QAccessible::queryAccessibleInterface(canvas.guidesView());
+  ASSERT_NE(guides, nullptr);
+  EXPECT_TRUE(guides->state().invisible);
+}
+
 TEST(MonitorCanvasView, TheNewestCanvasReceivesFramesAndAnOlderOneLeavesItAlone) {
   ScopedBackingScale scale(2);
   WorkspaceFixture f(testing::timeline(2));
@@ -156,6 +173,36 @@ TEST(MonitorCanvasView, PaintsTheBackgroundTheLatestFrameAndBlackBeforeTheFirst)
   }
   canvas.showFrame(QImage());  // no picture: black again
   EXPECT_TRUE(near(grab(canvas).pixel(500, 300), Qt::black));
+}
+
+// How much a row of the picture still varies: fine detail kept, or averaged away.
+int rowContrast(const QImage& image, int y, int from, int to) {
+  int low = 255, high = 0;
+  for (int x = from; x < to; ++x) {
+    const int level = qRed(image.pixel(x, y));
+    low = std::min(low, level);
+    high = std::max(high, level);
+  }
+  return high - low;
+}
+
+TEST(MonitorCanvasView, AFrameUpToTwiceTheDevicePictureIsDrawnDirectlyAtTheBackingScale) {
+  // 4K in a 972 × 548 picture at scale 2 (1944 × 1096 device pixels): under twice the picture,
+  // so drawn as it is, even when the widget itself sits on a display of ratio 1. Two-pixel
+  // stripes survive that; a copy made for ratio 1 would have averaged them to grey.
+  ScopedBackingScale scale(2);
+  MonitorCanvasView canvas(nullptr);
+  canvas.resize(1000, 600);
+  canvas.relayout();
+  QImage stripes(3840, 2160, QImage::Format_RGB32);
+  for (int x = 0; x < stripes.width(); ++x)
+    for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, (x / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  canvas.showFrame(stripes);
+  QImage target(QSize(1000, 600) * 2, QImage::Format_ARGB32_Premultiplied);
+  target.setDevicePixelRatio(2);
+  target.fill(Qt::transparent);
+  canvas.render(&target);
+  EXPECT_GT(rowContrast(target, 600, 100, 1900), 128);
 }
 
 TEST(SafeAreaGuidesView, DrawsStrokesShadingLabelsAndCrossOnlyWhereThereIsRoom) {

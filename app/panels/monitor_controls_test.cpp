@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/kit/kit_buttons.hpp"
@@ -49,6 +52,35 @@ TEST(MonitorControls, EveryQualityChoiceIsStoredAndRendersTheFrameAgain) {
   EXPECT_EQ(item(quality, "Half Resolution")->data().toString(), "half");
   EXPECT_TRUE(item(quality, "Half Resolution")->isChecked());
   EXPECT_FALSE(item(quality, "Auto (Match Monitor)")->isChecked());
+}
+
+// The file as other tools read it: the stored choice is the plain case name under its key.
+TEST(MonitorControls, HalfResolutionIsStoredInThePreferencesFileAsJqReadsIt) {
+  const QString jq = QStandardPaths::findExecutable(QStringLiteral("jq"));
+  if (jq.isEmpty()) GTEST_SKIP() << "jq is not installed";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::filesystem::path file = folder.filePath(QStringLiteral("preferences.json")).toStdString();
+  WorkspaceFixture f;  // the renderer and the thumbnail store
+  Preferences onDisk(file, std::chrono::milliseconds(0));
+  QuorvaleDocument document(testing::timeline(3));
+  WorkspaceOptions options;
+  options.playback.timer = false;
+  options.playback.render = [](std::int64_t, const RenderPlan&, PixelSize) {
+    return QImage(4, 4, QImage::Format_RGBA8888);
+  };
+  options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize, std::stop_token) {};
+  options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
+  Workspace workspace(document, onDisk, f.thumbnails, f.renderer, options);
+  MonitorControls controls(&workspace, 0, std::make_shared<MonitorActions>());
+  item(controls.qualityMenu()->items(), "Half Resolution")->trigger();
+  onDisk.flush();
+
+  QProcess reader;
+  reader.start(jq, {QStringLiteral("-r"), QStringLiteral(".monitorQuality"), QString::fromStdString(file.string())});
+  ASSERT_TRUE(reader.waitForFinished(10000));
+  EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  EXPECT_EQ(reader.readAllStandardOutput().trimmed().toStdString(), "half");
 }
 
 TEST(MonitorControls, ZoomItemsKeepTheCurrentZoomAndSwitchToTheOther) {
