@@ -42,6 +42,23 @@ TEST(InspectorMenu, FacesGroupsAndReselection) {
   EXPECT_EQ(chosen, (std::vector<int>{1, 2}));
 }
 
+TEST(InspectorMenu, ShowsAnUnlistedChoiceAndTakesNewTitles) {
+  InspectorMenu menu(QStringLiteral("Preset"), {{QStringLiteral("Small"), QStringLiteral("Large")}});
+  menu.setUnlistedSelection(QStringLiteral("Custom"));
+  EXPECT_EQ(menu.faceText(), QStringLiteral("Custom"));
+  EXPECT_EQ(kitAccessibleValue(&menu), QStringLiteral("Custom"));
+  for (QAction* action : menu.popup()->actions()) EXPECT_FALSE(action->isChecked());
+  menu.setSections({{QStringLiteral("Small (2)"), QStringLiteral("Large (4)")}});
+  EXPECT_EQ(menu.faceText(), QStringLiteral("Custom"));  // retitling keeps what is shown
+  menu.setSelection(Mixed<int>::uniform(1));
+  EXPECT_EQ(menu.faceText(), QStringLiteral("Large (4)"));
+  menu.setSections({{QStringLiteral("Small"), QStringLiteral("Large")}});
+  EXPECT_EQ(menu.faceText(), QStringLiteral("Large"));
+  EXPECT_TRUE(menu.popup()->actions()[1]->isChecked());
+  menu.setSelection(Mixed<int>::uniform(7));  // no such option
+  EXPECT_EQ(menu.faceText(), QStringLiteral("\u2014"));
+}
+
 TEST(SegmentedPicker, ReportsEveryClickAndMarksOnlyAUniformChoice) {
   SegmentedPicker picker(QStringLiteral("Direction"), {QStringLiteral("Left"), QStringLiteral("Right")});
   picker.resize(160, 22);
