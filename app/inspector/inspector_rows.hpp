@@ -23,6 +23,8 @@ class ElidedLabel : public QLabel {
   explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
   void setFullText(const QString& text);
   const QString& fullText() const { return full_; }
+  // As wide as the whole text, and willing to shrink to nothing.
+  QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:

@@ -288,6 +288,8 @@ QWidget* OverlaysInspector::makeWatermarkRows() {
   onColumn->addWidget(new PropertyRow(QStringLiteral("Type"), kind));
 
   auto* image = new QWidget;
+  // The name takes the row's width, so the row fills it rather than keeping its hint.
+  image->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* imageLayout = new QHBoxLayout(image);
   imageLayout->setContentsMargins(0, 0, 0, 0);
   imageLayout->setSpacing(6);
