@@ -2,6 +2,8 @@
 
 // The inspector panel shown on one tab over a test workspace, and typing into its fields.
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>

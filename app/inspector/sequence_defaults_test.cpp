@@ -138,6 +138,20 @@ TEST(SequenceDefaults, EditsAreNamedStepsWithTheirLimits) {
   }
 }
 
+TEST(SequenceDefaults, TextThatIsNoFiniteNumberRevertsAndStoresNothing) {
+  Project project = testing::timeline(2);
+  project.sequence.background = Background::blur(0.05, 0.35);
+  for (const char* typed : {"nan", "inf", "-inf", "1e400", "abc"}) {
+    for (const char* field : {"Blur", "Darken", "Fade in in frames", "Length in frames"}) {
+      SequenceTab tab(project);
+      NumberField* number = tab.find<NumberField>(field);
+      testing::typeInto(number, typed);
+      EXPECT_TRUE(tab.f.steps().empty()) << field << " " << typed;
+      EXPECT_EQ(tab.sequence(), project.sequence) << field << " " << typed;
+    }
+  }
+}
+
 TEST(SequenceDefaults, FadesSummaryAndResetFollowTheLengths) {
   SequenceTab tab;
   SectionHost* fades = tab.inspector()->fades();
