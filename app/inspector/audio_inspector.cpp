@@ -94,6 +94,7 @@ AudioInspector::AudioInspector(Workspace& workspace, QWidget* parent)
   level.reset = [this] { workspace_.resetSoundtrackLevel(QStringLiteral("Reset Level")); };
   level.content = [this] { return makeLevelRows(); };
   level_ = new SectionHost(std::move(level), layout_, this);
+  addTimingAndFit();
   layout_->addStretch(1);
 
   connect(&workspace_, &Workspace::projectChanged, this, &AudioInspector::scheduleRefresh);
@@ -146,6 +147,8 @@ void AudioInspector::refreshNow() {
   empty_->setVisible(!soundtrack);
   card_->setVisible(soundtrack.has_value());
   level_->setVisible(soundtrack.has_value());
+  timing_->setVisible(soundtrack.has_value());
+  fit_->setVisible(soundtrack.has_value());
   if (!soundtrack) return;
 
   offline_ = !QFileInfo(QString::fromStdString(soundtrack->path)).isReadable();
@@ -166,6 +169,7 @@ void AudioInspector::refreshNow() {
   if (auto* caption = muteCaption_.data())
     caption->setText(soundtrack->muted ? QStringLiteral("Muted: not played or exported")
                                        : QStringLiteral("Plays and exports"));
+  refreshTimingAndFit(*soundtrack);
 }
 
 }  // namespace quorvale::app

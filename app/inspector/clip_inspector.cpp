@@ -55,6 +55,11 @@ std::optional<std::size_t> positionOf(const Project& project, const Uuid& id) {
 // The fit menu's options: the sequence default, then the three modes.
 int fitChoice(const Clip& clip) { return clip.fit ? 1 + static_cast<int>(*clip.fit) : 0; }
 
+std::vector<std::vector<QString>> fitSections(FitMode defaultFit) {
+  return {{QStringLiteral("Sequence Default (") + qtext(title(defaultFit)) + QStringLiteral(")")},
+          {QStringLiteral("Fit"), QStringLiteral("Fill"), QStringLiteral("Stretch")}};
+}
+
 QWidget* letterPair(const QString& letter, NumberField* field) {
   auto* pair = new QWidget;
   auto* row = new QHBoxLayout(pair);
@@ -253,12 +258,7 @@ void ClipInspector::wireSlider(SliderField* slider, const QString& name,
 }
 
 InspectorMenu* ClipInspector::makeFitMenu() {
-  const FitMode defaultFit = workspace_.sequence().defaultFit;
-  auto* menu = new InspectorMenu(
-      QStringLiteral("Fit"),
-      {{QStringLiteral("Sequence Default (") + qtext(title(defaultFit)) + QStringLiteral(")")},
-       {QStringLiteral("Fit"), QStringLiteral("Fill"), QStringLiteral("Stretch")}});
-  menu->setProperty("defaultFit", static_cast<int>(defaultFit));
+  auto* menu = new InspectorMenu(QStringLiteral("Fit"), fitSections(workspace_.sequence().defaultFit));
   menu->setObjectName(QStringLiteral("inspector.field.Fit"));
   menu->onSelect = [this](int choice) {
     const std::optional<FitMode> fit =
@@ -398,22 +398,9 @@ void ClipInspector::refreshFraming(const std::vector<Clip>& clips) {
       clips, [](const Clip& c) { return c.fit.has_value() || !c.transform.isIdentity(); });
   framing_->setState(summary, canReset);
 
-  if (fit_) {
-    // The first option names the sequence's default fit, so a new default makes a new menu.
-    InspectorMenu* menu = fit_;
-    if (menu->property("defaultFit").toInt() != static_cast<int>(sequence.defaultFit)) {
-      auto* row = qobject_cast<PropertyRow*>(menu->parentWidget());
-      auto* fresh = makeFitMenu();
-      if (row && row->parentWidget()) {
-        auto* rowLayout = row->parentWidget()->layout();
-        auto* freshRow = new PropertyRow(QStringLiteral("Fit"), fresh);
-        delete rowLayout->replaceWidget(row, freshRow);
-        row->deleteLater();
-        row->hide();
-      }
-      menu = fresh;
-      fit_ = fresh;
-    }
+  if (auto* menu = fit_.data()) {
+    // The first option names the sequence's default fit.
+    menu->setSections(fitSections(sequence.defaultFit));
     menu->setSelection(mixedOf<int>(clips, fitChoice));
   }
   if (auto* w = scale_.data())

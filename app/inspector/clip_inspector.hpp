@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/inspector/overlay_style_rows.hpp"
 #include "app/inspector/tab_inspector.hpp"
 
 #include <vector>
@@ -25,6 +26,7 @@ class InspectorMenu;
 class InspectorNote;
 class InspectorTextField;
 class NumberField;
+class OverlayStyleRows;
 class SectionHost;
 class SegmentedPicker;
 class SliderField;
@@ -106,6 +108,7 @@ class ClipInspector : public TabInspector {
   QPointer<InspectorNote> lengthNote_;
   QPointer<QWidget> removeTransition_;
   QPointer<InspectorTextField> captionText_;
+  QPointer<OverlayStyleRows> captionStyle_;
 };
 
 }  // namespace quorvale::app

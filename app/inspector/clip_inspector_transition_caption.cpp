@@ -7,16 +7,21 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 
 #include "app/inspector/clip_inspector.hpp"
 #include "app/inspector/duration_fields.hpp"
+#include "app/inspector/inspector_rows.hpp"
 #include "app/inspector/inspector_text.hpp"
+#include "app/inspector/overlay_style_rows.hpp"
 #include "app/inspector/section_host.hpp"
 #include "app/kit/choice_controls.hpp"
+#include "app/kit/color_swatches.hpp"
 #include "app/kit/inspector_note.hpp"
 #include "app/kit/inspector_text_field.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/property_row.hpp"
+#include "app/kit/slider_field.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
 
@@ -222,6 +227,11 @@ void ClipInspector::refreshTransition(const std::vector<Clip>& clips, bool stand
 }
 
 QWidget* ClipInspector::makeCaptionRows() {
+  auto* rows = new QWidget;
+  auto* column = new QVBoxLayout(rows);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+
   auto* field = new InspectorTextField(QStringLiteral("Caption text"), true);
   field->setPrompt(QStringLiteral("Add a caption…"));
   field->onChange = [this](const QString& text) {
@@ -235,9 +245,50 @@ QWidget* ClipInspector::makeCaptionRows() {
                                               });
   };
   captionText_ = field;
+  column->addWidget(new PropertyRow(QStringLiteral("Text"), field, Qt::AlignTop));
+
+  // A clip without a caption is edited as the default caption with the one value changed.
+  const auto editCaptions = [this](const QString& name, std::function<void(Caption&)> change) {
+    workspace_.applyToSelectedClips(name, [change](Clip& clip) {
+      Caption caption = clip.caption.value_or(Caption{});
+      change(caption);
+      clip.caption = caption;
+    });
+  };
+  auto* style = new OverlayStyleRows(
+      {QStringLiteral("Caption position"), QStringLiteral("Caption colour")}, {0.02, 0.15});
+  style->position()->onSelect = [editCaptions](OverlayPosition position) {
+    editCaptions(QStringLiteral("Move Caption"), [position](Caption& c) { c.position = position; });
+  };
+  const QString changeSize = QStringLiteral("Change Caption Size");
+  wireSliderSteps(style->size(), workspace_, changeSize, [editCaptions, changeSize](double value) {
+    const double size = std::isnan(value) ? Caption::minimumSize
+                                          : std::clamp(value, Caption::minimumSize, Caption::maximumSize);
+    editCaptions(changeSize, [size](Caption& c) { c.size = size; });
+  });
+  style->colour()->onChange = [this](RGBA colour) {
+    workspace_.applyCoalescedToInspectedClips(QStringLiteral("caption.color"),
+                                              QStringLiteral("Change Caption Colour"),
+                                              [colour](Clip& clip) {
+                                                Caption caption = clip.caption.value_or(Caption{});
+                                                caption.color = colour;
+                                                clip.caption = caption;
+                                              });
+  };
+  connect(style->backing(), &QAbstractButton::clicked, this, [this, editCaptions] {
+    const std::vector<Clip> clips = workspace_.selectedClips();
+    const bool anyBare = std::ranges::any_of(
+        clips, [](const Clip& c) { return !c.caption.value_or(Caption{}).backing; });
+    editCaptions(anyBare ? QStringLiteral("Add Caption Backing")
+                         : QStringLiteral("Remove Caption Backing"),
+                 [anyBare](Caption& c) { c.backing = anyBare; });
+  });
+  captionStyle_ = style;
+  column->addWidget(style);
+
   dirty_ = true;
   QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
-  return new PropertyRow(QStringLiteral("Text"), field, Qt::AlignTop);
+  return rows;
 }
 
 void ClipInspector::refreshCaption(const std::vector<Clip>& clips) {
@@ -256,6 +307,26 @@ void ClipInspector::refreshCaption(const std::vector<Clip>& clips) {
       const QString shown = qtext(text.value().value_or(std::string()));
       if (field->draft() != shown) field->setText(shown);
     }
+  }
+  if (auto* style = captionStyle_.data()) {
+    std::vector<Caption> filled;
+    filled.reserve(clips.size());
+    for (const Clip& clip : clips) filled.push_back(clip.caption.value_or(Caption{}));
+    const auto of = [&](auto value) {
+      using T = decltype(value(filled.front()));
+      std::vector<T> values;
+      values.reserve(filled.size());
+      for (const Caption& c : filled) values.push_back(value(c));
+      return Mixed<T>::of(values);
+    };
+    const auto backed = std::ranges::count_if(filled, [](const Caption& c) { return c.backing; });
+    style->setValues(of([](const Caption& c) { return c.position; }),
+                     of([](const Caption& c) { return double{c.size}; }),
+                     of([](const Caption& c) { return c.color; }),
+                     backed == 0 ? std::optional(false)
+                                 : backed == static_cast<std::ptrdiff_t>(filled.size())
+                                       ? std::optional(true)
+                                       : std::nullopt);
   }
 }
 

@@ -47,17 +47,13 @@ DurationFields::DurationFields(const QString& label, bool allowsZero, QWidget* p
 
   // Both fields hand over frame counts: the seconds field's range and value stay in seconds,
   // so its parse converts the frames back and its commit forward again.
-  // Text that reads as no duration answers NaN rather than nothing: the field would read
-  // nothing as a plain number of its own ("0" would become one frame), but NaN puts the
-  // text back.
-  constexpr double unreadable = std::numeric_limits<double>::quiet_NaN();
   frames_->setParse([this](const QString& text) -> std::optional<double> {
     if (auto frames = parse(text, false)) return static_cast<double>(*frames);
-    return unreadable;
+    return std::nullopt;
   });
   seconds_->setParse([this](const QString& text) -> std::optional<double> {
     if (auto frames = parse(text, true)) return secondsOf(*frames, rate_);
-    return unreadable;
+    return std::nullopt;
   });
   frames_->setOnCommit([this](double value) {
     if (commit_) commit_(static_cast<std::int64_t>(std::llround(value)));

@@ -1,9 +1,7 @@
 #pragma once
 
-// Keeps one inspector section in a layout and updates its header in place. The section's
-// summary only shows while it is collapsed, when it has no rows, so a changed summary remakes
-// the collapsed section and never a control being dragged or typed into; an expanded section
-// keeps the summary for its next collapse.
+// Keeps one inspector section in a layout and updates its header in place: the summary (shown
+// while the section is collapsed), the reset and apply-to-all states and the title.
 
 #include <QObject>
 
@@ -19,9 +17,8 @@ class SectionHost : public QObject {
   Q_OBJECT
 
  public:
-  // `options.content` builds the rows each time the section expands.
-  // `makeAccessory`, when given, makes the header accessory for each section made (a remade
-  // section takes its accessory with it).
+  // `options.content` builds the rows each time the section expands; `makeAccessory`, when
+  // given, makes the header accessory.
   SectionHost(InspectorSectionOptions options, QVBoxLayout* layout, QObject* parent = nullptr,
               std::function<QWidget*()> makeAccessory = {});
 
@@ -30,18 +27,11 @@ class SectionHost : public QObject {
   const QString& summary() const { return options_.summary; }
   QWidget* accessory() const { return options_.headerAccessory; }
   void setVisible(bool visible);
-  // A new title remakes the section, rows included: only for a change of what is inspected.
   void setTitle(const QString& title);
 
  private:
-  void remakeIfStale();
-  void remake();
-
-  std::function<QWidget*()> makeAccessory_;
   InspectorSectionOptions options_;
-  QVBoxLayout* layout_;
   InspectorSection* section_;  // a child of the layout's widget, which outlives this host
-  QString shownSummary_;
 };
 
 }  // namespace quorvale::app

@@ -28,14 +28,10 @@ namespace quorvale::app {
 namespace {
 
 int presetCount() { return static_cast<int>(SequencePreset::all().size()); }
-
-// The preset menu's options: every preset, "Match First Image", then "Custom", which names a
-// size no preset has (the menu shows only options, so it is one; choosing it does nothing).
-int customChoice() { return presetCount() + 1; }
-
+// The preset menu's options: every preset, then "Match First Image". A size no preset has
+// shows as "Custom" on the menu's face and is not offered as an item.
 std::vector<std::vector<QString>> presetSections() {
   std::vector<std::vector<QString>> sections(3);
-  sections.reserve(4);
   int n = 0;
   for (const SequencePreset& preset : SequencePreset::all()) {
     sections[n < 3 ? 0 : 1].push_back(qtext(preset.name) + QStringLiteral(" — ") +
@@ -43,7 +39,6 @@ std::vector<std::vector<QString>> presetSections() {
     ++n;
   }
   sections[2].push_back(QStringLiteral("Match First Image"));
-  sections.push_back({QStringLiteral("Custom")});
   return sections;
 }
 
@@ -98,10 +93,11 @@ SequenceInspector::SequenceInspector(Workspace& workspace, QWidget* parent)
   timing.reset = [this] { workspace_.resetSequenceTiming(); };
   timing.content = [this] { return makeTimingRows(); };
   timing_ = new SectionHost(std::move(timing), layout_, this);
+  addDefaultsSections();
   layout_->addStretch(1);
 
   for (auto signal : {&Workspace::projectChanged, &Workspace::sequenceChanged,
-                      &Workspace::timelineChanged})
+                      &Workspace::timelineChanged, &Workspace::missingAssetIDsChanged})
     connect(&workspace_, signal, this, &SequenceInspector::scheduleRefresh);
   EditorState& editor = workspace_.editor();
   for (auto signal : {&EditorState::aspectLockedChanged, &EditorState::showsCustomFrameRateChanged,
@@ -116,6 +112,10 @@ void SequenceInspector::refreshNow() {
   dirty_ = false;
   refreshCanvas();
   refreshTiming();
+  refreshFraming();
+  refreshFades();
+  refreshNewClips();
+  refreshSummary();
 }
 
 // --- Canvas --------------------------------------------------------------------------------------
@@ -197,13 +197,16 @@ void SequenceInspector::refreshCanvas() {
   canvas_->setState(QStringLiteral("%1 × %2 · ").arg(w).arg(h) + aspect,
                     w != std::int64_t{fresh.width} || h != std::int64_t{fresh.height});
   if (auto* menu = preset_.data()) {
-    int choice = customChoice();
+    std::optional<int> choice;
     if (auto match = SequencePreset::matching(w, h)) {
       const auto presets = SequencePreset::all();
-      for (std::size_t i = 0; i < presets.size(); ++i)
+      for (std::size_t i = 0; i < presets.size() && !choice; ++i)
         if (presets[i].id == match->id) choice = static_cast<int>(i);
     }
-    menu->setSelection(Mixed<int>::uniform(choice));
+    if (choice)
+      menu->setSelection(Mixed<int>::uniform(*choice));
+    else
+      menu->setUnlistedSelection(QStringLiteral("Custom"));
   }
   if (auto* field = width_.data()) field->setValue(Mixed<double>::uniform(static_cast<double>(w)));
   if (auto* field = height_.data()) field->setValue(Mixed<double>::uniform(static_cast<double>(h)));
@@ -225,12 +228,19 @@ QWidget* SequenceInspector::makeTimingRows() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
 
-  auto* rateHolder = new QWidget;
-  auto* rateBox = new QHBoxLayout(rateHolder);
-  rateBox->setContentsMargins(0, 0, 0, 0);
-  rateHolder->setProperty("customTitle", QString());
-  rateHolder_ = rateHolder;
-  column->addWidget(new PropertyRow(QStringLiteral("Frame rate"), rateHolder));
+  auto* rateMenu = new InspectorMenu(QStringLiteral("Frame rate"), {});
+  rateMenu->setObjectName(QStringLiteral("inspector.field.Frame rate"));
+  const int standardCount = static_cast<int>(FrameRate::standardRates().size());
+  rateMenu->onSelect = [this, standardCount](int choice) {
+    if (choice >= standardCount) {
+      workspace_.editor().setShowsCustomFrameRate(true);
+      return;
+    }
+    workspace_.editor().setShowsCustomFrameRate(false);
+    workspace_.changeFrameRate(FrameRate::standardRates()[static_cast<std::size_t>(choice)]);
+  };
+  rate_ = rateMenu;
+  column->addWidget(new PropertyRow(QStringLiteral("Frame rate"), rateMenu));
 
   auto* custom = new NumberField(QStringLiteral("Custom frame rate"));
   custom->setUnit(QStringLiteral("fps"));
@@ -317,34 +327,13 @@ void SequenceInspector::refreshTiming() {
 
   const auto standard = standardRateIndex(rate);
   const bool custom = !standard || editor.showsCustomFrameRate();
-  if (auto* row = customRow_.data()) {
-    row->setVisible(custom);
-    // The rate menu's last option names the current rate, so a new rate makes a new menu.
-    QWidget* rateHolder = rateHolder_.data();
-    const QString customTitle =
-        QStringLiteral("Custom (") + qtext(rate.description()) + QStringLiteral(")");
-    if (rateHolder && rateHolder->property("customTitle").toString() != customTitle) {
-      std::vector<QString> titles;
-      for (const FrameRate& r : FrameRate::standardRates()) titles.push_back(qtext(r.description()));
-      auto* menu = new InspectorMenu(QStringLiteral("Frame rate"), {titles, {customTitle}});
-      menu->setObjectName(QStringLiteral("inspector.field.Frame rate"));
-      const int count = static_cast<int>(titles.size());
-      menu->onSelect = [this, count](int choice) {
-        if (choice >= count) {
-          workspace_.editor().setShowsCustomFrameRate(true);
-          return;
-        }
-        workspace_.editor().setShowsCustomFrameRate(false);
-        workspace_.changeFrameRate(FrameRate::standardRates()[static_cast<std::size_t>(choice)]);
-      };
-      if (auto* old = rate_.data()) {
-        old->hide();
-        old->deleteLater();
-      }
-      rateHolder->layout()->addWidget(menu);
-      rateHolder->setProperty("customTitle", customTitle);
-      rate_ = menu;
-    }
+  if (auto* row = customRow_.data()) row->setVisible(custom);
+  if (auto* menu = rate_.data()) {
+    // The last option names the current rate.
+    std::vector<QString> titles;
+    for (const FrameRate& r : FrameRate::standardRates()) titles.push_back(qtext(r.description()));
+    menu->setSections(
+        {titles, {QStringLiteral("Custom (") + qtext(rate.description()) + QStringLiteral(")")}});
   }
   if (auto* menu = rate_.data())
     menu->setSelection(Mixed<int>::uniform(

@@ -4,6 +4,9 @@
 #include <QActionGroup>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/kit/accessibility.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
@@ -74,17 +77,42 @@ void InspectorMenu::rebuild() {
 }
 
 void InspectorMenu::setSelection(Mixed<int> selection) {
+  // An index past the options names none of them.
+  if (const auto chosen = selection.value();
+      chosen && (*chosen < 0 || *chosen >= static_cast<int>(titles_.size())))
+    selection = Mixed<int>::none();
   selection_ = selection;
+  unlisted_.reset();
   rebuild();
-  const auto chosen = selection_.value();
-  setKitAccessibleValue(this, chosen ? titles_.at(static_cast<std::size_t>(*chosen))
-                              : selection_.isMixed() ? QStringLiteral("Mixed")
-                                                     : QString());
+  setKitAccessibleValue(this, selection_.value() || unlisted_ ? faceText()
+                              : selection_.isMixed()           ? QStringLiteral("Mixed")
+                                                               : QString());
   update();
+}
+
+void InspectorMenu::setUnlistedSelection(const QString& title) {
+  setSelection(Mixed<int>::none());
+  unlisted_ = title;
+  setKitAccessibleValue(this, title);
+  update();
+}
+
+void InspectorMenu::setSections(std::vector<std::vector<QString>> sections) {
+  if (sections == sections_) return;
+  sections_ = std::move(sections);
+  titles_.clear();
+  for (const auto& group : sections_) titles_.insert(titles_.end(), group.begin(), group.end());
+  if (unlisted_) {
+    rebuild();
+    update();
+  } else {
+    setSelection(selection_);
+  }
 }
 
 QString InspectorMenu::faceText() const {
   if (const auto chosen = selection_.value()) return titles_.at(static_cast<std::size_t>(*chosen));
+  if (unlisted_) return *unlisted_;
   return selection_.isMixed() ? QStringLiteral("Mixed") : QStringLiteral("\u2014");
 }
 
@@ -95,7 +123,7 @@ void InspectorMenu::paintEvent(QPaintEvent*) {
   if (!isEnabled()) painter.setOpacity(0.4);
   paintRoundedRect(painter, QRectF(rect()), 4, Theme::raised, Theme::separator);
   const Sizes sizes = currentSizes();
-  const bool uniform = selection_.value().has_value();
+  const bool uniform = selection_.value().has_value() || unlisted_.has_value();
   const double chevron = sizes.font(8);
   const QRectF text = QRectF(rect()).adjusted(7, 0, -7 - chevron - 2, 0);
   painter.setFont(KitFonts::font(this, sizes.font(11), FontWeight::regular, !uniform));
@@ -155,7 +183,18 @@ void SegmentedPicker::setSelection(Mixed<int> selection) {
   }
 }
 
-QSize SegmentedPicker::sizeHint() const { return {60 * static_cast<int>(titles_.size()), currentSizes().length(22)}; }
+QSize SegmentedPicker::sizeHint() const {
+  // Every segment gets the width of the widest title as the chosen one draws it, so no title
+  // has to shrink or be cut while the row has room.
+  const Sizes sizes = currentSizes();
+  double widest = sizes.font(10.5) + 12;
+  if (symbols_.empty()) {
+    const QFontMetricsF metrics(KitFonts::font(this, sizes.font(11), FontWeight::semibold));
+    for (const QString& title : titles_) widest = std::max(widest, metrics.horizontalAdvance(title) + 16);
+  }
+  const int n = static_cast<int>(titles_.size());
+  return {static_cast<int>(std::ceil(widest * n)) + 4 + std::max(0, n - 1), sizes.length(22)};
+}
 
 void SegmentedPicker::resizeEvent(QResizeEvent*) { place(); }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,12 @@ class InspectorMenu : public QPushButton {
 
   void setSelection(Mixed<int> selection);
   const Mixed<int>& selection() const { return selection_; }
-  // The text on the face: the chosen title, "Mixed" or an em dash.
+  // Shows a choice the menu does not offer (a size no preset has, say): the face reads
+  // `title` and no item is marked, until the next selection.
+  void setUnlistedSelection(const QString& title);
+  // New option titles by group, the selection kept by index.
+  void setSections(std::vector<std::vector<QString>> sections);
+  // The text on the face: the chosen or unlisted title, "Mixed" or an em dash.
   QString faceText() const;
   QMenu* popup() const { return menu_; }
   QSize sizeHint() const override;
@@ -41,6 +47,7 @@ class InspectorMenu : public QPushButton {
   std::vector<QString> titles_;
   std::vector<std::vector<QString>> sections_;
   Mixed<int> selection_;
+  std::optional<QString> unlisted_;
   QMenu* menu_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/kit/accessibility.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_fonts.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/theme.hpp"
 
@@ -40,6 +41,37 @@ TEST(InspectorMenu, FacesGroupsAndReselection) {
   actions[1]->trigger();  // the marked item again
   actions[4]->trigger();
   EXPECT_EQ(chosen, (std::vector<int>{1, 2}));
+}
+
+TEST(InspectorMenu, ShowsAnUnlistedChoiceAndTakesNewTitles) {
+  InspectorMenu menu(QStringLiteral("Preset"), {{QStringLiteral("Small"), QStringLiteral("Large")}});
+  menu.setUnlistedSelection(QStringLiteral("Custom"));
+  EXPECT_EQ(menu.faceText(), QStringLiteral("Custom"));
+  EXPECT_EQ(kitAccessibleValue(&menu), QStringLiteral("Custom"));
+  for (QAction* action : menu.popup()->actions()) EXPECT_FALSE(action->isChecked());
+  menu.setSections({{QStringLiteral("Small (2)"), QStringLiteral("Large (4)")}});
+  EXPECT_EQ(menu.faceText(), QStringLiteral("Custom"));  // retitling keeps what is shown
+  menu.setSelection(Mixed<int>::uniform(1));
+  EXPECT_EQ(menu.faceText(), QStringLiteral("Large (4)"));
+  menu.setSections({{QStringLiteral("Small"), QStringLiteral("Large")}});
+  EXPECT_EQ(menu.faceText(), QStringLiteral("Large"));
+  EXPECT_TRUE(menu.popup()->actions()[1]->isChecked());
+  menu.setSelection(Mixed<int>::uniform(7));  // no such option
+  EXPECT_EQ(menu.faceText(), QStringLiteral("\u2014"));
+}
+
+TEST(SegmentedPicker, ItsHintGivesEveryTitleRoomAtEveryTextSize) {
+  const std::vector<QString> titles{QStringLiteral("Keep Frames"), QStringLiteral("Keep Seconds")};
+  for (double s : {1.0, 1.1, 1.25}) {
+    const ScopedTextScale scale(s);
+    SegmentedPicker picker(QStringLiteral("Keep"), titles);
+    picker.resize(picker.sizeHint());
+    picker.show();
+    const QFontMetricsF chosen(KitFonts::font(&picker, Sizes{s}.font(11), FontWeight::semibold));
+    for (int i = 0; i < 2; ++i)
+      EXPECT_GE(picker.segment(i)->width() - 4, chosen.horizontalAdvance(titles[static_cast<std::size_t>(i)]))
+          << s;
+  }
 }
 
 TEST(SegmentedPicker, ReportsEveryClickAndMarksOnlyAUniformChoice) {

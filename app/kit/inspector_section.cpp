@@ -69,7 +69,8 @@ InspectorSection::InspectorSection(InspectorSectionOptions options, QWidget* par
   auto* row = new QHBoxLayout(header_);
   row->setContentsMargins(10, 0, 8, 0);
   row->setSpacing(6);
-  row->addWidget(new Disclosure(this, options_), 1);
+  disclosure_ = new Disclosure(this, options_);
+  row->addWidget(disclosure_, 1);
   if (options_.applyToAll) {
     applyToAll_ = new SectionTextButton(QStringLiteral("Apply to All"), options_.applyToAllHelp, header_);
     applyToAll_->setEnabled(options_.canApplyToAll);
@@ -94,6 +95,24 @@ bool InspectorSection::isCollapsed() const {
 }
 
 void InspectorSection::toggle() { Preferences::shared().setSectionCollapsed(options_.id, !isCollapsed()); }
+
+void InspectorSection::setTitle(const QString& title) {
+  if (title == options_.title) return;
+  options_.title = title;
+  setAccessibleName(title);
+  disclosure_->setAccessibleName(title);
+  if (reset_) {
+    reset_->setToolTip(QStringLiteral("Reset ") + title);
+    reset_->setAccessibleName(QStringLiteral("Reset ") + title);
+  }
+  refresh();
+}
+
+void InspectorSection::setSummary(const QString& summary) {
+  if (summary == options_.summary) return;
+  options_.summary = summary;
+  disclosure_->update();
+}
 
 void InspectorSection::refresh() {
   const bool collapsed = isCollapsed();

@@ -40,6 +40,11 @@ class InspectorSection : public QWidget {
   bool isCollapsed() const;
   // What a click on the header does.
   void toggle();
+  // The header's title (and the reset button's help) and the summary shown while collapsed.
+  void setTitle(const QString& title);
+  void setSummary(const QString& summary);
+  const QString& title() const { return options_.title; }
+  const QString& summary() const { return options_.summary; }
   QWidget* content() const { return content_; }
   QWidget* header() const { return header_; }
   SectionTextButton* applyToAllButton() const { return applyToAll_; }
@@ -53,6 +58,7 @@ class InspectorSection : public QWidget {
 
   InspectorSectionOptions options_;
   QWidget* header_;
+  QWidget* disclosure_ = nullptr;
   SectionTextButton* applyToAll_ = nullptr;
   IconButton* reset_ = nullptr;
   QWidget* content_ = nullptr;

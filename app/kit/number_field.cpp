@@ -117,9 +117,8 @@ void NumberField::commit() { commitTo(onCommit_, value_); }
 
 void NumberField::commitTo(const Commit& target, const Mixed<double>& against) {
   const QString typed = text();
-  std::optional<double> x;
-  if (parse_) x = parse_(typed);
-  if (!x) x = NumberInput::parse(typed.toStdString());
+  // A field with a parser of its own reads only what that parser reads.
+  const std::optional<double> x = parse_ ? parse_(typed) : NumberInput::parse(typed.toStdString());
   if (!x || !std::isfinite(*x)) {
     showText(restingText());
     return;

@@ -37,6 +37,7 @@ class NumberField : public QLineEdit {
   void setRange(double lo, double hi);
   // The width at the small text size; the field scales it.
   void setBaseWidth(int points);
+  // Replaces the plain number reading: text the parser gives nothing for is put back.
   void setParse(Parse parse);
   void setFormat(Format format);
   void setOnCommit(Commit commit);

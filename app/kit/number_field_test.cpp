@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/kit/kit_test_support.hpp"
@@ -84,6 +85,27 @@ TEST_F(NumberFieldTest, ReturnCommitsOnceAndTheLossOfFocusAfterItIsSilent) {
   QTest::keyClick(field_, Qt::Key_Return);
   EXPECT_FALSE(field_->hasFocus());
   EXPECT_EQ(commits_, (Commits{42}));
+}
+
+TEST_F(NumberFieldTest, AParserOfItsOwnIsTheOnlyReading) {
+  // Reads "3x" as thirty and nothing else, not even plain numbers.
+  field_->setParse([](const QString& text) -> std::optional<double> {
+    if (text.endsWith(QLatin1Char('x'))) return text.chopped(1).toDouble() * 10;
+    return std::nullopt;
+  });
+  field_->setValue(Mixed<double>::uniform(10));
+  const struct {
+    const char* typed;
+    Commits reported;
+    const char* shown;
+  } cases[] = {{"3x", {30}, "30"}, {"7", {}, "30"}, {"0", {}, "30"}};
+  for (const auto& c : cases) {
+    commits_.clear();
+    type(QString::fromUtf8(c.typed));
+    QTest::keyClick(field_, Qt::Key_Return);
+    EXPECT_EQ(commits_, c.reported) << c.typed;
+    EXPECT_EQ(field_->text(), c.shown) << c.typed;
+  }
 }
 
 TEST_F(NumberFieldTest, MixedShowsAPlaceholderAndReportsAnyNumber) {
