@@ -1,5 +1,6 @@
 #include "app/shell/document_window_root.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QPainter>
@@ -99,6 +100,12 @@ void DocumentWindowRoot::makeWorkspace() {
   workspace_->setWindow(window());
   resolveMovedMedia(document_);
   WorkspaceRegistry::shared().registerWindow(workspace_.get(), window());
+  // Coming back from another application: photos renamed or moved meanwhile go offline, or
+  // come back. (A child widget hears no activation change of its window, so the application's
+  // state it is.)
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive && workspace_ && !closed_) workspace_->refreshMissingAssets();
+  });
 
   const bool welcome = !document_.fileURL() && !Preferences::shared().hasCompletedOnboarding() &&
                        !firstWindowHandled && isFreshDocument(document_, undoStack_);
@@ -164,14 +171,6 @@ void DocumentWindowRoot::windowDidDisappear() {
 void DocumentWindowRoot::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   makeWorkspace();
-}
-
-void DocumentWindowRoot::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  // Coming back to the window: photos renamed or moved meanwhile go offline, or come back.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && workspace_ && !closed_) {
-    workspace_->refreshMissingAssets();
-  }
 }
 
 void DocumentWindowRoot::paintEvent(QPaintEvent* /*event*/) {
