@@ -16,7 +16,10 @@ inline QApplication& application() {
   static char name[] = "quorvale_devmodes_tests";
   static char* argv[] = {name, nullptr};
   // Kept for the whole process: Qt allows one application object, and tests share it.
-  static QApplication* app = new QApplication(argc, argv);
+  // Tests of lower folders in the same binary may have made it first.
+  static QApplication* app = QCoreApplication::instance()
+                                 ? static_cast<QApplication*>(QCoreApplication::instance())
+                                 : new QApplication(argc, argv);
   return *app;
 }
 

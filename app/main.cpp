@@ -1,3 +1,5 @@
+// The program's entry point, above every layer: it reads the command line, hands a developer
+// mode its run, or starts the application.
 #include <QApplication>
 #include <QStringList>
 #include <csignal>
@@ -13,6 +15,9 @@
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "core/platform/library_logging.hpp"
+#include "devmodes/selfcheck/run/smoke_test_start.hpp"
+#include "devmodes/selfcheck/sandbox/sandbox_check_mode.hpp"
+#include "devmodes/snapshots/snapshot_mode.hpp"
 
 namespace {
 
@@ -20,13 +25,6 @@ QStringList rawArguments(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]));
   return arguments;
-}
-
-// A developer mode this build does not carry yet: say so and fail, so no run mistakes it
-// for a pass.
-int unavailableMode(const char* option) {
-  std::fprintf(stderr, "quorvale: %s is not available in this build\n", option);
-  return 1;
 }
 
 }  // namespace
@@ -37,9 +35,9 @@ int main(int argc, char** argv) {
   quorvale::quietLibraryLogging();
   switch (launch.mode) {
     case LaunchOptions::Mode::snapshots:
-      return unavailableMode("--ui-snapshots");
+      return quorvale::devmodes::runSnapshotMode(argc, argv, launch);
     case LaunchOptions::Mode::sandboxCheck:
-      return unavailableMode("--sandbox-check");
+      return quorvale::devmodes::runSandboxCheckMode(argc, argv, launch);
     case LaunchOptions::Mode::smokeTest:
     case LaunchOptions::Mode::normal:
       break;
@@ -96,10 +94,7 @@ int main(int argc, char** argv) {
       [&controller, smokeTest = launch.mode == LaunchOptions::Mode::smokeTest] {
         if (controller->windows().empty()) controller->newDocument();
         controller->offerRecovery();
-        if (smokeTest) {
-          std::puts("quorvale: the self-check is not available in this build");
-          QApplication::exit(1);
-        }
+        if (smokeTest) quorvale::devmodes::startSmokeTest(*controller);
       },
       Qt::QueuedConnection);
   int status = QApplication::exec();
