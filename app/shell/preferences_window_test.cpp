@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_test_support.hpp"
@@ -64,7 +66,6 @@ TEST_F(PreferencesWindowTest, EachControlWritesItsSettingAndFollowsItBack) {
   PreferencesWindow window(Preferences::shared());
   Preferences& preferences = Preferences::shared();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Preferences"));
-  EXPECT_FALSE(window.testAttribute(Qt::WA_QuitOnClose));
   EXPECT_TRUE(window.textSizePicker().isChosen(1));
   EXPECT_TRUE(window.addImportsSwitch().isChecked());
   EXPECT_TRUE(window.snappingSwitch().isChecked());
@@ -136,6 +137,26 @@ TEST_F(PreferencesWindowTest, TheMenuItemRaisesTheOneWindowOfTheApplication) {
   first->close();
   qt_test::processPendingEvents();
   EXPECT_EQ(controller->preferencesWindow(), window);
+}
+
+// The Preferences window never keeps the application running: closing the last document
+// window ends the event loop although it is still open.
+TEST_F(PreferencesWindowTest, ClosingTheLastDocumentWindowQuitsWithPreferencesOpen) {
+  // Windows other tests left open would keep the loop running: only these two may be up.
+  for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
+  MainWindow* document = controller->newDocument();
+  controller->showPreferences();
+  qt_test::processPendingEvents();
+  const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(true);
+  QTimer::singleShot(0, document, [document] { document->close(); });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(1); });
+  guard.start(5000);
+  const int status = QApplication::exec();
+  QApplication::setQuitOnLastWindowClosed(quitOnLast);
+  EXPECT_EQ(status, 0) << "the event loop went on with only the Preferences window open";
 }
 
 TEST_F(PreferencesWindowTest, TheTextSizeResizesEveryWindowsPanesAndStoresNoPaneSize) {
