@@ -1,7 +1,6 @@
 #include "app/shell/document_window_root.hpp"
 
 #include <QApplication>
-#include <QEvent>
 #include <QMetaObject>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -101,11 +100,13 @@ void DocumentWindowRoot::makeWorkspace() {
   resolveMovedMedia(document_);
   WorkspaceRegistry::shared().registerWindow(workspace_.get(), window());
   // Coming back from another application: photos renamed or moved meanwhile go offline, or
-  // come back. (A child widget hears no activation change of its window, so the application's
-  // state it is.)
-  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive && workspace_ && !closed_) workspace_->refreshMissingAssets();
-  });
+  // come back. The application's state, not the window's activation, which a child widget
+  // never receives.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive && workspace_ && !closed_)
+              workspace_->refreshMissingAssets();
+          });
 
   const bool welcome = !document_.fileURL() && !Preferences::shared().hasCompletedOnboarding() &&
                        !firstWindowHandled && isFreshDocument(document_, undoStack_);
