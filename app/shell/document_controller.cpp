@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/shell/main_window.hpp"
+#include "app/shell/preferences_window.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
@@ -19,6 +20,20 @@ DocumentController::DocumentController(RecentProjects recent, QObject* parent)
 DocumentController::~DocumentController() {
   NewDocumentSlot::setRequester({});
   for (const auto& window : windows_) delete window.data();
+  // It is bound to the shared preferences, which may go right after the controller.
+  delete preferencesWindow_.data();
+}
+
+PreferencesWindow* DocumentController::preferencesWindow() const {
+  return preferencesWindow_.data();
+}
+
+PreferencesWindow* DocumentController::showPreferences() {
+  if (!preferencesWindow_) preferencesWindow_ = new PreferencesWindow(Preferences::shared());
+  preferencesWindow_->show();
+  preferencesWindow_->raise();
+  preferencesWindow_->activateWindow();
+  return preferencesWindow_.data();
 }
 
 std::vector<MainWindow*> DocumentController::windows() const {

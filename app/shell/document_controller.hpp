@@ -23,6 +23,7 @@ class QWidget;
 namespace quorvale::app {
 
 class MainWindow;
+class PreferencesWindow;
 
 class DocumentController : public QObject {
   Q_OBJECT
@@ -40,6 +41,9 @@ class DocumentController : public QObject {
   void showOpenDialog(QWidget* parent);
   // Closes every window, asking about unsaved changes window by window.
   void quit();
+  // The application's one Preferences window, made on first use and raised when asked again.
+  PreferencesWindow* showPreferences();
+  PreferencesWindow* preferencesWindow() const;
 
   // Where the windows keep copies of their unsaved changes, and how long after the last
   // change; no folder (the start) means no copies.
@@ -69,6 +73,7 @@ class DocumentController : public QObject {
 
   RecentProjects recent_;
   std::vector<QPointer<MainWindow>> windows_;
+  QPointer<PreferencesWindow> preferencesWindow_;
   std::filesystem::path autosaveFolder_;
   std::chrono::milliseconds autosaveDelay_ = Autosaver::standardDelay;
   std::deque<AutosaveSlot> recoveries_;

@@ -1,6 +1,6 @@
 #include "app/shell/document_window_root.hpp"
 
-#include <QEvent>
+#include <QApplication>
 #include <QMetaObject>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -99,6 +99,14 @@ void DocumentWindowRoot::makeWorkspace() {
   workspace_->setWindow(window());
   resolveMovedMedia(document_);
   WorkspaceRegistry::shared().registerWindow(workspace_.get(), window());
+  // Coming back from another application: photos renamed or moved meanwhile go offline, or
+  // come back. The application's state, not the window's activation, which a child widget
+  // never receives.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive && workspace_ && !closed_)
+              workspace_->refreshMissingAssets();
+          });
 
   const bool welcome = !document_.fileURL() && !Preferences::shared().hasCompletedOnboarding() &&
                        !firstWindowHandled && isFreshDocument(document_, undoStack_);
@@ -164,14 +172,6 @@ void DocumentWindowRoot::windowDidDisappear() {
 void DocumentWindowRoot::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   makeWorkspace();
-}
-
-void DocumentWindowRoot::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  // Coming back to the window: photos renamed or moved meanwhile go offline, or come back.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && workspace_ && !closed_) {
-    workspace_->refreshMissingAssets();
-  }
 }
 
 void DocumentWindowRoot::paintEvent(QPaintEvent* /*event*/) {

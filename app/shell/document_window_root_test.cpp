@@ -6,10 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <filesystem>
+
+#include "app/platform/qt_test_support.hpp"
+#include "app/shell/document_controller.hpp"
+#include "app/shell/main_window.hpp"
+#include "app/workspace/export_session.hpp"
 
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace_registry.hpp"
@@ -116,6 +123,64 @@ TEST_F(DocumentWindowRootTest, PhotosMovedWithTheProjectAreFoundWithoutAnUndoSte
   EXPECT_EQ(assets[1].path, kept.path);
   EXPECT_EQ(assets[2].path, gone.path);
   EXPECT_FALSE(w.undoStack.canUndo());
+}
+
+TEST_F(DocumentWindowRootTest, APhotoRenamedWhileAwayIsOfflineOnReturn) {
+  const fs::path base(folder.path().toStdString());
+  fixtures::writeTestImage(base / "a.jpg", 32, 24, ".jpg");
+  Project project;
+  MediaAsset photo;
+  photo.id = Uuid::random();
+  photo.path = (base / "a.jpg").string();
+  project.assets.assign(std::vector<MediaAsset>{photo});
+  Window w{project};
+  w.window.show();
+  ASSERT_TRUE(w.root->workspace()->missingAssetIDs().empty());
+
+  fs::rename(base / "a.jpg", base / "b.jpg");
+  EXPECT_TRUE(w.root->workspace()->missingAssetIDs().empty());
+  // What the platform reports when the user comes back from another application.
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ(w.root->workspace()->missingAssetIDs(), IDSet{photo.id});
+  fs::rename(base / "b.jpg", base / "a.jpg");
+  emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+  EXPECT_EQ(w.root->workspace()->missingAssetIDs(), IDSet{photo.id});
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_TRUE(w.root->workspace()->missingAssetIDs().empty());
+}
+
+TEST_F(DocumentWindowRootTest, ClosingTheWindowCancelsItsExport) {
+  const fs::path base(folder.path().toStdString());
+  fixtures::writeTestImage(base / "a.jpg", 640, 480, ".jpg");
+  Project project;
+  MediaAsset photo;
+  photo.id = Uuid::random();
+  photo.path = (base / "a.jpg").string();
+  photo.pixelWidth = 640;
+  photo.pixelHeight = 480;
+  project.assets.assign(std::vector<MediaAsset>{photo});
+  // Long enough that the run is still going when the window closes.
+  Clip clip;
+  clip.id = Uuid::random();
+  clip.assetID = photo.id;
+  clip.durationFrames = 30 * 600;
+  project.clips.assign(std::vector<Clip>{clip});
+
+  ASSERT_TRUE(ProjectCodec::write(project, base / "long.quorvale"));
+  DocumentController controller{RecentProjects(fs::path())};
+  MainWindow* window = controller.openFile(base / "long.quorvale");
+  ASSERT_NE(window, nullptr);
+  Workspace* workspace = static_cast<DocumentWindowRoot*>(window->centralWidget())->workspace();
+  ASSERT_NE(workspace, nullptr);
+  // The project's own settings: no step, so the window closes without asking.
+  workspace->exportMovie(workspace->project().exportSettings, base / "out.mp4");
+  ASSERT_TRUE(workspace->exportSession().isBusy());
+  ASSERT_TRUE(window->undoStack().isClean());
+  QPointer<MainWindow> alive(window);
+  window->close();
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return alive.isNull(); }));
+  ExportSession::waitForLingeringRuns();
+  EXPECT_FALSE(fs::exists(base / "out.mp4"));
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ void MainWindow::buildMenus() {
   edit->addAction(createRedoAction(*document_, this));
 
   AppCommands::Hooks hooks;
+  hooks.openPreferences = [this] { controller_.showPreferences(); };
   hooks.openSampleProject = [](Workspace& workspace) { WelcomeFlow::of(workspace).openSampleProject(); };
   commands_ = new AppCommands(*this, Preferences::shared(), std::move(hooks), this);
   commands_->install(*menuBar(), *file, *edit);

@@ -1,0 +1,106 @@
+#include "app/shell/preferences_window.hpp"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/kit/choice_controls.hpp"
+#include "app/kit/kit_fonts.hpp"
+#include "app/kit/theme.hpp"
+#include "app/workspace/preferences.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+constexpr TextSize textSizes[] = {TextSize::small, TextSize::medium, TextSize::large};
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  label->setFont(KitFonts::font(parent, 10));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Theme::textSecondary);
+  label->setPalette(palette);
+  return label;
+}
+
+}  // namespace
+
+PreferencesWindow::PreferencesWindow(Preferences& preferences, QWidget* parent)
+    : QDialog(parent), preferences_(&preferences) {
+  setObjectName(QStringLiteral("preferencesWindow"));
+  setWindowTitle(QStringLiteral("Preferences"));
+  // The window stays open beside the documents; closing the last document still quits.
+  setModal(false);
+  setAttribute(Qt::WA_QuitOnClose, false);
+
+  // The window takes the size of its content: a fixed width, and the height the wrapped
+  // captions need at it.
+  constexpr int padding = 20;
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(padding, padding, padding, padding);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+  auto* content = new QWidget(this);
+  content->setFixedWidth(fixedWidth - 2 * padding);
+  outer->addWidget(content);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+
+  std::vector<QString> titles;
+  for (const TextSize size : textSizes) titles.push_back(QString::fromUtf8(title(size).data()));
+  textSize_ = new SegmentedPicker(QStringLiteral("Text size"), std::move(titles), {}, content);
+  textSize_->setObjectName(QStringLiteral("preferences.textSize"));
+  textSize_->onSelect = [this](int index) {
+    if (preferences_) preferences_->setTextSize(textSizes[index]);
+  };
+  auto* textSizeRow = new QHBoxLayout;
+  auto* textSizeLabel = new QLabel(QStringLiteral("Text size"), content);
+  textSizeLabel->setBuddy(textSize_);
+  textSizeRow->addWidget(textSizeLabel);
+  textSizeRow->addWidget(textSize_, 1);
+  column->addLayout(textSizeRow);
+  column->addWidget(caption(QStringLiteral("For panels, the timeline and sheets in every window. "
+                                           "Exported video isn't affected."),
+                            content));
+  column->addSpacing(10);
+
+  // `clicked`, not `toggled`: only the user's change is written, never the controls following
+  // the preferences.
+  addImports_ = new QCheckBox(QStringLiteral("Add imported images to the timeline"), content);
+  addImports_->setObjectName(QStringLiteral("preferences.addImportsToTimeline"));
+  connect(addImports_, &QCheckBox::clicked, this, [this](bool on) {
+    if (preferences_) preferences_->setAddImportsToTimeline(on);
+  });
+  column->addWidget(addImports_);
+  column->addWidget(caption(QStringLiteral("When off, imports go to the Media bin only. Dropping "
+                                           "images on the timeline always adds them there."),
+                            content));
+  column->addSpacing(10);
+
+  snapping_ = new QCheckBox(QStringLiteral("Snap playhead to cuts when scrubbing"), content);
+  snapping_->setObjectName(QStringLiteral("preferences.snapping"));
+  connect(snapping_, &QCheckBox::clicked, this, [this](bool on) {
+    if (preferences_) preferences_->setSnapping(on);
+  });
+  column->addWidget(snapping_);
+
+  connect(&preferences, &Preferences::textSizeChanged, this, &PreferencesWindow::refresh);
+  connect(&preferences, &Preferences::addImportsToTimelineChanged, this,
+          &PreferencesWindow::refresh);
+  connect(&preferences, &Preferences::snappingChanged, this, &PreferencesWindow::refresh);
+  refresh();
+}
+
+void PreferencesWindow::refresh() {
+  if (!preferences_) return;
+  const TextSize size = preferences_->textSize();
+  for (int i = 0; i < static_cast<int>(std::size(textSizes)); ++i)
+    if (textSizes[i] == size) textSize_->setSelection(Mixed<int>::uniform(i));
+  addImports_->setChecked(preferences_->addImportsToTimeline());
+  snapping_->setChecked(preferences_->snapping());
+}
+
+}  // namespace quorvale::app

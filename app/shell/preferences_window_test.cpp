@@ -1,0 +1,188 @@
+#include "app/shell/preferences_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/kit/choice_controls.hpp"
+#include "app/kit/kit_test_support.hpp"
+#include "app/platform/qt_test_support.hpp"
+#include "app/shell/document_controller.hpp"
+#include "app/shell/main_window.hpp"
+#include "app/shell/panels_layout.hpp"
+#include "app/workspace/preferences.hpp"
+#include "app/workspace/preferences_file.hpp"
+#include <fstream>
+
+namespace quorvale::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shared preferences over a file of the test's own, written at once, with stored pane sizes
+// that a text-size change must leave alone.
+class PreferencesWindowTest : public ::testing::Test {
+ protected:
+  PreferencesWindowTest() {
+    testing::installTheme();
+    file = fs::path(folder.path().toStdString()) / "preferences.json";
+    std::ofstream(file) << R"({"pane.binWidth": 280, "pane.inspectorWidth": 300,)"
+                           R"( "pane.timelineHeight": 250, "appearance.textSize": "medium"})";
+    Preferences::replaceShared(std::make_unique<Preferences>(file, std::chrono::milliseconds(0)));
+  }
+  ~PreferencesWindowTest() override {
+    delete controller;
+    Preferences::replaceShared(nullptr);
+  }
+
+  Json stored() {
+    Preferences::shared().flush();
+    return readPreferencesFile(file);
+  }
+
+  static QAction* preferencesItem(MainWindow& window) {
+    for (QAction* menu : window.menuBar()->actions()) {
+      if (menu->text() != QStringLiteral("Edit")) continue;
+      for (QAction* item : menu->menu()->actions())
+        if (item->text().startsWith(QStringLiteral("Preferences\u2026"))) return item;
+    }
+    return nullptr;
+  }
+
+  // Restores the scale the other tests expect once the preferences have gone.
+  const testing::ScopedTextScale scale{TextScale::defaultScale};
+  QTemporaryDir folder;
+  fs::path file;
+  DocumentController* controller =
+      new DocumentController(RecentProjects(fs::path(folder.path().toStdString()) / "recent.json"));
+};
+
+TEST_F(PreferencesWindowTest, EachControlWritesItsSettingAndFollowsItBack) {
+  PreferencesWindow window(Preferences::shared());
+  Preferences& preferences = Preferences::shared();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Preferences"));
+  EXPECT_TRUE(window.textSizePicker().isChosen(1));
+  EXPECT_TRUE(window.addImportsSwitch().isChecked());
+  EXPECT_TRUE(window.snappingSwitch().isChecked());
+
+  struct Segment {
+    int index;
+    TextSize size;
+    const char* stored;
+  };
+  for (const Segment& segment : {Segment{2, TextSize::large, "large"},
+                                 Segment{0, TextSize::small, "small"},
+                                 Segment{1, TextSize::medium, "medium"}}) {
+    SCOPED_TRACE(segment.stored);
+    QTest::mouseClick(window.textSizePicker().segment(segment.index), Qt::LeftButton);
+    EXPECT_EQ(preferences.textSize(), segment.size);
+    EXPECT_EQ(stored().value("appearance.textSize", ""), segment.stored);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(window.textSizePicker().isChosen(i), i == segment.index);
+  }
+
+  struct Switch {
+    QCheckBox* control;
+    std::string_view key;
+    bool (Preferences::*read)() const;
+  };
+  for (const Switch& toggle :
+       {Switch{&window.addImportsSwitch(), PreferenceKeys::addImportsToTimeline,
+               &Preferences::addImportsToTimeline},
+        Switch{&window.snappingSwitch(), PreferenceKeys::snapping, &Preferences::snapping}}) {
+    SCOPED_TRACE(std::string(toggle.key));
+    const std::string key(toggle.key);
+    toggle.control->click();
+    EXPECT_FALSE((preferences.*toggle.read)());
+    EXPECT_EQ(stored().value(key, true), false);
+    toggle.control->click();
+    EXPECT_TRUE((preferences.*toggle.read)());
+    EXPECT_EQ(stored().value(key, false), true);
+  }
+
+  // Changed elsewhere (the View menu, another run's reset): the window shows the new values.
+  preferences.setTextSize(TextSize::large);
+  preferences.setAddImportsToTimeline(false);
+  preferences.setSnapping(false);
+  EXPECT_TRUE(window.textSizePicker().isChosen(2));
+  EXPECT_FALSE(window.addImportsSwitch().isChecked());
+  EXPECT_FALSE(window.snappingSwitch().isChecked());
+}
+
+TEST_F(PreferencesWindowTest, TheMenuItemRaisesTheOneWindowOfTheApplication) {
+  MainWindow* first = controller->newDocument();
+  MainWindow* second = controller->newDocument();
+  ASSERT_NE(preferencesItem(*first), nullptr);
+  EXPECT_EQ(preferencesItem(*first)->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+  EXPECT_EQ(controller->preferencesWindow(), nullptr);
+
+  preferencesItem(*first)->trigger();
+  PreferencesWindow* window = controller->preferencesWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isModal());
+  qt_test::processPendingEvents();
+  EXPECT_EQ(window->width(), PreferencesWindow::fixedWidth);
+  // Not a child of the window it was asked from: it outlives it.
+  EXPECT_EQ(window->parentWidget(), nullptr);
+
+  window->close();
+  preferencesItem(*second)->trigger();
+  EXPECT_EQ(controller->preferencesWindow(), window);
+  EXPECT_TRUE(window->isVisible());
+  first->close();
+  qt_test::processPendingEvents();
+  EXPECT_EQ(controller->preferencesWindow(), window);
+}
+
+// The Preferences window never keeps the application running: closing the last document
+// window ends the event loop although it is still open.
+TEST_F(PreferencesWindowTest, ClosingTheLastDocumentWindowQuitsWithPreferencesOpen) {
+  // Windows other tests left open would keep the loop running: only these two may be up.
+  for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
+  MainWindow* document = controller->newDocument();
+  controller->showPreferences();
+  qt_test::processPendingEvents();
+  const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(true);
+  QTimer::singleShot(0, document, [document] { document->close(); });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(1); });
+  guard.start(5000);
+  const int status = QApplication::exec();
+  QApplication::setQuitOnLastWindowClosed(quitOnLast);
+  EXPECT_EQ(status, 0) << "the event loop went on with only the Preferences window open";
+}
+
+TEST_F(PreferencesWindowTest, TheTextSizeResizesEveryWindowsPanesAndStoresNoPaneSize) {
+  std::vector<MainWindow*> windows = {controller->newDocument(), controller->newDocument()};
+  PreferencesWindow* window = controller->showPreferences();
+  qt_test::processPendingEvents();
+  auto panes = [](MainWindow* w) { return w->findChild<PanelsLayout*>()->geometry(); };
+  for (MainWindow* w : windows) {
+    ASSERT_NE(w->findChild<PanelsLayout*>(), nullptr);
+    EXPECT_DOUBLE_EQ(panes(w).binWidth, 280 * 1.1);
+    EXPECT_DOUBLE_EQ(panes(w).inspectorWidth, 300 * 1.1);
+  }
+
+  QTest::mouseClick(window->textSizePicker().segment(2), Qt::LeftButton);
+  for (MainWindow* w : windows) {
+    EXPECT_DOUBLE_EQ(panes(w).scale, 1.25);
+    EXPECT_DOUBLE_EQ(panes(w).binWidth, 280 * 1.25);
+    EXPECT_DOUBLE_EQ(panes(w).inspectorWidth, 300 * 1.25);
+    EXPECT_DOUBLE_EQ(panes(w).timelineHeight, 250 * 1.25);
+  }
+  const Json json = stored();
+  EXPECT_EQ(json.value("appearance.textSize", ""), "large");
+  EXPECT_EQ(json.value("pane.binWidth", 0.0), 280);
+  EXPECT_EQ(json.value("pane.inspectorWidth", 0.0), 300);
+  EXPECT_EQ(json.value("pane.timelineHeight", 0.0), 250);
+}
+
+}  // namespace
+}  // namespace quorvale::app
