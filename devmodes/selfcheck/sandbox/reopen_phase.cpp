@@ -292,8 +292,8 @@ Task<PhaseResult> checkReopen(SmokeChecks& checks, const PhaseContext& context) 
     throw;
   }
   PhaseResult cleaned = cleanUp();
-  if (!result) co_return result;
-  co_return cleaned;
+  if (!result && !cleaned) co_return std::unexpected(result.error() + "; " + cleaned.error());
+  co_return result ? cleaned : result;
 }
 
 }  // namespace quorvale::devmodes::sandbox
