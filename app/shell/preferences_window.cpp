@@ -95,12 +95,16 @@ PreferencesWindow::PreferencesWindow(Preferences& preferences, QWidget* parent)
 }
 
 void PreferencesWindow::refresh() {
-  if (!preferences_) return;
-  const TextSize size = preferences_->textSize();
+  const Preferences* preferences = preferences_.data();
+  if (!preferences) return;
+  // Read before setting: a control's signal may reach the preferences in between.
+  const TextSize size = preferences->textSize();
+  const bool addImports = preferences->addImportsToTimeline();
+  const bool snapping = preferences->snapping();
   for (int i = 0; i < static_cast<int>(std::size(textSizes)); ++i)
     if (textSizes[i] == size) textSize_->setSelection(Mixed<int>::uniform(i));
-  addImports_->setChecked(preferences_->addImportsToTimeline());
-  snapping_->setChecked(preferences_->snapping());
+  addImports_->setChecked(addImports);
+  snapping_->setChecked(snapping);
 }
 
 }  // namespace quorvale::app
