@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
@@ -211,6 +213,56 @@ TEST(ExportSheet, CancelExportDimsTheBarThenShowsTheCancelledNoteAndKeepsTheOlde
   std::ranges::sort(left);
   EXPECT_EQ(left, (std::vector<std::string>{"older.mp4", "photo0.jpg", "photo1.jpg"}));
   EXPECT_TRUE(sheet.isVisible());
+}
+
+// Files may grow to a few kilobytes while it lives; a write beyond fails instead of raising
+// the signal that would end the test process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+TEST(ExportSheet, AWriteFailureShowsTheFailedPageAndKeepsTheOlderFile) {
+  ScratchFolder folder;
+  Project project = twoPhotos(folder);
+  for (std::size_t i = 0; i < 2; ++i) {
+    project.clips.modify(i, [](Clip& clip) { clip.durationFrames = 240; });
+  }
+  WorkspaceFixture f(project);
+  ExportSheet sheet(*f.workspace);
+  sheet.open();
+  ExportSettings settings = sheet.settings();
+  settings.codec = VideoCodec::proRes422;  // large frames, so the limit is reached at once
+  settings.container = ExportContainer::mov;
+  sheet.setSettings(settings);
+  const fs::path out = folder / "older.mov";
+  fixtures::writeFile(out, "an older movie");
+  {
+    FileSizeLimit limit(16 * 1024);
+    f.workspace->exportMovie(sheet.settings(), out);
+    ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->exportSession().isBusy(); }));
+  }
+  EXPECT_EQ(text(sheet, "exportTitle"), "The export didn't finish");
+  EXPECT_FALSE(text(sheet, "exportFailure").isEmpty());
+  EXPECT_FALSE(text(sheet, "exportSuggestion").isEmpty());
+  EXPECT_EQ(fixtures::readFile(out), "an older movie");
+  QTest::keyClick(&sheet, Qt::Key_Return);  // Back to Settings
+  EXPECT_EQ(text(sheet, "exportTitle"), "Export");
+  EXPECT_EQ(sheet.settings(), settings);
 }
 
 TEST(ExportSheet, CancelAfterEditsLeavesProjectAndUndoAlone) {
