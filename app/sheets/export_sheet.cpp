@@ -587,7 +587,7 @@ void ExportSheet::refreshPhase() {
 
 void ExportSheet::showInFolder() {
   const auto* finished = std::get_if<ExportSession::Finished>(&workspace_.exportSession().phase());
-  if (finished != nullptr) ShowInFolder::shared().show({finished->result.url});
+  if (finished != nullptr) workspace_.showInFolderService().show({finished->result.url});
 }
 
 void ExportSheet::openResult() {
