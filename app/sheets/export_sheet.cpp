@@ -21,60 +21,26 @@
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/platform/show_in_folder.hpp"
+#include "app/sheets/export_form.hpp"
+#include "app/sheets/export_preview.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
+#include "app/sheets/sheet_label.hpp"
 #include "app/workspace/export_notifier.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/byte_count_text.hpp"
+#include "core/editor/export_settings_edits.hpp"
 #include "core/timeline/duration_input.hpp"
 
 namespace quorvale::app {
 
-namespace export_settings_edits {
-
-ExportSettings withContainer(ExportSettings settings, ExportContainer container) {
-  settings.container = container;
-  if (container != ExportContainer::gif && !settings.containerSupportsCodec()) {
-    settings.codec = VideoCodec::h264;
-  }
-  return settings;
-}
-
-ExportSettings withCodec(ExportSettings settings, VideoCodec codec) {
-  settings.codec = codec;
-  if (settings.container == ExportContainer::gif || !settings.containerSupportsCodec()) {
-    settings.container = containers(codec).front();
-  }
-  return settings;
-}
-
-}  // namespace export_settings_edits
-
 namespace {
 
 using namespace export_texts;
-namespace edits = export_settings_edits;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* label(const QString& name, double points, QColor colour, bool bold = false) {
-  auto* l = new QLabel;
-  l->setObjectName(name);
-  l->setFont(KitFonts::font(l, currentSizes().font(points),
-                            bold ? FontWeight::semibold : FontWeight::regular));
-  QPalette palette = l->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  l->setPalette(palette);
-  return l;
-}
-
-QWidget* separator() {
-  auto* line = new QWidget;
-  line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, Theme::separator);
-  line->setPalette(palette);
-  return line;
+  return sheetLabel(name, points, colour, bold);
 }
 
 // The bar of the progress page: a capsule filled up to the share done, never thinner than its
@@ -118,60 +84,6 @@ class ThemedProgressBar : public QWidget {
   bool dimmed_ = false;
 };
 
-// The film symbol in a 16:10 frame where the preview picture goes.
-QWidget* previewFrame(int width) {
-  auto* frame = new QWidget;
-  frame->setObjectName(QStringLiteral("exportPreview"));
-  frame->setAttribute(Qt::WA_StyledBackground);
-  frame->setAccessibleName(QStringLiteral("Preview of the frame at the playhead"));
-  auto* layout = new QVBoxLayout(frame);
-  layout->addWidget(new SymbolView("film", currentSizes().font(22), Theme::textTertiary), 0,
-                    Qt::AlignCenter);
-  frame->setFixedSize(width, static_cast<int>(std::round(width / 1.6)));
-  frame->setStyleSheet(QStringLiteral("#exportPreview { background: %1; border: 1px solid %2;"
-                                      " border-radius: 5px; }")
-                           .arg(Theme::background.name(), Theme::separator.name()));
-  return frame;
-}
-
-QWidget* row(const QString& title, QWidget* content) {
-  auto* w = new QWidget;
-  auto* layout = new QHBoxLayout(w);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
-  QLabel* name = label({}, 11, Theme::textSecondary);
-  name->setText(title);
-  name->setFixedWidth(currentSizes().length(84));
-  layout->addWidget(name);
-  layout->addWidget(content);
-  layout->addStretch();
-  w->setMinimumHeight(currentSizes().length(24));
-  return w;
-}
-
-QWidget* hstack(std::initializer_list<QWidget*> widgets) {
-  auto* w = new QWidget;
-  auto* layout = new QHBoxLayout(w);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
-  for (QWidget* child : widgets) layout->addWidget(child);
-  return w;
-}
-
-constexpr std::array<VideoCodec, 4> codecs{VideoCodec::h264, VideoCodec::hevc,
-                                           VideoCodec::proRes422, VideoCodec::proRes4444};
-constexpr std::array<ExportContainer, 3> containerOrder{ExportContainer::mp4, ExportContainer::mov,
-                                                        ExportContainer::gif};
-constexpr std::array<double, 4> scales{1.0, 0.75, 0.5, 0.25};
-
-template <class T, std::size_t N>
-Mixed<int> indexOf(const std::array<T, N>& options, const T& value) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (options[i] == value) return Mixed<int>::uniform(static_cast<int>(i));
-  }
-  return Mixed<int>::none();
-}
-
 }  // namespace
 
 ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
@@ -203,7 +115,7 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
   headerRow->addStretch();
   headerRow->addWidget(subtitle_);
   column->addWidget(header);
-  column->addWidget(separator());
+  column->addWidget(separatorLine());
 
   pages_ = new QStackedWidget;
   buildSettingsPage();
@@ -211,7 +123,7 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
   buildFinishedPage();
   buildFailedPage();
   column->addWidget(pages_);
-  column->addWidget(separator());
+  column->addWidget(separatorLine());
   buildFooter();
 
   ExportSession& session = workspace_.exportSession();
@@ -232,6 +144,11 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
   });
   connect(this, &QDialog::finished, this, [this] { workspace_.editor().setExportPresented(false); });
 
+  preview_ = new ExportPreview(workspace_, this);
+  connect(preview_, &ExportPreview::imageChanged, this, &ExportSheet::refreshPreview);
+  connect(&workspace_, &Workspace::projectChanged, this, &ExportSheet::refreshPreview);
+  refreshPreview();
+
   reestimate();
   refreshPhase();
 }
@@ -249,7 +166,7 @@ void ExportSheet::buildSettingsPage() {
   auto* leftColumn = new QVBoxLayout;
   leftColumn->setContentsMargins(0, 0, 0, 0);
   leftColumn->setSpacing(14);
-  leftColumn->addWidget(previewFrame(left));
+  leftColumn->addWidget(addPreviewFrame(left));
   auto* estimate = new QVBoxLayout;
   estimate->setSpacing(6);
   QLabel* heading = label({}, 9.5, Theme::textTertiary, true);
@@ -272,102 +189,33 @@ void ExportSheet::buildSettingsPage() {
   leftWidget->setFixedWidth(left);
   page->addWidget(leftWidget, 0, Qt::AlignTop);
 
-  auto* form = new QVBoxLayout;
-  form->setSpacing(10);
-  form->setAlignment(Qt::AlignTop);
-
-  format_ = new SegmentedPicker(QStringLiteral("Format"),
-                                {QStringLiteral("MP4"), QStringLiteral("QuickTime"),
-                                 QStringLiteral("GIF")});
-  format_->setObjectName(QStringLiteral("Format"));
-  format_->onSelect = [this](int i) {
-    setSettings(edits::withContainer(settings_, containerOrder.at(static_cast<std::size_t>(i))));
-  };
-  form->addWidget(row(QStringLiteral("Format"), format_));
-
-  codec_ = new InspectorMenu(QStringLiteral("Codec"),
-                             {{QStringLiteral("H.264 — most compatible"),
-                               QStringLiteral("HEVC (H.265) — smaller files")},
-                              {QStringLiteral("Apple ProRes 422 — for editing"),
-                               QStringLiteral("Apple ProRes 4444 — highest quality")}});
-  codec_->setObjectName(QStringLiteral("Codec"));
-  codec_->onSelect = [this](int i) {
-    setSettings(edits::withCodec(settings_, codecs.at(static_cast<std::size_t>(i))));
-  };
-  codecRow_ = row(QStringLiteral("Codec"), codec_);
-  form->addWidget(codecRow_);
-
-  resolution_ = new SegmentedPicker(QStringLiteral("Resolution"),
-                                    {QStringLiteral("100%"), QStringLiteral("75%"),
-                                     QStringLiteral("50%"), QStringLiteral("25%")});
-  resolution_->setObjectName(QStringLiteral("Resolution"));
-  resolution_->onSelect = [this](int i) {
-    ExportSettings next = settings_;
-    next.scale = scales.at(static_cast<std::size_t>(i));
-    setSettings(next);
-  };
-  outputSize_ = label(QStringLiteral("outputSize"), 11, Theme::textSecondary);
-  outputSize_->setFixedWidth(currentSizes().length(84));
-  form->addWidget(row(QStringLiteral("Size"), hstack({resolution_, outputSize_})));
-
-  quality_ = new SegmentedPicker(QStringLiteral("Quality"),
-                                 {QStringLiteral("Low"), QStringLiteral("Medium"),
-                                  QStringLiteral("High"), QStringLiteral("Custom")});
-  quality_->setObjectName(QStringLiteral("Quality"));
-  quality_->onSelect = [this](int i) {
-    ExportSettings next = settings_;
-    switch (i) {
-      case 0:
-        next.quality = ExportQuality::low();
-        break;
-      case 1:
-        next.quality = ExportQuality::medium();
-        break;
-      case 2:
-        next.quality = ExportQuality::high();
-        break;
-      default:
-        // Seeded with the rate the previous choice would have used.
-        next.quality =
-            ExportQuality::custom(std::round(estimate_.videoBitsPerSecond / 100000.0) / 10.0);
-    }
-    setSettings(next);
-  };
-  proResNote_ = label({}, 10.5, Theme::textTertiary);
-  proResNote_->setText(
-      QStringLiteral("ProRes keeps constant quality; its data rate follows the frame size."));
-  qualityRow_ = row(QStringLiteral("Quality"), hstack({quality_, proResNote_}));
-  form->addWidget(qualityRow_);
-
-  loop_ = new SegmentedPicker(QStringLiteral("Loop"),
-                              {QStringLiteral("Forever"), QStringLiteral("Play Once")});
-  loop_->setObjectName(QStringLiteral("Loop"));
-  loop_->onSelect = [this](int i) {
-    ExportSettings next = settings_;
-    // One play is one pass, no repeat; 0 repeats for ever.
-    next.gif.loopCount = i == 0 ? 0 : 1;
-    setSettings(next);
-  };
-  loopRow_ = row(QStringLiteral("Loop"), loop_);
-  form->addWidget(loopRow_);
-
-  audio_ = new IconToggle("speaker.wave.2.fill", QStringLiteral("Include the soundtrack"), 28);
-  audio_->setObjectName(QStringLiteral("Include the soundtrack"));
-  connect(audio_, &QAbstractButton::clicked, this, [this] {
-    ExportSettings next = settings_;
-    next.includeAudio = !next.includeAudio;
-    setSettings(next);
-  });
-  audioNote_ = label(QStringLiteral("audioNote"), 10.5, Theme::textTertiary);
-  audioRow_ = row(QStringLiteral("Audio"), hstack({audio_, audioNote_}));
-  form->addWidget(audioRow_);
-
+  auto* right = new QVBoxLayout;
+  right->setSpacing(10);
+  right->setAlignment(Qt::AlignTop);
+  form_ = new ExportForm(workspace_);
+  form_->onChange = [this](const ExportSettings& next) { setSettings(next); };
+  right->addWidget(form_);
   warnings_ = new QVBoxLayout;
   warnings_->setSpacing(6);
   warnings_->setContentsMargins(0, 4, 0, 0);
-  form->addLayout(warnings_);
-  page->addLayout(form, 1);
+  right->addLayout(warnings_);
+  page->addLayout(right, 1);
   pages_->addWidget(settingsPage_);
+}
+
+PreviewFrame* ExportSheet::addPreviewFrame(int width) {
+  auto* frame = new PreviewFrame(width);
+  previewFrames_.push_back(frame);
+  return frame;
+}
+
+void ExportSheet::refreshPreview() {
+  const SequenceSettings& sequence = workspace_.sequence();
+  const double aspect = sequence.height.value() == 0
+                            ? 1.0
+                            : static_cast<double>(sequence.width.value()) /
+                                  static_cast<double>(sequence.height.value());
+  for (PreviewFrame* frame : previewFrames_) frame->show(preview_->image(), aspect);
 }
 
 void ExportSheet::setSettings(const ExportSettings& settings) {
@@ -408,39 +256,15 @@ void ExportSheet::refreshForm() {
   audioLine_->setText(e.includesAudio ? QStringLiteral("With soundtrack")
                                       : QStringLiteral("No audio"));
 
-  const bool gif = settings_.container == ExportContainer::gif;
-  format_->setSelection(indexOf(containerOrder, settings_.container));
-  codec_->setSelection(indexOf(codecs, settings_.codec));
-  resolution_->setSelection(indexOf(scales, settings_.scale.value()));
-  outputSize_->setText(frameText(e.outputSize.width, e.outputSize.height));
-  const bool bitRate = usesBitRate(settings_.codec);
-  quality_->setVisible(bitRate);
-  proResNote_->setVisible(!bitRate);
-  quality_->setSelection(Mixed<int>::uniform(static_cast<int>(settings_.quality.kind())));
-  loop_->setSelection(Mixed<int>::uniform(settings_.gif.loopCount.value() == 0 ? 0 : 1));
-  codecRow_->setVisible(!gif);
-  qualityRow_->setVisible(!gif);
-  audioRow_->setVisible(!gif);
-  loopRow_->setVisible(gif);
-
-  const auto& track = workspace_.project().soundtrack;
-  const bool usable = track && !track->muted;
-  audio_->setEnabled(usable);
-  audio_->setState(usable && settings_.includeAudio);
-  if (!track) {
-    audioNote_->setText(QStringLiteral("No soundtrack in this project"));
-  } else if (track->muted) {
-    audioNote_->setText(QStringLiteral("The soundtrack is muted"));
-  } else if (!settings_.includeAudio) {
-    audioNote_->setText(QStringLiteral("Soundtrack left out"));
-  } else {
-    audioNote_->setText(QStringLiteral("“%1” as %2")
-                            .arg(q(track->fileName()), bitRate ? QStringLiteral("AAC 256 kb/s")
-                                                               : QStringLiteral("PCM")));
-  }
+  form_->show(settings_, estimate_);
 
   while (QLayoutItem* item = warnings_->takeAt(0)) {
-    delete item->widget();
+    // A row may hold the fix button being clicked: hide it now, delete it once the click is over.
+    if (QWidget* strip = item->widget()) {
+      strip->hide();
+      for (QObject* child : strip->findChildren<QObject*>()) child->setObjectName({});
+      strip->deleteLater();
+    }
     delete item;
   }
   for (const ExportWarning& warning : shownWarnings()) {
@@ -480,7 +304,7 @@ void ExportSheet::refreshForm() {
       fix->setAccessibleDescription(
           QStringLiteral("Switches the codec to HEVC, which encodes larger frames"));
       connect(fix, &QPushButton::clicked, this,
-              [this] { setSettings(edits::withCodec(settings_, VideoCodec::hevc)); });
+              [this] { setSettings(withCodec(settings_, VideoCodec::hevc)); });
       layout->addWidget(fix);
     }
     warnings_->addWidget(strip);
@@ -494,7 +318,7 @@ void ExportSheet::buildProgressPage() {
   auto* page = new QHBoxLayout(progressPage_);
   page->setContentsMargins(20, 20, 20, 20);
   page->setSpacing(22);
-  page->addWidget(previewFrame(currentSizes().length(250)), 0, Qt::AlignTop);
+  page->addWidget(addPreviewFrame(currentSizes().length(250)), 0, Qt::AlignTop);
   auto* right = new QVBoxLayout;
   right->setSpacing(12);
   right->setAlignment(Qt::AlignTop);
@@ -560,7 +384,7 @@ void ExportSheet::buildFinishedPage() {
   auto* page = new QHBoxLayout(finishedPage_);
   page->setContentsMargins(20, 20, 20, 20);
   page->setSpacing(22);
-  page->addWidget(previewFrame(currentSizes().length(250)), 0, Qt::AlignTop);
+  page->addWidget(addPreviewFrame(currentSizes().length(250)), 0, Qt::AlignTop);
   auto* right = new QVBoxLayout;
   right->setSpacing(12);
   right->setAlignment(Qt::AlignTop);
@@ -763,7 +587,7 @@ void ExportSheet::refreshPhase() {
 
 void ExportSheet::showInFolder() {
   const auto* finished = std::get_if<ExportSession::Finished>(&workspace_.exportSession().phase());
-  if (finished != nullptr) ShowInFolder::shared().show({finished->result.url});
+  if (finished != nullptr) workspace_.showInFolderService().show({finished->result.url});
 }
 
 void ExportSheet::openResult() {

@@ -21,16 +21,9 @@ namespace quorvale::app {
 
 class Workspace;
 class BarButton;
-class SegmentedPicker;
-class InspectorMenu;
-class IconToggle;
-
-namespace export_settings_edits {
-// The container becomes `container`; a movie container that can't hold the codec takes H.264.
-ExportSettings withContainer(ExportSettings settings, ExportContainer container);
-// The codec becomes `codec`; a container that can't hold it becomes the first one that can.
-ExportSettings withCodec(ExportSettings settings, VideoCodec codec);
-}  // namespace export_settings_edits
+class ExportForm;
+class ExportPreview;
+class PreviewFrame;
 
 class ExportSheet : public QDialog {
   Q_OBJECT
@@ -42,6 +35,7 @@ class ExportSheet : public QDialog {
   // Replaces the working settings, as each control and warning fix does.
   void setSettings(const ExportSettings& settings);
   const ExportEstimate& estimate() const { return estimate_; }
+  const ExportPreview& preview() const { return *preview_; }
   // The warnings shown under the form.
   std::vector<ExportWarning> shownWarnings() const;
 
@@ -57,6 +51,8 @@ class ExportSheet : public QDialog {
   void buildFinishedPage();
   void buildFailedPage();
   void buildFooter();
+  PreviewFrame* addPreviewFrame(int width);
+  void refreshPreview();
   void reestimate();
   void refreshForm();
   void refreshPhase();
@@ -72,6 +68,8 @@ class ExportSheet : public QDialog {
   QLabel* title_ = nullptr;
   QLabel* subtitle_ = nullptr;
   QStackedWidget* pages_ = nullptr;
+  ExportPreview* preview_ = nullptr;
+  std::vector<PreviewFrame*> previewFrames_;  // one on each page that shows the picture
 
   // Settings page.
   QWidget* settingsPage_ = nullptr;
@@ -80,19 +78,7 @@ class ExportSheet : public QDialog {
   QLabel* sizeLine_ = nullptr;
   QLabel* rateLine_ = nullptr;
   QLabel* audioLine_ = nullptr;
-  SegmentedPicker* format_ = nullptr;
-  QWidget* codecRow_ = nullptr;
-  InspectorMenu* codec_ = nullptr;
-  SegmentedPicker* resolution_ = nullptr;
-  QLabel* outputSize_ = nullptr;
-  QWidget* qualityRow_ = nullptr;
-  SegmentedPicker* quality_ = nullptr;
-  QLabel* proResNote_ = nullptr;
-  QWidget* audioRow_ = nullptr;
-  IconToggle* audio_ = nullptr;
-  QLabel* audioNote_ = nullptr;
-  QWidget* loopRow_ = nullptr;
-  SegmentedPicker* loop_ = nullptr;
+  ExportForm* form_ = nullptr;
   QVBoxLayout* warnings_ = nullptr;
 
   // Progress page.

@@ -11,11 +11,16 @@
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/text_scale.hpp"
+#include "app/sheets/export_sheet_texts.hpp"
 #include "app/workspace/workspace_test_support.hpp"
+#include "core/editor/export_settings_edits.hpp"
+#include "core/model/export_preset.hpp"
 #include "core/platform/audio_test_files.hpp"
 
 namespace quorvale::app {
@@ -25,7 +30,6 @@ namespace fs = std::filesystem;
 using fixtures::ScratchFolder;
 using testing::processEventsUntil;
 using testing::WorkspaceFixture;
-namespace edits = export_settings_edits;
 
 Project twoPhotos(const ScratchFolder& folder) {
   Project project = testing::timeline(2);
@@ -60,37 +64,205 @@ QFileDialog* exportPanel() {
   return nullptr;
 }
 
-TEST(ExportSettingsEdits, ContainerAndCodecKeepEachOtherValid) {
-  struct Case {
-    ExportContainer container;
-    VideoCodec codec;
-    ExportContainer newContainer;  // through withContainer
-    VideoCodec codecAfter;
-    VideoCodec newCodec;  // through withCodec, from the starting pair
-    ExportContainer containerAfter;
+Project paced(PixelSize size, FrameRate rate, std::int64_t frames) {
+  Project project = testing::timeline(frames > 0 ? 1 : 0, frames);
+  project.sequence.setSize(size);
+  project.sequence.frameRate = rate;
+  return project;
+}
+
+TEST(ExportSheet, EstimateBlockLines) {
+  Soundtrack track;
+  track.path = "/Music/tone.wav";
+  track.durationSeconds = 10;
+  ExportSettings h264Medium = withCodec({}, VideoCodec::h264);
+  h264Medium.quality = ExportQuality::medium();
+  h264Medium.includeAudio = false;
+  ExportSettings withAudio = h264Medium;
+  withAudio.includeAudio = true;
+  ExportSettings gif = settings(ExportPreset::animatedGIF);
+  gif.includeAudio = true;  // never heard in a GIF
+  const struct {
+    const char* name;
+    Project project;
+    ExportSettings settings;
+    const char* size;  // the start of the estimated size
+    QString length, frame, rate, audio;
+  } cases[] = {
+      {"no frames", paced({1920, 1080}, FrameRate(30, 1), 0), h264Medium, "—", "0s · 0 frames",
+       "1920 × 1080", "30 fps · 6.2 Mb/s video", "No audio"},
+      {"ten seconds at 30 fps", paced({1920, 1080}, FrameRate(30, 1), 300), h264Medium, "≈ ",
+       "10s · 300 frames", "1920 × 1080", "30 fps · 6.2 Mb/s video", "No audio"},
+      {"a locale-grouped count at 29.97 fps",
+       paced({640, 360}, FrameRate(30000, 1001), 12'000), h264Medium, "≈ ",
+       QStringLiteral("6:40.4 · %1 frames").arg(export_texts::groupedCount(12'000)),
+       "640 × 360", "29.97 fps · 0.7 Mb/s video", "No audio"},
+      {"a GIF plays at whole hundredths", paced({640, 360}, FrameRate(30, 1), 300), gif, "≈ ",
+       "10s · 143 frames", "320 × 180", "14.286 fps GIF (30 fps sequence)", "No audio"},
+      {"a soundtrack included", [&] {
+         Project p = paced({640, 360}, FrameRate(30, 1), 300);
+         p.soundtrack = track;
+         return p;
+       }(), withAudio, "≈ ", "10s · 300 frames", "640 × 360", "30 fps · 0.7 Mb/s video",
+       "With soundtrack"},
   };
-  using C = ExportContainer;
-  using V = VideoCodec;
-  const std::vector<Case> cases{
-      {C::mov, V::proRes4444, C::mp4, V::h264, V::hevc, C::mov},
-      {C::mov, V::proRes4444, C::gif, V::proRes4444, V::proRes422, C::mov},
-      {C::mp4, V::hevc, C::mov, V::hevc, V::proRes422, C::mov},
-      {C::gif, V::proRes422, C::mov, V::proRes422, V::h264, C::mp4},
-      {C::gif, V::h264, C::mp4, V::h264, V::proRes4444, C::mov},
-  };
-  for (const Case& c : cases) {
-    ExportSettings s;
-    s.container = c.container;
-    s.codec = c.codec;
-    s.quality = ExportQuality::low();
-    const ExportSettings byContainer = edits::withContainer(s, c.newContainer);
-    EXPECT_EQ(byContainer.container, c.newContainer);
-    EXPECT_EQ(byContainer.codec, c.codecAfter);
-    EXPECT_EQ(byContainer.quality, ExportQuality::low());
-    const ExportSettings byCodec = edits::withCodec(s, c.newCodec);
-    EXPECT_EQ(byCodec.codec, c.newCodec);
-    EXPECT_EQ(byCodec.container, c.containerAfter);
+  for (const auto& c : cases) {
+    WorkspaceFixture f(c.project);
+    ExportSheet sheet(*f.workspace);
+    sheet.setSettings(c.settings);
+    EXPECT_TRUE(text(sheet, "estimatedSize").startsWith(QString::fromUtf8(c.size)))
+        << c.name << ": " << text(sheet, "estimatedSize").toStdString();
+    EXPECT_EQ(text(sheet, "estimateLength"), c.length) << c.name;
+    EXPECT_EQ(text(sheet, "estimateSize"), c.frame) << c.name;
+    EXPECT_EQ(text(sheet, "estimateRate"), c.rate) << c.name;
+    EXPECT_EQ(text(sheet, "estimateAudio"), c.audio) << c.name;
   }
+}
+
+TEST(ExportSheet, WarningRowsAndTheirFixes) {
+  const struct {
+    const char* name;
+    Project project;
+    QStringList messages;
+    const char* fix;  // empty: no button
+  } cases[] = {
+      {"one offline photo", testing::timeline(1),
+       {"1 image is offline and will export as a placeholder."}, "Relink…"},
+      {"three offline photos", testing::timeline(3),
+       {"3 images are offline and will export as placeholders."}, "Relink…"},
+      {"nothing to export", Project{}, {"The timeline is empty."}, ""},
+  };
+  for (const auto& c : cases) {
+    WorkspaceFixture f(c.project);
+    f.workspace->refreshMissingAssets();
+    ExportSheet sheet(*f.workspace);
+    QStringList shown;
+    for (QLabel* message : sheet.findChildren<QLabel*>(QStringLiteral("warningMessage"))) {
+      shown << message->text();
+    }
+    EXPECT_EQ(shown, c.messages) << c.name;
+    EXPECT_EQ(button(sheet, "Relink…") != nullptr, *c.fix != '\0') << c.name;
+  }
+}
+
+TEST(ExportSheet, RelinkSwapsTheExportSheetForTheRelinkSheet) {
+  WorkspaceFixture f(testing::timeline(2));
+  f.workspace->showExportSheet();
+  ExportSheet sheet(*f.workspace);
+  sheet.open();
+  f.workspace->refreshMissingAssets();  // the photos of this timeline exist nowhere
+  BarButton* relink = button(sheet, "Relink…");
+  ASSERT_NE(relink, nullptr);
+  relink->click();
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_FALSE(f.workspace->editor().isExportPresented());
+  EXPECT_TRUE(f.workspace->editor().isRelinkPresented());
+  EXPECT_EQ(f.workspace->missingAssetIDs().size(), 2u);
+}
+
+TEST(ExportSheet, WidthAndBandsFollowTheTextSize) {
+  const double before = TextScale::shared().scale();
+  for (const auto& [scale, width, header, footer] :
+       {std::tuple{1.0, 700, 48, 52}, std::tuple{1.1, 770, 53, 57},
+        std::tuple{1.25, 875, 60, 65}}) {
+    TextScale::shared().setScale(scale);
+    WorkspaceFixture f(testing::timeline(2));
+    ExportSheet sheet(*f.workspace);
+    EXPECT_EQ(sheet.width(), width) << scale;
+    EXPECT_EQ(sheet.findChild<QLabel*>("exportTitle")->parentWidget()->maximumHeight(), header)
+        << scale;
+    EXPECT_EQ(button(sheet, "Cancel")->parentWidget()->maximumHeight(), footer) << scale;
+  }
+  TextScale::shared().setScale(before);
+}
+
+TEST(ExportSheet, CancelExportDimsTheBarThenShowsTheCancelledNoteAndKeepsTheOlderFile) {
+  ScratchFolder folder;
+  Project project = twoPhotos(folder);
+  for (std::size_t i = 0; i < 2; ++i) {
+    project.clips.modify(i, [](Clip& clip) { clip.durationFrames = 3000; });
+  }
+  WorkspaceFixture f(project);
+  f.workspace->showExportSheet();
+  ExportSheet sheet(*f.workspace);
+  sheet.open();
+  const fs::path out = folder / "older.mp4";
+  fixtures::writeFile(out, "an older movie");
+  f.workspace->exportMovie(sheet.settings(), out);
+  ASSERT_TRUE(processEventsUntil([&] {
+    const auto& progress = f.workspace->exportSession().progress();
+    return progress && progress->framesCompleted > 0;
+  }));
+  QTest::keyClick(&sheet, Qt::Key_Escape);  // Cancel Export
+  ASSERT_TRUE(std::holds_alternative<ExportSession::Cancelling>(f.workspace->exportSession().phase()));
+  EXPECT_EQ(text(sheet, "exportTitle"), "Cancelling…");
+  EXPECT_FALSE(button(sheet, "Cancel Export")->isEnabled());
+  EXPECT_EQ(text(sheet, "exportTimeLeft"), export_texts::timeLeftText(
+                                              f.workspace->exportSession().progress(), true));
+  QTest::keyClick(&sheet, Qt::Key_Escape);  // nothing while cancelling
+  EXPECT_TRUE(sheet.isVisible());
+
+  ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->exportSession().isBusy(); }));
+  EXPECT_EQ(text(sheet, "exportTitle"), "Export");
+  EXPECT_TRUE(text(sheet, "exportFooterNote").endsWith("Export cancelled — nothing was saved."));
+  EXPECT_EQ(fixtures::readFile(out), "an older movie");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(left);
+  EXPECT_EQ(left, (std::vector<std::string>{"older.mp4", "photo0.jpg", "photo1.jpg"}));
+  EXPECT_TRUE(sheet.isVisible());
+}
+
+// Files may grow to a few kilobytes while it lives; a write beyond fails instead of raising
+// the signal that would end the test process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+TEST(ExportSheet, AWriteFailureShowsTheFailedPageAndKeepsTheOlderFile) {
+  ScratchFolder folder;
+  Project project = twoPhotos(folder);
+  for (std::size_t i = 0; i < 2; ++i) {
+    project.clips.modify(i, [](Clip& clip) { clip.durationFrames = 240; });
+  }
+  WorkspaceFixture f(project);
+  ExportSheet sheet(*f.workspace);
+  sheet.open();
+  ExportSettings settings = sheet.settings();
+  settings.codec = VideoCodec::proRes422;  // large frames, so the limit is reached at once
+  settings.container = ExportContainer::mov;
+  sheet.setSettings(settings);
+  const fs::path out = folder / "older.mov";
+  fixtures::writeFile(out, "an older movie");
+  {
+    FileSizeLimit limit(16 * 1024);
+    f.workspace->exportMovie(sheet.settings(), out);
+    ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->exportSession().isBusy(); }));
+  }
+  EXPECT_EQ(text(sheet, "exportTitle"), "The export didn't finish");
+  EXPECT_FALSE(text(sheet, "exportFailure").isEmpty());
+  EXPECT_FALSE(text(sheet, "exportSuggestion").isEmpty());
+  EXPECT_EQ(fixtures::readFile(out), "an older movie");
+  QTest::keyClick(&sheet, Qt::Key_Return);  // Back to Settings
+  EXPECT_EQ(text(sheet, "exportTitle"), "Export");
+  EXPECT_EQ(sheet.settings(), settings);
 }
 
 TEST(ExportSheet, CancelAfterEditsLeavesProjectAndUndoAlone) {

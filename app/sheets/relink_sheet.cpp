@@ -3,8 +3,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
@@ -53,7 +56,77 @@ QString usageText(std::int64_t clips) {
   return QStringLiteral("%1 clips").arg(clips);
 }
 
+// Out of sight at once and deleted once control returns to the event loop: a row may hold the
+// button whose click led to the refresh that drops it.
+void retire(QWidget* widget) {
+  widget->hide();
+  widget->setObjectName({});
+  for (QObject* child : widget->findChildren<QObject*>()) child->setObjectName({});
+  widget->deleteLater();
+}
+
 }  // namespace
+
+// The list's content: as tall as all its rows, with widgets only for the rows in and around
+// the view, so a list of thousands of offline photos opens and scrolls as fast as a short one.
+class RelinkRowList : public QWidget {
+ public:
+  using Make = std::function<QWidget*(std::size_t)>;
+
+  explicit RelinkRowList(QScrollArea* scroll) : scroll_(scroll) {
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+  }
+
+  // Replaces every row; `pitch` is a row's height with its separator.
+  void reset(std::size_t count, int pitch, Make make) {
+    for (auto& [index, row] : shown_) retire(row);
+    shown_.clear();
+    count_ = count;
+    pitch_ = std::max(pitch, 1);
+    make_ = std::move(make);
+    const int height = static_cast<int>(std::min<std::size_t>(count_ * static_cast<std::size_t>(pitch_),
+                                                              QWIDGETSIZE_MAX));
+    setFixedHeight(height);
+    place();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    for (auto& [index, row] : shown_) row->resize(width(), pitch_);
+    place();
+  }
+
+ private:
+  void place() {
+    const int view = std::max(scroll_->height(), 1);
+    const int top = scroll_->verticalScrollBar()->value();
+    // A view's height of rows either side, so a scroll by a page shows rows already made.
+    const auto first = static_cast<std::size_t>(std::max(0, (top - view) / pitch_));
+    const auto last = std::min(count_, static_cast<std::size_t>((top + 2 * view) / pitch_ + 1));
+    for (auto it = shown_.begin(); it != shown_.end();) {
+      if (it->first < first || it->first >= last) {
+        retire(it->second);
+        it = shown_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (std::size_t i = first; i < last; ++i) {
+      if (shown_.contains(i)) continue;
+      QWidget* row = make_(i);
+      row->setParent(this);
+      row->setGeometry(0, static_cast<int>(i) * pitch_, width(), pitch_);
+      row->show();
+      shown_.emplace(i, row);
+    }
+  }
+
+  QScrollArea* scroll_;
+  std::size_t count_ = 0;
+  int pitch_ = 1;
+  Make make_;
+  std::map<std::size_t, QWidget*> shown_;
+};
 
 RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace) {
@@ -95,10 +168,17 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setFixedHeight(sizes.length(260));
   QWidget* list = filled(new QWidget, Theme::panel);
-  rows_ = new QVBoxLayout(list);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(0);
-  rows_->setAlignment(Qt::AlignTop);
+  auto* listColumn = new QVBoxLayout(list);
+  listColumn->setContentsMargins(0, 0, 0, 0);
+  listColumn->setSpacing(0);
+  listColumn->setAlignment(Qt::AlignTop);
+  rows_ = new RelinkRowList(scroll);
+  listColumn->addWidget(rows_);
+  nothing_ = label(QStringLiteral("Nothing is offline."), 12, Theme::textSecondary);
+  nothing_->setObjectName(QStringLiteral("relinkNothing"));
+  nothing_->setContentsMargins(30, 30, 30, 30);
+  nothing_->setAlignment(Qt::AlignCenter);
+  listColumn->addWidget(nothing_);
   scroll->setWidget(list);
   column->addWidget(scroll);
   column->addWidget(line());
@@ -141,62 +221,17 @@ void RelinkSheet::refresh() {
   const Sizes sizes = currentSizes();
   const bool busy = workspace_.isRelinking();
 
-  while (QLayoutItem* item = rows_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-
-  // One row: thumbnail box, name and place, usage, and Locate… or Found.
-  auto addRow = [&](const QString& name, const std::string& path, bool offline,
-                    const QString& usage, QWidget* thumbnail, std::function<void()> locate,
-                    const QString& locateName) {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("relinkRow"));
-    row->setFixedHeight(sizes.length(50));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(20, 0, 20, 0);
-    layout->setSpacing(12);
-    QWidget* box = filled(new QWidget, Theme::background);
-    box->setFixedSize(sizes.length(44), sizes.length(30));
-    auto* boxLayout = new QHBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
-    boxLayout->addWidget(thumbnail, 0, Qt::AlignCenter);
-    layout->addWidget(box);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(2);
-    QLabel* nameLabel = label(name, 12, offline ? Theme::textPrimary : Theme::textSecondary,
-                              FontWeight::medium);
-    nameLabel->setObjectName(QStringLiteral("relinkName"));
-    QLabel* place =
-        label((offline ? QStringLiteral("Expected in ") : QStringLiteral("Now in ")) +
-                  folderOf(path),
-              11, Theme::textTertiary);
-    place->setObjectName(QStringLiteral("relinkPlace"));
-    names->addWidget(nameLabel);
-    names->addWidget(place);
-    layout->addLayout(names, 1);
-    QLabel* usageLabel = label(usage, 11, Theme::textSecondary);
-    usageLabel->setObjectName(QStringLiteral("relinkUsage"));
-    usageLabel->setFixedWidth(sizes.length(110));
-    usageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(usageLabel);
-    QWidget* end;
-    if (offline) {
-      auto* button = new BarButton(QStringLiteral("Locate…"));
-      button->setObjectName(QStringLiteral("Locate…"));
-      button->setAccessibleName(locateName);
-      button->setEnabled(!busy);
-      connect(button, &QPushButton::clicked, this, std::move(locate));
-      end = button;
-    } else {
-      end = label(QStringLiteral("✓ Found"), 11.5, Theme::success, FontWeight::medium);
-      end->setObjectName(QStringLiteral("relinkFound"));
-    }
-    end->setFixedWidth(sizes.length(84));
-    layout->addWidget(end);
-    rows_->addWidget(row);
-    rows_->addWidget(line(0.6));
+  // What one row shows; its widgets are made only while the row is in or near the view.
+  struct Row {
+    QString name;
+    std::string path;
+    bool offline = false;
+    QString usage;
+    std::optional<MediaAsset> asset;  // none for the watermark image
+    std::function<void()> locate;
+    QString locateName;
   };
+  std::vector<Row> rows;
 
   offline_ = 0;
   std::int64_t permission = 0;
@@ -206,29 +241,57 @@ void RelinkSheet::refresh() {
     if (offline) ++offline_;
     const std::string& path = *watermark->imagePath;
     const QString name = QString::fromStdString(std::filesystem::path(path).filename().string());
-    addRow(name, path, offline, QStringLiteral("Watermark image"),
-           new SymbolView(offline ? "photo.badge.exclamationmark" : "signature", sizes.font(12),
-                          offline ? Theme::withOpacity(Theme::danger, 0.85) : Theme::textTertiary),
-           [this] { workspace_.presentWatermarkLocatePanel(); },
-           QStringLiteral("Locate the watermark image ") + name);
+    rows.push_back({name, path, offline, QStringLiteral("Watermark image"), std::nullopt,
+                    [this] { workspace_.presentWatermarkLocatePanel(); },
+                    QStringLiteral("Locate the watermark image ") + name});
   }
-  std::int64_t rows = 0;
   for (const Uuid& id : listed_) {
     const auto found = byID.find(id);
     if (found == byID.end()) continue;
     const MediaAsset& asset = found->second;
-    ++rows;
     const bool offline = missing.contains(id);
     if (offline) {
       ++offline_;
       // Asked once per refresh, never while painting.
       if (FileAccess::shared().needsPermission(asset.path)) ++permission;
     }
+    const auto usage = workspace_.usage().find(id);
+    const QString name = QString::fromStdString(asset.fileName);
+    rows.push_back({name, asset.path, offline,
+                    usageText(usage == workspace_.usage().end() ? 0 : usage->second), asset,
+                    [this, id] { workspace_.presentLocatePanel(id); },
+                    QStringLiteral("Locate ") + name});
+  }
+  nothing_->setVisible(rows.empty() && !listsWatermark_);
+  const std::size_t count = rows.size();
+
+  // One row: thumbnail box, name and place, usage, and Locate… or Found; its separator below.
+  auto make = [this, sizes, busy, rows = std::make_shared<std::vector<Row>>(std::move(rows))](
+                  std::size_t index) -> QWidget* {
+    const Row& r = (*rows)[index];
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("relinkRow"));
+    auto* rowColumn = new QVBoxLayout(row);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    rowColumn->setSpacing(0);
+    auto* body = new QWidget;
+    body->setFixedHeight(sizes.length(50));
+    rowColumn->addWidget(body);
+    rowColumn->addWidget(line(0.6));
+    auto* layout = new QHBoxLayout(body);
+    layout->setContentsMargins(20, 0, 20, 0);
+    layout->setSpacing(12);
+
     QWidget* thumbnail;
-    if (offline) {
+    if (!r.asset) {
+      thumbnail = new SymbolView(r.offline ? "photo.badge.exclamationmark" : "signature",
+                                 sizes.font(12),
+                                 r.offline ? Theme::withOpacity(Theme::danger, 0.85)
+                                           : Theme::textTertiary);
+    } else if (r.offline) {
       thumbnail = new SymbolView("photo.badge.exclamationmark", sizes.font(12),
                                  Theme::withOpacity(Theme::danger, 0.85));
-    } else if (QImage image = workspace_.thumbnails().image(asset, ThumbnailStore::Size::small);
+    } else if (QImage image = workspace_.thumbnails().image(*r.asset, ThumbnailStore::Size::small);
                !image.isNull()) {
       auto* picture = new QLabel;
       picture->setObjectName(QStringLiteral("relinkThumbnail"));
@@ -240,19 +303,48 @@ void RelinkSheet::refresh() {
     } else {
       thumbnail = new SymbolView("photo", sizes.font(12), Theme::textTertiary);
     }
-    const auto usage = workspace_.usage().find(id);
-    const QString name = QString::fromStdString(asset.fileName);
-    addRow(name, asset.path, offline,
-           usageText(usage == workspace_.usage().end() ? 0 : usage->second), thumbnail,
-           [this, id] { workspace_.presentLocatePanel(id); }, QStringLiteral("Locate ") + name);
-  }
-  if (rows == 0 && !listsWatermark_) {
-    QLabel* nothing = label(QStringLiteral("Nothing is offline."), 12, Theme::textSecondary);
-    nothing->setObjectName(QStringLiteral("relinkNothing"));
-    nothing->setContentsMargins(30, 30, 30, 30);
-    nothing->setAlignment(Qt::AlignCenter);
-    rows_->addWidget(nothing);
-  }
+    QWidget* box = filled(new QWidget, Theme::background);
+    box->setFixedSize(sizes.length(44), sizes.length(30));
+    auto* boxLayout = new QHBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(thumbnail, 0, Qt::AlignCenter);
+    layout->addWidget(box);
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    QLabel* nameLabel = label(r.name, 12, r.offline ? Theme::textPrimary : Theme::textSecondary,
+                              FontWeight::medium);
+    nameLabel->setObjectName(QStringLiteral("relinkName"));
+    QLabel* place =
+        label((r.offline ? QStringLiteral("Expected in ") : QStringLiteral("Now in ")) +
+                  folderOf(r.path),
+              11, Theme::textTertiary);
+    place->setObjectName(QStringLiteral("relinkPlace"));
+    names->addWidget(nameLabel);
+    names->addWidget(place);
+    layout->addLayout(names, 1);
+    QLabel* usageLabel = label(r.usage, 11, Theme::textSecondary);
+    usageLabel->setObjectName(QStringLiteral("relinkUsage"));
+    usageLabel->setFixedWidth(sizes.length(110));
+    usageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(usageLabel);
+    QWidget* end;
+    if (r.offline) {
+      auto* button = new BarButton(QStringLiteral("Locate…"));
+      button->setObjectName(QStringLiteral("Locate…"));
+      button->setAccessibleName(r.locateName);
+      button->setEnabled(!busy);
+      connect(button, &QPushButton::clicked, this, r.locate);
+      end = button;
+    } else {
+      end = label(QStringLiteral("✓ Found"), 11.5, Theme::success, FontWeight::medium);
+      end->setObjectName(QStringLiteral("relinkFound"));
+    }
+    end->setFixedWidth(sizes.length(84));
+    layout->addWidget(end);
+    return row;
+  };
+  rows_->reset(count, sizes.length(50) + 1, std::move(make));
 
   const bool permissionCase = offline_ > 0 && offline_ == permission;
   status_->setSymbol(offline_ > 0 ? "photo.badge.exclamationmark" : "checkmark.circle.fill");

@@ -18,6 +18,7 @@ namespace quorvale::app {
 class Workspace;
 class BarButton;
 class SymbolView;
+class RelinkRowList;
 
 class RelinkSheet : public QDialog {
   Q_OBJECT
@@ -39,7 +40,8 @@ class RelinkSheet : public QDialog {
   SymbolView* status_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* subtitle_ = nullptr;
-  QVBoxLayout* rows_ = nullptr;
+  RelinkRowList* rows_ = nullptr;
+  QLabel* nothing_ = nullptr;
   BarButton* search_ = nullptr;
 };
 

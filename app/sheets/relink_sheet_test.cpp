@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <QFileDialog>
 #include <QLabel>
 #include <QTest>
@@ -108,6 +111,33 @@ TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {
   EXPECT_TRUE(places[1].endsWith("Search")) << places[1].toStdString();
   EXPECT_TRUE(places[2].startsWith("Expected in "));
   EXPECT_EQ(sheet.findChildren<QLabel*>("relinkFound").size(), 1);
+}
+
+TEST(RelinkSheet, ALongListMakesRowsOnlyAroundTheViewAndScrollsToTheLast) {
+  WorkspaceFixture f(testing::timeline(300));
+  f.workspace->refreshMissingAssets();
+  RelinkSheet sheet(*f.workspace);
+  sheet.show();
+  EXPECT_EQ(text(sheet, "relinkTitle"), "300 files can't be found");
+  EXPECT_EQ(sheet.offlineCount(), 300);
+  const QStringList first = texts(sheet, "relinkName");
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_EQ(first.front(), "photo 0.jpg");
+  EXPECT_LT(first.size(), 60);
+
+  auto* scroll = sheet.findChild<QScrollArea*>();
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const QStringList last = texts(sheet, "relinkName");
+  EXPECT_LT(last.size(), 60);
+  EXPECT_TRUE(last.contains("photo 299.jpg"));
+  EXPECT_FALSE(last.contains("photo 0.jpg"));
+  // Each row lies in its own place, one under the other.
+  for (QWidget* row : sheet.findChildren<QWidget*>(QStringLiteral("relinkRow"))) {
+    EXPECT_EQ(row->y() % row->height(), 0);
+    EXPECT_EQ(row->width(), row->parentWidget()->width());
+  }
 }
 
 }  // namespace

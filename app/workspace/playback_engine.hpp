@@ -93,6 +93,9 @@ class PlaybackEngine : public QObject {
   double rate() const { return rate_; }
   bool isPlaying() const { return rate_ != 0.0; }
   const PlaybackStats& stats() const { return stats_; }
+  // The engine's own picture of one frame, with the renderer whose image cache the monitor
+  // fills; meant for workers, so other previews share that cache instead of decoding again.
+  const decltype(Options::render)& renderFunction() const { return options_.render; }
   const QImage& displayedImage() const { return displayedImage_; }
   std::optional<std::int64_t> displayedFrame() const { return displayedFrame_; }
   std::optional<PixelSize> displayedSize() const { return displayedSize_; }

@@ -256,6 +256,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void setSoundtrack(const std::filesystem::path& file, SoundtrackDone done = {});
   void replaceProject(const Project& project, const QString& name);
   void showInFolder(const IDSet& assetIDs);
+  // The window's way to the file manager: the one given in the options, else the process's.
+  ShowInFolder& showInFolderService();
   IDSet selectedClipAssetIDs() const;
 
   // --- Selection ------------------------------------------------------------------------------

@@ -314,9 +314,11 @@ void Workspace::showInFolder(const IDSet& assetIDs) {
     showStatus(missingFileWarning, StatusMessage::Kind::warning);
     return;
   }
-  ShowInFolder& service =
-      options_.showInFolder != nullptr ? *options_.showInFolder : ShowInFolder::shared();
-  service.show(files);
+  showInFolderService().show(files);
+}
+
+ShowInFolder& Workspace::showInFolderService() {
+  return options_.showInFolder != nullptr ? *options_.showInFolder : ShowInFolder::shared();
 }
 
 IDSet Workspace::selectedClipAssetIDs() const {
