@@ -26,6 +26,14 @@ app::Workspace* firstWithUndo() {
   return nullptr;
 }
 
+// The windows a person would count: menus are top-level popups in Qt, not windows.
+std::vector<QWidget*> reportedWindows() {
+  std::vector<QWidget*> windows;
+  for (QWidget* window : applicationWindows())
+    if (window->windowType() != Qt::Popup) windows.push_back(window);
+  return windows;
+}
+
 std::string exportPhaseName(const app::ExportSession::Phase& phase) {
   static constexpr std::string_view names[] = {"idle", "exporting", "cancelling", "finished",
                                                "failed"};
@@ -118,7 +126,7 @@ std::expected<void, RunError> closeAllDocuments(app::DocumentController& control
 
 std::string launchTimeoutReport(app::DocumentController& controller) {
   std::vector<std::string> lines;
-  for (QWidget* window : applicationWindows()) lines.push_back(windowVisibilityLine(*window));
+  for (QWidget* window : reportedWindows()) lines.push_back(windowVisibilityLine(*window));
   const std::vector<app::Workspace*> workspaces = liveWorkspaces();
   const bool firstHasUndo = !workspaces.empty() && workspaces.front()->undoStack() != nullptr;
   return details::workspaceTimeoutReport(lines, static_cast<std::int64_t>(controller.windows().size()),
@@ -127,7 +135,7 @@ std::string launchTimeoutReport(app::DocumentController& controller) {
 
 std::string saveTimeoutReport(const app::QuorvaleDocument* document, app::Workspace* workspace) {
   std::vector<std::string> lines;
-  for (QWidget* window : applicationWindows()) {
+  for (QWidget* window : reportedWindows()) {
     const app::SheetHost* host = app::SheetHost::of(window);
     QWidget* sheet = host != nullptr ? host->current() : nullptr;
     if (sheet != nullptr && !sheet->isVisible()) sheet = nullptr;
