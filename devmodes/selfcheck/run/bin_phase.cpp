@@ -167,7 +167,7 @@ Task<Step> binPhase(RunState& run) {
                  clipCount(run) == 50 && assetCount(run) == 48 &&
                      fileNameOfClip(workspace, 0) == "Sunrise 002.jpg" &&
                      fileNameOfClip(workspace, 1) == "Sunrise 005.jpg",
-                 [&run] { return details::twoCounts(clipCount(run), " clips, ", assetCount(run), " assets"); });
+                 [&run] { return details::twoCounts(clipCount(run), " clips", assetCount(run), " assets"); });
     undo(run);
     co_await settle(run.waits);
     if (auto gone = lost(run)) co_return std::unexpected(*gone);

@@ -33,7 +33,7 @@ Task<Step> samplePhase(RunState& run) {
                index.clipCount() == 48 && index.totalFrames() == 144 && rate.numerator() == 24 &&
                    rate.denominator() == 1,
                [&index] {
-                 return details::twoCounts(index.clipCount(), " clips, ", index.totalFrames(), " frames");
+                 return details::twoCounts(index.clipCount(), " clips", index.totalFrames(), " frames");
                });
   run.reference = clipIDs(workspaceOf(run).project());
   co_return Course::goOn;
