@@ -76,7 +76,8 @@ TEST(SmokeTestLaunch, ARunLeavesTheUsersFoldersAsTheyWere) {
     // summary either way.
     const std::string output = run.readAllStandardOutput().toStdString();
     EXPECT_TRUE(output.starts_with("\n== Launch\n")) << output;
-    const bool passed = output.ends_with(" checks passed, 0 failed\n") && output.contains("\nPASS: ");
+    const bool passed =
+        output.ends_with(" checks passed, 0 failed\n") && output.contains("\nPASS: ");
     EXPECT_TRUE(passed || output.contains("\nFAIL: ")) << output;
     EXPECT_EQ(run.exitCode(), passed ? 0 : 1) << output;
     EXPECT_EQ(withoutOffscreenNotes(run.readAllStandardError().toStdString()), "");

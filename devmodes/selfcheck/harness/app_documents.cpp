@@ -76,10 +76,12 @@ bool systemKnowsType(std::string_view mimeType, std::string_view suffix) {
   return type.isValid() && type.preferredSuffix() == QString::fromUtf8(suffix);
 }
 
-Task<std::expected<void, RunError>> saveDocument(const Waits& waits, app::QuorvaleDocument& document,
+Task<std::expected<void, RunError>> saveDocument(const Waits& waits,
+                                                 app::QuorvaleDocument& document,
                                                  std::filesystem::path file, std::string type) {
   if (mimeTypeForDocumentType(type).empty())
-    co_return std::unexpected(RunError::failed("the application saves no documents of type " + type));
+    co_return std::unexpected(
+        RunError::failed("the application saves no documents of type " + type));
   QPointer<app::QuorvaleDocument> alive(&document);
   auto start = [alive, file = std::move(file)](Completion<bool> done) {
     if (alive.isNull()) {
@@ -129,8 +131,9 @@ std::string launchTimeoutReport(app::DocumentController& controller) {
   for (QWidget* window : reportedWindows()) lines.push_back(windowVisibilityLine(*window));
   const std::vector<app::Workspace*> workspaces = liveWorkspaces();
   const bool firstHasUndo = !workspaces.empty() && workspaces.front()->undoStack() != nullptr;
-  return details::workspaceTimeoutReport(lines, static_cast<std::int64_t>(controller.windows().size()),
-                                         static_cast<std::int64_t>(workspaces.size()), firstHasUndo);
+  return details::workspaceTimeoutReport(
+      lines, static_cast<std::int64_t>(controller.windows().size()),
+      static_cast<std::int64_t>(workspaces.size()), firstHasUndo);
 }
 
 std::string saveTimeoutReport(const app::QuorvaleDocument* document, app::Workspace* workspace) {
@@ -148,9 +151,9 @@ std::string saveTimeoutReport(const app::QuorvaleDocument* document, app::Worksp
   // The workspace tells whether an edit is being coalesced, not under which key.
   std::optional<std::string> coalescing;
   if (workspace != nullptr && workspace->isCoalescing()) coalescing = "pending";
-  const std::string exportPhase =
-      workspace != nullptr ? exportPhaseName(workspace->exportSession().phase())
-                           : std::string("idle");
+  const std::string exportPhase = workspace != nullptr
+                                      ? exportPhaseName(workspace->exportSession().phase())
+                                      : std::string("idle");
   return details::completionTimeoutReport(modalWindowText(QApplication::activeModalWidget()), lines,
                                           edited, transaction, coalescing, exportPhase);
 }

@@ -39,7 +39,8 @@ bool systemKnowsType(std::string_view mimeType, std::string_view suffix);
 // Writes the document's current project to `file` as a copy: the document keeps its own file,
 // name and undo stack. The write runs on a worker; fails with the writer's reason, or for a
 // type the application doesn't save.
-Task<std::expected<void, RunError>> saveDocument(const Waits& waits, app::QuorvaleDocument& document,
+Task<std::expected<void, RunError>> saveDocument(const Waits& waits,
+                                                 app::QuorvaleDocument& document,
                                                  std::filesystem::path file, std::string type);
 
 // A document read from a project file of the given type, shown in no window and bound to no

@@ -60,7 +60,8 @@ TEST_F(AppDocumentsTest, ReportsWithNothingOpen) {
 
   const std::string save = saveTimeoutReport(nullptr, nullptr);
   EXPECT_TRUE(save.starts_with("no completion in 20 s; modal nil; windows ")) << save;
-  EXPECT_TRUE(save.ends_with("edited false, transaction false, coalescing none, export idle")) << save;
+  EXPECT_TRUE(save.ends_with("edited false, transaction false, coalescing none, export idle"))
+      << save;
 }
 
 TEST_F(AppDocumentsTest, SaveDocumentWritesACopyAndKeepsTheDocumentsOwnFile) {
@@ -89,7 +90,8 @@ TEST_F(AppDocumentsTest, SaveDocumentWritesACopyAndKeepsTheDocumentsOwnFile) {
       {"another type", inFolder("Other.quorvale"), "public.jpeg"},
   };
   for (const Case& failure : failures) {
-    auto failed = testing::runOnEventLoop(saveDocument(waits, document, failure.file, failure.type));
+    auto failed =
+        testing::runOnEventLoop(saveDocument(waits, document, failure.file, failure.type));
     EXPECT_FALSE(std::get<0>(failed).has_value()) << failure.what;
     EXPECT_FALSE(std::filesystem::exists(failure.file)) << failure.what;
   }

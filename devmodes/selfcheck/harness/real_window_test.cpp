@@ -1,13 +1,13 @@
 // The harness's finders, mouse events and drops on a real document window, the way the main
 // run drives it.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <QMimeData>
-#include <fmt/format.h>
 
-#include "app/bin/media_bin_panel.hpp"
 #include "app/bin/bin_search_field.hpp"
+#include "app/bin/media_bin_panel.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"

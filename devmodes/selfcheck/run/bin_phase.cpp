@@ -38,7 +38,8 @@ std::string fileNameOfClip(app::Workspace& workspace, std::int64_t index) {
 
 QList<QUrl> fileUrls(const Paths& files) {
   QList<QUrl> urls;
-  for (const auto& file : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  for (const auto& file : files)
+    urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
   return urls;
 }
 
@@ -60,16 +61,20 @@ Task<Step> binPhase(RunState& run) {
   editor.setBinSearch("");
 
   const std::vector<MediaAsset> assets = workspace.project().assets.toVector();
-  const auto assetID = [&assets](std::size_t i) { return i < assets.size() ? assets[i].id : Uuid(); };
+  const auto assetID = [&assets](std::size_t i) {
+    return i < assets.size() ? assets[i].id : Uuid();
+  };
   const Uuid a0 = assetID(0);
   workspace.selectBinAsset(a0, SelectionLogic::Modifier::none);
   workspace.deleteSelection();
-  checks.check("removing a used image asks first",
-               editor.pendingAssetRemoval() == std::optional(app::IDSet{a0}) && assetCount(run) == 48);
+  checks.check(
+      "removing a used image asks first",
+      editor.pendingAssetRemoval() == std::optional(app::IDSet{a0}) && assetCount(run) == 48);
   workspace.removeAssets({a0});
   co_await settle(run.waits);
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
-  checks.check("confirming removes the image and its clip", assetCount(run) == 47 && clipCount(run) == 47);
+  checks.check("confirming removes the image and its clip",
+               assetCount(run) == 47 && clipCount(run) == 47);
   undo(run);
   co_await settle(run.waits);
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
@@ -128,8 +133,8 @@ Task<Step> binPhase(RunState& run) {
     co_await settle(run.waits);
     if (auto gone = lost(run)) co_return std::unexpected(*gone);
 
-    auto writingDropped = writePictures(run, run.runFolder / "Dropped", 3, {640, 360}, 0.9,
-                                        Milliseconds{60'000});
+    auto writingDropped =
+        writePictures(run, run.runFolder / "Dropped", 3, {640, 360}, 0.9, Milliseconds{60'000});
     const auto dropped = co_await std::move(writingDropped);
     if (!dropped) co_return std::unexpected(dropped.error());
     if (auto gone = lost(run)) co_return std::unexpected(*gone);
@@ -139,16 +144,19 @@ Task<Step> binPhase(RunState& run) {
     const QPointF atStart(editor.layout().xOfPosition(0.5), dropY);
     const bool filesTaken = dropPayload(canvas, pasteboard, atStart);
     auto importingDropped = waitForDropImport(run, 48);
-    if (auto waited = co_await std::move(importingDropped); !waited) co_return std::unexpected(waited.error());
+    if (auto waited = co_await std::move(importingDropped); !waited)
+      co_return std::unexpected(waited.error());
     co_await settle(run.waits);
     if (auto gone = lost(run)) co_return std::unexpected(*gone);
     {
       const auto second = workspace.asset(1);
-      checks.check("dropping files from the file manager on the timeline imports and inserts them at the drop index",
-                   filesTaken && clipCount(run) == 51 && assetCount(run) == 51 &&
-                       fileNameOfClip(workspace, 0) == "Sunrise 001.jpg" && second &&
-                       second->path.find("Dropped") != std::string::npos,
-                   [&run] { return details::counted(clipCount(run), " clips"); });
+      checks.check(
+          "dropping files from the file manager on the timeline imports and inserts them at the "
+          "drop index",
+          filesTaken && clipCount(run) == 51 && assetCount(run) == 51 &&
+              fileNameOfClip(workspace, 0) == "Sunrise 001.jpg" && second &&
+              second->path.find("Dropped") != std::string::npos,
+          [&run] { return details::counted(clipCount(run), " clips"); });
     }
     undo(run);
     co_await settle(run.waits);
@@ -160,33 +168,39 @@ Task<Step> binPhase(RunState& run) {
                                  run.runFolder / "Sample" / "Sunrise 002.jpg"}));
     (void)dropPayload(canvas, pasteboard, atStart);
     auto importingKnown = waitForDropImport(run, 48);
-    if (auto waited = co_await std::move(importingKnown); !waited) co_return std::unexpected(waited.error());
+    if (auto waited = co_await std::move(importingKnown); !waited)
+      co_return std::unexpected(waited.error());
     co_await settle(run.waits);
     if (auto gone = lost(run)) co_return std::unexpected(*gone);
-    checks.check("dropping files already in the bin adds clips for the existing images, in name order",
-                 clipCount(run) == 50 && assetCount(run) == 48 &&
-                     fileNameOfClip(workspace, 0) == "Sunrise 002.jpg" &&
-                     fileNameOfClip(workspace, 1) == "Sunrise 005.jpg",
-                 [&run] { return details::twoCounts(clipCount(run), " clips", assetCount(run), " assets"); });
+    checks.check(
+        "dropping files already in the bin adds clips for the existing images, in name order",
+        clipCount(run) == 50 && assetCount(run) == 48 &&
+            fileNameOfClip(workspace, 0) == "Sunrise 002.jpg" &&
+            fileNameOfClip(workspace, 1) == "Sunrise 005.jpg",
+        [&run] {
+          return details::twoCounts(clipCount(run), " clips", assetCount(run), " assets");
+        });
     undo(run);
     co_await settle(run.waits);
     if (auto gone = lost(run)) co_return std::unexpected(*gone);
   }
 
   // A large import with "add imports to the timeline" off, followed turn by turn.
-  auto writingProgress = writePictures(run, run.runFolder / "Progress", 300, {160, 90}, 0.6,
-                                       Milliseconds{60'000});
-  if (auto written = co_await std::move(writingProgress); !written) co_return std::unexpected(written.error());
+  auto writingProgress =
+      writePictures(run, run.runFolder / "Progress", 300, {160, 90}, 0.6, Milliseconds{60'000});
+  if (auto written = co_await std::move(writingProgress); !written)
+    co_return std::unexpected(written.error());
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
   workspace.preferences().setAddImportsToTimeline(false);
   auto summary = std::make_shared<std::optional<app::ImportSummary>>();
   workspace.importURLs({run.runFolder / "Progress"}, std::nullopt,
-                        [summary](const app::ImportSummary& done) { *summary = done; });
+                       [summary](const app::ImportSummary& done) { *summary = done; });
   std::int64_t largestTotal = 0;
   const auto deadline = Clock::now() + Milliseconds{120'000};
   while (!summary->has_value()) {
     if (Clock::now() >= deadline)
-      co_return std::unexpected(RunError::failed("the import of 300 photos did not finish in 120 s"));
+      co_return std::unexpected(
+          RunError::failed("the import of 300 photos did not finish in 120 s"));
     if (const auto& progress = editor.importProgress())
       largestTotal = std::max(largestTotal, std::max<std::int64_t>(progress->total, 0));
     auto turn = pause(run, Milliseconds{0});
@@ -195,8 +209,9 @@ Task<Step> binPhase(RunState& run) {
   checks.check("import progress reaches the status bar",
                largestTotal == 300 && !editor.importProgress().has_value(),
                [largestTotal] { return details::labelled("max total seen ", largestTotal); });
-  checks.check("with “add imports to the timeline” off, imports go to the bin only",
-               (*summary)->added == 300 && (*summary)->addedToTimeline == 0 && clipCount(run) == 48);
+  checks.check(
+      "with “add imports to the timeline” off, imports go to the bin only",
+      (*summary)->added == 300 && (*summary)->addedToTimeline == 0 && clipCount(run) == 48);
   workspace.preferences().setAddImportsToTimeline(true);
   undo(run);
   co_await settle(run.waits);

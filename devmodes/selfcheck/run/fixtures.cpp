@@ -22,11 +22,13 @@ selfcheck::Task<std::expected<Paths, RunError>> writePictures(RunState& run,
                                                               std::int64_t count, PixelSize size,
                                                               double quality,
                                                               selfcheck::Milliseconds limit) {
-  auto work = [folder = std::move(folder), count, size, quality]() -> std::expected<Paths, RunError> {
+  auto work = [folder = std::move(folder), count, size,
+               quality]() -> std::expected<Paths, RunError> {
     auto written = SampleMediaGenerator::writeImages(
         folder, count, size, /*grain=*/false, /*label=*/true, quality,
         Date::fromUnixSeconds(fixtureDateSeconds), activeProcessorCount());
-    if (!written) return std::unexpected(RunError::failed(SampleMediaGenerator::message(written.error())));
+    if (!written)
+      return std::unexpected(RunError::failed(SampleMediaGenerator::message(written.error())));
     return std::move(*written);
   };
   auto writing = selfcheck::onWorker(run.waits, limit, std::move(work));
@@ -38,7 +40,8 @@ selfcheck::Task<std::expected<Paths, RunError>> writePictures(RunState& run,
 selfcheck::Task<std::expected<app::ImportSummary, RunError>> importFiles(
     RunState& run, Paths files, std::optional<std::int64_t> slot, selfcheck::Milliseconds limit) {
   QPointer<app::Workspace> workspace = run.workspace;
-  auto start = [workspace, files = std::move(files), slot](selfcheck::Completion<app::ImportSummary> done) {
+  auto start = [workspace, files = std::move(files),
+                slot](selfcheck::Completion<app::ImportSummary> done) {
     app::Workspace* live = workspace.data();
     if (live == nullptr) {
       done(std::unexpected(RunError::gone("the workspace")));
@@ -83,10 +86,10 @@ std::expected<void, RunError> writeTestTone(const std::filesystem::path& file, d
   putBig<std::int64_t>(bytes, 32);
   putBig<double>(bytes, rate);
   bytes.append("lpcm");
-  putBig<std::uint32_t>(bytes, 3);  // floating point, little-endian samples
-  putBig<std::uint32_t>(bytes, 4);  // bytes per packet
-  putBig<std::uint32_t>(bytes, 1);  // frames per packet
-  putBig<std::uint32_t>(bytes, 1);  // channels
+  putBig<std::uint32_t>(bytes, 3);   // floating point, little-endian samples
+  putBig<std::uint32_t>(bytes, 4);   // bytes per packet
+  putBig<std::uint32_t>(bytes, 1);   // frames per packet
+  putBig<std::uint32_t>(bytes, 1);   // channels
   putBig<std::uint32_t>(bytes, 32);  // bits per channel
   bytes.append("data");
   putBig<std::int64_t>(bytes, 4 + frames * 4);

@@ -18,7 +18,8 @@ Task<Step> importPhase(RunState& run) {
   checks.phase("Import");
   const std::filesystem::path folder = run.runFolder / "Sample";
   auto writing = writePictures(run, folder, 48, {1920, 1080}, 0.9, Milliseconds{60'000});
-  if (auto written = co_await std::move(writing); !written) co_return std::unexpected(written.error());
+  if (auto written = co_await std::move(writing); !written)
+    co_return std::unexpected(written.error());
   {
     std::ofstream notes(folder / "notes.txt", std::ios::binary | std::ios::trunc);
     notes << "not an image";
@@ -32,11 +33,13 @@ Task<Step> importPhase(RunState& run) {
   if (!s1) co_return std::unexpected(s1.error());
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
   const auto describeS1 = [&s1] { return describe(*s1); };
-  checks.check("folder import adds 48 images to the bin and the timeline",
-               s1->added == 48 && s1->addedToTimeline == 48 && workspaceOf(run).project().clips.size() == 48,
-               describeS1);
+  checks.check(
+      "folder import adds 48 images to the bin and the timeline",
+      s1->added == 48 && s1->addedToTimeline == 48 && workspaceOf(run).project().clips.size() == 48,
+      describeS1);
   checks.check("non-images are skipped and reported", s1->unsupported == 1, describeS1);
-  const std::vector<std::string> names = assetFileNames(workspaceOf(run).project().assets.toVector());
+  const std::vector<std::string> names =
+      assetFileNames(workspaceOf(run).project().assets.toVector());
   checks.check("imports are in natural name order",
                !names.empty() && names.front() == "Sunrise 001.jpg" &&
                    names.back() == "Sunrise 048.jpg" && naturallySorted(names) == names);

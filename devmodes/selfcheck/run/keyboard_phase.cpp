@@ -37,7 +37,8 @@ bool routeKey(RunState& run, const Key& key) {
   QKeyEvent event(QEvent::KeyPress, key.key, key.modifiers, key.text);
   app::KeyRouter* router = app::KeyRouter::installed();
   if (router != nullptr && router->route(receiver, event)) return true;
-  const bool chord = (key.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+  const bool chord =
+      (key.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
   if (!chord && app::isEditableField(receiver)) {
     QCoreApplication::sendEvent(receiver, &event);
     return true;
@@ -77,11 +78,13 @@ Task<Step> keyboardPhase(RunState& run) {
     if (auto gone = lost(run)) co_return std::unexpected(*gone);
     checks.check("the bin search field takes focus",
                  !search.isNull() && app::isEditableField(QApplication::focusWidget()));
-    const Key typed[] = {{Qt::Key_J, "j"}, {Qt::Key_L, "l"}, {Qt::Key_Space, " "}, {Qt::Key_K, "k"}};
+    const Key typed[] = {
+        {Qt::Key_J, "j"}, {Qt::Key_L, "l"}, {Qt::Key_Space, " "}, {Qt::Key_K, "k"}};
     for (const Key& key : typed) {
       const bool kept = routeKey(run, key);
-      checks.check(fmt::format("typing “{}” in the search field is not a shortcut", key.text.toStdString()),
-                   kept && rateIs(0));
+      checks.check(
+          fmt::format("typing “{}” in the search field is not a shortcut", key.text.toStdString()),
+          kept && rateIs(0));
     }
     co_await settle(run.waits);
     if (auto gone = lost(run)) co_return std::unexpected(*gone);

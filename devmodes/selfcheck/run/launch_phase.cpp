@@ -4,10 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "core/model/project_codec.hpp"
-
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_registry.hpp"
+#include "core/model/project_codec.hpp"
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
 #include "devmodes/selfcheck/run/phase_support.hpp"
@@ -24,8 +23,7 @@ Task<Step> launchPhase(RunState& run) {
 
   auto waiting = waitForWorkspace(run.waits, Milliseconds{20'000});
   QPointer<app::Workspace> workspace = co_await std::move(waiting);
-  QWidget* window =
-      workspace ? app::WorkspaceRegistry::shared().window(workspace.data()) : nullptr;
+  QWidget* window = workspace ? app::WorkspaceRegistry::shared().window(workspace.data()) : nullptr;
   if (workspace.isNull() || window == nullptr) {
     checks.check(opensCheck, false, [&run] { return launchTimeoutReport(run.controller); });
     co_return Course::endRun;
@@ -34,16 +32,15 @@ Task<Step> launchPhase(RunState& run) {
   run.window = window;
   app::Workspace& current = workspaceOf(run);
 
-  checks.check(opensCheck, !current.document().fileURL().has_value() &&
-                               current.project().clips.empty());
+  checks.check(opensCheck,
+               !current.document().fileURL().has_value() && current.project().clips.empty());
   checks.check("no Open panel at launch", !openPanelVisible());
 
   auto second = pause(run, Milliseconds{1000});
   if (auto paused = co_await std::move(second); !paused) co_return std::unexpected(paused.error());
 
   const auto documents = static_cast<std::int64_t>(run.controller.windows().size());
-  checks.check("exactly one document at launch",
-               documents == 1 && liveWorkspaces().size() == 1,
+  checks.check("exactly one document at launch", documents == 1 && liveWorkspaces().size() == 1,
                [documents] { return details::counted(documents, " documents"); });
 
   const std::string_view type = defaultDocumentType();

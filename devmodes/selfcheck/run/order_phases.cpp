@@ -51,7 +51,8 @@ Task<Step> sortPhase(RunState& run) {
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
   {
     const auto numbers = clipNumbers(run);
-    checks.check("reverse", !numbers.empty() && numbers.front() == "048" && numbers.back() == "001");
+    checks.check("reverse",
+                 !numbers.empty() && numbers.front() == "048" && numbers.back() == "001");
   }
   undo(run);
   co_await settle(run.waits);
@@ -64,9 +65,10 @@ Task<Step> sortPhase(RunState& run) {
   {
     const auto numbers = clipNumbers(run);
     const std::vector<std::string> expected{"004", "003", "002", "001", "005"};
-    checks.check("reverse with 4 selected only reorders those 4",
-                 numbers.size() >= 5 && std::equal(expected.begin(), expected.end(), numbers.begin()),
-                 [&numbers] { return details::clipNumbers(numbers, 5); });
+    checks.check(
+        "reverse with 4 selected only reorders those 4",
+        numbers.size() >= 5 && std::equal(expected.begin(), expected.end(), numbers.begin()),
+        [&numbers] { return details::clipNumbers(numbers, 5); });
   }
   undo(run);
   co_await settle(run.waits);
@@ -88,8 +90,8 @@ Task<Step> duplicateDeletePhase(RunState& run) {
   {
     const Project& project = workspaceOf(run).project();
     const app::IDSet& selection = workspaceOf(run).editor().selection();
-    const bool copiesFollow = project.clips.size() > 3 &&
-                              project.clips[2].assetID == project.clips[3].assetID;
+    const bool copiesFollow =
+        project.clips.size() > 3 && project.clips[2].assetID == project.clips[3].assetID;
     checks.check("⇧⌘D duplicates 3 clips right after themselves and selects the copies",
                  clipCount(run) == 51 && selection.size() == 3 && id2 &&
                      !selection.contains(*id2) && copiesFollow,

@@ -23,7 +23,7 @@ QWidget& windowOf(const RunState& run) {
 }
 
 selfcheck::Task<std::expected<void, selfcheck::RunError>> pause(RunState& run,
-                                                               selfcheck::Milliseconds duration) {
+                                                                selfcheck::Milliseconds duration) {
   co_await selfcheck::sleep(run.waits, duration);
   if (run.waits.interrupted()) co_return std::unexpected(selfcheck::RunError::interrupted());
   if (auto gone = lost(run)) co_return std::unexpected(*gone);

@@ -24,7 +24,7 @@ QWidget& windowOf(const RunState& run);
 
 // A pause that the run's end or the window's loss turns into an error.
 selfcheck::Task<std::expected<void, selfcheck::RunError>> pause(RunState& run,
-                                                               selfcheck::Milliseconds duration);
+                                                                selfcheck::Milliseconds duration);
 
 std::vector<Uuid> clipIDs(const Project& project);
 std::vector<std::string> clipNumbers(const RunState& run);

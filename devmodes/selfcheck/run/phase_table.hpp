@@ -16,7 +16,9 @@ struct PhaseStep {
   bool (*condition)(const RunEnvironment&);
   PhaseFunction run;  // none for a stage not in this build
 
-  bool runs(const RunEnvironment& environment) const { return run != nullptr && condition(environment); }
+  bool runs(const RunEnvironment& environment) const {
+    return run != nullptr && condition(environment);
+  }
 };
 
 std::span<const PhaseStep> phaseTable();

@@ -17,10 +17,13 @@ RunEnvironment readFrom(const Variables& variables) {
   });
 }
 
-const std::vector<std::string_view> everyPhase{
-    "Import",   "Sample project", "Reorder",  "Timeline gestures", "Sort",
-    "Duplicate and delete", "Transitions", "Bin", "Playhead", "Zoom",
-    "Playback", "Soundtrack", "Keyboard", "Save and reopen"};
+const std::vector<std::string_view> everyPhase{"Import",      "Sample project",
+                                               "Reorder",     "Timeline gestures",
+                                               "Sort",        "Duplicate and delete",
+                                               "Transitions", "Bin",
+                                               "Playhead",    "Zoom",
+                                               "Playback",    "Soundtrack",
+                                               "Keyboard",    "Save and reopen"};
 
 // The environment with `change` made to the one of nothing set.
 template <class Change>
@@ -38,8 +41,12 @@ TEST(RunEnvironment, PresenceCountsWhateverTheValueAndEmptyFoldersRunNothing) {
   };
   const Case cases[] = {
       {"nothing set", {}, {}},
-      {"relaunch set to the empty text", {{"QUORVALE_SMOKE_RELAUNCH", ""}}, with([](auto& e) { e.relaunch = true; })},
-      {"relaunch set to 0", {{"QUORVALE_SMOKE_RELAUNCH", "0"}}, with([](auto& e) { e.relaunch = true; })},
+      {"relaunch set to the empty text", {{"QUORVALE_SMOKE_RELAUNCH", ""}}, with([](auto& e) {
+         e.relaunch = true;
+       })},
+      {"relaunch set to 0", {{"QUORVALE_SMOKE_RELAUNCH", "0"}}, with([](auto& e) {
+         e.relaunch = true;
+       })},
       {"both skips empty",
        {{"QUORVALE_SMOKE_SKIP_M2B", ""}, {"QUORVALE_SMOKE_SKIP_M3", ""}},
        with([](auto& e) { e.skipEditingStages = e.skipOnboardingStages = true; })},
@@ -58,8 +65,9 @@ TEST(RunEnvironment, PresenceCountsWhateverTheValueAndEmptyFoldersRunNothing) {
 TEST(RunEnvironment, TheStepsAfterTheLaunchFollowTheTable) {
   // The stages built elsewhere have no routine in this build, so no setting adds a step.
   EXPECT_EQ(stepsAfterLaunch({}), everyPhase);
-  EXPECT_EQ(stepsAfterLaunch(with([](auto& e) { e.skipEditingStages = e.skipOnboardingStages = true; })),
-            everyPhase);
+  EXPECT_EQ(
+      stepsAfterLaunch(with([](auto& e) { e.skipEditingStages = e.skipOnboardingStages = true; })),
+      everyPhase);
   EXPECT_EQ(stepsAfterLaunch(with([](auto& e) {
               e.benchImages = "/b";
               e.perfImages = "/p";

@@ -14,8 +14,10 @@ Task<Step> samplePhase(RunState& run) {
   SmokeChecks& checks = run.checks;
   checks.phase("Sample project");
   auto work = [folder = run.runFolder / "Sample"]() -> std::expected<Project, RunError> {
-    auto made = SampleMediaGenerator::makeSampleProject(folder, 48, SampleMediaGenerator::defaultSize);
-    if (!made) return std::unexpected(RunError::failed(SampleMediaGenerator::message(made.error())));
+    auto made =
+        SampleMediaGenerator::makeSampleProject(folder, 48, SampleMediaGenerator::defaultSize);
+    if (!made)
+      return std::unexpected(RunError::failed(SampleMediaGenerator::message(made.error())));
     return std::move(*made);
   };
   auto making = onWorker(run.waits, Milliseconds{60'000}, std::move(work));
@@ -33,7 +35,8 @@ Task<Step> samplePhase(RunState& run) {
                index.clipCount() == 48 && index.totalFrames() == 144 && rate.numerator() == 24 &&
                    rate.denominator() == 1,
                [&index] {
-                 return details::twoCounts(index.clipCount(), " clips", index.totalFrames(), " frames");
+                 return details::twoCounts(index.clipCount(), " clips", index.totalFrames(),
+                                           " frames");
                });
   run.reference = clipIDs(workspaceOf(run).project());
   co_return Course::goOn;
@@ -51,7 +54,8 @@ Task<Step> reorderPhase(RunState& run) {
   checks.check("move clip 1 to drop index 5",
                numbers.size() >= 6 && std::vector(numbers.begin(), numbers.begin() + 6) == moved,
                [&numbers] { return details::clipNumbers(numbers); });
-  checks.check("undo name is Move Clip", undoName(run) == "Move Clip", [&run] { return undoName(run); });
+  checks.check("undo name is Move Clip", undoName(run) == "Move Clip",
+               [&run] { return undoName(run); });
   const int level = workspaceOf(run).document().transaction() ? 1 : 0;
   checks.check("each edit is closed as its own undo group (no group left open)", level == 0,
                [level] { return details::labelled("level ", level); });
@@ -59,9 +63,8 @@ Task<Step> reorderPhase(RunState& run) {
   undo(run);
   co_await settle(run.waits);
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
-  checks.check("undo restores the order", clipIDs(workspaceOf(run).project()) == run.reference, [&run] {
-    return details::clipNumbersAndUndo(clipNumbers(run), undoName(run));
-  });
+  checks.check("undo restores the order", clipIDs(workspaceOf(run).project()) == run.reference,
+               [&run] { return details::clipNumbersAndUndo(clipNumbers(run), undoName(run)); });
   redo(run);
   co_await settle(run.waits);
   if (auto gone = lost(run)) co_return std::unexpected(*gone);

@@ -3,10 +3,9 @@
 
 #include <fmt/format.h>
 
-
 #include "core/media/access_grants.hpp"
-#include "core/platform/atomic_file.hpp"
 #include "core/model/project_codec.hpp"
+#include "core/platform/atomic_file.hpp"
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/run/phase_support.hpp"
 #include "devmodes/selfcheck/run/phase_table.hpp"
@@ -66,7 +65,8 @@ Task<Step> saveReopenPhase(RunState& run) {
   if (!saved) {
     checks.check("saving through the document finishes", false, [&run] {
       app::MainWindow* first = run.firstDocument.data();
-      return saveTimeoutReport(first != nullptr ? &first->document() : nullptr, run.workspace.data());
+      return saveTimeoutReport(first != nullptr ? &first->document() : nullptr,
+                               run.workspace.data());
     });
     co_return Course::endRun;
   }

@@ -1,5 +1,7 @@
 #include "devmodes/selfcheck/run/smoke_test_start.hpp"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QObject>
 #include <QTimer>
@@ -7,7 +9,6 @@
 #include <exception>
 #include <memory>
 #include <stop_token>
-#include <unistd.h>
 
 #include "app/shell/document_controller.hpp"
 #include "app/workspace/test_environment.hpp"
@@ -94,8 +95,17 @@ Task<void> runSmokeTest(SmokeRun& smoke, app::DocumentController& controller) {
   }
   std::optional<std::string> thrown;
   {
-    RunState run{smoke.checks, smoke.waits, controller, *environment,
-                 environment->temporaryDirectory(), {}, {}, {}, {}, {}, {}};
+    RunState run{smoke.checks,
+                 smoke.waits,
+                 controller,
+                 *environment,
+                 environment->temporaryDirectory(),
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {}};
     try {
       auto phases = runPhases(run);
       const Step outcome = co_await std::move(phases);

@@ -82,8 +82,10 @@ Task<Step> zoomPhase(RunState& run) {
   {
     const double width = editor.timelineViewportWidth();
     const double end = editor.layout().xOfFrame(144);
-    checks.check("\\ fits the whole timeline in the viewport", end <= width + 0.5 && end > 0.8 * width,
-                 [&editor, width] { return details::realOf("end at ", editor.layout().xOfFrame(144), width); });
+    checks.check("\\ fits the whole timeline in the viewport",
+                 end <= width + 0.5 && end > 0.8 * width, [&editor, width] {
+                   return details::realOf("end at ", editor.layout().xOfFrame(144), width);
+                 });
   }
   const double p0 = editor.layout().pixelsPerFrame;
   workspace.zoomIn();
@@ -113,12 +115,14 @@ Task<Step> playbackPhase(RunState& run) {
   const std::optional<double> b0 = averageBrightness(workspaceOf(run).playback().displayedImage());
   workspaceOf(run).seek(72);
   auto atMiddle = waitForMonitor(run);
-  if (auto waited = co_await std::move(atMiddle); !waited) co_return std::unexpected(waited.error());
+  if (auto waited = co_await std::move(atMiddle); !waited)
+    co_return std::unexpected(waited.error());
   app::PlaybackEngine& engine = workspaceOf(run).playback();
   const std::optional<double> b72 = averageBrightness(engine.displayedImage());
   checks.check("the monitor shows rendered frames",
                !engine.displayedImage().isNull() && engine.displayedFrame() == 72);
-  checks.check("frame 0 is black (fade-in) and frame 72 is not", b0 && b72 && *b0 < 0.02 && *b72 > 0.2,
+  checks.check("frame 0 is black (fade-in) and frame 72 is not",
+               b0 && b72 && *b0 < 0.02 && *b72 > 0.2,
                [b0, b72] { return details::luminance(b0, b72); });
   if (const auto size = engine.displayedSize())
     checks.info(fmt::format("monitor render size {}×{} (Auto quality)", size->width, size->height));
@@ -130,7 +134,8 @@ Task<Step> playbackPhase(RunState& run) {
   const std::int64_t reached = playhead(run);
   workspaceOf(run).togglePlay();
   const app::PlaybackStats stats = workspaceOf(run).playback().stats();
-  checks.check("Space plays in real time (≈48 frames in 2 s at 24 fps)", reached >= 42 && reached <= 54,
+  checks.check("Space plays in real time (≈48 frames in 2 s at 24 fps)",
+               reached >= 42 && reached <= 54,
                [reached] { return details::labelled("reached frame ", reached); });
   checks.check("Space stops", !workspaceOf(run).playback().isPlaying());
   checks.check("the monitor kept up with the clock while playing",
@@ -138,7 +143,8 @@ Task<Step> playbackPhase(RunState& run) {
   const double averageMs =
       stats.renders > 0 ? stats.renderSeconds / static_cast<double>(stats.renders) * 1000 : 0.0;
   checks.info(fmt::format(
-      "sample project, 2 s at 24 fps: {} frames due, {} presented ({} dropped), {} renders, {:.1f} ms average render",
+      "sample project, 2 s at 24 fps: {} frames due, {} presented ({} dropped), {} renders, {:.1f} "
+      "ms average render",
       stats.dueFrames, stats.presentedFrames, stats.droppedFrames(), stats.renders, averageMs));
   checks.check("the timeline follows the playhead (fit: no scroll needed)",
                workspaceOf(run).editor().layout().scrollX == 0);
@@ -223,10 +229,12 @@ Task<Step> soundtrackPhase(RunState& run) {
     live->waitForWaveform([done] { done(true); });
   };
   auto waveformTask = callback<bool>(run.waits, Milliseconds{20'000}, std::move(waveform));
-  if (auto drawn = co_await std::move(waveformTask); !drawn) co_return std::unexpected(drawn.error());
+  if (auto drawn = co_await std::move(waveformTask); !drawn)
+    co_return std::unexpected(drawn.error());
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
-  checks.check("a soundtrack can be set and its waveform generated",
-               workspaceOf(run).project().soundtrack.has_value() && workspaceOf(run).waveform().has_value());
+  checks.check(
+      "a soundtrack can be set and its waveform generated",
+      workspaceOf(run).project().soundtrack.has_value() && workspaceOf(run).waveform().has_value());
 
   workspaceOf(run).seek(24);
   workspaceOf(run).togglePlay();
@@ -234,8 +242,8 @@ Task<Step> soundtrackPhase(RunState& run) {
   if (auto paused = co_await std::move(playing); !paused) co_return std::unexpected(paused.error());
   app::SoundtrackPlayer& player = workspaceOf(run).playback().soundtrack();
   const bool wasPlaying = player.isPlaying();
-  const double expected =
-      workspaceOf(run).sequence().frameRate.secondsForFrames(workspaceOf(run).editor().playheadFrame());
+  const double expected = workspaceOf(run).sequence().frameRate.secondsForFrames(
+      workspaceOf(run).editor().playheadFrame());
   const std::optional<double> audio = player.hasPlayer() ? player.currentTime() : std::nullopt;
   workspaceOf(run).togglePlay();
   checks.check("the soundtrack plays slaved to the playhead",
@@ -246,7 +254,8 @@ Task<Step> soundtrackPhase(RunState& run) {
   workspaceOf(run).shuttleForward();
   workspaceOf(run).shuttleForward();
   auto shuttling = pause(run, Milliseconds{300});
-  if (auto paused = co_await std::move(shuttling); !paused) co_return std::unexpected(paused.error());
+  if (auto paused = co_await std::move(shuttling); !paused)
+    co_return std::unexpected(paused.error());
   checks.check("audio is silent while shuttling at 2×",
                !workspaceOf(run).playback().soundtrack().isPlaying());
   workspaceOf(run).stopPlayback();
