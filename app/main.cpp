@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
       },
       Qt::QueuedConnection);
   int status = QApplication::exec();
+  // The self-check ends the process itself; a loop that ended first failed the run.
+  if (launch.mode == LaunchOptions::Mode::smokeTest) quorvale::devmodes::smokeTestLoopEnded();
 
   // The windows go before the preferences they read, and both before a developer mode's
   // clean-up, which must come last.

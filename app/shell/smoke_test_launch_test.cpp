@@ -64,15 +64,22 @@ TEST(SmokeTestLaunch, ARunLeavesTheUsersFoldersAsTheyWere) {
     environment.insert("TMPDIR", QString::fromStdString((root / "tmp").string()));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.remove("QUORVALE_TEST_DEFAULTS");
+    // The second-launch path: the launch checks and the run's whole end, in a second.
+    environment.insert("QUORVALE_SMOKE_RELAUNCH", "");
     QProcess run;
     run.setProcessEnvironment(environment);
     run.start(QStringLiteral(QUORVALE_EXECUTABLE), {QStringLiteral("--smoke-test")});
     ASSERT_TRUE(run.waitForFinished(30'000));
 
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 1);  // no self-check in this build: never a pass
-    EXPECT_EQ(run.readAllStandardOutput().toStdString(),
-              "quorvale: the self-check is not available in this build\n");
+    // Whether the system knows the project type decides one check; the status follows the
+    // summary either way.
+    const std::string output = run.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(output.starts_with("\n== Launch\n")) << output;
+    const bool passed =
+        output.ends_with(" checks passed, 0 failed\n") && output.contains("\nPASS: ");
+    EXPECT_TRUE(passed || output.contains("\nFAIL: ")) << output;
+    EXPECT_EQ(run.exitCode(), passed ? 0 : 1) << output;
     EXPECT_EQ(withoutOffscreenNotes(run.readAllStandardError().toStdString()), "");
     EXPECT_EQ(everythingUnder(root), before);
     if (c.preferences) {

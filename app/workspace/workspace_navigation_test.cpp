@@ -65,6 +65,15 @@ TEST(WorkspaceViewport, FitsAndFollowsByTheTable) {
          w.followPlayhead();
        },
        1, 951 + 10 - 40, true},
+      {"a stop follows the frame a tick reached just before it", 10, 1000,
+       [](Workspace& w) {
+         w.setTimelineViewportWidth(1000);
+         w.zoomTimeline(1 / 0.0966, 0);
+         w.togglePlay();
+         w.editor().setPlayheadFrame(951);  // the tick; its follow-up has not run
+         w.togglePlay();
+       },
+       1, 951 + 10 - 40, true},
       {"reverse playback pages when it passes 40", 10, 1000,
        [](Workspace& w) {
          w.setTimelineViewportWidth(1000);

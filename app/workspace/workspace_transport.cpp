@@ -54,14 +54,19 @@ void Workspace::perform(const WorkspaceCommand& command) {
 
 void Workspace::togglePlay() {
   if (playback_->rate() != 0)  // a NaN rate counts as playing
-    playback_->stop();
+    stopPlayback();
   else
     playback_->play(1);
 }
 
 void Workspace::shuttleForward() { playback_->play(Shuttle::nextForward(playback_->rate())); }
 void Workspace::shuttleReverse() { playback_->play(Shuttle::nextReverse(playback_->rate())); }
-void Workspace::stopPlayback() { playback_->stop(); }
+void Workspace::stopPlayback() {
+  // The timeline follows the playhead one turn after it moved; the frame of a tick just before
+  // the stop is followed now, while the direction is still known, or it stays off screen.
+  followPlayhead();
+  playback_->stop();
+}
 
 void Workspace::step(std::int64_t frames) {
   playback_->stop();

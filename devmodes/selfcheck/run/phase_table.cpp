@@ -1,0 +1,54 @@
+#include "devmodes/selfcheck/run/phase_table.hpp"
+
+#include <array>
+
+namespace quorvale::devmodes {
+
+namespace {
+
+bool always(const RunEnvironment&) {
+  return true;
+}
+bool editingStages(const RunEnvironment& environment) {
+  return !environment.skipEditingStages;
+}
+bool onboardingStages(const RunEnvironment& environment) {
+  return !environment.skipOnboardingStages;
+}
+bool benchImages(const RunEnvironment& environment) {
+  return environment.benchImages.has_value();
+}
+bool perfImages(const RunEnvironment& environment) {
+  return environment.perfImages.has_value();
+}
+
+// The editing, inspector, export and menu stages, the onboarding stages, the playback
+// benchmark and the performance phase are built elsewhere; their slots wait for them.
+constexpr std::array steps{
+    PhaseStep{"Import", always, importPhase},
+    PhaseStep{"Sample project", always, samplePhase},
+    PhaseStep{"Reorder", always, reorderPhase},
+    PhaseStep{"Timeline gestures", always, gesturesPhase},
+    PhaseStep{"Sort", always, sortPhase},
+    PhaseStep{"Duplicate and delete", always, duplicateDeletePhase},
+    PhaseStep{"Transitions", always, transitionsPhase},
+    PhaseStep{"Bin", always, binPhase},
+    PhaseStep{"Playhead", always, playheadPhase},
+    PhaseStep{"Zoom", always, zoomPhase},
+    PhaseStep{"Playback", always, playbackPhase},
+    PhaseStep{"Soundtrack", always, soundtrackPhase},
+    PhaseStep{"Keyboard", always, keyboardPhase},
+    PhaseStep{"", editingStages, nullptr},
+    PhaseStep{"", onboardingStages, nullptr},
+    PhaseStep{"Save and reopen", always, saveReopenPhase},
+    PhaseStep{"", benchImages, nullptr},
+    PhaseStep{"", perfImages, nullptr},
+};
+
+}  // namespace
+
+std::span<const PhaseStep> phaseTable() {
+  return steps;
+}
+
+}  // namespace quorvale::devmodes
