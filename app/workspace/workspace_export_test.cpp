@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "app/workspace/export_notifier.hpp"
 #include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/base/byte_count_text.hpp"
 
@@ -120,6 +122,31 @@ TEST(WorkspaceExport, TheSaveDialogProposesTheNameWithTheContainersExtension) {
     panel->reject();  // a cancelled dialog starts nothing
     EXPECT_FALSE(f.workspace->exportSession().isBusy());
   }
+
+  // An unsaved document goes by the name its window shows, a saved one by its file.
+  QWidget window;
+  WorkspaceRegistry::shared().registerWindow(f.workspace.get(), &window);
+  const struct {
+    QString title;
+    std::optional<fs::path> file;
+    QString proposed;
+  } names[] = {
+      {QStringLiteral("Untitled 2[*] \u2014 Quorvale"), std::nullopt, "Untitled 2.mp4"},
+      {QStringLiteral("Holiday"), std::nullopt, "Holiday.mp4"},
+      {QString(), std::nullopt, "Untitled.mp4"},
+      {QStringLiteral("Untitled 2[*] \u2014 Quorvale"), folder / "Trip.quorvale", "Trip.mp4"},
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.title.toStdString());
+    window.setWindowTitle(name.title);
+    f.document.setFileURL(name.file);
+    QFileDialog* panel = f.workspace->presentExportPanel(ExportSettings{});
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), name.proposed);
+    panel->reject();
+  }
+  WorkspaceRegistry::shared().remove(f.workspace.get());
+  f.document.setFileURL(std::nullopt);
 
   // A confirmed dialog exports to the chosen file, its name verbatim.
   ExportSettings settings;
