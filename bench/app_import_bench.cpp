@@ -11,9 +11,7 @@
 // clang-format on
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +20,8 @@
 
 #include "app/platform/audio_output.hpp"
 #include "app/workspace/workspace.hpp"
+#include "bench/gui_heartbeat.hpp"
+#include "bench/process_clock.hpp"
 #include "bench/qt_bench_application.hpp"
 #include "bench/quiet_workspace_options.hpp"
 #include "core/base/date.hpp"
@@ -35,6 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quorvale;
 using namespace quorvale::app;
+using bench::GuiHeartbeat;
+using bench::ProcessClock;
+using bench::ProcessTimes;
 
 constexpr int photoCount = 2'000;
 
@@ -64,25 +67,6 @@ const fs::path& photoFolder() {
   return folder;
 }
 
-// The longest time between two ticks of a 5 ms timer on the GUI thread.
-class Heartbeat {
- public:
-  Heartbeat() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ = std::max(longest_, clock_.restart());
-    });
-    clock_.start();
-    timer_.start(5);
-  }
-  double longestMilliseconds() const { return static_cast<double>(longest_); }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ = 0;
-};
-
 struct Window {
   explicit Window(Project project = {}) : document(std::move(project)) {
     bench::qtApplication();
@@ -102,35 +86,74 @@ struct Window {
   std::unique_ptr<Workspace> workspace;
 };
 
+// Sleeps between events as a window does. (The overload with a time limit never waits: it
+// polls, and the spinning GUI thread would be measured as work of the import.) The heartbeat
+// wakes the loop every 5 ms, so `done` is seen soon after it turns true.
 template <class Done>
 void runEventLoopUntil(Done done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+ProcessTimes importerAlone(const fs::path& folder) {
+  const std::vector<fs::path> urls{folder};
+  const ProcessClock clock;
+  const auto result = MediaImporter::importImages(urls, {}, Date::now(),
+                                                  MediaImporter::defaultReadLimit());
+  benchmark::DoNotOptimize(result);
+  return clock.elapsed();
+}
+
+// Each iteration imports the folder with the importer alone and through a fresh window's
+// workspace, so both see the same load on the machine and the same warm file cache; which
+// goes first alternates, since on a busy machine the second of two runs tends to be slower.
+// The iteration's time is the workspace's.
 void ImportThroughWorkspace(benchmark::State& state) {
   const fs::path folder = photoFolder() / "photos";
+  importerAlone(folder);  // warms the file cache for both
   double longest = 0;
   double deliveries = 0;
   std::size_t imported = 0;
+  ProcessTimes reference;
+  ProcessTimes workspace;
+  bool aloneFirst = true;
   for (auto _ : state) {
+    ProcessTimes alone;
+    if (aloneFirst) alone = importerAlone(folder);
     Window window;
     int progress = 0;
     QObject::connect(&window.workspace->editor(), &EditorState::importProgressChanged,
                      [&progress] { ++progress; });
-    Heartbeat heartbeat;
+    GuiHeartbeat heartbeat;
     bool done = false;
+    const ProcessClock clock;
     window.workspace->importURLs({folder}, std::nullopt, [&](const ImportSummary&) { done = true; });
     runEventLoopUntil([&] { return done; });
+    const ProcessTimes through = clock.elapsed();
+    state.SetIterationTime(through.wallSeconds);
     longest = std::max(longest, heartbeat.longestMilliseconds());
     deliveries = progress;
     imported = window.workspace->project().assets.size();
+    if (!aloneFirst) alone = importerAlone(folder);
+    aloneFirst = !aloneFirst;
+    reference.wallSeconds += alone.wallSeconds;
+    reference.cpuSeconds += alone.cpuSeconds;
+    workspace.wallSeconds += through.wallSeconds;
+    workspace.cpuSeconds += through.cpuSeconds;
   }
   state.counters["photos"] = static_cast<double>(imported);
   state.counters["progress_deliveries"] = deliveries;
   state.counters["longest_gui_gap_ms"] = longest;
   state.counters["gap_budget_ms"] = 16;
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["importer_wall_ms"] = reference.wallSeconds * 1e3 / iterations;
+  state.counters["importer_cpu_ms"] = reference.cpuSeconds * 1e3 / iterations;
+  state.counters["workspace_wall_ms"] = workspace.wallSeconds * 1e3 / iterations;
+  state.counters["workspace_cpu_ms"] = workspace.cpuSeconds * 1e3 / iterations;
+  state.counters["wall_ratio"] = workspace.wallSeconds / reference.wallSeconds;
+  state.counters["cpu_ratio"] = workspace.cpuSeconds / reference.cpuSeconds;
+  state.counters["ratio_budget"] = 1.1;
 }
-BENCHMARK(ImportThroughWorkspace)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportThroughWorkspace)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
 void ImportImporterAlone(benchmark::State& state) {
   const std::vector<fs::path> urls{photoFolder() / "photos"};
@@ -165,7 +188,7 @@ void RelinkFolderSearch(benchmark::State& state) {
   for (auto _ : state) {
     Window window(project);
     window.workspace->refreshMissingAssets();
-    Heartbeat heartbeat;
+    GuiHeartbeat heartbeat;
     bool done = false;
     window.workspace->relinkBySearchingFolder(folder, [&](const RelinkReport& report) {
       relinked = report.relinked.size();

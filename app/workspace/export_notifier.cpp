@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/platform/desktop_notices.hpp"
+#include "app/workspace/test_environment.hpp"
 #include "core/base/byte_count_text.hpp"
 #include "core/base/frame_rate.hpp"
 
@@ -46,6 +47,10 @@ ExportNotifier::ExportNotifier(bool usesSystem, std::unique_ptr<DesktopNotices> 
 }
 
 ExportNotifier::~ExportNotifier() = default;
+
+std::function<bool()> ExportNotifier::sharedUsesSystem = [] {
+  return TestEnvironment::current() == nullptr;
+};
 
 ExportNotifier& ExportNotifier::shared() {
   static ExportNotifier* notifier = new ExportNotifier(sharedUsesSystem());

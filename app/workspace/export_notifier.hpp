@@ -47,10 +47,11 @@ class ExportNotifier : public QObject {
                           QObject* parent = nullptr);
   ~ExportNotifier() override;
 
-  // The process's notifier, made on first use; it uses the system unless `usesSystem` says
-  // otherwise at that moment (a developer mode's run environment is installed).
+  // The process's notifier, made on first use; it uses the system unless `sharedUsesSystem`
+  // says otherwise at that moment (by default: while a developer mode's run environment is
+  // installed, so a self-check run leaves nothing on the desktop or the bus).
   static ExportNotifier& shared();
-  static inline std::function<bool()> sharedUsesSystem = [] { return true; };
+  static std::function<bool()> sharedUsesSystem;
 
   bool usesSystem() const { return usesSystem_; }
   Permission permission() const { return permission_; }

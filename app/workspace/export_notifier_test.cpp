@@ -215,6 +215,34 @@ TEST_F(ExportNotifierOnBus, MarkupIsEscapedOnlyForServersThatReadIt) {
   }
 }
 
+// A developer mode's run: notices are recorded for the self-check, and nothing reaches the
+// bus, not even a connection, though a server and a listener are there.
+TEST_F(ExportNotifierOnBus, WithoutTheSystemTheBusSeesNothing) {
+  FakeNotificationServer& server = offerServer();
+  LauncherListener launcher(bus_.address());
+  int connections = 0;
+  DesktopNoticesOptions options;
+  options.sessionBus = [&connections, address = bus_.address()] {
+    ++connections;
+    return QDBusConnection::connectToBus(address, QStringLiteral("notifier-client"));
+  };
+  ExportNotifier notifier(false, std::make_unique<DesktopNotices>(options));
+  notifier.isAppActive = [] { return false; };
+  notifier.requestAttention = [this](QWidget*) { ++alerts_; };
+  notifier.refreshPermission();
+  notifier.requestPermission();
+  notifier.notify(QStringLiteral("Export finished"), QStringLiteral("one"));
+  notifier.notify(QStringLiteral("Export finished"), QStringLiteral("two"));
+  notifier.applicationBecameActive();
+  qt_test::processEventsFor(200ms);
+  EXPECT_EQ(notifier.permission(), Permission::unavailable);
+  EXPECT_EQ(notifier.delivered().size(), 2u);
+  EXPECT_EQ(connections, 0);
+  EXPECT_TRUE(server.calls.empty());
+  EXPECT_TRUE(launcher.updates.empty());
+  EXPECT_EQ(alerts_, 0);
+}
+
 TEST(ExportNotifier, WithoutTheSystemNoticesAreOnlyRecorded) {
   qt_test::TestApplication application;
   int alerts = 0;

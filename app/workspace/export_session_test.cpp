@@ -18,6 +18,7 @@
 
 #include "app/platform/qt_test_support.hpp"
 #include "app/workspace/progress_relay.hpp"
+#include "app/workspace/seeded_random.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -150,6 +151,32 @@ TEST_F(ExportSessionTest, CancellingLeavesNothingAndPostsNoFailure) {
   // Opening the sheet again clears the note.
   session.reset();
   EXPECT_FALSE(session.cancelledNote());
+}
+
+// Cancels at repeatable random moments of a long run, from before its first frame to well
+// into it: each time cancelling at once, then idle with the note, and nothing left behind.
+TEST_F(ExportSessionTest, CancellingAtAnyMomentEndsIdleWithNothingLeft) {
+  SeededRandom random{21};
+  std::vector<std::chrono::milliseconds> moments{0ms};
+  for (int i = 0; i < 5; ++i) moments.emplace_back(random() % 300);
+  for (const auto moment : moments) {
+    SCOPED_TRACE(moment.count());
+    ExportSession session(syntheticExporter(20ms));
+    int notices = 0;
+    session.onFinished = [&](const ExportResult&) { ++notices; };
+    session.onFailed = [&](const QString&) { ++notices; };
+    const fs::path out = folder_ / "out.mp4";
+    session.start(fixtures::projectWithClips({3000}, {320, 180}), mp4(), out);
+    qt_test::processEventsFor(moment);
+    session.cancel();
+    EXPECT_TRUE(std::holds_alternative<ExportSession::Cancelling>(session.phase()));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return !session.isBusy(); }));
+    EXPECT_TRUE(std::holds_alternative<ExportSession::Idle>(session.phase()));
+    EXPECT_TRUE(session.cancelledNote());
+    EXPECT_EQ(notices, 0);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(folderContents().empty());
+  }
 }
 
 TEST_F(ExportSessionTest, FailuresEndWithTheirMessageAndSuggestion) {

@@ -6,6 +6,7 @@
 #include "app/workspace/export_notifier.hpp"
 #include "app/workspace/observation.hpp"
 #include "app/workspace/workspace_media_work.hpp"
+#include "app/workspace/workspace_registry.hpp"
 #include "core/media/file_access.hpp"
 #include "core/media/media_relinker.hpp"
 #include "core/media/waveform_generator.hpp"
@@ -94,9 +95,18 @@ void Workspace::setUndoStack(QUndoStack* stack) {
 }
 
 QString Workspace::documentName() const {
-  const auto& file = document_.fileURL();
-  if (!file) return QStringLiteral("Untitled");
-  return QString::fromStdString(file->stem().string());
+  if (const auto& file = document_.fileURL()) return QString::fromStdString(file->stem().string());
+  // An unsaved document goes by its window's name ("Untitled 2"): the title without the
+  // modified marker and the application's name after the dash.
+  if (const QWidget* window = WorkspaceRegistry::shared().window(this)) {
+    QString title = window->windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    const QString suffix = QStringLiteral(" \u2014 Quorvale");
+    if (title.endsWith(suffix)) title.chop(suffix.size());
+    title = title.trimmed();
+    if (!title.isEmpty()) return title;
+  }
+  return QStringLiteral("Untitled");
 }
 
 FileAccess& Workspace::registry() const {

@@ -150,7 +150,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   // The window's undo stack, shared with the document.
   void setUndoStack(QUndoStack* stack);
   QUndoStack* undoStack() const { return undoStack_; }
-  // The project file's name without extension, or "Untitled".
+  // The project file's name without extension; unsaved, the name its registered window shows;
+  // else "Untitled".
   QString documentName() const;
 
   // Derived state.

@@ -6,10 +6,19 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QWidget>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "app/workspace/export_notifier.hpp"
 #include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"
+#include "core/base/byte_count_text.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -114,6 +123,31 @@ TEST(WorkspaceExport, TheSaveDialogProposesTheNameWithTheContainersExtension) {
     EXPECT_FALSE(f.workspace->exportSession().isBusy());
   }
 
+  // An unsaved document goes by the name its window shows, a saved one by its file.
+  QWidget window;
+  WorkspaceRegistry::shared().registerWindow(f.workspace.get(), &window);
+  const struct {
+    QString title;
+    std::optional<fs::path> file;
+    QString proposed;
+  } names[] = {
+      {QStringLiteral("Untitled 2[*] \u2014 Quorvale"), std::nullopt, "Untitled 2.mp4"},
+      {QStringLiteral("Holiday"), std::nullopt, "Holiday.mp4"},
+      {QString(), std::nullopt, "Untitled.mp4"},
+      {QStringLiteral("Untitled 2[*] \u2014 Quorvale"), folder / "Trip.quorvale", "Trip.mp4"},
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.title.toStdString());
+    window.setWindowTitle(name.title);
+    f.document.setFileURL(name.file);
+    QFileDialog* panel = f.workspace->presentExportPanel(ExportSettings{});
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), name.proposed);
+    panel->reject();
+  }
+  WorkspaceRegistry::shared().remove(f.workspace.get());
+  f.document.setFileURL(std::nullopt);
+
   // A confirmed dialog exports to the chosen file, its name verbatim.
   ExportSettings settings;
   QFileDialog* panel = f.workspace->presentExportPanel(settings);
@@ -124,6 +158,85 @@ TEST(WorkspaceExport, TheSaveDialogProposesTheNameWithTheContainersExtension) {
   waitForRun(*f.workspace);
   EXPECT_TRUE(fs::exists(chosen));
   EXPECT_TRUE(f.steps().empty());
+}
+
+// The process's notifier as if Quorvale were in the background, with its attention requests
+// counted; what it had before the test is left out of `posted` and restored afterwards.
+class BackgroundNotices {
+ public:
+  BackgroundNotices()
+      : notifier_(ExportNotifier::shared()),
+        before_(notifier_.delivered().size()),
+        isAppActive_(std::exchange(notifier_.isAppActive, [] { return false; })),
+        requestAttention_(std::exchange(notifier_.requestAttention,
+                                        [this](QWidget* window) { alerted.push_back(window); })) {}
+  ~BackgroundNotices() {
+    notifier_.isAppActive = std::move(isAppActive_);
+    notifier_.requestAttention = std::move(requestAttention_);
+  }
+  BackgroundNotices(const BackgroundNotices&) = delete;
+  BackgroundNotices& operator=(const BackgroundNotices&) = delete;
+
+  std::vector<ExportNotice> posted() const {
+    const auto& all = notifier_.delivered();
+    return {all.begin() + static_cast<std::ptrdiff_t>(before_), all.end()};
+  }
+  bool usesSystem() const { return notifier_.usesSystem(); }
+
+  std::vector<QWidget*> alerted;
+
+ private:
+  ExportNotifier& notifier_;
+  std::size_t before_;
+  std::function<bool()> isAppActive_;
+  std::function<void(QWidget*)> requestAttention_;
+};
+
+TEST(WorkspaceExport, RunsEndingInTheBackgroundPostTheirNoticeAndCancelledOnesNone) {
+  ScratchFolder folder;
+  Project project = twoPhotos(folder);
+  for (std::size_t i = 0; i < 2; ++i)
+    project.clips.modify(i, [](Clip& clip) { clip.durationFrames = 30; });  // 2 s at 30 fps
+  WorkspaceFixture f(project);
+  QWidget window;
+  f.workspace->setWindow(&window);
+  f.document.setFileURL(folder / "Trip.quorvale");
+  BackgroundNotices notices;
+
+  const fs::path out = folder / "out.mp4";
+  f.workspace->exportMovie(ExportSettings{}, out);
+  waitForRun(*f.workspace);
+  ASSERT_EQ(notices.posted().size(), 1u);
+  EXPECT_EQ(notices.posted()[0].title, "Export finished");
+  EXPECT_EQ(notices.posted()[0].body,
+            QString::fromStdString("“out.mp4” is ready · 2s · 160 × 90 · " +
+                                   byteCountText(static_cast<std::int64_t>(fs::file_size(out)))));
+
+  // A regular file where the destination's folder should be.
+  std::ofstream(folder / "not-a-folder") << "x";
+  f.workspace->exportMovie(ExportSettings{}, folder / "not-a-folder" / "out.mp4");
+  waitForRun(*f.workspace);
+  const auto* failed = std::get_if<ExportSession::Failed>(&f.workspace->exportSession().phase());
+  ASSERT_NE(failed, nullptr);
+  ASSERT_EQ(notices.posted().size(), 2u);
+  EXPECT_EQ(notices.posted()[1], (ExportNotice{"Export of “Trip” failed", failed->message}));
+
+  // Long enough that the cancel always comes first.
+  f.workspace->apply(QStringLiteral("Lengthen"), [](Project& edited) {
+    for (std::size_t i = 0; i < edited.clips.size(); ++i)
+      edited.clips.modify(i, [](Clip& clip) { clip.durationFrames = 3000; });
+  });
+  f.workspace->exportMovie(ExportSettings{}, folder / "cancelled.mp4");
+  f.workspace->exportSession().cancel();
+  waitForRun(*f.workspace);
+  EXPECT_TRUE(f.workspace->exportSession().cancelledNote());
+  EXPECT_EQ(notices.posted().size(), 2u);
+  EXPECT_FALSE(fs::exists(folder / "cancelled.mp4"));
+
+  // Each notice asks for attention on the export's own window.
+  if (notices.usesSystem()) {
+    EXPECT_EQ(notices.alerted, (std::vector<QWidget*>{&window, &window}));
+  }
 }
 
 }  // namespace

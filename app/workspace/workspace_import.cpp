@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fmt/format.h>
+#include <limits>
 #include <unordered_map>
 
 #include "app/workspace/workspace.hpp"
@@ -35,6 +38,13 @@ struct Found {
   std::vector<AccessGrant> grants;
   std::vector<ExistingAsset> existing;  // only for a drop on the timeline
   std::int64_t needingPermission = 0;   // failed reads of files that exist but may not be read
+
+  // The bin as the import started, and with the new photos added: while the project's bin is
+  // still the first when the import is applied, the second is the result of adding them, and
+  // `clipOrder` the order of the clips, so the GUI thread neither resolves a path nor sorts.
+  CowList<MediaAsset> binBefore;
+  CowList<MediaAsset> binAfter;
+  std::vector<Uuid> clipOrder;
 };
 
 // What applying the import did, filled in by the mutation.
@@ -56,6 +66,49 @@ std::string addedClipsText(std::size_t count) {
 std::string readableAgainText(std::int64_t count) {
   return count == 1 ? std::string("1 image is readable again")
                     : fmt::format("{} images are readable again", std::max<std::int64_t>(count, 0));
+}
+
+// The importer reports every photo it has read, from several threads. The window needs far
+// fewer updates, and each report that reaches the relay may wake the GUI thread while the
+// other readers wait for the importer's progress lock: so the first report, then at most one
+// every 1/15 second (as the exporters report), and the last one always pass.
+class ProgressPacing {
+ public:
+  bool passes(std::int64_t completed, std::int64_t total) {
+    using namespace std::chrono;
+    const std::int64_t now =
+        duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    if (completed >= total) {
+      last_.store(now);
+      return true;
+    }
+    std::int64_t previous = last_.load();
+    if (previous != never && now - previous <= interval) return false;
+    // Of two readers past the interval at once, one reports.
+    return last_.compare_exchange_strong(previous, now);
+  }
+
+ private:
+  static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::min();
+  static constexpr std::int64_t interval = 66'666'666;  // nanoseconds
+  std::atomic<std::int64_t> last_{never};
+};
+
+// The new photos' and the drop's other assets' ids in natural order of their resolved paths.
+std::vector<Uuid> clipOrder(const std::vector<MediaAsset>& added,
+                            const std::vector<ExistingAsset>& existing) {
+  std::vector<std::pair<std::string_view, Uuid>> forClips;
+  forClips.reserve(added.size() + existing.size());
+  for (const MediaAsset& asset : added) forClips.emplace_back(asset.path, asset.id);
+  for (const ExistingAsset& asset : existing) forClips.emplace_back(asset.resolvedPath, asset.id);
+  const auto less = [](const auto& a, const auto& b) { return naturalLess(a.first, b.first); };
+  // The importer hands its photos over in this order already; only a drop mixes in others.
+  if (!std::is_sorted(forClips.begin(), forClips.end(), less))
+    std::stable_sort(forClips.begin(), forClips.end(), less);
+  std::vector<Uuid> ids;
+  ids.reserve(forClips.size());
+  for (const auto& entry : forClips) ids.push_back(entry.second);
+  return ids;
 }
 
 // The project's assets for the importer's duplicates, keyed by resolved path (the first asset
@@ -136,9 +189,12 @@ void ImportFlow::startNext(Workspace& w) {
                            relay = w.relay_] {
     const std::vector<MediaAsset> existing = assets.toVector();
     Found found;
+    found.binBefore = assets;
+    ProgressPacing pacing;
     found.result = importer(urls, existing, date, MediaImporter::defaultReadLimit(),
-                            [&progress](std::int64_t completed, std::int64_t total) {
-                              progress->report(ImportProgress{completed, total});
+                            [&progress, &pacing](std::int64_t completed, std::int64_t total) {
+                              if (pacing.passes(completed, total))
+                                progress->report(ImportProgress{completed, total});
                             },
                             *registry);
     for (const fs::path& url : urls)
@@ -146,6 +202,11 @@ void ImportFlow::startNext(Workspace& w) {
     if (slot) found.existing = existingAssets(existing, found.result.duplicates);
     for (const fs::path& failed : found.result.failed)
       if (registry->needsPermission(failed.string())) ++found.needingPermission;
+    // The importer resolved its photos' paths and left out every one the bin (as it was then)
+    // or the import itself already had, so adding them to that bin takes all of them.
+    found.binAfter = found.binBefore;
+    for (const MediaAsset& asset : found.result.assets) found.binAfter.push_back(asset);
+    found.clipOrder = clipOrder(found.result.assets, found.existing);
     relay->post([number, slot, found = std::move(found)](Workspace& workspace) mutable {
       returned(&workspace, number, slot, std::move(found));
     });
@@ -192,20 +253,18 @@ void ImportFlow::returned(Workspace* workspace, std::uint64_t number,
       name,
       [applied, addClips, slot, found = std::move(found)](Project& project) {
         applied->hadAssets = !project.assets.empty();
-        applied->added = ClipOps::addAssets(found.result.assets, project);
+        // Anything that changed the bin meanwhile (an undo, a relink) means adding afresh.
+        const bool binAsBefore = project.assets == found.binBefore;
+        if (binAsBefore) {
+          project.assets = found.binAfter;
+          applied->added = found.result.assets;
+        } else {
+          applied->added = ClipOps::addAssets(found.result.assets, project);
+        }
         applied->inserted.clear();
         if (addClips) {
-          // New photos carry resolved paths already; the drop's others were resolved above.
-          std::vector<std::pair<std::string, Uuid>> forClips;
-          for (const MediaAsset& asset : applied->added) forClips.emplace_back(asset.path, asset.id);
-          for (const ExistingAsset& asset : found.existing)
-            forClips.emplace_back(asset.resolvedPath, asset.id);
-          std::stable_sort(forClips.begin(), forClips.end(), [](const auto& a, const auto& b) {
-            return naturalLess(a.first, b.first);
-          });
-          std::vector<Uuid> ids;
-          ids.reserve(forClips.size());
-          for (const auto& entry : forClips) ids.push_back(entry.second);
+          const std::vector<Uuid> ids =
+              binAsBefore ? found.clipOrder : clipOrder(applied->added, found.existing);
           const auto at = slot.value_or(static_cast<std::int64_t>(project.clips.size()));
           applied->inserted = ClipOps::insertClips(ids, at, project);
         }

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <fmt/format.h>
 #include <mutex>
 
@@ -256,6 +257,60 @@ TEST_F(WorkspaceImportTest, ClosingTellsWaitingImportsNothingCameAndDropsTheRunn
   qt_test::processEventsFor(std::chrono::milliseconds(100));
   EXPECT_TRUE(f.document.project().assets.empty());
   EXPECT_EQ(summaries.size(), 2u);
+}
+
+// The bin changes while the importer reads: the import is added to the bin as it is when the
+// import returns, not as it was when it started. A removed photo stays removed, and a photo
+// the bin gained meanwhile is not added a second time.
+TEST_F(WorkspaceImportTest, AnImportIsAddedToTheBinAsItIsWhenItReturns) {
+  const std::vector<fs::path> photos = writePhotos(folder / "A", 2);
+  struct Case {
+    const char* meanwhile;
+    std::function<void(Project&)> edit;
+    std::vector<std::string> binAfter;
+  };
+  const Case cases[] = {
+      {"the first photo of the bin removed",
+       [](Project& project) {
+         auto assets = project.assets.toVector();
+         assets.erase(assets.begin());
+         project.assets.assign(std::move(assets));
+       },
+       {"photo1.jpg", "IMG_0001.jpg", "IMG_0002.jpg"}},
+      {"one of the imported photos added",
+       [&](Project& project) {
+         MediaAsset asset = testing::numberedPhoto(7);
+         asset.path = photos[1].string();
+         asset.fileName = "IMG_0002.jpg";
+         project.assets.push_back(asset);
+       },
+       {"photo0.jpg", "photo1.jpg", "IMG_0002.jpg", "IMG_0001.jpg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    Project project;
+    for (int i = 0; i < 2; ++i) {
+      MediaAsset asset = testing::numberedPhoto(i);
+      asset.path = (folder / fmt::format("photo{}.jpg", i)).string();
+      asset.fileName = fmt::format("photo{}.jpg", i);
+      project.assets.push_back(asset);
+    }
+    HeldImporter held;
+    WorkspaceOptions heldOptions = options();
+    heldOptions.media.importImages = held.function();
+    WorkspaceFixture f(project, heldOptions);
+    f.preferences.setAddImportsToTimeline(false);
+    std::optional<ImportSummary> summary;
+    f.workspace->importURLs({folder / "A"}, std::nullopt,
+                            [&](const ImportSummary& result) { summary = result; });
+    qt_test::processEventsFor(std::chrono::milliseconds(20));
+    f.workspace->apply(QStringLiteral("Meanwhile"), c.edit);
+    held.release();
+    ASSERT_TRUE(processEventsUntil([&] { return summary.has_value(); }));
+    std::vector<std::string> bin;
+    for (const MediaAsset& asset : f.workspace->project().assets) bin.push_back(asset.fileName);
+    EXPECT_EQ(bin, c.binAfter);
+  }
 }
 
 TEST_F(WorkspaceImportTest, AnImportReturningDuringAGestureIsItsOwnStepAfterIt) {

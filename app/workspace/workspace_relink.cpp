@@ -31,7 +31,8 @@ std::string filesText(std::int64_t count) {
   return count == 1 ? std::string("1 file") : fmt::format("{} files", count);
 }
 
-// What a relink changed between the copy it started from and the copy it changed.
+// What a relink changed between the copy it started from and the copy it changed, worked out
+// on the worker so the GUI thread only applies it.
 struct RelinkChanges {
   std::unordered_map<Uuid, MediaAsset> assets;
   std::optional<std::string> watermarkPath;
@@ -87,20 +88,26 @@ struct RelinkFlow {
   }
 
   // One step under `name` (none while a gesture is open: then right after it), then `after`.
-  static void store(Workspace& w, const QString& name, const Project& before,
-                    const Project& relinked, std::optional<AccessGrant> grant,
-                    std::function<void()> after) {
+  static void store(Workspace& w, const QString& name, RelinkChanges changes,
+                    std::optional<AccessGrant> grant, std::function<void()> after) {
+    // A change of the photos or the watermark refreshes the offline lists as the document
+    // tells the workspace, with the new grant already registered; only a relink that changed
+    // neither (its photos were removed meanwhile) needs a refresh of its own for the grant.
+    auto changedMedia = std::make_shared<bool>(false);
     w.applyDeferred(
         name,
-        [changes = RelinkChanges(before, relinked), grant = std::move(grant)](Project& project) {
+        [changes = std::move(changes), grant = std::move(grant), changedMedia](Project& project) {
+          const CowList<MediaAsset> assets = project.assets;
+          const std::optional<std::string> watermark = watermarkImage(project);
           changes.applyTo(project);
+          *changedMedia = !(project.assets == assets) || watermarkImage(project) != watermark;
           if (grant) {
             const AccessGrant added[] = {*grant};
             project.grants.assign(AccessGrants::merge(project.grants.toVector(), added));
           }
         },
-        [&w, after = std::move(after)] {
-          w.refreshMissingAssets();
+        [&w, changedMedia, after = std::move(after)] {
+          if (!*changedMedia) w.refreshMissingAssets();
           after();
         });
   }
@@ -118,8 +125,8 @@ void Workspace::relinkFromLocatedFile(const Uuid& assetID, const fs::path& file,
       auto others = MediaRelinker::relinkAsset(relinked, assetID, file, *registry);
       std::optional<AccessGrant> grant;
       if (others) grant = makeGrant(file);
-      relay->post([before = std::move(before), relinked = std::move(relinked),
-                   others = std::move(others), grant = std::move(grant),
+      relay->post([changes = RelinkChanges(before, relinked), others = std::move(others),
+                   grant = std::move(grant),
                    done = std::move(done)](Workspace& w) mutable {
         if (w.closed_) return;
         if (!others) {
@@ -130,7 +137,7 @@ void Workspace::relinkFromLocatedFile(const Uuid& assetID, const fs::path& file,
         const std::int64_t n = *others;
         const QString name = n == 0 ? QStringLiteral("Relink Image")
                                     : QStringLiteral("Relink %1 Images").arg(n + 1);
-        RelinkFlow::store(w, name, before, relinked, std::move(grant),
+        RelinkFlow::store(w, name, std::move(changes), std::move(grant),
                           [&w, n, done = std::move(done)] {
                             if (done) done(n);
                             RelinkFlow::finished(w);
@@ -159,8 +166,8 @@ void Workspace::relinkBySearchingFolder(const fs::path& folder,
       RelinkReport report = search(relinked, folder, *registry);
       std::optional<AccessGrant> grant;
       if (report.didRelink()) grant = makeGrant(folder);
-      relay->post([before = std::move(before), relinked = std::move(relinked),
-                   report = std::move(report), grant = std::move(grant),
+      relay->post([changes = RelinkChanges(before, relinked), report = std::move(report),
+                   grant = std::move(grant),
                    done = std::move(done)](Workspace& w) mutable {
         if (w.closed_) return;
         const auto end = [&w, report, done = std::move(done)] {
@@ -176,7 +183,7 @@ void Workspace::relinkBySearchingFolder(const fs::path& folder,
         const QString name = photos == 0   ? QStringLiteral("Relink Watermark Image")
                              : photos == 1 ? QStringLiteral("Relink Image")
                                            : QStringLiteral("Relink %1 Images").arg(photos);
-        RelinkFlow::store(w, name, before, relinked, std::move(grant), std::move(end));
+        RelinkFlow::store(w, name, std::move(changes), std::move(grant), std::move(end));
       });
     });
   });
@@ -192,8 +199,8 @@ void Workspace::relinkWatermarkImage(const fs::path& file, WatermarkDone done) {
       auto outcome = MediaRelinker::relinkWatermark(relinked, file, *registry);
       std::optional<AccessGrant> grant;
       if (outcome) grant = makeGrant(file);
-      relay->post([before = std::move(before), relinked = std::move(relinked),
-                   outcome = std::move(outcome), grant = std::move(grant),
+      relay->post([changes = RelinkChanges(before, relinked), outcome = std::move(outcome),
+                   grant = std::move(grant),
                    done = std::move(done)](Workspace& w) mutable {
         if (w.closed_) return;
         if (!outcome) {
@@ -201,7 +208,7 @@ void Workspace::relinkWatermarkImage(const fs::path& file, WatermarkDone done) {
           RelinkFlow::finished(w);
           return;
         }
-        RelinkFlow::store(w, QStringLiteral("Relink Watermark Image"), before, relinked,
+        RelinkFlow::store(w, QStringLiteral("Relink Watermark Image"), std::move(changes),
                           std::move(grant), [&w, done = std::move(done)] {
                             if (done) done({});
                             RelinkFlow::finished(w);
