@@ -30,8 +30,4 @@ selfcheck::Task<std::expected<app::ImportSummary, selfcheck::RunError>> importFi
 // "ImportSummary(added: 48, addedToTimeline: 48, duplicates: 0, unsupported: 1, failed: 0)".
 std::string describe(const app::ImportSummary& summary);
 
-// An 8-second mono tone as 32-bit float samples at 44.1 kHz in a Core Audio file.
-std::expected<void, selfcheck::RunError> writeTestTone(const std::filesystem::path& file,
-                                                       double seconds);
-
 }  // namespace quorvale::devmodes

@@ -10,6 +10,7 @@
 #include "devmodes/selfcheck/run/fixtures.hpp"
 #include "devmodes/selfcheck/run/phase_support.hpp"
 #include "devmodes/selfcheck/run/phase_table.hpp"
+#include "devmodes/shared/test_tone.hpp"
 
 namespace quorvale::devmodes {
 
@@ -196,7 +197,8 @@ Task<Step> soundtrackPhase(RunState& run) {
   SmokeChecks& checks = run.checks;
   checks.phase("Soundtrack");
   const std::filesystem::path tone = run.runFolder / "tone.caf";
-  if (auto written = writeTestTone(tone, 8); !written) co_return std::unexpected(written.error());
+  if (auto written = writeTestTone(tone, 8); !written)
+    co_return std::unexpected(RunError::failed(written.error()));
 
   QPointer<app::Workspace> workspace = run.workspace;
   auto setting = [workspace, tone](Completion<bool> done) {
