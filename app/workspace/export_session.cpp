@@ -105,6 +105,10 @@ bool ExportSession::keepsComputerAwake() const {
   return isBusy() && SleepInhibitorState::shared().isHeld();
 }
 
+void ExportSession::setExporter(std::shared_ptr<const VideoExporter> exporter) {
+  exporter_ = exporter ? std::move(exporter) : defaultExporter();
+}
+
 void ExportSession::setPhase(Phase phase) {
   if (phase == phase_) return;
   const bool wasBusy = isBusy();

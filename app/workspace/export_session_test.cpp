@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +225,49 @@ TEST_F(ExportSessionTest, ASessionGoneMidRunCancelsWithoutWaiting) {
   QCoreApplication::processEvents();  // the dropped result finds no session
   EXPECT_FALSE(fs::exists(out));
   EXPECT_TRUE(folderContents().empty());
+}
+
+// An exporter that counts the frames it paints.
+std::shared_ptr<const VideoExporter> countingExporter(std::shared_ptr<std::atomic<int>> painted,
+                                                      std::chrono::milliseconds frameDelay) {
+  VideoExporter::Setup setup;
+  setup.frames = fixtures::syntheticFrames(
+      std::make_shared<fixtures::SourceLog>(),
+      [painted, frameDelay](const FrameRecipe& recipe, PixelSize size, std::stop_token) {
+        std::this_thread::sleep_for(frameDelay);
+        ++*painted;
+        return fixtures::solidPicture(size, fixtures::colourOfFrame(recipe.frame));
+      });
+  return std::make_shared<const VideoExporter>(std::move(setup));
+}
+
+TEST_F(ExportSessionTest, AReplacedExporterServesTheNextRunNotTheOneInFlight) {
+  auto first = std::make_shared<std::atomic<int>>(0);
+  auto second = std::make_shared<std::atomic<int>>(0);
+  auto firstExporter = countingExporter(first, 10ms);
+  ExportSession session(firstExporter);
+  EXPECT_EQ(session.exporter(), firstExporter);
+
+  session.start(fixtures::projectWithClips({20}, {320, 180}), mp4(), folder_ / "one.mp4");
+  auto secondExporter = countingExporter(second, 0ms);
+  session.setExporter(secondExporter);
+  EXPECT_EQ(session.exporter(), secondExporter);
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return !session.isBusy(); }));
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Finished>(session.phase()));
+  EXPECT_EQ(first->load(), 20);
+  EXPECT_EQ(second->load(), 0);
+
+  session.start(fixtures::projectWithClips({12}, {320, 180}), mp4(), folder_ / "two.mp4");
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return !session.isBusy(); }));
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Finished>(session.phase()));
+  EXPECT_EQ(first->load(), 20);
+  EXPECT_EQ(second->load(), 12);
+
+  // None is no exporter at all: the session's own default takes its place.
+  session.setExporter(nullptr);
+  ASSERT_NE(session.exporter(), nullptr);
+  EXPECT_NE(session.exporter(), secondExporter);
+  EXPECT_FALSE(session.exporter()->temporaryDirectory().has_value());
 }
 
 TEST(ProgressRelay, DeliversTheNewestOnceAndNothingAfterTheEnd) {
