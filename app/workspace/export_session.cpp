@@ -60,14 +60,13 @@ QString ExportSession::suggestion(const ExportFailure& failure) {
 }
 
 QString ExportSession::message(const ExportFailure& failure) {
-  return std::visit(Overloaded{
-                        [](const ExportError& error) {
-                          return QString::fromStdString(error.errorDescription());
-                        },
-                        [](const AudioError& error) { return QString::fromStdString(error.message()); },
-                        [](const ExportCancelled&) { return QStringLiteral("The export was cancelled."); },
-                    },
-                    failure);
+  return std::visit(
+      Overloaded{
+          [](const ExportError& error) { return QString::fromStdString(error.errorDescription()); },
+          [](const AudioError& error) { return QString::fromStdString(error.message()); },
+          [](const ExportCancelled&) { return QStringLiteral("The export was cancelled."); },
+      },
+      failure);
 }
 
 ExportSession::ExportSession(QObject* parent) : ExportSession(defaultExporter(), parent) {}

@@ -49,9 +49,9 @@ ExportSettings mp4() {
 class ExportSessionTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("quorvale-export-session-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() / ("quorvale-export-session-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -104,10 +104,11 @@ TEST_F(ExportSessionTest, ARunGoesFromIdleThroughExportingToFinished) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(phases.count(), 2);  // exporting, finished
   EXPECT_EQ(busy.count(), 2);
-  EXPECT_EQ(fixtures::commandOutput("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
-                                    "stream=codec_name,width,height,nb_read_packets -of csv=p=0 '" +
-                                    out.string() + "'"),
-            "h264,320,180,30\n");
+  EXPECT_EQ(
+      fixtures::commandOutput("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
+                              "stream=codec_name,width,height,nb_read_packets -of csv=p=0 '" +
+                              out.string() + "'"),
+      "h264,320,180,30\n");
   EXPECT_EQ(folderContents(), std::vector<std::string>{"out.mp4"});
 
   // Resetting clears the finished page; a reset while idle is silent.
@@ -130,7 +131,8 @@ TEST_F(ExportSessionTest, CancellingLeavesNothingAndPostsNoFailure) {
 
   const fs::path out = folder_ / "out.mp4";
   session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
-  ASSERT_TRUE(qt_test::processEventsUntil([&] { return session.progress() && session.progress()->framesCompleted > 2; }));
+  ASSERT_TRUE(qt_test::processEventsUntil(
+      [&] { return session.progress() && session.progress()->framesCompleted > 2; }));
   const auto progressAtCancel = session.progress();
   session.cancel();
   EXPECT_TRUE(std::holds_alternative<ExportSession::Cancelling>(session.phase()));
@@ -218,7 +220,8 @@ TEST_F(ExportSessionTest, ASessionGoneMidRunCancelsWithoutWaiting) {
   {
     ExportSession session(syntheticExporter(20ms));
     session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
-    ASSERT_TRUE(qt_test::processEventsUntil([&] { return session.progress()->framesCompleted > 1; }));
+    ASSERT_TRUE(
+        qt_test::processEventsUntil([&] { return session.progress()->framesCompleted > 1; }));
     // Goes away here, with the run in flight.
   }
   ExportSession::waitForLingeringRuns();

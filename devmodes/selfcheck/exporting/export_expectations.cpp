@@ -10,13 +10,14 @@
 
 namespace quorvale::devmodes {
 
-bool videoAsPromised(const Probe& probe, std::string_view codec, double width, double height) {
+bool videoAsPromised(const selfcheck::Probe& probe, std::string_view codec, double width,
+                     double height) {
   return probe.codec == codec && probe.width == width && probe.height == height &&
          std::fabs(probe.fps - 24.0f) < 0.01f &&
          std::fabs(probe.duration - expectedSeconds) < 0.0005 && probe.frames == expectedFrames;
 }
 
-bool aacAsLongAsTheVideo(const Probe& probe) {
+bool aacAsLongAsTheVideo(const selfcheck::Probe& probe) {
   return probe.audioCodec == "aac " && std::fabs(probe.audioDuration - expectedSeconds) < 0.05;
 }
 

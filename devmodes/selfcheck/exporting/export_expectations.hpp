@@ -20,9 +20,10 @@ inline constexpr std::int64_t expectedFrames = 144;
 inline constexpr double expectedSeconds = 6.0;
 
 // The codec and size, 24 fps within 0.01, 6 s within half a millisecond and 144 frames.
-bool videoAsPromised(const Probe& probe, std::string_view codec, double width, double height);
+bool videoAsPromised(const selfcheck::Probe& probe, std::string_view codec, double width,
+                     double height);
 // An AAC soundtrack within 0.05 s of 6 s.
-bool aacAsLongAsTheVideo(const Probe& probe);
+bool aacAsLongAsTheVideo(const selfcheck::Probe& probe);
 
 // "{frames} frames, {width}×{height}", a size the file doesn't give as 0.
 std::string gifFramesAndSize(const GIFHeader& header);

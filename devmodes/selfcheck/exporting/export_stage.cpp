@@ -42,7 +42,8 @@ constexpr std::int64_t framesBeforeCancel = 9;
 constexpr Milliseconds progressPoll{10};
 
 std::optional<RunError> lost(const M2bContext& context) {
-  if (context.workspace.isNull() || context.window.isNull() || context.workspace->isClosed())
+  const app::Workspace* workspace = context.workspace.data();
+  if (workspace == nullptr || context.window.isNull() || workspace->isClosed())
     return RunError::gone("the window");
   return std::nullopt;
 }
@@ -139,10 +140,10 @@ Task<std::expected<Overdue, RunError>> awaitExport(M2bContext& context,
   if (!stopped) {
     if (stopped.error().kind != RunError::Kind::timedOut)
       co_return std::unexpected(stopped.error());
-    co_return std::unexpected(RunError{
-        RunError::Kind::timedOut,
-        fmt::format("the export was still running {:.0f} s after its cancel",
-                    std::chrono::duration<double>(options.stopLimit).count())});
+    co_return std::unexpected(
+        RunError{RunError::Kind::timedOut,
+                 fmt::format("the export was still running {:.0f} s after its cancel",
+                             std::chrono::duration<double>(options.stopLimit).count())});
   }
   co_return phaseAtLimit;
 }
@@ -311,7 +312,8 @@ Task<StageResult> formatsPart(M2bContext& context, const ExportStageOptions& opt
     checks.info(fmt::format("GIF: {}, plays at {} fps", gifFramesAndSize(*header),
                             FrameRate::fpsText(plan.effectiveFrameRate())));
     checks.check(fmt::format("GIF at 25 %: {} frames of 480 × 270", n),
-                 gifAsPromised(*header, n, 480, 270), [&header] { return gifFramesAndSize(*header); });
+                 gifAsPromised(*header, n, 480, 270),
+                 [&header] { return gifFramesAndSize(*header); });
   }
   co_return StageResult{};
 }
@@ -338,15 +340,15 @@ Task<StageResult> overlaysPart(M2bContext& context, const ExportStageOptions& op
   std::expected<QImage, RunError> plain = std::unexpected(RunError::failed("not read"));
   std::expected<QImage, RunError> overlaid = std::unexpected(RunError::failed("not read"));
   if (!*overdue) {
-    auto readingPlain = movieFrame(context.waits, prepared.exports / "H264.mp4", comparedFrame,
-                                   prepared.rate.numerator(), prepared.rate.denominator(),
-                                   readBackLimit);
+    auto readingPlain =
+        movieFrame(context.waits, prepared.exports / "H264.mp4", comparedFrame,
+                   prepared.rate.numerator(), prepared.rate.denominator(), readBackLimit);
     plain = co_await std::move(readingPlain);
     if (auto gone = lost(context)) co_return std::unexpected(*gone);
     if (plain) {
-      auto readingOverlaid = movieFrame(context.waits, overlays, comparedFrame,
-                                        prepared.rate.numerator(), prepared.rate.denominator(),
-                                        readBackLimit);
+      auto readingOverlaid =
+          movieFrame(context.waits, overlays, comparedFrame, prepared.rate.numerator(),
+                     prepared.rate.denominator(), readBackLimit);
       overlaid = co_await std::move(readingOverlaid);
       if (auto gone = lost(context)) co_return std::unexpected(*gone);
     }
@@ -402,8 +404,8 @@ Task<StageResult> cancelPart(M2bContext& context, const ExportStageOptions& opti
     const auto& progress = workspace->exportSession().progress();
     return progress && progress->framesCompleted > framesBeforeCancel;
   };
-  auto polling = pollUntil(context.waits, std::move(enoughFrames), progressPoll,
-                           options.progressLimit);
+  auto polling =
+      pollUntil(context.waits, std::move(enoughFrames), progressPoll, options.progressLimit);
   const auto polled = co_await std::move(polling);
   if (!polled) co_return std::unexpected(polled.error());
   if (auto gone = lost(context)) co_return std::unexpected(*gone);

@@ -1,7 +1,8 @@
 #include "devmodes/selfcheck/exporting/gif_header.hpp"
 
-#include <memory>
 #include <vips/vips.h>
+
+#include <memory>
 
 #include "core/platform/vips_runtime.hpp"
 

@@ -80,15 +80,13 @@ std::vector<Item> changed(std::vector<Item> items, const QString& title,
 }
 
 TEST(MenuExpectations, FixtureBarsFindWhatTheyLack) {
-  testing::application();
+  selfcheck::testing::application();
   const QString exportTitle = "Export\u2026";
-  std::vector<Item> twoExports = changed(completeBar(), exportTitle, [](Item& item) {
-    item.keys = {};
-  });
+  std::vector<Item> twoExports =
+      changed(completeBar(), exportTitle, [](Item& item) { item.keys = {}; });
   twoExports.push_back({"Edit", exportTitle, QKeySequence(Qt::CTRL | Qt::Key_E)});
-  std::vector<Item> twoBurnIns = changed(completeBar(), "Burn-in", [](Item& item) {
-    item.menu = "View";
-  });
+  std::vector<Item> twoBurnIns =
+      changed(completeBar(), "Burn-in", [](Item& item) { item.menu = "View"; });
   twoBurnIns.push_back({"Clip", "Burn-in", {}});
 
   struct Case {

@@ -39,9 +39,10 @@ StageTask runMenusStage(M2bContext& context) {
   checks.check("Clip, Sequence and File menus list every new action", found.missingTitles.empty(),
                [&found] { return details::labelledList("missing: ", texts(found.missingTitles)); });
   checks.check("there is a Sequence menu", found.hasSequenceMenu);
-  if (context.workspace.isNull() || context.workspace->isClosed())
+  app::Workspace* workspace = context.workspace.data();
+  if (workspace == nullptr || workspace->isClosed())
     co_return std::unexpected(RunError::gone("the window"));
-  context.workspace->replaceProject(context.startProject, QStringLiteral("Restore"));
+  workspace->replaceProject(context.startProject, QStringLiteral("Restore"));
   co_await settle(context.waits);
   co_return StageResult{};
 }

@@ -24,8 +24,8 @@ bool hasAttachedSheet(const QWidget* window);
 // sheet shows (or, for the second, none does) at the end. Neither fails.
 selfcheck::Task<bool> waitForSheet(const selfcheck::Waits& waits, QPointer<QWidget> window,
                                    double seconds);
-selfcheck::Task<bool> waitForSheetToClose(const selfcheck::Waits& waits,
-                                          QPointer<QWidget> window, double seconds);
+selfcheck::Task<bool> waitForSheetToClose(const selfcheck::Waits& waits, QPointer<QWidget> window,
+                                          double seconds);
 
 // The flags behind the window's sheets that the stages open and close.
 enum class SheetFlag { exportSheet, relink, fitToDuration };

@@ -117,7 +117,8 @@ TEST(ViewFinders, FlatteningPutsEachItemBeforeItsWholeSubmenu) {
       {"nothing", {}, {}},
       {"nested", {a.menuAction()}, {"A", "B", "B1", "B2", "C"}},
       {"an empty submenu", {emptyMenu.menuAction()}, {"Empty"}},
-      {"equal titles, a separator and a hidden item", {twice.menuAction()},
+      {"equal titles, a separator and a hidden item",
+       {twice.menuAction()},
        {"Twice", "Same", "", "Hidden", "Same"}},
   };
   for (const Case& c : cases) EXPECT_EQ(titlesOf(flattenMenuItems(c.input)), c.titles) << c.name;
