@@ -119,20 +119,22 @@ Task<std::expected<bool, RunError>> runEnds(const Waits& waits, QPointer<app::Wo
   co_return co_await std::move(waiting);
 }
 
-// An export waited for: none when it ended in time; else the phase it was in at the limit,
-// after it was cancelled and has stopped.
-using Overdue = std::optional<std::string>;
+// What a stage records when its export is still running at the limit, given the phase.
+using AtLimit = std::function<void(const std::string& phase)>;
 
-Task<std::expected<Overdue, RunError>> awaitExport(M2bContext& context,
-                                                   const ExportStageOptions& options,
-                                                   Milliseconds limit) {
+// Whether the window's export ended within `limit`. At the limit `atLimit` records its
+// failed check, the export is cancelled and given `stopLimit` to stop; one that doesn't
+// ends the run.
+Task<std::expected<bool, RunError>> awaitExport(M2bContext& context,
+                                                const ExportStageOptions& options,
+                                                Milliseconds limit, AtLimit atLimit) {
   auto ending = runEnds(context.waits, context.workspace, limit);
   const auto ended = co_await std::move(ending);
   if (auto gone = lost(context)) co_return std::unexpected(*gone);
-  if (ended) co_return Overdue{};
+  if (ended) co_return true;
   if (ended.error().kind != RunError::Kind::timedOut) co_return std::unexpected(ended.error());
 
-  Overdue phaseAtLimit = exportPhaseName(sessionOf(context).phase());
+  atLimit(exportPhaseName(sessionOf(context).phase()));
   sessionOf(context).cancel();
   auto stopping = runEnds(context.waits, context.workspace, options.stopLimit);
   const auto stopped = co_await std::move(stopping);
@@ -142,10 +144,17 @@ Task<std::expected<Overdue, RunError>> awaitExport(M2bContext& context,
       co_return std::unexpected(stopped.error());
     co_return std::unexpected(
         RunError{RunError::Kind::timedOut,
-                 fmt::format("the export was still running {:.0f} s after its cancel",
+                 fmt::format("the export was still running {:g} s after its cancel",
                              std::chrono::duration<double>(options.stopLimit).count())});
   }
-  co_return phaseAtLimit;
+  co_return false;
+}
+
+// A failed check at the limit, with the phase as its detail.
+AtLimit failsAtLimit(SmokeChecks& checks, std::string sentence) {
+  return [&checks, sentence = std::move(sentence)](const std::string& phase) {
+    checks.check(sentence, false, [&phase] { return phase; });
+  };
 }
 
 ExportSettings scaled(ExportPreset preset, double scale) {
@@ -174,16 +183,13 @@ struct Prepared {
 
 // One movie export read back: its file's probe, or the check that says it can't be read.
 Task<std::expected<std::optional<Probe>, RunError>> exportAndProbe(
-    M2bContext& context, const ExportStageOptions& options, const fs::path& file,
+    M2bContext& context, const ExportStageOptions& options, fs::path file,
     std::string_view readBackSentence) {
-  auto exporting = awaitExport(context, options, options.exportLimit);
-  auto overdue = co_await std::move(exporting);
-  if (!overdue) co_return std::unexpected(overdue.error());
-  if (*overdue) {
-    const std::string phase = **overdue;
-    context.checks.check(readBackSentence, false, [&phase] { return phase; });
-    co_return std::optional<Probe>();
-  }
+  auto exporting = awaitExport(context, options, options.exportLimit,
+                               failsAtLimit(context.checks, std::string(readBackSentence)));
+  const auto inTime = co_await std::move(exporting);
+  if (!inTime) co_return std::unexpected(inTime.error());
+  if (!*inTime) co_return std::optional<Probe>();
   auto reading = probe(context.waits, file, readBackLimit);
   auto read = co_await std::move(reading);
   if (auto gone = lost(context)) co_return std::unexpected(*gone);
@@ -226,14 +232,16 @@ Task<StageResult> formatsPart(M2bContext& context, const ExportStageOptions& opt
   checks.check("starting an export shows progress",
                std::holds_alternative<app::ExportSession::Exporting>(sessionOf(context).phase()));
   {
-    auto exporting = awaitExport(context, options, options.exportLimit);
-    auto overdue = co_await std::move(exporting);
-    if (!overdue) co_return std::unexpected(overdue.error());
-    const std::string phase = overdue->value_or(exportPhaseName(sessionOf(context).phase()));
-    checks.check("H.264 export finishes", !*overdue && exportFinished(workspaceOf(context)),
-                 [&phase] { return phase; });
+    auto exporting = awaitExport(context, options, options.exportLimit,
+                                 failsAtLimit(checks, "H.264 export finishes"));
+    const auto inTime = co_await std::move(exporting);
+    if (!inTime) co_return std::unexpected(inTime.error());
+    if (*inTime) {
+      checks.check("H.264 export finishes", exportFinished(workspaceOf(context)),
+                   [&context] { return exportPhaseName(sessionOf(context).phase()); });
+    }
     std::expected<Probe, RunError> read = std::unexpected(RunError::failed("not exported"));
-    if (!*overdue) {
+    if (*inTime) {
       auto reading = probe(context.waits, prepared.exports / "H264.mp4", readBackLimit);
       read = co_await std::move(reading);
       if (auto gone = lost(context)) co_return std::unexpected(*gone);
@@ -293,14 +301,11 @@ Task<StageResult> formatsPart(M2bContext& context, const ExportStageOptions& opt
   const fs::path loop = prepared.exports / "Loop.gif";
   workspaceOf(context).exportMovie(gif, loop);
   {
-    auto exporting = awaitExport(context, options, options.exportLimit);
-    auto overdue = co_await std::move(exporting);
-    if (!overdue) co_return std::unexpected(overdue.error());
-    if (*overdue) {
-      const std::string phase = **overdue;
-      checks.check("the GIF reads back", false, [&phase] { return phase; });
-      co_return StageResult{};
-    }
+    auto exporting = awaitExport(context, options, options.exportLimit,
+                                 failsAtLimit(checks, "the GIF reads back"));
+    const auto inTime = co_await std::move(exporting);
+    if (!inTime) co_return std::unexpected(inTime.error());
+    if (!*inTime) co_return StageResult{};
     const GIFPlan plan = GIFPlan::make(workspaceOf(context).index().totalFrames(), prepared.rate,
                                        gif.gif.maxFrameRate);
     const std::int64_t n = plan.frameCount();
@@ -333,13 +338,14 @@ Task<StageResult> overlaysPart(M2bContext& context, const ExportStageOptions& op
                                [index](Project& project) { addGoldenHourCaption(project, index); });
   }
   workspaceOf(context).exportMovie(prepared.h264, overlays);
-  auto exporting = awaitExport(context, options, options.exportLimit);
-  auto overdue = co_await std::move(exporting);
-  if (!overdue) co_return std::unexpected(overdue.error());
+  auto exporting = awaitExport(context, options, options.exportLimit,
+                               failsAtLimit(checks, "frames decode from both exports"));
+  const auto inTime = co_await std::move(exporting);
+  if (!inTime) co_return std::unexpected(inTime.error());
 
   std::expected<QImage, RunError> plain = std::unexpected(RunError::failed("not read"));
   std::expected<QImage, RunError> overlaid = std::unexpected(RunError::failed("not read"));
-  if (!*overdue) {
+  if (*inTime) {
     auto readingPlain =
         movieFrame(context.waits, prepared.exports / "H264.mp4", comparedFrame,
                    prepared.rate.numerator(), prepared.rate.denominator(), readBackLimit);
@@ -353,12 +359,9 @@ Task<StageResult> overlaysPart(M2bContext& context, const ExportStageOptions& op
       if (auto gone = lost(context)) co_return std::unexpected(*gone);
     }
   }
-  if (*overdue) {
-    const std::string phase = **overdue;
-    checks.check("frames decode from both exports", false, [&phase] { return phase; });
-  } else if (!plain || !overlaid) {
+  if (*inTime && (!plain || !overlaid)) {
     checks.check("frames decode from both exports", false);
-  } else {
+  } else if (*inTime) {
     const auto burnIn = regionDifference(*plain, *overlaid, burnInRegion);
     const auto caption = regionDifference(*plain, *overlaid, captionRegion);
     const auto untouched = regionDifference(*plain, *overlaid, untouchedRegion);
@@ -418,17 +421,23 @@ Task<StageResult> cancelPart(M2bContext& context, const ExportStageOptions& opti
   checks.check("Cancel shows a cancelling state",
                std::holds_alternative<app::ExportSession::Cancelling>(sessionOf(context).phase()));
 
-  auto stopping = awaitExport(context, options, options.stopLimit);
-  auto overdue = co_await std::move(stopping);
-  if (!overdue) co_return std::unexpected(overdue.error());
+  auto stopping =
+      awaitExport(context, options, options.stopLimit,
+                  failsAtLimit(checks,
+                               "a cancelled export stops part-way and leaves no file and "
+                               "no partial file"));
+  const auto inTime = co_await std::move(stopping);
+  if (!inTime) co_return std::unexpected(inTime.error());
   result.stagingLeftovers = folderEntries(prepared.staging);
   result.fileExists = fs::exists(cancelled);
   result.idle = std::holds_alternative<app::ExportSession::Idle>(sessionOf(context).phase());
   result.cancelledNote = sessionOf(context).cancelledNote();
   checks.info(fmt::format("cancelled the 2,160-frame ProRes 4444 export at {} frames",
                           result.framesAtCancel.value_or(0)));
-  checks.check("a cancelled export stops part-way and leaves no file and no partial file",
-               !*overdue && leftNothing(result), [&] { return cancelDetail(result); });
+  if (*inTime) {
+    checks.check("a cancelled export stops part-way and leaves no file and no partial file",
+                 leftNothing(result), [&] { return cancelDetail(result); });
+  }
 
   undoBackTo(context, mark);  // the export settings and the fit to duration
   co_await settle(context.waits);
@@ -440,20 +449,22 @@ Task<StageResult> failurePart(M2bContext& context, const ExportStageOptions& opt
                               const Prepared& prepared) {
   SmokeChecks& checks = context.checks;
   workspaceOf(context).exportMovie(prepared.h264, context.runFolder / "No Such Folder" / "x.mp4");
-  auto exporting = awaitExport(context, options, options.exportLimit);
-  auto overdue = co_await std::move(exporting);
-  if (!overdue) co_return std::unexpected(overdue.error());
+  auto exporting =
+      awaitExport(context, options, options.exportLimit,
+                  failsAtLimit(checks, "exporting into a missing folder fails visibly"));
+  const auto inTime = co_await std::move(exporting);
+  if (!inTime) co_return std::unexpected(inTime.error());
+  if (!*inTime) co_return StageResult{};
   const auto* failed = std::get_if<app::ExportSession::Failed>(&sessionOf(context).phase());
-  if (!*overdue && failed != nullptr) {
+  if (failed != nullptr) {
     const std::string message = failed->message.toStdString();
     const std::string suggestion = failed->suggestion.toStdString();
     checks.info(fmt::format("failure shown: “{}” — {}", message, suggestion));
     checks.checkText("a failed export shows the system's error and what to try",
                      !message.empty() && !suggestion.empty(), message);
   } else {
-    const std::string phase = overdue->value_or(exportPhaseName(sessionOf(context).phase()));
     checks.check("exporting into a missing folder fails visibly", false,
-                 [&phase] { return phase; });
+                 [&context] { return exportPhaseName(sessionOf(context).phase()); });
   }
   co_return StageResult{};
 }

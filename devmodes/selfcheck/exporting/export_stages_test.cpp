@@ -71,7 +71,15 @@ class ExportStagesTest : public ::testing::Test {
   }
   StageResult run(StageTask task) {
     Outcome<StageResult> outcome = selfcheck::testing::runOnEventLoop(std::move(task));
-    if (outcome.index() != 0) return std::unexpected(RunError::failed("the stage threw"));
+    if (outcome.index() != 0) {
+      try {
+        std::rethrow_exception(std::get<1>(outcome));
+      } catch (const std::exception& error) {
+        return std::unexpected(RunError::failed(std::string("the stage threw: ") + error.what()));
+      } catch (...) {
+        return std::unexpected(RunError::failed("the stage threw"));
+      }
+    }
     return std::get<0>(outcome);
   }
 
@@ -116,7 +124,10 @@ TEST_F(ExportStagesTest, EveryCheckPassesAndTheFilesReadBackFromOutside) {
   EXPECT_EQ(commandOutput("vipsheader -f n-pages " + quoted(exports / "Loop.gif")),
             std::to_string(plan.frameCount()) + "\n");
   EXPECT_EQ(commandOutput("vipsheader -f width " + quoted(exports / "Loop.gif")), "480\n");
-  EXPECT_EQ(commandOutput("vipsheader -f page-height " + quoted(exports / "Loop.gif")), "270\n");
+  // Every page at once, so the height is one page's.
+  EXPECT_EQ(
+      commandOutput("vipsheader -f page-height '" + (exports / "Loop.gif").string() + "[n=-1]'"),
+      "270\n");
   if (fixtures::haveGifsicle()) {
     const fixtures::GIFInfo info = fixtures::gifsicleInfo(exports / "Loop.gif");
     EXPECT_EQ(info.images, plan.frameCount());
@@ -144,25 +155,45 @@ TEST_F(ExportStagesTest, EveryCheckPassesAndTheFilesReadBackFromOutside) {
       std::holds_alternative<app::ExportSession::Idle>(window.workspace().exportSession().phase()));
 }
 
-// Frames that never come: each render waits for its stop.
+// Frames that never come: each render waits for its stop, and, when there is a release
+// flag, also for that.
 class StalledFrames : public FrameSource {
  public:
+  explicit StalledFrames(std::shared_ptr<std::atomic<bool>> release = {})
+      : release_(std::move(release)) {}
   PixelImage render(const FrameRecipe&, PixelSize, std::stop_token stop) override {
-    while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!stop.stop_requested() || (release_ && !release_->load()))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return {};
   }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> release_;
 };
+
+StagingExporter stalledExporter(std::shared_ptr<std::atomic<bool>> release = {}) {
+  return [release](const fs::path& staging) {
+    VideoExporter::Setup setup;
+    setup.frames = [release](const Project&, PixelSize) {
+      return std::make_unique<StalledFrames>(release);
+    };
+    setup.temporaryDirectory = staging;
+    return std::make_shared<const VideoExporter>(std::move(setup));
+  };
+}
+
+Task<bool> idleWithin(const Waits& waits, QPointer<app::Workspace> workspace) {
+  auto idle = [workspace] { return workspace.isNull() || !workspace->exportSession().isBusy(); };
+  auto polling = pollUntil(waits, std::move(idle), Milliseconds{10}, Milliseconds{20'000});
+  const auto polled = co_await std::move(polling);
+  co_return polled.value_or(false);
+}
 
 TEST_F(ExportStagesTest, AnExporterWhoseFramesNeverComeFailsAtTheLimitsAndTheStageGoesOn) {
   M2bContext context = window.context(9);
   const auto keptExporter = window.workspace().exportSession().exporter();
   ExportStageOptions options;
-  options.stagingExporter = [](const fs::path& staging) {
-    VideoExporter::Setup setup;
-    setup.frames = [](const Project&, PixelSize) { return std::make_unique<StalledFrames>(); };
-    setup.temporaryDirectory = staging;
-    return std::make_shared<const VideoExporter>(std::move(setup));
-  };
+  options.stagingExporter = stalledExporter();
   options.exportLimit = Milliseconds{1'000};
   options.progressLimit = Milliseconds{500};
   const StageResult result = run(runExportStage(context, options));
@@ -193,6 +224,48 @@ TEST_F(ExportStagesTest, AnExporterWhoseFramesNeverComeFailsAtTheLimitsAndTheSta
       std::holds_alternative<app::ExportSession::Idle>(window.workspace().exportSession().phase()));
   EXPECT_EQ(window.workspace().project(), window.startProject());
   EXPECT_EQ(window.window().undoStack().undoText(), QStringLiteral("Restore"));
+}
+
+TEST_F(ExportStagesTest, AnExportThatDoesNotStopAfterItsCancelEndsTheRunAndTheExporterIsPutBack) {
+  M2bContext context = window.context();
+  const auto keptExporter = window.workspace().exportSession().exporter();
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  ExportStageOptions options;
+  options.stagingExporter = stalledExporter(release);
+  options.exportLimit = Milliseconds{500};
+  options.stopLimit = Milliseconds{500};
+  const StageResult result = run(runExportStage(context, options));
+  const std::string output = window.output();
+  ASSERT_FALSE(result.has_value()) << output;
+  EXPECT_EQ(result.error().kind, RunError::Kind::timedOut);
+  EXPECT_EQ(result.error().message, "the export was still running 0.5 s after its cancel");
+  // The failed check came first; nothing after it.
+  EXPECT_NE(output.find("✗ H.264 export finishes — exporting\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("the H.264 file reads back"), std::string::npos) << output;
+  EXPECT_EQ(window.workspace().exportSession().exporter(), keptExporter);
+
+  release->store(true);
+  EXPECT_TRUE(std::get<0>(selfcheck::testing::runOnEventLoop(
+      idleWithin(window.waits(), QPointer<app::Workspace>(&window.workspace())))));
+}
+
+TEST_F(ExportStagesTest, AWindowClosedMidExportEndsTheStageWithAnError) {
+  M2bContext context = window.context();
+  ExportStageOptions options;
+  options.stagingExporter = stalledExporter();
+  QPointer<app::MainWindow> shown(&window.window());
+  QObject::connect(
+      &window.workspace().exportSession(), &app::ExportSession::phaseChanged, &window.window(),
+      [shown] {
+        if (!shown) return;
+        shown->undoStack().setClean();
+        shown->close();
+      },
+      Qt::QueuedConnection);
+  const StageResult result = run(runExportStage(context, options));
+  ASSERT_FALSE(result.has_value()) << window.output();
+  EXPECT_EQ(result.error().kind, RunError::Kind::gone);
+  EXPECT_TRUE(context.window.isNull());
 }
 
 }  // namespace

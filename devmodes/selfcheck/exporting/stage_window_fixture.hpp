@@ -73,6 +73,9 @@ class StageWindow {
         data_("XDG_DATA_HOME", (home_ / "data").string()),
         cache_("XDG_CACHE_HOME", (home_ / "cache").string()) {
     selfcheck::testing::application();
+    // As in a self-check run: a window closing quits nothing.
+    quitOnLastWindowClosed_ = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
     auto environment = app::TestEnvironment::make(app::TestEnvironment::Mode::smokeTest);
     if (!environment) {
       error_ = environment.error();
@@ -82,6 +85,9 @@ class StageWindow {
     runFolder_ = app::TestEnvironment::current()->temporaryDirectory();
     app::Preferences::replaceShared(
         std::make_unique<app::Preferences>(app::TestEnvironment::current()->defaultsFile()));
+    // As the main run leaves it before these stages: past the welcome flow and the tour.
+    app::Preferences::shared().setHasCompletedOnboarding(true);
+    app::Preferences::shared().setHasSeenTour(true);
     controller_ = std::make_unique<app::DocumentController>(app::RecentProjects({}));
     window_ = controller_->newDocument();
     window_->resize(1440, 900);
@@ -111,6 +117,7 @@ class StageWindow {
     std::error_code ignored;
     std::filesystem::remove_all(runFolder_, ignored);
     std::filesystem::remove_all(home_, ignored);
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
   }
 
   // The sample project with the tone as its soundtrack, on the window; the error otherwise.
@@ -173,6 +180,7 @@ class StageWindow {
   EnvironmentOverride config_;
   EnvironmentOverride data_;
   EnvironmentOverride cache_;
+  bool quitOnLastWindowClosed_ = true;
   std::optional<std::string> error_;
   std::filesystem::path runFolder_;
   std::unique_ptr<app::DocumentController> controller_;
