@@ -6,6 +6,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "devmodes/selfcheck/harness/picture_sampling.hpp"
 #include "devmodes/selfcheck/harness/value_forms.hpp"
 
 namespace quorvale::devmodes {
@@ -29,6 +30,14 @@ std::string gifFramesAndSize(const GIFHeader& header) {
 bool gifAsPromised(const GIFHeader& header, std::int64_t frames, std::int64_t width,
                    std::int64_t height) {
   return header.frames == frames && header.width == width && header.height == height;
+}
+
+bool burnInShows(std::optional<double> burnInRegion, std::optional<double> untouchedRegion) {
+  return selfcheck::differs(burnInRegion, 0.05) && untouchedRegion && *untouchedRegion < 0.01;
+}
+
+bool captionShows(std::optional<double> captionRegion) {
+  return selfcheck::differs(captionRegion, 0.05);
 }
 
 std::optional<std::vector<std::string>> folderEntries(const std::filesystem::path& folder) {

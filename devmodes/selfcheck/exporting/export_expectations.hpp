@@ -31,6 +31,12 @@ std::string gifFramesAndSize(const GIFHeader& header);
 bool gifAsPromised(const GIFHeader& header, std::int64_t frames, std::int64_t width,
                    std::int64_t height);
 
+// Judgements on the region differences of frame 72 between the plain and the overlay export;
+// a region without a value (no picture, nothing covered) never passes. The burn-in must show
+// where it is drawn and nowhere else.
+bool burnInShows(std::optional<double> burnInRegion, std::optional<double> untouchedRegion);
+bool captionShows(std::optional<double> captionRegion);
+
 // The names in a folder, sorted; none when it can't be listed.
 std::optional<std::vector<std::string>> folderEntries(const std::filesystem::path& folder);
 

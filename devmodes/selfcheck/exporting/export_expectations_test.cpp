@@ -51,6 +51,26 @@ TEST(ExportExpectations, AGIFNeedsItsFrameCountAndBothSides) {
   EXPECT_EQ(gifFramesAndSize({86, std::nullopt, std::nullopt}), "86 frames, 0×0");
 }
 
+TEST(ExportExpectations, OverlaysShowOnlyWhereTheyAreDrawnAndAMissingRegionNeverPasses) {
+  struct Case {
+    const char* name;
+    std::optional<double> burnIn, untouched, caption;
+    bool burnInPasses, captionPasses;
+  };
+  const std::vector<Case> cases{
+      {"both drawn", 0.14, 0.0, 0.10, true, true},
+      {"a burn-in that darkens the whole frame", 0.14, 0.2, 0.10, false, true},
+      {"nothing drawn", 0.0, 0.0, 0.0, false, false},
+      {"just at the thresholds", 0.05, 0.01, 0.05, false, false},
+      {"no picture", std::nullopt, std::nullopt, std::nullopt, false, false},
+      {"an empty control region", 0.14, std::nullopt, 0.10, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(burnInShows(c.burnIn, c.untouched), c.burnInPasses) << c.name;
+    EXPECT_EQ(captionShows(c.caption), c.captionPasses) << c.name;
+  }
+}
+
 TEST(ExportExpectations, ACancelledExportMustStopPartWayAndLeaveNothing) {
   const CancelledExport clean{412, 2160, false, std::vector<std::string>{}, true, true};
   struct Case {

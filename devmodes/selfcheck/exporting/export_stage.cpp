@@ -372,12 +372,11 @@ Task<StageResult> overlaysPart(M2bContext& context, const ExportStageOptions& op
         "exported frame 72 vs the plain export: burn-in region {}, caption region {}, untouched "
         "region {} (mean |ΔRGB|)",
         shown(burnIn, 3), shown(caption, 3), shown(untouched, 4)));
-    checks.check("the burn-in is in the exported pixels (top left)",
-                 differs(burnIn, 0.05) && untouched && *untouched < 0.01, [&] {
-                   return details::twoMeasures("region {:.3f}, control {:.3f}", burnIn, untouched);
-                 });
+    checks.check(
+        "the burn-in is in the exported pixels (top left)", burnInShows(burnIn, untouched),
+        [&] { return details::twoMeasures("region {:.3f}, control {:.3f}", burnIn, untouched); });
     if (overlayClip) {
-      checks.check("the caption is in the exported pixels (bottom centre)", differs(caption, 0.05),
+      checks.check("the caption is in the exported pixels (bottom centre)", captionShows(caption),
                    [&] { return details::difference("region {:.3f}", caption); });
     }
   }
@@ -492,7 +491,9 @@ StageTask runExportStage(M2bContext& context, ExportStageOptions options) {
   Prepared prepared;
   prepared.staging = context.runFolder / "Export staging";
   if (auto made = makeFolder(prepared.staging); !made) co_return std::unexpected(made.error());
-  KeptExporter keptExporter(context.workspace, options.stagingExporter(prepared.staging));
+  const StagingExporter makeExporter =
+      options.stagingExporter ? options.stagingExporter : StagingExporter(makeStagingExporter);
+  KeptExporter keptExporter(context.workspace, makeExporter(prepared.staging));
   prepared.exports = context.runFolder / "Exports";
   if (auto made = makeFolder(prepared.exports); !made) co_return std::unexpected(made.error());
   prepared.rate = workspaceOf(context).sequence().frameRate;

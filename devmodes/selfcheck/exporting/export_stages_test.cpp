@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "core/export/gif_plan.hpp"
@@ -247,6 +248,42 @@ TEST_F(ExportStagesTest, AnExportThatDoesNotStopAfterItsCancelEndsTheRunAndTheEx
   release->store(true);
   EXPECT_TRUE(std::get<0>(selfcheck::testing::runOnEventLoop(
       idleWithin(window.waits(), QPointer<app::Workspace>(&window.workspace())))));
+}
+
+TEST_F(ExportStagesTest, WithNoClipAtFrame72TheCaptionFailsAndIsNotAdded) {
+  M2bContext context = window.context(9);
+  Project shorter = window.startProject();
+  shorter.clips.assign(std::vector<Clip>(shorter.clips.begin(), shorter.clips.begin() + 20));
+  context.startProject = shorter;  // 60 frames
+  ExportStageOptions options;
+  options.stagingExporter = stalledExporter();
+  options.exportLimit = Milliseconds{500};
+  options.progressLimit = Milliseconds{200};
+  const StageResult result = run(runExportStage(context, options));
+  const std::string output = window.output();
+  ASSERT_TRUE(result.has_value()) << result.error().message << "\n" << output;
+  EXPECT_NE(output.find("✗ the caption is in the exported pixels (bottom centre) — no clip at "
+                        "frame 72\n"),
+            std::string::npos)
+      << output;
+  const QUndoStack& undo = window.window().undoStack();
+  for (int step = 0; step < undo.count(); ++step)
+    EXPECT_NE(undo.text(step), QStringLiteral("Caption for export")) << step;
+  EXPECT_EQ(window.workspace().project(), shorter);
+}
+
+TEST_F(ExportStagesTest, AFolderThatCannotBeMadeEndsTheRunWithTheWindowsExporterKept) {
+  M2bContext context = window.context();
+  const fs::path plainFile = window.runFolder() / "plain file";
+  std::ofstream(plainFile) << "not a folder";
+  context.runFolder = plainFile;
+  const auto keptExporter = window.workspace().exportSession().exporter();
+  const StageResult result = run(runExportStage(context));
+  ASSERT_FALSE(result.has_value()) << window.output();
+  EXPECT_EQ(result.error().kind, RunError::Kind::failed);
+  EXPECT_NE(result.error().message.find("Export staging"), std::string::npos)
+      << result.error().message;
+  EXPECT_EQ(window.workspace().exportSession().exporter(), keptExporter);
 }
 
 TEST_F(ExportStagesTest, AWindowClosedMidExportEndsTheStageWithAnError) {
