@@ -1,0 +1,219 @@
+// The editing stages run alone on what the main run hands them: a real window with the sample
+// project and the test tone, in an installed test environment.
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "devmodes/selfcheck/editing/m2b_driver.hpp"
+#include "devmodes/selfcheck/editing/stage_fixture.hpp"
+#include "devmodes/selfcheck/editing/stage_limit.hpp"
+#include "devmodes/selfcheck/harness/test_support.hpp"
+
+namespace quorvale::devmodes {
+namespace {
+
+using selfcheck::RunError;
+using selfcheck::Task;
+
+struct RunOutput {
+  std::expected<void, RunError> result;
+  std::string text;
+  std::int64_t passed = 0;
+  std::int64_t failed = 0;
+  std::filesystem::path file;
+
+  bool has(std::string_view line) const {
+    return text.find("\n" + std::string(line) + "\n") != std::string::npos;
+  }
+  bool mentions(std::string_view part) const { return text.find(part) != std::string::npos; }
+};
+
+class M2bRun : public ::testing::Test {
+ protected:
+  M2bRun() {
+    selfcheck::testing::application();
+    auto made = StageFixture::make();
+    if (made) fixture = std::move(*made);
+  }
+  ~M2bRun() override {
+    fixture.reset();
+    ::unsetenv(stageLimitVariable);
+  }
+
+  // The stages up to `limit` on the sample project (changed by `change`), their lines written
+  // to a file and closed with the summary the run would print.
+  RunOutput run(const char* limit, std::function<void(Project&)> change = {},
+                bool withTone = true) {
+    ::setenv(stageLimitVariable, limit, 1);
+    RunOutput out;
+    out.file = std::filesystem::path(::testing::TempDir()) /
+               fmt::format("m2b-{}-{}.txt", ::getpid(), runs++);
+    const int fd = ::open(out.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(fd, 0);
+    {
+      selfcheck::SmokeChecks checks(fd);
+      auto task = [](StageFixture& f, selfcheck::SmokeChecks& c, const selfcheck::Waits& w,
+                     std::function<void(Project&)> ch,
+                     bool tone) -> Task<std::expected<void, RunError>> {
+        auto loading = f.loadSampleProject(w, std::move(ch), tone);
+        if (auto loaded = co_await std::move(loading); !loaded) co_return loaded;
+        auto stages = runM2b(c, f.workspace(), f.window().data(), f.undoStack(), f.runFolder(), w);
+        co_return co_await std::move(stages);
+      };
+      auto outcome = selfcheck::testing::runOnEventLoop(
+          task(*fixture, checks, waits, std::move(change), withTone));
+      out.result = std::get<0>(outcome);
+      out.passed = checks.passed();
+      out.failed = checks.failed();
+      checks.summary();
+    }
+    ::close(fd);
+    std::ifstream in(out.file);
+    std::stringstream all;
+    all << in.rdbuf();
+    out.text = all.str();
+    return out;
+  }
+
+  bool outputAgreesWithItsGrammar(const RunOutput& out, int status) const {
+    const std::string command = fmt::format("'{}/scripts/check-selfcheck-output' '{}' {}",
+                                            QUORVALE_SOURCE_DIR, out.file.string(), status);
+    return std::system(command.c_str()) == 0;
+  }
+
+  std::unique_ptr<StageFixture> fixture;
+  QObject context;
+  std::stop_source interruption;
+  selfcheck::Waits waits{context, interruption.get_token()};
+  int runs = 0;
+};
+
+TEST_F(M2bRun, TheEightStagesPassOnTheSampleProjectAndPutItBack) {
+  ASSERT_TRUE(fixture);
+  const RunOutput out = run("8");
+  ASSERT_TRUE(out.result) << out.result.error().message << "\n" << out.text;
+  EXPECT_EQ(out.failed, 0) << out.text;
+  EXPECT_FALSE(out.mentions("✗")) << out.text;
+  for (const char* header :
+       {"== Inspector tabs", "== Inspector: clip edits", "== Inspector: multi-selection",
+        "== Sequence: frame rate, Fit to Duration, canvas", "== Audio", "== Overlays",
+        "== Match banner", "== Relink"})
+    EXPECT_TRUE(out.has(header)) << header;
+  for (const char* label : {"the tab checks", "the clip edits", "the multi-selection checks",
+                            "the sequence checks", "the audio checks"})
+    EXPECT_TRUE(out.has(
+        fmt::format("✓ {} leaves the project as it found it (undo walked back exactly)", label)))
+        << label;
+  EXPECT_TRUE(
+      out.has("✓ typing 12 into the Duration field and pressing Return sets 12 frames (one step)"));
+  EXPECT_TRUE(outputAgreesWithItsGrammar(out, 0));
+  // The stages' photos stay where they made them; the project is the sample project again.
+  EXPECT_TRUE(std::filesystem::exists(fixture->runFolder() / "Relink B/nested/Sunrise 001.jpg"));
+  app::Workspace* workspace = fixture->workspace().data();
+  QUndoStack* undoStack = fixture->undoStack().data();
+  ASSERT_NE(workspace, nullptr);
+  ASSERT_NE(undoStack, nullptr);
+  EXPECT_EQ(workspace->project().clips.size(), 48u);
+  EXPECT_EQ(undoStack->undoText(), QStringLiteral("Restore"));
+}
+
+TEST_F(M2bRun, TheLimitEndsTheRunAfterItsStage) {
+  ASSERT_TRUE(fixture);
+  const std::string typed =
+      "✓ typing 12 into the Duration field and pressing Return sets 12 frames (one step)";
+  for (const char* limit : {"0", "-1"}) {
+    const RunOutput out = run(limit);
+    ASSERT_TRUE(out.result) << limit;
+    EXPECT_TRUE(out.has("== Inspector tabs")) << limit;
+    EXPECT_FALSE(out.mentions("== Inspector: clip edits")) << limit;
+    EXPECT_EQ(out.failed, 0) << out.text;
+  }
+  const RunOutput two = run("2");
+  EXPECT_TRUE(two.has("== Inspector: clip edits"));
+  EXPECT_FALSE(two.mentions("typing 12 into the Duration field"));
+  EXPECT_FALSE(two.mentions("== Inspector: multi-selection"));
+  const RunOutput three = run("3");
+  EXPECT_TRUE(three.has(typed)) << three.text;
+  EXPECT_TRUE(three.has("== Inspector: multi-selection"));
+  EXPECT_FALSE(three.mentions("== Sequence"));
+  // The typed fields come after the clip edits' leave-as-found line and before stage 3.
+  EXPECT_LT(three.text.find("the clip edits leaves the project"), three.text.find(typed));
+  EXPECT_LT(three.text.find(typed), three.text.find("== Inspector: multi-selection"));
+  EXPECT_EQ(three.failed, 0) << three.text;
+}
+
+TEST_F(M2bRun, AProjectTheStagesDontExpectFailsTheirChecksWithTheReason) {
+  ASSERT_TRUE(fixture);
+  // Ten clips: the tab stage's guard, then its leave-as-found line.
+  const RunOutput tenClips = run("1", [](Project& project) {
+    project.clips =
+        CowList<Clip>(std::vector<Clip>(project.clips.begin(), project.clips.begin() + 10));
+  });
+  ASSERT_TRUE(tenClips.result);
+  EXPECT_TRUE(tenClips.has("✗ Inspector tabs: the project holds what this stage uses — 10 clips"))
+      << tenClips.text;
+  EXPECT_TRUE(tenClips.has(
+      "✓ the tab checks leaves the project as it found it (undo walked back exactly)"));
+  EXPECT_EQ(tenClips.failed, 1);
+  EXPECT_TRUE(outputAgreesWithItsGrammar(tenClips, 1));
+
+  // The field clip five frames long: its duration field shows another number.
+  const RunOutput longerClip = run("3", [](Project& project) {
+    project.clips.modify(5, [](Clip& clip) { clip.durationFrames = 5; });
+  });
+  ASSERT_TRUE(longerClip.result);
+  EXPECT_TRUE(longerClip.mentions(
+      "✗ typing 12 into the Duration field and pressing Return sets 12 frames (one step) — "
+      "field 0 shows “5”, expected “3”; all: ["))
+      << longerClip.text;
+}
+
+TEST_F(M2bRun, WithoutASoundtrackTheAudioStageSaysSoOnce) {
+  ASSERT_TRUE(fixture);
+  const RunOutput out = run("5", {}, /*withTone=*/false);
+  ASSERT_TRUE(out.result);
+  const std::size_t audio = out.text.find("== Audio\n");
+  ASSERT_NE(audio, std::string::npos) << out.text;
+  EXPECT_EQ(out.text.substr(audio),
+            "== Audio\n"
+            "✗ a soundtrack is set for the audio checks\n"
+            "✓ the audio checks leaves the project as it found it (undo walked back exactly)\n"
+            "\n"
+            "PASS: " +
+                std::to_string(out.passed) + " checks passed, 1 failed\n")
+      << out.text;
+}
+
+TEST_F(M2bRun, ARunFolderOtherThanTheEnvironmentsIsRefusedBeforeAnythingIsWritten) {
+  ASSERT_TRUE(fixture);
+  const std::filesystem::path elsewhere =
+      std::filesystem::path(::testing::TempDir()) / fmt::format("elsewhere-{}", ::getpid());
+  selfcheck::SmokeChecks checks(::open("/dev/null", O_WRONLY));
+  auto outcome = selfcheck::testing::runOnEventLoop(runM2b(checks, fixture->workspace(),
+                                                           fixture->window().data(),
+                                                           fixture->undoStack(), elsewhere, waits));
+  const auto& result = std::get<0>(outcome);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, RunError::Kind::failed);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  EXPECT_EQ(checks.passed() + checks.failed(), 0);
+}
+
+TEST_F(M2bRun, AWindowThatWentAwayEndsTheRunWithAnError) {
+  ASSERT_TRUE(fixture);
+  selfcheck::SmokeChecks checks(::open("/dev/null", O_WRONLY));
+  auto outcome = selfcheck::testing::runOnEventLoop(runM2b(
+      checks, fixture->workspace(), nullptr, fixture->undoStack(), fixture->runFolder(), waits));
+  const auto& result = std::get<0>(outcome);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), RunError::gone("the window"));
+}
+
+}  // namespace
+}  // namespace quorvale::devmodes
