@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -185,7 +186,7 @@ TEST_F(M2bRun, WithoutASoundtrackTheAudioStageSaysSoOnce) {
             "✗ a soundtrack is set for the audio checks\n"
             "✓ the audio checks leaves the project as it found it (undo walked back exactly)\n"
             "\n"
-            "PASS: " +
+            "FAIL: " +
                 std::to_string(out.passed) + " checks passed, 1 failed\n")
       << out.text;
 }
@@ -203,6 +204,31 @@ TEST_F(M2bRun, ARunFolderOtherThanTheEnvironmentsIsRefusedBeforeAnythingIsWritte
   EXPECT_EQ(result.error().kind, RunError::Kind::failed);
   EXPECT_FALSE(std::filesystem::exists(elsewhere));
   EXPECT_EQ(checks.passed() + checks.failed(), 0);
+}
+
+TEST_F(M2bRun, AWindowClosedWhileAStageRunsEndsTheRunWithAnError) {
+  ASSERT_TRUE(fixture);
+  // The window closes from the event loop right after the clip edits' exposure drag, as a
+  // user's click would; the stage notices at its next wait.
+  QPointer<app::MainWindow> window = fixture->window();
+  ASSERT_TRUE(window);
+  bool closing = false;
+  QObject::connect(&window->undoStack(), &QUndoStack::indexChanged, &context, [&, window] {
+    if (closing || window.isNull() || window->undoStack().undoText() != "Change Exposure") return;
+    closing = true;
+    QTimer::singleShot(0, &context, [window] {
+      if (window.isNull()) return;
+      window->undoStack().setClean();
+      window->close();
+    });
+  });
+  const RunOutput out = run("8");
+  ASSERT_TRUE(closing) << out.text;
+  ASSERT_FALSE(out.result) << out.text;
+  EXPECT_EQ(out.result.error().kind, RunError::Kind::gone) << out.result.error().message;
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(out.has("== Inspector: clip edits"));
+  EXPECT_FALSE(out.mentions("== Inspector: multi-selection"));
 }
 
 TEST_F(M2bRun, AWindowThatWentAwayEndsTheRunWithAnError) {

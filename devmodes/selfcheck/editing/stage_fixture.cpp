@@ -1,5 +1,7 @@
 #include "devmodes/selfcheck/editing/stage_fixture.hpp"
 
+#include <QApplication>
+
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "app/workspace/workspace_registry.hpp"
@@ -26,6 +28,9 @@ std::expected<std::unique_ptr<StageFixture>, std::string> StageFixture::make() {
   app::Preferences::replaceShared(std::make_unique<app::Preferences>(installed.defaultsFile()));
 
   std::unique_ptr<StageFixture> fixture(new StageFixture);
+  // As in the self-check run, a window closing ends nothing but itself.
+  fixture->quitOnLastWindowClosed_ = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
   fixture->runFolder_ = installed.temporaryDirectory();
   fixture->controller_ =
       std::make_unique<app::DocumentController>(app::RecentProjects(std::filesystem::path()));
@@ -43,6 +48,7 @@ StageFixture::~StageFixture() {
     window_->close();
   }
   controller_.reset();
+  QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
   app::Preferences::replaceShared(nullptr);
   if (app::TestEnvironment* environment = app::TestEnvironment::current()) {
     environment->cleanUp();

@@ -52,6 +52,7 @@ class StageFixture {
   std::unique_ptr<app::DocumentController> controller_;
   QPointer<app::MainWindow> window_;
   QPointer<app::Workspace> workspace_;
+  bool quitOnLastWindowClosed_ = true;
 };
 
 }  // namespace quorvale::devmodes
