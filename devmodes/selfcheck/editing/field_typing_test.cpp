@@ -62,7 +62,6 @@ TEST(FieldTyping, EqualPlacesKeepTheOrderFound) {
 class FieldWindow : public ::testing::Test {
  protected:
   FieldWindow() {
-    selfcheck::testing::application();
     window.setCentralWidget(content);
     window.resize(1000, 600);
   }
@@ -89,6 +88,7 @@ class FieldWindow : public ::testing::Test {
     return std::get<0>(outcome);
   }
 
+  QApplication& application = selfcheck::testing::application();  // before any widget
   QMainWindow window;
   QWidget* content = new QWidget;
 };
