@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "devmodes/selfcheck/editing/editing_stages.hpp"
+#include "devmodes/selfcheck/editing/picture_checks.hpp"
 #include "devmodes/selfcheck/editing/stage_edits.hpp"
 #include "devmodes/selfcheck/editing/stage_support.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
@@ -93,7 +94,7 @@ StageTask checkClipEdits(M2bContext& context) {
     const auto l0 = lumaOf(first);
     const auto l1 = lumaOf(*s1);
     checks.check("an exposure drag updates the clip and the monitor live (brighter)",
-                 stageClip().adjust.exposure == 1.5 && l0 && l1 && *l0 + 0.08 < *l1,
+                 stageClip().adjust.exposure == 1.5 && brighterBy(first, *s1, 0.08),
                  [l0, l1] { return details::twoMeasures("luma {:.3f} → {:.3f}", l0, l1); });
     const std::string name = undoName(context);
     checks.check("the whole drag is one undo step named Change Exposure",
@@ -111,7 +112,7 @@ StageTask checkClipEdits(M2bContext& context) {
     const auto l0 = lumaOf(first);
     const auto l2 = lumaOf(*s2);
     checks.check("one undo restores exposure and the monitor frame",
-                 stageClip().adjust.exposure == 0.0 && l0 && l2 && std::abs(*l2 - *l0) < 0.01,
+                 stageClip().adjust.exposure == 0.0 && sameBrightness(*s2, first, 0.01),
                  [l0, l2] { return details::twoMeasures("luma {:.3f} vs {:.3f}", l2, l0); });
   }
 
@@ -123,9 +124,9 @@ StageTask checkClipEdits(M2bContext& context) {
     if (!s3) co_return std::unexpected(s3.error());
     const auto t0 = saturationOf(first);
     const auto t3 = saturationOf(*s3);
-    checks.check(
-        "Look ▸ Mono makes the monitor grey", t0 && t3 && 0.05 < *t0 && *t3 < 0.02,
-        [t0, t3] { return details::twoMeasures("saturation {:.3f} (was {:.3f})", t3, t0); });
+    checks.check("Look ▸ Mono makes the monitor grey", turnedGrey(first, *s3), [t0, t3] {
+      return details::twoMeasures("saturation {:.3f} (was {:.3f})", t3, t0);
+    });
   }
   undo(context);
   {
@@ -144,7 +145,7 @@ StageTask checkClipEdits(M2bContext& context) {
     if (!s4) co_return std::unexpected(s4.error());
     const auto difference = meanDifference(first.bytes, s4->bytes);
     checks.check("scale changes the clip and the monitor",
-                 stageClip().transform.scale == 2.2 && differs(difference, 0.02),
+                 stageClip().transform.scale == 2.2 && changed(first, *s4, 0.02),
                  [difference] { return details::difference("difference {:.3f}", difference); });
   }
   undo(context);
@@ -171,8 +172,7 @@ StageTask checkClipEdits(M2bContext& context) {
     auto s5 = co_await std::move(sampling5);
     if (!s5) co_return std::unexpected(s5.error());
     checks.check("Rotate 90° Right turns the picture",
-                 stageClip().transform.rotationDegrees == 90.0 &&
-                     differs(meanDifference(first.bytes, s5->bytes), 0.02));
+                 stageClip().transform.rotationDegrees == 90.0 && changed(first, *s5, 0.02));
   }
   workspaceOf(context).rotateSelectedClips(180);
   checks.check("rotation wraps into −180…180", stageClip().transform.rotationDegrees == -90.0);
@@ -211,7 +211,7 @@ StageTask checkClipEdits(M2bContext& context) {
     const auto difference = meanDifference(first.bytes, s6->bytes);
     const Clip clip = stageClip();
     checks.check("typing a caption shows it in the monitor as you type",
-                 clip.caption && clip.caption->text == "Sunrise" && differs(difference, 0.004),
+                 clip.caption && clip.caption->text == "Sunrise" && changed(first, *s6, 0.004),
                  [difference] { return details::difference("difference {:.4f}", difference); });
   }
   workspaceOf(context).cancelCoalescing();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImageReader>
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
@@ -114,8 +115,14 @@ TEST_F(M2bRun, TheEightStagesPassOnTheSampleProjectAndPutItBack) {
   EXPECT_TRUE(
       out.has("✓ typing 12 into the Duration field and pressing Return sets 12 frames (one step)"));
   EXPECT_TRUE(outputAgreesWithItsGrammar(out, 0));
-  // The stages' photos stay where they made them; the project is the sample project again.
-  EXPECT_TRUE(std::filesystem::exists(fixture->runFolder() / "Relink B/nested/Sunrise 001.jpg"));
+  // The stages' photos stay where they made them, at their sizes; the project is the sample
+  // project again.
+  for (const auto& [file, size] : {std::pair{"Photos 4x3/Sunrise 004.jpg", QSize(2400, 1800)},
+                                   {"More 4x3/Sunrise 002.jpg", QSize(800, 600)},
+                                   {"Relink B/nested/Sunrise 003.jpg", QSize(640, 360)}}) {
+    const std::filesystem::path photo = fixture->runFolder() / file;
+    EXPECT_EQ(QImageReader(QString::fromStdString(photo.string())).size(), size) << file;
+  }
   app::Workspace* workspace = fixture->workspace().data();
   QUndoStack* undoStack = fixture->undoStack().data();
   ASSERT_NE(workspace, nullptr);
@@ -134,6 +141,10 @@ TEST_F(M2bRun, TheLimitEndsTheRunAfterItsStage) {
     EXPECT_TRUE(out.has("== Inspector tabs")) << limit;
     EXPECT_FALSE(out.mentions("== Inspector: clip edits")) << limit;
     EXPECT_EQ(out.failed, 0) << out.text;
+    // Stage 1 undid its edit, so the Restore found nothing to put back.
+    QUndoStack* undoStack = fixture->undoStack().data();
+    ASSERT_NE(undoStack, nullptr);
+    EXPECT_NE(undoStack->undoText(), QStringLiteral("Restore")) << limit;
   }
   const RunOutput two = run("2");
   EXPECT_TRUE(two.has("== Inspector: clip edits"));

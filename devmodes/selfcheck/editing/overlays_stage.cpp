@@ -2,6 +2,7 @@
 // watermark given text, and undo turning both off again.
 
 #include "devmodes/selfcheck/editing/editing_stages.hpp"
+#include "devmodes/selfcheck/editing/picture_checks.hpp"
 #include "devmodes/selfcheck/editing/stage_edits.hpp"
 #include "devmodes/selfcheck/editing/stage_support.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
@@ -25,7 +26,7 @@ StageTask checkOverlays(M2bContext& context) {
   {
     const auto difference = meanDifference(before->bytes, after->bytes);
     checks.check("turning on the burn-in draws it in the monitor",
-                 projectOf(context).overlay.burnIn.has_value() && differs(difference, 0.003),
+                 projectOf(context).overlay.burnIn.has_value() && changed(*before, *after, 0.003),
                  [difference] { return details::difference("difference {:.4f}", difference); });
   }
   workspaceOf(context).setWatermarkEnabled(true);

@@ -7,6 +7,7 @@
 
 #include "core/export/export_estimator.hpp"
 #include "devmodes/selfcheck/editing/editing_stages.hpp"
+#include "devmodes/selfcheck/editing/picture_checks.hpp"
 #include "devmodes/selfcheck/editing/stage_edits.hpp"
 #include "devmodes/selfcheck/editing/stage_support.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
@@ -79,7 +80,7 @@ StageTask checkRelink(M2bContext& context) {
                                                                        missing() == 0 && everyPath);
     const auto difference = meanDifference(offline.bytes, relinked.bytes);
     checks.check("frames render the image again instead of the offline placeholder",
-                 differs(difference, 0.02),
+                 changed(offline, relinked, 0.02),
                  [difference] { return details::difference("difference {:.3f}", difference); });
     const std::string name = undoName(context);
     checks.check("relinking is one undo step", name == "Relink 3 Images", [name] { return name; });
