@@ -1,7 +1,6 @@
 // The editing stages run alone on what the main run hands them: a real window with the sample
 // project and the test tone, in an installed test environment.
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,9 +8,8 @@
 #include <QImageReader>
 #include <QTimer>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "devmodes/selfcheck/editing/check_output.hpp"
 #include "devmodes/selfcheck/editing/m2b_driver.hpp"
 #include "devmodes/selfcheck/editing/stage_fixture.hpp"
 #include "devmodes/selfcheck/editing/stage_limit.hpp"
@@ -28,7 +26,7 @@ struct RunOutput {
   std::string text;
   std::int64_t passed = 0;
   std::int64_t failed = 0;
-  std::filesystem::path file;
+  bool agreesWithChecker = false;
 
   bool has(std::string_view line) const {
     return text.find("\n" + std::string(line) + "\n") != std::string::npos;
@@ -48,45 +46,34 @@ class M2bRun : public ::testing::Test {
     ::unsetenv(stageLimitVariable);
   }
 
-  // The stages up to `limit` on the sample project (changed by `change`), their lines written
-  // to a file and closed with the summary the run would print.
+  // The stages up to `limit` on the sample project (changed by `change`), their lines closed
+  // with the summary a run prints and judged by the output checker.
   RunOutput run(const char* limit, std::function<void(Project&)> change = {},
                 bool withTone = true) {
     ::setenv(stageLimitVariable, limit, 1);
+    CheckOutput output(std::filesystem::path(::testing::TempDir()) /
+                       fmt::format("m2b-{}-{}.txt", ::getpid(), runs++));
+    EXPECT_TRUE(output.isOpen());
+    auto task = [](StageFixture& f, selfcheck::SmokeChecks& c, const selfcheck::Waits& w,
+                   std::function<void(Project&)> ch,
+                   bool tone) -> Task<std::expected<void, RunError>> {
+      auto loading = f.loadSampleProject(w, std::move(ch), tone);
+      if (auto loaded = co_await std::move(loading); !loaded) co_return loaded;
+      auto stages = runM2b(c, f.workspace(), f.window().data(), f.undoStack(), f.runFolder(), w);
+      co_return co_await std::move(stages);
+    };
+    auto outcome = selfcheck::testing::runOnEventLoop(
+        task(*fixture, output.checks(), waits, std::move(change), withTone));
     RunOutput out;
-    out.file = std::filesystem::path(::testing::TempDir()) /
-               fmt::format("m2b-{}-{}.txt", ::getpid(), runs++);
-    const int fd = ::open(out.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_GE(fd, 0);
-    {
-      selfcheck::SmokeChecks checks(fd);
-      auto task = [](StageFixture& f, selfcheck::SmokeChecks& c, const selfcheck::Waits& w,
-                     std::function<void(Project&)> ch,
-                     bool tone) -> Task<std::expected<void, RunError>> {
-        auto loading = f.loadSampleProject(w, std::move(ch), tone);
-        if (auto loaded = co_await std::move(loading); !loaded) co_return loaded;
-        auto stages = runM2b(c, f.workspace(), f.window().data(), f.undoStack(), f.runFolder(), w);
-        co_return co_await std::move(stages);
-      };
-      auto outcome = selfcheck::testing::runOnEventLoop(
-          task(*fixture, checks, waits, std::move(change), withTone));
-      out.result = std::get<0>(outcome);
-      out.passed = checks.passed();
-      out.failed = checks.failed();
-      checks.summary();
-    }
-    ::close(fd);
-    std::ifstream in(out.file);
-    std::stringstream all;
-    all << in.rdbuf();
-    out.text = all.str();
+    EXPECT_EQ(outcome.index(), 0u) << "the run threw";
+    if (outcome.index() == 0) out.result = std::get<0>(outcome);
+    out.passed = output.checks().passed();
+    out.failed = output.checks().failed();
+    int status = 0;
+    out.text = output.finish(&status);
+    out.agreesWithChecker = output.agreesWithChecker(
+        std::filesystem::path(QUORVALE_SOURCE_DIR) / "scripts/check-selfcheck-output", status);
     return out;
-  }
-
-  bool outputAgreesWithItsGrammar(const RunOutput& out, int status) const {
-    const std::string command = fmt::format("'{}/scripts/check-selfcheck-output' '{}' {}",
-                                            QUORVALE_SOURCE_DIR, out.file.string(), status);
-    return std::system(command.c_str()) == 0;
   }
 
   std::unique_ptr<StageFixture> fixture;
@@ -114,7 +101,7 @@ TEST_F(M2bRun, TheEightStagesPassOnTheSampleProjectAndPutItBack) {
         << label;
   EXPECT_TRUE(
       out.has("✓ typing 12 into the Duration field and pressing Return sets 12 frames (one step)"));
-  EXPECT_TRUE(outputAgreesWithItsGrammar(out, 0));
+  EXPECT_TRUE(out.agreesWithChecker);
   // The stages' photos stay where they made them, at their sizes; the project is the sample
   // project again.
   for (const auto& [file, size] : {std::pair{"Photos 4x3/Sunrise 004.jpg", QSize(2400, 1800)},
@@ -173,7 +160,7 @@ TEST_F(M2bRun, AProjectTheStagesDontExpectFailsTheirChecksWithTheReason) {
   EXPECT_TRUE(tenClips.has(
       "✓ the tab checks leaves the project as it found it (undo walked back exactly)"));
   EXPECT_EQ(tenClips.failed, 1);
-  EXPECT_TRUE(outputAgreesWithItsGrammar(tenClips, 1));
+  EXPECT_TRUE(tenClips.agreesWithChecker);
 
   // The field clip five frames long: its duration field shows another number.
   const RunOutput longerClip = run("3", [](Project& project) {
@@ -206,7 +193,9 @@ TEST_F(M2bRun, ARunFolderOtherThanTheEnvironmentsIsRefusedBeforeAnythingIsWritte
   ASSERT_TRUE(fixture);
   const std::filesystem::path elsewhere =
       std::filesystem::path(::testing::TempDir()) / fmt::format("elsewhere-{}", ::getpid());
-  selfcheck::SmokeChecks checks(::open("/dev/null", O_WRONLY));
+  CheckOutput output(std::filesystem::path(::testing::TempDir()) /
+                     fmt::format("m2b-{}-refused.txt", ::getpid()));
+  selfcheck::SmokeChecks& checks = output.checks();
   auto outcome = selfcheck::testing::runOnEventLoop(runM2b(checks, fixture->workspace(),
                                                            fixture->window().data(),
                                                            fixture->undoStack(), elsewhere, waits));
@@ -244,7 +233,9 @@ TEST_F(M2bRun, AWindowClosedWhileAStageRunsEndsTheRunWithAnError) {
 
 TEST_F(M2bRun, AWindowThatWentAwayEndsTheRunWithAnError) {
   ASSERT_TRUE(fixture);
-  selfcheck::SmokeChecks checks(::open("/dev/null", O_WRONLY));
+  CheckOutput output(std::filesystem::path(::testing::TempDir()) /
+                     fmt::format("m2b-{}-refused.txt", ::getpid()));
+  selfcheck::SmokeChecks& checks = output.checks();
   auto outcome = selfcheck::testing::runOnEventLoop(runM2b(
       checks, fixture->workspace(), nullptr, fixture->undoStack(), fixture->runFolder(), waits));
   const auto& result = std::get<0>(outcome);
