@@ -50,13 +50,15 @@ Clip clipWithID(const Project& project, const Uuid& id) {
 
 }  // namespace
 
+bool holdsClipEditClips(M2bContext& context) {
+  return projectOf(context).clips.size() > transitionPosition &&
+         workspaceOf(context).index().clipIndex(stageFrame).has_value();
+}
+
 StageTask checkClipEdits(M2bContext& context) {
   SmokeChecks& checks = context.checks;
   checks.phase(phase);
-  if (!holdsWhatStageUses(context, phase,
-                          projectOf(context).clips.size() > transitionPosition &&
-                              workspaceOf(context).index().clipIndex(stageFrame).has_value()))
-    co_return StageResult();
+  if (!holdsWhatStageUses(context, phase, holdsClipEditClips(context))) co_return StageResult();
 
   // Each named step below starts where the previous one left off; after a suspension the
   // workspace is looked up again.

@@ -7,6 +7,10 @@
 
 namespace quorvale::devmodes {
 
+// Whether the project has the clips the clip edits and their typed fields work on: a clip
+// under frame 72 and one at position 20 (the typed fields use position 5).
+bool holdsClipEditClips(M2bContext& context);
+
 StageTask checkInspectorTabs(M2bContext& context);
 StageTask checkClipEdits(M2bContext& context);
 StageTask checkTypedFields(M2bContext& context);

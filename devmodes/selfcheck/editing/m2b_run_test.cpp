@@ -149,17 +149,24 @@ TEST_F(M2bRun, TheLimitEndsTheRunAfterItsStage) {
 
 TEST_F(M2bRun, AProjectTheStagesDontExpectFailsTheirChecksWithTheReason) {
   ASSERT_TRUE(fixture);
-  // Ten clips: the tab stage's guard, then its leave-as-found line.
-  const RunOutput tenClips = run("1", [](Project& project) {
+  // Ten clips: each of the first three stages says so once and touches nothing, the typed
+  // fields of the clip edits included.
+  const RunOutput tenClips = run("3", [](Project& project) {
     project.clips =
         CowList<Clip>(std::vector<Clip>(project.clips.begin(), project.clips.begin() + 10));
   });
   ASSERT_TRUE(tenClips.result);
-  EXPECT_TRUE(tenClips.has("✗ Inspector tabs: the project holds what this stage uses — 10 clips"))
-      << tenClips.text;
-  EXPECT_TRUE(tenClips.has(
-      "✓ the tab checks leaves the project as it found it (undo walked back exactly)"));
-  EXPECT_EQ(tenClips.failed, 1);
+  for (const char* phase :
+       {"Inspector tabs", "Inspector: clip edits", "Inspector: multi-selection"})
+    EXPECT_TRUE(
+        tenClips.has(fmt::format("✗ {}: the project holds what this stage uses — 10 clips", phase)))
+        << tenClips.text;
+  for (const char* label : {"the tab checks", "the clip edits", "the multi-selection checks"})
+    EXPECT_TRUE(tenClips.has(
+        fmt::format("✓ {} leaves the project as it found it (undo walked back exactly)", label)))
+        << label;
+  EXPECT_EQ(tenClips.failed, 3);
+  EXPECT_EQ(tenClips.passed, 3);
   EXPECT_TRUE(tenClips.agreesWithChecker);
 
   // The field clip five frames long: its duration field shows another number.

@@ -21,9 +21,8 @@ constexpr std::size_t fieldPosition = 5;
 
 StageTask checkTypedFields(M2bContext& context) {
   SmokeChecks& checks = context.checks;
-  if (!holdsWhatStageUses(context, "Inspector: clip edits",
-                          projectOf(context).clips.size() > fieldPosition))
-    co_return StageResult();
+  // The clip edits have said already when the project lacks their clips.
+  if (!holdsClipEditClips(context)) co_return StageResult();
   const Uuid fieldID = projectOf(context).clips[fieldPosition].id;
   const auto fieldClip = [&context, fieldID]() -> std::optional<Clip> {
     const Project& project = projectOf(context);
