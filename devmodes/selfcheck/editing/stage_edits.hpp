@@ -53,10 +53,6 @@ Project freshProject();
 
 // --- Queries -----------------------------------------------------------------------------------
 std::vector<Uuid> clipIDs(const std::vector<Clip>& clips);
-template <class Clips>
-std::vector<Uuid> clipIDsOf(const Clips& clips) {
-  return clipIDs(std::vector<Clip>(clips.begin(), clips.end()));
-}
 std::vector<Clip> fullyDesaturatedClips(const std::vector<Clip>& clips);
 std::vector<MotionPreset> alternateCycleTwice();
 bool isPortraitDisplay(std::optional<PixelSize> displayed);
