@@ -10,6 +10,7 @@
 #include "app/platform/shared_sleep_inhibitor.hpp"
 #include "core/export/gif_plan.hpp"
 #include "core/model/export_preset.hpp"
+#include "devmodes/selfcheck/editing/stage_support.hpp"
 #include "devmodes/selfcheck/exporting/export_edits.hpp"
 #include "devmodes/selfcheck/exporting/export_expectations.hpp"
 #include "devmodes/selfcheck/exporting/export_stages.hpp"
@@ -41,33 +42,17 @@ constexpr std::int64_t cancelledTimelineFrames = 2'160;
 constexpr std::int64_t framesBeforeCancel = 9;
 constexpr Milliseconds progressPoll{10};
 
-std::optional<RunError> lost(const M2bContext& context) {
-  const app::Workspace* workspace = context.workspace.data();
-  if (workspace == nullptr || context.window.isNull() || workspace->isClosed())
-    return RunError::gone("the window");
-  return std::nullopt;
-}
-
-app::Workspace& workspaceOf(const M2bContext& context) {
-  return *context.workspace;
-}
-
 app::ExportSession& sessionOf(const M2bContext& context) {
   return context.workspace->exportSession();
 }
 
-std::string undoName(const M2bContext& context) {
-  return context.undoStack ? context.undoStack->undoText().toStdString() : std::string();
-}
-
-// Undoes every step above `mark`, the stage's own steps since it took the mark.
-void undoBackTo(const M2bContext& context, int mark) {
-  QUndoStack* stack = context.undoStack.data();
-  while (stack != nullptr && stack->index() > mark && stack->canUndo()) stack->undo();
-}
-
 int undoMark(const M2bContext& context) {
   return context.undoStack ? context.undoStack->index() : 0;
+}
+
+// Undoes the steps registered since the mark was taken, however many there were.
+void undoBackTo(M2bContext& context, int mark) {
+  undo(context, undoMark(context) - mark);
 }
 
 std::expected<void, RunError> makeFolder(const fs::path& folder) {
@@ -402,8 +387,9 @@ Task<StageResult> cancelPart(M2bContext& context, const ExportStageOptions& opti
 
   QPointer<app::Workspace> workspace = context.workspace;
   auto enoughFrames = [workspace] {
-    if (workspace.isNull()) return true;
-    const auto& progress = workspace->exportSession().progress();
+    app::Workspace* live = workspace.data();
+    if (live == nullptr) return true;
+    const auto& progress = live->exportSession().progress();
     return progress && progress->framesCompleted > framesBeforeCancel;
   };
   auto polling =

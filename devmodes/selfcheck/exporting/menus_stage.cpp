@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <string>
 
+#include "devmodes/selfcheck/editing/stage_support.hpp"
 #include "devmodes/selfcheck/exporting/export_stages.hpp"
 #include "devmodes/selfcheck/exporting/menu_expectations.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
@@ -39,12 +40,10 @@ StageTask runMenusStage(M2bContext& context) {
   checks.check("Clip, Sequence and File menus list every new action", found.missingTitles.empty(),
                [&found] { return details::labelledList("missing: ", texts(found.missingTitles)); });
   checks.check("there is a Sequence menu", found.hasSequenceMenu);
-  app::Workspace* workspace = context.workspace.data();
-  if (workspace == nullptr || workspace->isClosed())
-    co_return std::unexpected(RunError::gone("the window"));
-  workspace->replaceProject(context.startProject, QStringLiteral("Restore"));
-  co_await settle(context.waits);
-  co_return StageResult{};
+  if (auto gone = lost(context)) co_return std::unexpected(*gone);
+  workspaceOf(context).replaceProject(context.startProject, QStringLiteral("Restore"));
+  auto pausing = pause(context);
+  co_return co_await std::move(pausing);
 }
 
 }  // namespace quorvale::devmodes
