@@ -9,6 +9,7 @@
 #include "devmodes/selfcheck/editing/leave_as_found.hpp"
 #include "devmodes/selfcheck/editing/stage_limit.hpp"
 #include "devmodes/selfcheck/editing/stage_support.hpp"
+#include "devmodes/selfcheck/exporting/export_stages.hpp"
 
 namespace quorvale::devmodes {
 
@@ -25,9 +26,8 @@ constexpr std::array stages{
     M2bStage{6, {}, checkOverlays, nullptr},
     M2bStage{7, {}, checkMatchBanner, nullptr},
     M2bStage{8, {}, checkRelink, nullptr},
-    // Export and Menus: their routines join here when they are part of the build.
-    M2bStage{9, {}, nullptr, nullptr},
-    M2bStage{10, {}, nullptr, nullptr},
+    M2bStage{9, {}, runExportStage, nullptr},
+    M2bStage{10, {}, runMenusStage, nullptr},
 };
 
 std::filesystem::path comparable(const std::filesystem::path& folder) {
