@@ -60,14 +60,13 @@ QString ExportSession::suggestion(const ExportFailure& failure) {
 }
 
 QString ExportSession::message(const ExportFailure& failure) {
-  return std::visit(Overloaded{
-                        [](const ExportError& error) {
-                          return QString::fromStdString(error.errorDescription());
-                        },
-                        [](const AudioError& error) { return QString::fromStdString(error.message()); },
-                        [](const ExportCancelled&) { return QStringLiteral("The export was cancelled."); },
-                    },
-                    failure);
+  return std::visit(
+      Overloaded{
+          [](const ExportError& error) { return QString::fromStdString(error.errorDescription()); },
+          [](const AudioError& error) { return QString::fromStdString(error.message()); },
+          [](const ExportCancelled&) { return QStringLiteral("The export was cancelled."); },
+      },
+      failure);
 }
 
 ExportSession::ExportSession(QObject* parent) : ExportSession(defaultExporter(), parent) {}
@@ -103,6 +102,22 @@ void ExportSession::waitForLingeringRuns() {
 
 bool ExportSession::keepsComputerAwake() const {
   return isBusy() && SleepInhibitorState::shared().isHeld();
+}
+
+void ExportSession::presentState(Phase phase, std::optional<ExportProgress> progress,
+                                 std::optional<std::filesystem::path> destination,
+                                 std::optional<ExportSettings> settings) {
+  if (run_) return;
+  setPhase(std::move(phase));
+  setProgress(std::move(progress));
+  if (destination_ != destination) {
+    destination_ = std::move(destination);
+    emit destinationChanged();
+  }
+  if (settings_ != settings) {
+    settings_ = std::move(settings);
+    emit settingsChanged();
+  }
 }
 
 void ExportSession::setPhase(Phase phase) {
