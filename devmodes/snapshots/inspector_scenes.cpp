@@ -61,8 +61,8 @@ void mixClips(Project& project) {
 }  // namespace
 
 Outcome inspectorScenes(const Project& sample, const std::filesystem::path& runFolder) {
-  auto clip = makeWindowlessWorkspace(sample);
-  app::Workspace& clipWorkspace = clip->workspace();
+  auto clipMade = makeWindowlessWorkspace(sample);
+  app::Workspace& clipWorkspace = clipMade->workspace();
   {
     const Uuid edited = sample.clips[21].id;
     clipWorkspace.selectClips({edited});
