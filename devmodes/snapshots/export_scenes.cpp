@@ -1,6 +1,8 @@
 // Scenes 20 to 26: the export sheet on each of its pages, the relink sheet and the match
 // banner over the monitor.
 
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "app/sheets/export_sheet.hpp"
@@ -96,23 +98,24 @@ Outcome exportScenes(const Project& sample, const std::filesystem::path& runFold
   made.reset();
 
   {
-    // The seventh photo is listed too: it starts offline and is located at its own place
-    // while the sheet is open, so its row shows it found.
     Project moved = sample;
     const auto card = runFolder / "Card 2" / "DCIM";
-    const std::string seventhPath = moved.assets[6].path;
     moved.assets.modify(4, [&](MediaAsset& a) { a.path = (card / "Sunrise 005.jpg").string(); });
     moved.assets.modify(5, [&](MediaAsset& a) { a.path = (card / "Sunrise 006.jpg").string(); });
-    moved.assets.modify(6, [&](MediaAsset& a) { a.path = (card / "Sunrise 007.jpg").string(); });
     moved.clips.push_back(plainClip(moved.assets[5].id));
+    // The seventh photo is listed too: it is away while the sheet opens and back where it was
+    // before the picture, so its row shows it found.
+    const std::filesystem::path seventh = moved.assets[6].path;
+    const std::filesystem::path away = seventh.string() + ".away";
+    std::error_code error;
+    std::filesystem::rename(seventh, away, error);
+    if (error) return std::unexpected(error.message());
     auto relink = makeWindowlessWorkspace(moved);
     app::Workspace& relinkWorkspace = relink->workspace();
     auto sheet = std::make_unique<app::RelinkSheet>(relinkWorkspace);
-    bool located = false;
-    relinkWorkspace.relinkFromLocatedFile(moved.assets[6].id, seventhPath,
-                                          [&located](auto) { located = true; });
-    waitUntil([&located] { return located; }, std::chrono::seconds(30),
-              std::chrono::milliseconds(10));
+    std::filesystem::rename(away, seventh, error);
+    if (error) return std::unexpected(error.message());
+    relinkWorkspace.refreshMissingAssets();
     if (auto done = snapshotSheet(std::move(sheet), "25-relink", relinkWorkspace,
                                   "Relink Offline Media: two images offline (where they were "
                                   "expected, clips using them, Locate\u2026), one found; Search "

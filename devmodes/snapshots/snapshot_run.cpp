@@ -68,22 +68,6 @@ double drawMedian(app::Workspace& workspace) {
   return benchmarkTimelineDraw(workspace, 50, 1400 - textScaled(64) - 1, 240);
 }
 
-void printTrimFigures(app::Workspace& workspace) {
-  const Uuid target = workspace.project().clips[1000].id;
-  workspace.beginTrim();
-  std::vector<double> times;
-  for (int i = 0; i < 60; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    workspace.trimClip(target, 2 + (i % 7));
-    const auto end = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double>(end - start).count());
-  }
-  workspace.cancelTrim();
-  std::sort(times.begin(), times.end());
-  std::printf("live trim step, 2000 clips: median %.2f ms, max %.2f ms (60 steps)\n",
-              times[times.size() / 2] * 1000, times.back() * 1000);
-}
-
 Outcome manyClipScenes(const std::filesystem::path& runFolder, int timelineHeight) {
   auto project = makeManyPhotoProject(2000, runFolder / "Many");
   if (!project) return std::unexpected(project.error());
@@ -120,7 +104,9 @@ Outcome manyClipScenes(const std::filesystem::path& runFolder, int timelineHeigh
       "timeline draw, 2000 clips: fit (all visible) %.2f ms \u00b7 1.2 pt/frame (~1,100 visible) "
       "%.2f ms \u00b7 zoomed with thumbnails %.2f ms (median of 50)\n",
       figures.fit * 1000, figures.dense * 1000, figures.zoomed * 1000);
-  printTrimFigures(workspace);
+  const TrimFigures trim = benchmarkLiveTrim(workspace, 1000);
+  std::printf("live trim step, 2000 clips: median %.2f ms, max %.2f ms (60 steps)\n",
+              trim.median * 1000, trim.max * 1000);
 
   app::Preferences::shared().setBinViewMode(app::BinViewMode::list);
   return snapshotWorkspace(workspace, "09-workspace-2000",
@@ -143,6 +129,21 @@ Outcome sampleScene(const Project& sample, app::Workspace& workspace) {
 }
 
 }  // namespace
+
+TrimFigures benchmarkLiveTrim(app::Workspace& workspace, std::size_t clipIndex) {
+  const Uuid target = workspace.project().clips[clipIndex].id;
+  workspace.beginTrim();
+  std::vector<double> times;
+  for (int i = 0; i < 60; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    workspace.trimClip(target, 2 + (i % 7));
+    const auto end = std::chrono::steady_clock::now();
+    times.push_back(std::chrono::duration<double>(end - start).count());
+  }
+  workspace.cancelTrim();
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times.back()};
+}
 
 std::expected<Project, std::string> makeManyPhotoProject(std::int64_t count,
                                                          const std::filesystem::path& folder) {

@@ -12,7 +12,8 @@
 
 namespace quorvale::app {
 class TestEnvironment;
-}
+class Workspace;
+}  // namespace quorvale::app
 
 namespace quorvale::devmodes::snapshots {
 
@@ -22,6 +23,14 @@ Outcome run(const std::filesystem::path& output, const app::TestEnvironment& env
 // project at 1920 × 1080 with one clip each.
 std::expected<Project, std::string> makeManyPhotoProject(std::int64_t count,
                                                          const std::filesystem::path& folder);
+
+// 60 steps of a live trim of the clip, 2 to 8 frames long, each step timed alone; the trim is
+// then cancelled, so the project is as it was and no step is left to undo. In seconds.
+struct TrimFigures {
+  double median = 0;  // the upper of the two middle times
+  double max = 0;
+};
+TrimFigures benchmarkLiveTrim(app::Workspace& workspace, std::size_t clipIndex);
 
 Outcome inspectorScenes(const Project& sample, const std::filesystem::path& runFolder);
 Outcome exportScenes(const Project& sample, const std::filesystem::path& runFolder);
