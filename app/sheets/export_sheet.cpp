@@ -135,9 +135,13 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
     previewFrames_.clear();
     facts_.clear();
     buildContent();
+    content_->show();
     refreshPreview();
     reestimate();
     refreshPhase();
+    // Rows placed into the shown sheet appear once the event loop gets to them; the sheet fits
+    // its page again then.
+    QMetaObject::invokeMethod(this, &ExportSheet::refreshPhase, Qt::QueuedConnection);
   });
 }
 
@@ -601,7 +605,9 @@ void ExportSheet::refreshPhase() {
                                                     ? QSizePolicy::Preferred
                                                     : QSizePolicy::Ignored);
   }
-  pages_->adjustSize();
+  // The stack is re-placed by its layout, never sized by hand: a size of its own would stay
+  // until the sheet itself changes size.
+  pages_->updateGeometry();
   adjustSize();
 }
 
