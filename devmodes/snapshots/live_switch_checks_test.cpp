@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "app/kit/text_scale.hpp"
 #include "devmodes/snapshots/snapshot_test_support.hpp"
@@ -78,6 +79,43 @@ TEST_F(LiveSwitch, PicturesOfOtherSizesFailAndAFailedWriteEndsTheCompare) {
 
   SnapshotOutput::shared().directory = folder_.filePath("missing").toStdString();
   EXPECT_FALSE(compareLiveSwitch("sizes", small, wide, app::TextSize::medium).has_value());
+}
+
+TEST_F(LiveSwitch, TheLineTellsTheSizesAndTheShareAtTheToleranceBoundary) {
+  const auto changed = [](QImage picture, int count) {
+    for (int i = 0; i < count; ++i) picture.setPixelColor(i, 0, Qt::white);
+    return picture;
+  };
+  QImage thousand(50, 20, QImage::Format_RGBA8888);
+  thousand.fill(Qt::black);
+  QImage tenThousand(100, 100, QImage::Format_RGBA8888);
+  tenThousand.fill(Qt::black);
+  const struct {
+    QImage fresh;
+    int changedPixels;
+    app::TextSize run;
+    bool passes;
+    const char* line;
+  } cases[] = {
+      {thousand, 2, app::TextSize::medium, true,
+       "\u2713 live switch Large \u2192 Medium matches a fresh render: edge (0.200 % of pixels "
+       "differ)\n"},
+      {tenThousand, 21, app::TextSize::small, false,
+       "\u2717 live switch Large \u2192 Small differs from a fresh render: edge (0.21 % of pixels "
+       "differ)\n"},
+      {thousand, 0, app::TextSize::large, true,
+       "\u2713 live switch Small \u2192 Large matches a fresh render: edge (0.000 % of pixels "
+       "differ)\n"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStdout();
+    const auto passed =
+        compareLiveSwitch("edge", c.fresh, changed(c.fresh, c.changedPixels), c.run);
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.line);
+    ASSERT_TRUE(passed.has_value());
+    EXPECT_EQ(*passed, c.passes) << c.line;
+  }
 }
 
 }  // namespace
