@@ -1,5 +1,7 @@
 #include "app/sheets/export_sheet.hpp"
 
+#include <fmt/format.h>
+
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <fmt/format.h>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
@@ -37,7 +38,9 @@ namespace {
 
 using namespace export_texts;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 QLabel* label(const QString& name, double points, QColor colour, bool bold = false) {
   return sheetLabel(name, points, colour, bold);
@@ -94,9 +97,59 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Theme::panel);
   setPalette(palette);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  buildContent();
+
+  ExportSession& session = workspace_.exportSession();
+  connect(&session, &ExportSession::phaseChanged, this, &ExportSheet::refreshPhase);
+  connect(&session, &ExportSession::cancelledNoteChanged, this, &ExportSheet::refreshPhase);
+  connect(&session, &ExportSession::keepsComputerAwakeChanged, this, &ExportSheet::refreshPhase);
+  connect(&session, &ExportSession::progressChanged, this, &ExportSheet::refreshProgress);
+  // The session names its destination and settings just after it turns to exporting.
+  connect(&session, &ExportSession::destinationChanged, this, &ExportSheet::refreshHeader);
+  connect(&session, &ExportSession::settingsChanged, this, &ExportSheet::refreshProgress);
+  connect(&workspace_, &Workspace::projectChanged, this, [this] {
+    reestimate();
+    refreshHeader();
+  });
+  connect(&workspace_, &Workspace::missingAssetIDsChanged, this, &ExportSheet::reestimate);
+  connect(&workspace_.editor(), &EditorState::isExportPresentedChanged, this, [this] {
+    if (!workspace_.editor().isExportPresented() && isVisible()) done(QDialog::Rejected);
+  });
+  connect(this, &QDialog::finished, this,
+          [this] { workspace_.editor().setExportPresented(false); });
+
+  preview_ = new ExportPreview(workspace_, this);
+  connect(preview_, &ExportPreview::imageChanged, this, &ExportSheet::refreshPreview);
+  connect(&workspace_, &Workspace::projectChanged, this, &ExportSheet::refreshPreview);
+  refreshPreview();
+
+  reestimate();
+  refreshPhase();
+  // Every size and font is taken at the text size of the moment: a new one builds the content
+  // again, so a sheet open across the change looks as one opened after it.
+  connect(&TextScale::shared(), &TextScale::changed, this, [this] {
+    delete content_;
+    previewFrames_.clear();
+    facts_.clear();
+    buildContent();
+    content_->show();
+    refreshPreview();
+    reestimate();
+    refreshPhase();
+    // Rows placed into the shown sheet appear once the event loop gets to them; the sheet fits
+    // its page again then.
+    QMetaObject::invokeMethod(this, &ExportSheet::refreshPhase, Qt::QueuedConnection);
+  });
+}
+
+void ExportSheet::buildContent() {
   setFixedWidth(currentSizes().length(700));
 
-  auto* column = new QVBoxLayout(this);
+  content_ = new QWidget;
+  auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
@@ -125,32 +178,7 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
   column->addWidget(pages_);
   column->addWidget(separatorLine());
   buildFooter();
-
-  ExportSession& session = workspace_.exportSession();
-  connect(&session, &ExportSession::phaseChanged, this, &ExportSheet::refreshPhase);
-  connect(&session, &ExportSession::cancelledNoteChanged, this, &ExportSheet::refreshPhase);
-  connect(&session, &ExportSession::keepsComputerAwakeChanged, this, &ExportSheet::refreshPhase);
-  connect(&session, &ExportSession::progressChanged, this, &ExportSheet::refreshProgress);
-  // The session names its destination and settings just after it turns to exporting.
-  connect(&session, &ExportSession::destinationChanged, this, &ExportSheet::refreshHeader);
-  connect(&session, &ExportSession::settingsChanged, this, &ExportSheet::refreshProgress);
-  connect(&workspace_, &Workspace::projectChanged, this, [this] {
-    reestimate();
-    refreshHeader();
-  });
-  connect(&workspace_, &Workspace::missingAssetIDsChanged, this, &ExportSheet::reestimate);
-  connect(&workspace_.editor(), &EditorState::isExportPresentedChanged, this, [this] {
-    if (!workspace_.editor().isExportPresented() && isVisible()) done(QDialog::Rejected);
-  });
-  connect(this, &QDialog::finished, this, [this] { workspace_.editor().setExportPresented(false); });
-
-  preview_ = new ExportPreview(workspace_, this);
-  connect(preview_, &ExportPreview::imageChanged, this, &ExportSheet::refreshPreview);
-  connect(&workspace_, &Workspace::projectChanged, this, &ExportSheet::refreshPreview);
-  refreshPreview();
-
-  reestimate();
-  refreshPhase();
+  layout()->addWidget(content_);
 }
 
 // --- Settings page ------------------------------------------------------------------------------
@@ -234,8 +262,8 @@ std::vector<ExportWarning> ExportSheet::shownWarnings() const {
 }
 
 void ExportSheet::reestimate() {
-  estimate_ = ExportEstimator::estimate(workspace_.project(), settings_,
-                                        workspace_.missingAssetIDs());
+  estimate_ =
+      ExportEstimator::estimate(workspace_.project(), settings_, workspace_.missingAssetIDs());
   refreshForm();
 }
 
@@ -247,12 +275,11 @@ void ExportSheet::refreshForm() {
                               : QStringLiteral("≈ ") + q(byteCountText(e.estimatedBytes)));
   lengthLine_->setText(lengthText(e.durationSeconds, e.frameCount));
   sizeLine_->setText(frameText(e.outputSize.width, e.outputSize.height));
-  rateLine_->setText(
-      e.gifFrameRate
-          ? q(fmt::format("{} fps GIF ({} sequence)", FrameRate::fpsText(*e.gifFrameRate),
-                          rate.description()))
-          : q(fmt::format("{} · {:.1f} Mb/s video", rate.description(),
-                          e.videoBitsPerSecond / 1'000'000.0)));
+  rateLine_->setText(e.gifFrameRate
+                         ? q(fmt::format("{} fps GIF ({} sequence)",
+                                         FrameRate::fpsText(*e.gifFrameRate), rate.description()))
+                         : q(fmt::format("{} · {:.1f} Mb/s video", rate.description(),
+                                         e.videoBitsPerSecond / 1'000'000.0)));
   audioLine_->setText(e.includesAudio ? QStringLiteral("With soundtrack")
                                       : QStringLiteral("No audio"));
 
@@ -268,8 +295,7 @@ void ExportSheet::refreshForm() {
     delete item;
   }
   for (const ExportWarning& warning : shownWarnings()) {
-    const QColor colour =
-        warning.is<ExportWarning::OfflineMedia>() ? Theme::danger : Theme::accent;
+    const QColor colour = warning.is<ExportWarning::OfflineMedia>() ? Theme::danger : Theme::accent;
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("exportWarning"));
     strip->setAttribute(Qt::WA_StyledBackground);
@@ -339,8 +365,8 @@ void ExportSheet::buildProgressPage() {
     figure->setSpacing(2);
     QLabel* caption = label({}, 9.5, Theme::textTertiary, true);
     caption->setText(QString::fromLatin1(name));
-    *value = label(QStringLiteral("export%1").arg(QString::fromLatin1(name)), 12,
-                   Theme::textPrimary);
+    *value =
+        label(QStringLiteral("export%1").arg(QString::fromLatin1(name)), 12, Theme::textPrimary);
     figure->addWidget(caption);
     figure->addWidget(*value);
     figures->addLayout(figure);
@@ -368,8 +394,7 @@ void ExportSheet::refreshProgress() {
   elapsed_->setText(elapsedText(progress));
   progressSummary_->setVisible(session.settings().has_value());
   if (session.settings()) progressSummary_->setText(settingsSummary(*session.settings()));
-  const bool allowed =
-      ExportNotifier::shared().permission() == ExportNotifier::Permission::allowed;
+  const bool allowed = ExportNotifier::shared().permission() == ExportNotifier::Permission::allowed;
   notifyRow_->setText(
       allowed ? QStringLiteral("You'll get a notification if you switch to another app.")
               : QStringLiteral(
@@ -390,8 +415,7 @@ void ExportSheet::buildFinishedPage() {
   right->setAlignment(Qt::AlignTop);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(
-      new SymbolView("checkmark.circle.fill", currentSizes().font(22), Theme::success));
+  head->addWidget(new SymbolView("checkmark.circle.fill", currentSizes().font(22), Theme::success));
   auto* names = new QVBoxLayout;
   names->setSpacing(2);
   fileName_ = label(QStringLiteral("exportFileName"), 13, Theme::textPrimary, true);
@@ -407,8 +431,8 @@ void ExportSheet::buildFinishedPage() {
   for (const char* name : {"Size", "Length", "Frame", "Format", "Audio", "Took"}) {
     QLabel* caption = label({}, 11, Theme::textSecondary);
     caption->setText(QString::fromLatin1(name));
-    QLabel* value = label(QStringLiteral("fact.%1").arg(QString::fromLatin1(name)), 11.5,
-                          Theme::textPrimary);
+    QLabel* value =
+        label(QStringLiteral("fact.%1").arg(QString::fromLatin1(name)), 11.5, Theme::textPrimary);
     grid->addWidget(caption, r, 0);
     grid->addWidget(value, r, 1);
     facts_.push_back(value);
@@ -426,9 +450,9 @@ void ExportSheet::buildFailedPage() {
   auto* page = new QHBoxLayout(failedPage_);
   page->setContentsMargins(24, 24, 24, 24);
   page->setSpacing(14);
-  page->addWidget(new SymbolView("exclamationmark.triangle.fill", currentSizes().font(26),
-                                 Theme::danger),
-                  0, Qt::AlignTop);
+  page->addWidget(
+      new SymbolView("exclamationmark.triangle.fill", currentSizes().font(26), Theme::danger), 0,
+      Qt::AlignTop);
   auto* right = new QVBoxLayout;
   right->setSpacing(10);
   right->setAlignment(Qt::AlignTop);
@@ -486,7 +510,7 @@ void ExportSheet::buildFooter() {
   for (BarButton* b : {cancel_, export_, cancelExport_, done_, close_, back_}) {
     layout->addWidget(b);
   }
-  static_cast<QVBoxLayout*>(this->layout())->addWidget(footer);
+  static_cast<QVBoxLayout*>(content_->layout())->addWidget(footer);
 
   connect(cancel_, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   connect(export_, &QPushButton::clicked, this,
@@ -553,8 +577,8 @@ void ExportSheet::refreshPhase() {
   } else if (finished != nullptr) {
     const ExportResult& result = finished->result;
     fileName_->setText(QString::fromStdString(result.url.filename().string()));
-    const QString folder = QDir::toNativeSeparators(
-        QString::fromStdString(result.url.parent_path().string()));
+    const QString folder =
+        QDir::toNativeSeparators(QString::fromStdString(result.url.parent_path().string()));
     const QString home = QDir::homePath();
     folder_->setText(folder.startsWith(home + QLatin1Char('/')) || folder == home
                          ? QLatin1Char('~') + folder.mid(home.size())
@@ -581,7 +605,9 @@ void ExportSheet::refreshPhase() {
                                                     ? QSizePolicy::Preferred
                                                     : QSizePolicy::Ignored);
   }
-  pages_->adjustSize();
+  // The stack is re-placed by its layout, never sized by hand: a size of its own would stay
+  // until the sheet itself changes size.
+  pages_->updateGeometry();
   adjustSize();
 }
 

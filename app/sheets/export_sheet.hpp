@@ -46,6 +46,7 @@ class ExportSheet : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void buildContent();
   void buildSettingsPage();
   void buildProgressPage();
   void buildFinishedPage();
@@ -65,6 +66,7 @@ class ExportSheet : public QDialog {
   ExportSettings settings_;
   ExportEstimate estimate_;
 
+  QWidget* content_ = nullptr;  // everything but the outer layout
   QLabel* title_ = nullptr;
   QLabel* subtitle_ = nullptr;
   QStackedWidget* pages_ = nullptr;

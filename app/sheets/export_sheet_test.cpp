@@ -12,6 +12,8 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <functional>
+#include <vector>
 #include <sys/resource.h>
 
 #include "app/kit/choice_controls.hpp"
@@ -173,6 +175,53 @@ TEST(ExportSheet, WidthAndBandsFollowTheTextSize) {
         << scale;
     EXPECT_EQ(button(sheet, "Cancel")->parentWidget()->maximumHeight(), footer) << scale;
   }
+  TextScale::shared().setScale(before);
+}
+
+// A sheet open while the text size changes takes the sizes and fonts of one opened at the new
+// size, on every page.
+TEST(ExportSheet, ALiveTextSizeChangeGivesTheSizesAndFontsOfAFreshSheet) {
+  const double before = TextScale::shared().scale();
+  // Every label's text and font and every fixed band, in widget order.
+  const auto look = [](const ExportSheet& sheet) {
+    QStringList parts{QString::number(sheet.width())};
+    for (const QWidget* widget : sheet.findChildren<QWidget*>()) {
+      if (widget->maximumHeight() < QWIDGETSIZE_MAX)
+        parts << QStringLiteral("band %1").arg(widget->maximumHeight());
+      if (const auto* label = qobject_cast<const QLabel*>(widget))
+        parts << label->text() + QStringLiteral(" @ %1").arg(label->font().pointSizeF());
+    }
+    return parts;
+  };
+  WorkspaceFixture f(testing::timeline(2));
+  ExportSession& session = f.workspace->exportSession();
+  const std::vector<std::pair<const char*, std::function<void()>>> pages{
+      {"settings", [&] { session.presentState(ExportSession::Idle{}, {}, {}, {}); }},
+      {"progress",
+       [&] {
+         session.presentState(ExportSession::Exporting{}, ExportProgress{20, 60, 1.5},
+                              "/Movies/A.mp4", ExportSettings{});
+       }},
+      {"failed",
+       [&] {
+         session.presentState(ExportSession::Failed{"It broke.", "Try again."}, {}, "/Movies/A.mp4",
+                              ExportSettings{});
+       }},
+  };
+  for (const auto& [page, present] : pages) {
+    present();
+    TextScale::shared().setScale(1.1);
+    ExportSheet fresh(*f.workspace);
+    TextScale::shared().setScale(1.25);
+    ExportSheet switched(*f.workspace);
+    const QStringList large = look(switched);
+    TextScale::shared().setScale(1.1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_NE(look(switched), large) << page;
+    EXPECT_EQ(look(switched), look(fresh)) << page;
+    EXPECT_EQ(switched.sizeHint(), fresh.sizeHint()) << page;
+  }
+  session.presentState(ExportSession::Idle{}, {}, {}, {});
   TextScale::shared().setScale(before);
 }
 

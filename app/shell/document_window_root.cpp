@@ -7,20 +7,21 @@
 
 #include "app/bin/media_bin_panel.hpp"
 #include "app/inspector/inspector_panel.hpp"
-#include "app/onboarding/welcome_sheet.hpp"
-#include "app/sheets/export_sheet.hpp"
-#include "app/sheets/fit_to_duration_sheet.hpp"
-#include "app/sheets/relink_sheet.hpp"
 #include "app/kit/theme.hpp"
+#include "app/onboarding/welcome_sheet.hpp"
 #include "app/panels/program_monitor_panel.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/panels/timeline_panel.hpp"
 #include "app/panels/timeline_view.hpp"
+#include "app/sheets/export_sheet.hpp"
+#include "app/sheets/fit_to_duration_sheet.hpp"
+#include "app/sheets/relink_sheet.hpp"
 #include "app/shell/sheet_host.hpp"
 #include "app/shell/workspace_view.hpp"
+#include "app/shell/workspace_view_factory.hpp"
 #include "app/workspace/preferences.hpp"
-#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/thumbnail_store.hpp"
+#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/media/media_relinker.hpp"
 #include "core/render/frame_renderer.hpp"
@@ -41,30 +42,6 @@ bool isFreshDocument(const QuorvaleDocument& document, const QUndoStack& undoSta
          !project.soundtrack && !undoStack.canUndo();
 }
 
-// The sheets this window's editor state asks for, made by their own panels' code.
-void registerSheets() {
-  static const bool registered = [] {
-    WorkspaceView::setSheetMaker(WorkspaceView::Sheet::exportMovie,
-                                 [](Workspace& w, QWidget* parent) -> QDialog* {
-                                   return new ExportSheet(w, parent);
-                                 });
-    WorkspaceView::setSheetMaker(WorkspaceView::Sheet::relink,
-                                 [](Workspace& w, QWidget* parent) -> QDialog* {
-                                   return new RelinkSheet(w, parent);
-                                 });
-    WorkspaceView::setSheetMaker(WorkspaceView::Sheet::fitToDuration,
-                                 [](Workspace& w, QWidget* parent) -> QDialog* {
-                                   return new FitToDurationSheet(w, parent);
-                                 });
-    WorkspaceView::setSheetMaker(WorkspaceView::Sheet::welcome,
-                                 [](Workspace& w, QWidget* parent) -> QDialog* {
-                                   return new WelcomeSheet(w, parent);
-                                 });
-    return true;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 DocumentWindowRoot::DocumentWindowRoot(QuorvaleDocument& document, QUndoStack& undoStack,
@@ -74,10 +51,16 @@ DocumentWindowRoot::DocumentWindowRoot(QuorvaleDocument& document, QUndoStack& u
   setMinimumSize(1100, 700);
 }
 
-DocumentWindowRoot::~DocumentWindowRoot() { windowDidDisappear(); }
+DocumentWindowRoot::~DocumentWindowRoot() {
+  windowDidDisappear();
+}
 
-bool DocumentWindowRoot::hasHandledFirstWindow() { return firstWindowHandled; }
-void DocumentWindowRoot::resetFirstWindowForTests() { firstWindowHandled = false; }
+bool DocumentWindowRoot::hasHandledFirstWindow() {
+  return firstWindowHandled;
+}
+void DocumentWindowRoot::resetFirstWindowForTests() {
+  firstWindowHandled = false;
+}
 
 std::int64_t DocumentWindowRoot::resolveMovedMedia(QuorvaleDocument& document) {
   const auto& file = document.fileURL();
@@ -93,8 +76,8 @@ void DocumentWindowRoot::makeWorkspace() {
   auto cache = std::make_shared<ImageCache>(ImageCache::defaultBudget());
   auto loader = std::make_shared<ImageLoader>(cache);
   auto renderer = std::make_shared<FrameRenderer>(loader);
-  workspace_ = std::make_unique<Workspace>(document_, Preferences::shared(), ThumbnailStore::shared(),
-                                           std::move(renderer));
+  workspace_ = std::make_unique<Workspace>(document_, Preferences::shared(),
+                                           ThumbnailStore::shared(), std::move(renderer));
   workspace_->setUndoStack(&undoStack_);
   workspace_->setWindow(window());
   resolveMovedMedia(document_);
@@ -117,45 +100,18 @@ void DocumentWindowRoot::makeWorkspace() {
     QMetaObject::invokeMethod(this, &DocumentWindowRoot::welcomeDue, Qt::QueuedConnection);
     QPointer<Workspace> guard(workspace_.get());
     QMetaObject::invokeMethod(
-        this, [guard] { if (Workspace* w = guard.data()) WelcomeFlow::of(*w).presentWelcome(); },
+        this,
+        [guard] {
+          if (Workspace* w = guard.data()) WelcomeFlow::of(*w).presentWelcome();
+        },
         Qt::QueuedConnection);
   }
   update();
 }
 
 void DocumentWindowRoot::buildView() {
-  Workspace& workspace = *workspace_;
-  QPointer<Workspace> guard(&workspace);
-  BinServices services;
-  services.importFiles = [guard](std::vector<std::filesystem::path> files) {
-    if (Workspace* w = guard.data()) w->importURLs(std::move(files));
-  };
-  services.presentImportPanel = [guard] {
-    if (Workspace* w = guard.data()) w->presentImportPanel();
-  };
-  services.presentLocatePanel = [guard](const MediaAsset& asset) {
-    if (Workspace* w = guard.data()) w->presentLocatePanel(asset.id);
-  };
-  auto* bin = new MediaBinPanel(workspace, std::move(services));
-  auto* monitor = new ProgramMonitorPanel(&workspace);
-  monitor->actions().importImages = [guard] {
-    if (Workspace* w = guard.data()) w->presentImportPanel();
-  };
-  monitor->actions().openSampleProject = [guard] {
-    if (Workspace* w = guard.data()) WelcomeFlow::of(*w).openSampleProject();
-  };
-  monitor->actions().exportFrame = [guard] {
-    if (Workspace* w = guard.data()) w->presentExportFramePanel();
-  };
-  auto* timeline = new TimelinePanel(&workspace);
-  timeline->timelineView()->canvas()->setImportFiles(
-      [](Workspace& w, std::vector<std::filesystem::path> files, std::int64_t slot) {
-        w.importURLs(std::move(files), slot);
-      });
   if (sheetHost_ == nullptr) sheetHost_ = new SheetHost(window());
-  registerSheets();
-  view_ = new WorkspaceView(workspace, *sheetHost_, bin, monitor, new InspectorPanel(workspace),
-                            timeline, this);
+  view_ = makeWorkspaceView(*workspace_, *sheetHost_, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);

@@ -108,6 +108,22 @@ void ExportSession::setExporter(std::shared_ptr<const VideoExporter> exporter) {
   exporter_ = exporter ? std::move(exporter) : defaultExporter();
 }
 
+void ExportSession::presentState(Phase phase, std::optional<ExportProgress> progress,
+                                 std::optional<std::filesystem::path> destination,
+                                 std::optional<ExportSettings> settings) {
+  if (run_) return;
+  setPhase(std::move(phase));
+  setProgress(std::move(progress));
+  if (destination_ != destination) {
+    destination_ = std::move(destination);
+    emit destinationChanged();
+  }
+  if (settings_ != settings) {
+    settings_ = std::move(settings);
+    emit settingsChanged();
+  }
+}
+
 void ExportSession::setPhase(Phase phase) {
   if (phase == phase_) return;
   const bool wasBusy = isBusy();

@@ -91,6 +91,12 @@ class ExportSession : public QObject {
   // Calls `done` on the GUI thread once the run in flight has ended, or at once without one.
   void waitForCompletion(std::function<void()> done);
 
+  // Puts the session into the state a run would leave it in, without running anything: for the
+  // developer modes that show the sheet's pages. Does nothing while a run is in flight.
+  void presentState(Phase phase, std::optional<ExportProgress> progress,
+                    std::optional<std::filesystem::path> destination,
+                    std::optional<ExportSettings> settings);
+
   // Waits for runs of sessions that went away while they were still cleaning up.
   static void waitForLingeringRuns();
 
