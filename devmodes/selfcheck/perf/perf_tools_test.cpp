@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "devmodes/selfcheck/harness/test_support.hpp"
+#include "devmodes/selfcheck/harness/waits.hpp"
 #include "devmodes/selfcheck/perf/window_fixture.hpp"
 
 namespace quorvale::devmodes::perf {
@@ -87,6 +88,13 @@ TEST(PerfTools, AWindowUpdatePaintsWhatIsPendingExactlyOnce) {
   counter->setParent(&window);
   counter->setGeometry(10, 10, 50, 50);
   window.show();
+  // Shown and exposed, as a window is by the time a stage drives it.
+  auto exposed = [](QObject& context) -> selfcheck::Task<int> {
+    const selfcheck::Waits waits(context, {});
+    co_await selfcheck::sleep(waits, selfcheck::Milliseconds{100});
+    co_return 0;
+  };
+  (void)selfcheck::testing::runOnEventLoop(exposed(window));
   updateWindow(window);
   counter->paints = 0;
 

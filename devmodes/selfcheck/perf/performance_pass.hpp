@@ -37,9 +37,9 @@ struct Pass {
 
   // The error that ends the phase when the window or workspace went away.
   std::optional<selfcheck::RunError> lost() const;
-  // Both, while they live (test `lost` after every wait first).
-  app::Workspace& space() const { return *workspace; }
-  QWidget& view() const { return *window; }
+  // Both, while they live; test `lost` after every wait first (a stray loss throws).
+  app::Workspace& space() const;
+  QWidget& view() const;
   // The sentence of a check of this pass: N, then the rest.
   std::string sentence(std::string_view rest) const;
 };

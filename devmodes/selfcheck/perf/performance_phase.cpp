@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QtGlobal>
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/base/byte_count_text.hpp"
 #include "core/base/date.hpp"
@@ -29,9 +30,22 @@ PerformanceOptions PerformanceOptions::fromEnvironment() {
 namespace perf {
 
 std::optional<RunError> Pass::lost() const {
-  if (workspace.isNull() || workspace->isClosed()) return RunError::gone("the workspace");
+  const app::Workspace* live = workspace.data();
+  if (live == nullptr || live->isClosed()) return RunError::gone("the workspace");
   if (window.isNull()) return RunError::gone("the window");
   return std::nullopt;
+}
+
+app::Workspace& Pass::space() const {
+  app::Workspace* live = workspace.data();
+  if (live == nullptr) throw std::runtime_error("the workspace went away");
+  return *live;
+}
+
+QWidget& Pass::view() const {
+  QWidget* live = window.data();
+  if (live == nullptr) throw std::runtime_error("the window went away");
+  return *live;
 }
 
 std::string Pass::sentence(std::string_view rest) const {

@@ -100,8 +100,14 @@ std::vector<std::string> passPattern(std::int64_t n, bool profiled) {
   return lines;
 }
 
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
 void expectLines(const std::vector<std::string>& lines, const std::vector<std::string>& patterns) {
-  ASSERT_EQ(lines.size(), patterns.size()) << ::testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), patterns.size()) << joined(lines);
   for (std::size_t i = 0; i < lines.size(); ++i)
     EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i])))
         << "line " << i << ": " << lines[i] << "\n  expected: " << patterns[i];
@@ -119,11 +125,18 @@ TEST_F(PerformancePhaseTest, TwoPassesRunInOrderAndLeaveTheLastProjectAsTheyFoun
     for (const std::string& line : passPattern(n, profiled)) patterns.push_back(line);
   expectLines(recorded.lines(), patterns);
   EXPECT_EQ(recorded.checkLines().size(), 12u);
+  // Three photos fill no more than the bin shows: its steps scroll nowhere and prove nothing.
+  for (const std::string& line : recorded.checkLines()) {
+    if (line.find("3 clips: the bin scrolls") != std::string::npos) {
+      EXPECT_TRUE(line.starts_with("✗ ") && line.ends_with("; nothing to scroll")) << line;
+    }
+  }
+  nothing to scroll ")) << line;
 
-  app::Workspace& workspace = *window.workspace;
+      app::Workspace& workspace = *window.workspace;
   QUndoStack& undo = window.window->undoStack();
   EXPECT_EQ(undo.undoText(), QStringLiteral("Performance 6"));
-  for (int i = 0; i < undo.count(); ++i) EXPECT_NE(undo.text(i), QStringLiteral("Change Exposure"));
+  for (int i = 0; i < undo.index(); ++i) EXPECT_NE(undo.text(i), QStringLiteral("Change Exposure"));
   EXPECT_FALSE(workspace.document().transaction().has_value());
   EXPECT_EQ(workspace.project().clips.size(), 6u);
   EXPECT_TRUE(workspace.editor().selection().empty());
@@ -155,15 +168,15 @@ TEST_F(PerformancePhaseTest, UnreadablePhotosMakeAnEmptyProjectWhoseChecksFail) 
   EXPECT_EQ(checks, (std::vector<std::string>{
                         "✗ 3 clips: a click and a trim step update the window in well under 100 ms "
                         "(median) — 0 clips in the project",
-                        // An empty bin has nothing to scroll: its steps show nothing.
+                        // An empty bin shows its empty state instead of a scrolling view.
                         "✗ 3 clips: the bin scrolls at display rate in grid mode (median step < 16 "
-                        "ms) — median 0.0 ms, max 0.0 ms; nothing to scroll",
+                        "ms) — bin scroll view not found",
                         "✗ 3 clips: the bin scrolls at display rate in list mode (median step < 16 "
-                        "ms) — median 0.0 ms, max 0.0 ms; nothing to scroll",
+                        "ms) — bin scroll view not found",
                         "✓ 3 clips: an edit to every clip and the window update take under 250 ms",
                         "✗ 3 clips: undoing the edits leaves the 3-clip project",
                         "✗ 3 clips export — idle"}))
-      << ::testing::PrintToString(recorded.lines());
+      << joined(recorded.lines());
   EXPECT_TRUE(window.workspace->project().clips.empty());
 }
 
@@ -194,7 +207,15 @@ TEST_F(PerformancePhaseTest, AnExportThatNeverEndsIsCancelledAfterItsLimit) {
                   3,
                   {}};
   const fs::path movie = runFolder / "endless.gif";
+  // One clip of a photo the endless exporter never reads.
   Project project;
+  const MediaAsset asset(Uuid::random(), "/nowhere/Photo 1.jpg", std::nullopt, std::nullopt, 600,
+                         400, 1000, std::nullopt, std::nullopt, Date::fromUnixSeconds(0),
+                         std::nullopt);
+  Clip clip;
+  clip.assetID = asset.id;
+  project.assets = CowList<MediaAsset>(std::vector<MediaAsset>{asset});
+  project.clips = CowList<Clip>(std::vector<Clip>{clip});
   ExportSettings gif;
   gif.container = ExportContainer::gif;
   auto start = [&session, project, gif, movie] { session.start(project, gif, movie); };

@@ -27,9 +27,14 @@ constexpr Quality qualities[] = {{app::MonitorQuality::auto_, "Auto (Match Monit
                                  {app::MonitorQuality::half, "Half Resolution"},
                                  {app::MonitorQuality::full, "Full Resolution"}};
 
-std::optional<RunError> lost(const QPointer<app::Workspace>& workspace) {
-  if (workspace.isNull() || workspace->isClosed()) return RunError::gone("the workspace");
-  return std::nullopt;
+// The workspace while it lives and is open.
+app::Workspace* alive(const QPointer<app::Workspace>& workspace) {
+  app::Workspace* live = workspace.data();
+  return live != nullptr && !live->isClosed() ? live : nullptr;
+}
+
+RunError gone() {
+  return RunError::gone("the workspace");
 }
 
 }  // namespace
@@ -54,7 +59,8 @@ Task<Result> benchmarkPlayback(selfcheck::SmokeChecks& checks, const selfcheck::
   };
   auto importing = selfcheck::onWorker(waits, Milliseconds{1'800'000}, std::move(work));
   const auto imported = co_await std::move(importing);
-  if (auto gone = lost(workspace)) co_return std::unexpected(*gone);
+  app::Workspace* live = alive(workspace);
+  if (live == nullptr) co_return std::unexpected(gone());
   if (!imported && imported.error().kind == RunError::Kind::interrupted)
     co_return std::unexpected(imported.error());
   if (!imported || imported->assets.empty()) {
@@ -69,35 +75,41 @@ Task<Result> benchmarkPlayback(selfcheck::SmokeChecks& checks, const selfcheck::
   ids.reserve(assets.size());
   for (const MediaAsset& asset : assets) ids.push_back(asset.id);
   ClipOps::appendClips(ids, project);
-  workspace->replaceProject(project, QStringLiteral("Benchmark"));
+  live->replaceProject(project, QStringLiteral("Benchmark"));
   checks.info(fmt::format("{} images, {}×{}, 1 frame each at 24 fps", assets.size(),
                           static_cast<std::int64_t>(assets.front().pixelWidth),
                           static_cast<std::int64_t>(assets.front().pixelHeight)));
 
   for (const Quality& quality : qualities) {
-    workspace->preferences().setMonitorQuality(quality.quality);
-    app::PlaybackEngine& engine = workspace->playback();
-    engine.requestFrame(workspace->editor().playheadFrame(), true);
+    live->preferences().setMonitorQuality(quality.quality);
+    app::PlaybackEngine& engine = live->playback();
+    engine.requestFrame(live->editor().playheadFrame(), true);
     engine.stop();
     engine.seek(0);
     const auto deadline = selfcheck::Clock::now() + times.idleLimit;
-    while (workspace && !workspace->playback().isIdle() && selfcheck::Clock::now() < deadline)
+    while (!live->playback().isIdle() && selfcheck::Clock::now() < deadline) {
       co_await selfcheck::sleep(waits, Milliseconds{10});
-    if (auto gone = lost(workspace)) co_return std::unexpected(*gone);
+      live = alive(workspace);
+      if (live == nullptr) co_return std::unexpected(gone());
+    }
 
-    workspace->togglePlay();
+    live->togglePlay();
     co_await selfcheck::sleep(waits, times.play);
-    if (auto gone = lost(workspace)) co_return std::unexpected(*gone);
+    live = alive(workspace);
+    if (live == nullptr) co_return std::unexpected(gone());
     if (waits.interrupted()) co_return std::unexpected(RunError::interrupted());
-    workspace->togglePlay();
-    checks.info(playbackBenchmarkLine(quality.title, workspace->playback().renderSize(),
-                                      workspace->playback().stats()));
+    // A timeline shorter than the wait has stopped at its end by itself; toggling it then
+    // would start it again.
+    if (live->playback().isPlaying()) live->togglePlay();
+    checks.info(playbackBenchmarkLine(quality.title, live->playback().renderSize(),
+                                      live->playback().stats()));
     co_await selfcheck::sleep(waits, times.pause);
-    if (auto gone = lost(workspace)) co_return std::unexpected(*gone);
+    live = alive(workspace);
+    if (live == nullptr) co_return std::unexpected(gone());
     if (waits.interrupted()) co_return std::unexpected(RunError::interrupted());
   }
-  workspace->preferences().setMonitorQuality(app::MonitorQuality::auto_);
-  workspace->playback().requestFrame(workspace->editor().playheadFrame(), true);
+  live->preferences().setMonitorQuality(app::MonitorQuality::auto_);
+  live->playback().requestFrame(live->editor().playheadFrame(), true);
   co_return Result{};
 }
 

@@ -44,9 +44,10 @@ std::string secondsText(Milliseconds limit) {
 Task<StepResult> waitForIdleEngine(Pass& pass) {
   QPointer<app::PlaybackEngine> engine = &pass.space().playback();
   auto start = [engine](selfcheck::Completion<bool> done) {
-    if (engine.isNull()) return done(true);
-    engine->waitUntilIdle(std::chrono::duration_cast<std::chrono::milliseconds>(idleLimit),
-                          [done] { done(true); });
+    app::PlaybackEngine* live = engine.data();
+    if (live == nullptr) return done(true);
+    live->waitUntilIdle(std::chrono::duration_cast<std::chrono::milliseconds>(idleLimit),
+                        [done] { done(true); });
   };
   auto waiting =
       selfcheck::callback<bool>(pass.waits, idleLimit + Milliseconds{1000}, std::move(start));
@@ -76,7 +77,9 @@ Task<StepResult> measurePlayback(Pass& pass) {
   co_await selfcheck::sleep(pass.waits, pass.options.playTime);
   if (auto gone = pass.lost()) co_return std::unexpected(*gone);
   if (pass.waits.interrupted()) co_return std::unexpected(RunError::interrupted());
-  pass.space().togglePlay();
+  // A project shorter than the wait has stopped at its end by itself; toggling it then would
+  // start it again.
+  if (pass.space().playback().isPlaying()) pass.space().togglePlay();
 
   const PlaybackFigures figures = figuresOf(pass.space().playback().stats());
   pass.checks.info(fmt::format(
@@ -93,10 +96,11 @@ Task<StepResult> watchExport(Pass& pass, app::ExportSession& session, std::funct
   const double before = memoryFootprintMB();
   double peak = before;
   const double started = now();
+  const double limit = static_cast<double>(pass.options.exportLimit.count()) / 1000.0;
   start();
   bool overran = false;
-  while (watched && watched->isBusy()) {
-    if (now() - started >= static_cast<double>(pass.options.exportLimit.count()) / 1000.0) {
+  for (app::ExportSession* live = &session; live->isBusy();) {
+    if (now() - started >= limit) {
       overran = true;
       break;
     }
@@ -104,23 +108,28 @@ Task<StepResult> watchExport(Pass& pass, app::ExportSession& session, std::funct
     co_await selfcheck::sleep(pass.waits, pass.options.exportPollInterval);
     if (pass.waits.interrupted()) co_return std::unexpected(RunError::interrupted());
     peak = std::max(peak, sample);
+    live = watched.data();
+    if (live == nullptr) co_return std::unexpected(RunError::gone("the export session"));
   }
   const double seconds = now() - started;
-  if (watched.isNull()) co_return std::unexpected(RunError::gone("the export session"));
 
   const std::string sentence = pass.sentence("clips export");
   if (overran) {
     // An export that never ends would hold the run forever: it is stopped and reported.
-    watched->cancel();
+    session.cancel();
     auto stopped = selfcheck::pollUntil(
-        pass.waits, [watched] { return watched.isNull() || !watched->isBusy(); },
+        pass.waits,
+        [watched] {
+          const app::ExportSession* live = watched.data();
+          return live == nullptr || !live->isBusy();
+        },
         pass.options.exportPollInterval, pass.options.cancelLimit);
     if (auto ended = co_await std::move(stopped); !ended) co_return std::unexpected(ended.error());
     if (watched.isNull()) co_return std::unexpected(RunError::gone("the export session"));
     pass.checks.checkText(
         sentence, false,
         fmt::format("still exporting after {} s", secondsText(pass.options.exportLimit)));
-  } else if (const auto* finished = std::get_if<app::ExportSession::Finished>(&watched->phase())) {
+  } else if (const auto* finished = std::get_if<app::ExportSession::Finished>(&session.phase())) {
     const std::int64_t frames = finished->result.frameCount;
     pass.checks.info(fmt::format(
         "export H.264 1080p24: {} frames in {:.1f} s = {:.0f} fps; memory footprint {:.0f} MB "
@@ -128,9 +137,9 @@ Task<StepResult> watchExport(Pass& pass, app::ExportSession& session, std::funct
         frames, seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, before, peak));
     pass.checks.check(sentence + " completely", frames == pass.size);
   } else {
-    pass.checks.checkText(sentence, false, phaseText(watched->phase()));
+    pass.checks.checkText(sentence, false, phaseText(session.phase()));
   }
-  watched->reset();
+  session.reset();
   std::error_code ignored;
   fs::remove(movie, ignored);
   co_return StepResult{};
@@ -140,7 +149,8 @@ Task<StepResult> timeExport(Pass& pass) {
   const fs::path movie = pass.runFolder / fmt::format("perf-{}.mp4", pass.size);
   QPointer<app::Workspace> workspace = pass.workspace;
   auto start = [workspace, movie] {
-    if (workspace) workspace->exportMovie(settings(ExportPreset::highQualityH264), movie);
+    if (app::Workspace* live = workspace.data())
+      live->exportMovie(settings(ExportPreset::highQualityH264), movie);
   };
   auto watching = watchExport(pass, pass.space().exportSession(), std::move(start), movie);
   auto watched = co_await std::move(watching);

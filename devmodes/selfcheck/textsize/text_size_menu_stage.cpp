@@ -70,19 +70,26 @@ std::string threeReals(double a, double b, double c) {
 Task<Measure> measureTimelineAtTextSize(const selfcheck::Waits& waits, TextSize size,
                                         QPointer<app::TimelineView> view,
                                         QPointer<app::Workspace> workspace) {
-  if (view.isNull() || workspace.isNull()) co_return Measure{};
-  const QRect before = inWindow(*view);
-  const TextSize noted = workspace->preferences().textSize();
-  if (noted != size) workspace->preferences().setTextSize(size);
+  app::TimelineView* shown = view.data();
+  app::Workspace* live = workspace.data();
+  if (shown == nullptr || live == nullptr) co_return Measure{};
+  const QRect before = inWindow(*shown);
+  const TextSize noted = live->preferences().textSize();
+  if (noted != size) live->preferences().setTextSize(size);
   if (noted != size) {
     auto moved = selfcheck::pollUntil(
-        waits, [view, before] { return view.isNull() || inWindow(*view) != before; }, pollInterval,
-        Milliseconds{3000});
+        waits,
+        [view, before] {
+          const app::TimelineView* polled = view.data();
+          return polled == nullptr || inWindow(*polled) != before;
+        },
+        pollInterval, Milliseconds{3000});
     (void)co_await std::move(moved);
   }
   co_await selfcheck::settle(waits);
-  if (view.isNull()) co_return Measure{};
-  const QRect now = inWindow(*view);
+  shown = view.data();
+  if (shown == nullptr) co_return Measure{};
+  const QRect now = inWindow(*shown);
   co_return Measure{static_cast<double>(now.x()), static_cast<double>(now.height()),
                     app::EditorState::rulerHeight(app::Preferences::shared().textSize())};
 }
@@ -94,11 +101,16 @@ Task<void> checkTextSizeMenuAndTimeline(selfcheck::SmokeChecks& checks,
                                         QPointer<app::Workspace> workspace,
                                         QPointer<QWidget> window) {
   checks.phase("Text size (View menu and timeline)");
-  if (workspace.isNull() || window.isNull()) co_return;
-  if (workspace->preferences().textSize() != TextSize::medium)
-    workspace->preferences().setTextSize(TextSize::medium);
+  app::Workspace* live = nullptr;
+  const auto gone = [&] {
+    live = workspace.data();
+    return live == nullptr || window.isNull();
+  };
+  if (gone()) co_return;
+  if (live->preferences().textSize() != TextSize::medium)
+    live->preferences().setTextSize(TextSize::medium);
   co_await selfcheck::settle(waits);
-  if (workspace.isNull() || window.isNull()) co_return;
+  if (gone()) co_return;
 
   QPointer<QMenu> sizes = textSizeMenu(window);
   const QList<QAction*> items = sizes ? sizes->actions() : QList<QAction*>();
@@ -118,16 +130,17 @@ Task<void> checkTextSizeMenuAndTimeline(selfcheck::SmokeChecks& checks,
     auto changed = selfcheck::pollUntil(
         waits,
         [workspace] {
-          return workspace.isNull() || workspace->preferences().textSize() == TextSize::large;
+          const app::Workspace* polled = workspace.data();
+          return polled == nullptr || polled->preferences().textSize() == TextSize::large;
         },
         pollInterval, Milliseconds{2000});
     (void)co_await std::move(changed);
-    if (workspace.isNull() || window.isNull()) co_return;
-    const TextSize chosen = workspace->preferences().textSize();
+    if (gone()) co_return;
+    const TextSize chosen = live->preferences().textSize();
     checks.check("choosing Large in the menu changes the setting", chosen == TextSize::large,
                  [chosen] { return std::string(rawValue(chosen)); });
     co_await selfcheck::settle(waits);
-    if (workspace.isNull() || window.isNull()) co_return;
+    if (gone()) co_return;
 
     refreshMenus(window);
     std::vector<std::string> ticked;
@@ -143,7 +156,7 @@ Task<void> checkTextSizeMenuAndTimeline(selfcheck::SmokeChecks& checks,
     checks.check("the timeline view is in the window", false);
     co_return;
   }
-  const app::Preferences& preferences = workspace->preferences();
+  const app::Preferences& preferences = live->preferences();
   const double binWidth = preferences.binWidth();
   const double inspectorWidth = preferences.inspectorWidth();
   const double timelineHeight = preferences.timelineHeight();
@@ -152,7 +165,7 @@ Task<void> checkTextSizeMenuAndTimeline(selfcheck::SmokeChecks& checks,
   for (const TextSize size : {TextSize::small, TextSize::medium, TextSize::large}) {
     auto measuring = measureTimelineAtTextSize(waits, size, view, workspace);
     measured.push_back(co_await std::move(measuring));
-    if (workspace.isNull() || view.isNull()) co_return;
+    if (gone() || view.isNull()) co_return;
   }
   const Measure& s = measured[0];
   const Measure& m = measured[1];
@@ -166,7 +179,7 @@ Task<void> checkTextSizeMenuAndTimeline(selfcheck::SmokeChecks& checks,
       });
   checks.check("the timeline pane grows with the text", m.height > s.height && l.height > m.height,
                [&] { return threeReals(s.height, m.height, l.height); });
-  const app::Preferences& after = workspace->preferences();
+  const app::Preferences& after = live->preferences();
   checks.check("changing the text size doesn't rewrite the saved pane sizes",
                after.binWidth() == binWidth && after.inspectorWidth() == inspectorWidth &&
                    after.timelineHeight() == timelineHeight);
@@ -187,8 +200,8 @@ Task<void> checkTextSizeMenuAndTimeline(selfcheck::SmokeChecks& checks,
   checks.check("exported text is not affected: caption and burn-in sizes are shares of the frame",
                captionSize > 0 && captionSize < 1 && burnInSize > 0 && burnInSize < 1);
 
-  if (workspace->preferences().textSize() != TextSize::medium)
-    workspace->preferences().setTextSize(TextSize::medium);
+  if (live->preferences().textSize() != TextSize::medium)
+    live->preferences().setTextSize(TextSize::medium);
   co_await selfcheck::settle(waits);
 }
 

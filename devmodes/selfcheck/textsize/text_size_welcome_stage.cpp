@@ -58,10 +58,11 @@ Task<void> checkTextSizeInWelcomeFlow(selfcheck::SmokeChecks& checks, const self
                                       QPointer<app::Workspace> workspace,
                                       QPointer<QWidget> window) {
   checks.phase("Text size (welcome flow)");
-  if (workspace.isNull()) co_return;
+  app::Workspace* live = workspace.data();
+  if (live == nullptr) co_return;
   {
-    const TextSize size = workspace->preferences().textSize();
-    const std::optional<std::string> stored = storedTextSize(workspace->preferences());
+    const TextSize size = live->preferences().textSize();
+    const std::optional<std::string> stored = storedTextSize(live->preferences());
     checks.check("a fresh install uses Medium text, with nothing stored yet",
                  size == TextSize::medium && !stored,
                  [&] { return fmt::format("{}, stored {}", rawValue(size), storedText(stored)); });
@@ -70,30 +71,33 @@ Task<void> checkTextSizeInWelcomeFlow(selfcheck::SmokeChecks& checks, const self
                scalesText);
 
   QPointer<QDialog> sheet = welcomeSheet(window);
-  if (sheet.isNull()) {
+  const QDialog* shown = sheet.data();
+  if (shown == nullptr) {
     checks.check("the welcome sheet is up for the text size checks", false);
     co_return;
   }
-  const QRect frame = sheet->geometry();
+  const QRect frame = shown->geometry();
   checks.check("the welcome sheet is 950 × 685",
                std::abs(frame.width() - 950) < 1 && std::abs(frame.height() - 685) < 1,
                [frame] { return fmt::format("{} × {}", frame.width(), frame.height()); });
 
   for (const TextSize size : {TextSize::large, TextSize::small, TextSize::medium}) {
-    if (workspace->preferences().textSize() != size) workspace->preferences().setTextSize(size);
+    if (live->preferences().textSize() != size) live->preferences().setTextSize(size);
     co_await selfcheck::settle(waits);
     co_await selfcheck::sleep(waits, relayout);
-    if (workspace.isNull() || sheet.isNull()) co_return;
+    live = workspace.data();
+    shown = sheet.data();
+    if (live == nullptr || shown == nullptr) co_return;
     const std::string title(app::title(size));
-    const QRect now = sheet->geometry();
+    const QRect now = shown->geometry();
     checks.check(fmt::format("choosing {} in the welcome flow leaves the sheet where it is (the "
                              "text size control stays under the pointer)",
                              title),
                  now == frame,
                  [&] { return selfcheck::details::twoRects("", now, " vs ", frame); });
-    const std::optional<std::string> stored = storedTextSize(workspace->preferences());
+    const std::optional<std::string> stored = storedTextSize(live->preferences());
     checks.check(fmt::format("…and {} is saved", title),
-                 workspace->preferences().textSize() == size && stored == rawValue(size),
+                 live->preferences().textSize() == size && stored == rawValue(size),
                  [&stored] { return "stored " + storedText(stored); });
   }
 }
