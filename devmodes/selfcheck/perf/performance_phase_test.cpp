@@ -131,9 +131,8 @@ TEST_F(PerformancePhaseTest, TwoPassesRunInOrderAndLeaveTheLastProjectAsTheyFoun
       EXPECT_TRUE(line.starts_with("✗ ") && line.ends_with("; nothing to scroll")) << line;
     }
   }
-  nothing to scroll ")) << line;
 
-      app::Workspace& workspace = *window.workspace;
+  app::Workspace& workspace = *window.workspace;
   QUndoStack& undo = window.window->undoStack();
   EXPECT_EQ(undo.undoText(), QStringLiteral("Performance 6"));
   for (int i = 0; i < undo.index(); ++i) EXPECT_NE(undo.text(i), QStringLiteral("Change Exposure"));
