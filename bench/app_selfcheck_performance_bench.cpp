@@ -110,8 +110,9 @@ double number(const std::string& text) {
   return std::strtod(text.c_str(), nullptr);
 }
 
-// The timings of the information lines of the run's output, by pass.
-void readTimings(const std::vector<std::string>& lines, PhaseRun& run) {
+// The timings of the information lines of the run's output, by pass; the number of passes.
+int readTimings(const std::vector<std::string>& lines, PhaseRun& run) {
+  int passes = 0;
   const std::regex passHeader(R"(  · — ([0-9,]+) clips —)");
   const std::regex importLine(
       R"(  · import \(metadata, warm cache\) ([0-9.]+) s; replacing the project and the first full redraw ([0-9.]+) ms)");
@@ -136,6 +137,7 @@ void readTimings(const std::vector<std::string>& lines, PhaseRun& run) {
     if (std::regex_match(line, m, passHeader)) {
       pass = m[1].str();
       pass.erase(std::remove(pass.begin(), pass.end(), ','), pass.end());
+      ++passes;
     } else if (pass.empty()) {
       continue;
     } else if (std::regex_match(line, m, importLine)) {
@@ -161,6 +163,7 @@ void readTimings(const std::vector<std::string>& lines, PhaseRun& run) {
           {{"fps", number(m[3])}, {"before_MiB", number(m[4])}, {"peak_MiB", number(m[5])}});
     }
   }
+  return passes;
 }
 
 PhaseRun measure() {
@@ -198,8 +201,9 @@ PhaseRun measure() {
        "XDG_DATA_HOME=" + (privateRoot / "data").string(),
        "XDG_CACHE_HOME=" + (privateRoot / "cache").string(),
        "XDG_DATA_DIRS=" + (work / "mime").string() + ":/usr/local/share:/usr/share",
-       "TMPDIR=" + (privateRoot / "tmp").string(), "QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8",
-       "LC_ALL=C.UTF-8", "TZ=UTC", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+       "TMPDIR=" + (privateRoot / "tmp").string(), "QT_QPA_PLATFORM=offscreen",
+       // English, so the pass headers group their sizes as people read them.
+       "LANG=en_US.UTF-8", "LC_ALL=en_US.UTF-8", "TZ=UTC", "DBUS_SESSION_BUS_ADDRESS=disabled:",
        "QUORVALE_TEST_DEFAULTS=" + (work / "defaults.json").string(), "QUORVALE_SMOKE_SKIP_M2B=1",
        "QUORVALE_SMOKE_SKIP_M3=1", "QUORVALE_PERF_IMAGES=" + photos.string(),
        "QUORVALE_BENCH_IMAGES=", "QUORVALE_PERF_PROFILE="},
@@ -209,7 +213,6 @@ PhaseRun measure() {
   std::ifstream output(log);
   for (std::string line; std::getline(output, line);) lines.push_back(line);
   bool summaryPassed = false;
-  int passes = 0;
   for (const std::string& line : lines) {
     if (line.starts_with("\u2713 ")) ++run.passed;
     if (line.starts_with("\u2717 ")) {
@@ -217,11 +220,8 @@ PhaseRun measure() {
       std::fprintf(stderr, "%s\n", line.c_str());
     }
     if (line.starts_with("PASS: ")) summaryPassed = true;
-    if (line == "  \u00b7 \u2014 1,000 clips \u2014" ||
-        line == "  \u00b7 \u2014 2,000 clips \u2014")
-      ++passes;
   }
-  readTimings(lines, run);
+  const int passes = readTimings(lines, run);
   if (!run.process.succeeded || !summaryPassed) {
     run.failure = fmt::format("the self-check did not pass ({} checks failed)", run.failed);
   } else if (passes != 2) {

@@ -69,7 +69,7 @@ void profilingStretch(Pass& pass) {
   workspace.clearSelection();
   const auto count = static_cast<std::int64_t>(pass.clipIDs.size());
   for (std::int64_t k = 0; k < 300; ++k) {
-    workspace.selectClips({pass.clipIDs[static_cast<std::size_t>((37 * k) % count)]});
+    workspace.selectClips({pass.clipIDs.at(static_cast<std::size_t>((37 * k) % count))});
     updateWindow(pass.view());
   }
   pass.checks.bare("PROFILE: end");

@@ -179,6 +179,22 @@ TEST_F(PerformancePhaseTest, UnreadablePhotosMakeAnEmptyProjectWhoseChecksFail) 
   EXPECT_TRUE(window.workspace->project().clips.empty());
 }
 
+TEST_F(PerformancePhaseTest, APassLeftShorterByUnreadablePhotosTrimsTheMiddleOfWhatIsThere) {
+  writePhotos(2);
+  for (int i = 1; i <= 4; ++i) std::ofstream(photos / fmt::format("Fake {}.jpg", i)) << "text";
+  ASSERT_TRUE(runPhase(quick({6})));
+  EXPECT_EQ(window.workspace->project().clips.size(), 2u);
+  const std::vector<std::string> checks = recorded.checkLines();
+  ASSERT_EQ(checks.size(), 6u) << joined(recorded.lines());
+  // The clicks and the trim ran on the two clips there are.
+  EXPECT_TRUE(checks[0].starts_with(
+      "✓ 6 clips: a click and a trim step update the window in well under 100 ms (median)"))
+      << checks[0];
+  EXPECT_EQ(checks[4], "✗ 6 clips: undoing the edits leaves the 6-clip project");
+  EXPECT_EQ(checks[5], "✗ 6 clips export completely");
+  for (const Clip& clip : window.workspace->project().clips) EXPECT_EQ(clip.durationFrames, 1);
+}
+
 // An exporter whose GIF export only ends when it is stopped.
 std::shared_ptr<const VideoExporter> endlessExporter() {
   VideoExporter::Setup setup;

@@ -102,7 +102,7 @@ void timeClicksAndTrims(Pass& pass) {
   Durations clicks;
   for (std::int64_t k = 0; k < 15; ++k) {
     const double start = now();
-    workspace.selectClips({pass.clipIDs[static_cast<std::size_t>((37 * k) % count)]});
+    workspace.selectClips({pass.clipIDs.at(static_cast<std::size_t>((37 * k) % count))});
     updateWindow(pass.view());
     clicks.push_back(now() - start);
   }
@@ -120,7 +120,7 @@ void timeClicksAndTrims(Pass& pass) {
   // The clip in the middle of the pass's project, or of the project there is when the import
   // left it shorter.
   const std::int64_t middle = pass.size / 2 < count ? pass.size / 2 : count / 2;
-  const Uuid trimmed = pass.clipIDs[static_cast<std::size_t>(middle)];
+  const Uuid trimmed = pass.clipIDs.at(static_cast<std::size_t>(middle));
   Durations trims;
   workspace.beginTrim();
   for (std::int64_t j = 0; j < 15; ++j) {
