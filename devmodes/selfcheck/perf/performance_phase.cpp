@@ -108,22 +108,26 @@ Task<StepResult> runPass(Pass& pass, const std::vector<fs::path>& photos) {
   pass.checks.info(fmt::format("— {} clips —", groupedCount(pass.size)));
   {
     auto building = importAndBuild(pass, photos);
-    if (auto built = co_await std::move(building); !built) co_return built;
+    if (auto built = co_await std::move(building); !built) co_return std::unexpected(built.error());
   }
   timeTimelineDrawing(pass);
   timeClicksAndTrims(pass);
   {
     auto scrolling = timeBinScrolling(pass);
-    if (auto scrolled = co_await std::move(scrolling); !scrolled) co_return scrolled;
+    if (auto scrolled = co_await std::move(scrolling); !scrolled)
+      co_return std::unexpected(scrolled.error());
   }
   timeInspectorEdit(pass);
   profilingStretch(pass);
   {
     auto playing = measurePlayback(pass);
-    if (auto played = co_await std::move(playing); !played) co_return played;
+    if (auto played = co_await std::move(playing); !played)
+      co_return std::unexpected(played.error());
   }
   auto exporting = timeExport(pass);
-  co_return co_await std::move(exporting);
+  if (auto exported = co_await std::move(exporting); !exported)
+    co_return std::unexpected(exported.error());
+  co_return StepResult{};
 }
 
 }  // namespace
@@ -150,14 +154,15 @@ Task<std::expected<void, RunError>> measurePerformance(selfcheck::SmokeChecks& c
   }
   {
     auto warming = perf::warmUp(waits, checks, photos.front());
-    if (auto warmed = co_await std::move(warming); !warmed) co_return warmed;
+    if (auto warmed = co_await std::move(warming); !warmed)
+      co_return std::unexpected(warmed.error());
   }
   for (const std::int64_t size : options.passSizes) {
     if (size > static_cast<std::int64_t>(photos.size())) continue;
     perf::Pass pass{checks, waits, workspace, window, content, options, runFolder, size, {}};
     if (auto gone = pass.lost()) co_return std::unexpected(*gone);
     auto running = perf::runPass(pass, photos);
-    if (auto ran = co_await std::move(running); !ran) co_return ran;
+    if (auto ran = co_await std::move(running); !ran) co_return std::unexpected(ran.error());
   }
   co_return std::expected<void, RunError>{};
 }

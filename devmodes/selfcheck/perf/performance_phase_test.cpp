@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QUndoStack>
 #include <fstream>
 #include <regex>
@@ -240,6 +241,28 @@ TEST_F(PerformancePhaseTest, AnExportThatNeverEndsIsCancelledAfterItsLimit) {
   EXPECT_EQ(recorded.lines(),
             (std::vector<std::string>{"✗ 3 clips export — still exporting after 0.3 s"}));
   EXPECT_TRUE(std::holds_alternative<app::ExportSession::Idle>(session.phase()));
+}
+
+TEST_F(PerformancePhaseTest, AWindowThatGoesAwayMidPhaseEndsItWithAnError) {
+  writePhotos(3);
+  // As in a run, the last window going away ends nothing but the window.
+  const bool quits = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+  // The window goes as the playback begins, while the phase waits for the engine.
+  window.workspace->preferences().setMonitorQuality(app::MonitorQuality::quarter);
+  QPointer<app::MainWindow> doomed = window.window;
+  QObject::connect(&window.workspace->preferences(), &app::Preferences::monitorQualityChanged,
+                   doomed, [doomed] {
+                     doomed->undoStack().setClean();
+                     doomed->deleteLater();
+                   });
+  const Result result = runPhase(quick({3}));
+  QApplication::setQuitOnLastWindowClosed(quits);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, selfcheck::RunError::Kind::gone);
+  EXPECT_TRUE(window.window.isNull());
+  EXPECT_TRUE(recorded.lines().back().starts_with("✓ 3 clips: undoing the edits"))
+      << recorded.lines().back();
 }
 
 TEST_F(PerformancePhaseTest, AWindowGoneBeforeThePhaseEndsItAfterItsHeader) {

@@ -46,6 +46,8 @@ Task<StepResult> waitForIdleEngine(Pass& pass) {
   auto start = [engine](selfcheck::Completion<bool> done) {
     app::PlaybackEngine* live = engine.data();
     if (live == nullptr) return done(true);
+    // An engine that goes away with its window never reports; the wait ends with it.
+    QObject::connect(live, &QObject::destroyed, [done] { done(true); });
     live->waitUntilIdle(std::chrono::duration_cast<std::chrono::milliseconds>(idleLimit),
                         [done] { done(true); });
   };
@@ -71,7 +73,7 @@ Task<StepResult> measurePlayback(Pass& pass) {
   engine.seek(0);
   {
     auto waiting = waitForIdleEngine(pass);
-    if (auto idle = co_await std::move(waiting); !idle) co_return idle;
+    if (auto idle = co_await std::move(waiting); !idle) co_return std::unexpected(idle.error());
   }
   pass.space().togglePlay();
   co_await selfcheck::sleep(pass.waits, pass.options.playTime);
@@ -154,7 +156,7 @@ Task<StepResult> timeExport(Pass& pass) {
   };
   auto watching = watchExport(pass, pass.space().exportSession(), std::move(start), movie);
   auto watched = co_await std::move(watching);
-  if (!watched) co_return watched;
+  if (!watched) co_return std::unexpected(watched.error());
   if (auto gone = pass.lost()) co_return std::unexpected(*gone);
   co_return StepResult{};
 }
