@@ -83,7 +83,10 @@ class DocumentWindow {
  public:
   explicit DocumentWindow(std::filesystem::path preferencesFile, bool onboardingDone = true) {
     selfcheck::testing::application();
-    auto preferences = std::make_unique<app::Preferences>(std::move(preferencesFile));
+    // A short write delay: a stage that reads the file after its settles finds the write there
+    // even on a loaded machine.
+    auto preferences = std::make_unique<app::Preferences>(std::move(preferencesFile),
+                                                          std::chrono::milliseconds{10});
     if (onboardingDone) {
       preferences->setHasCompletedOnboarding(true);
       preferences->setHasSeenTour(true);
