@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QUndoStack>
 
-#include "devmodes/selfcheck/harness/view_finders.hpp"
 #include "devmodes/selfcheck/perf/bin_scroll_view.hpp"
 #include "devmodes/selfcheck/perf/perf_tools.hpp"
 #include "devmodes/selfcheck/perf/performance_pass.hpp"
