@@ -12,6 +12,7 @@
 
 #include "app/workspace/export_session.hpp"
 #include "core/sample/sample_media_generator.hpp"
+#include "devmodes/selfcheck/perf/perf_tools.hpp"
 #include "devmodes/selfcheck/perf/performance_pass.hpp"
 #include "devmodes/selfcheck/perf/window_fixture.hpp"
 
@@ -151,13 +152,19 @@ TEST_F(PerformancePhaseTest, TwoPassesRunInOrderAndLeaveTheLastProjectAsTheyFoun
 TEST_F(PerformancePhaseTest, TooFewPhotosOnlySaySoAndAMissingFolderFindsNone) {
   writePhotos(2);
   ASSERT_TRUE(runPhase(quick({3, 6})));
+  // One short of the first pass, in names the scan never reads.
+  for (int i = 3; i <= 999; ++i) std::ofstream(photos / fmt::format("Fake {}.jpg", i));
+  ASSERT_TRUE(runPhase(quick({1000, 2000})));
   fs::remove_all(photos);
   ASSERT_TRUE(runPhase(quick({1000, 2000})));
-  EXPECT_EQ(
-      recorded.lines(),
-      (std::vector<std::string>{
-          "", "== Performance", "  · need at least 3 JPEGs in " + photos.string() + "; found 2", "",
-          "== Performance", "  · need at least 1,000 JPEGs in " + photos.string() + "; found 0"}));
+  const std::string in = " JPEGs in " + photos.string();
+  // Grouped as the locale groups: "1,000" in English.
+  const std::string thousand = perf::groupedCount(1000);
+  EXPECT_EQ(recorded.lines(),
+            (std::vector<std::string>{
+                "", "== Performance", "  · need at least 3" + in + "; found 2", "",
+                "== Performance", "  · need at least " + thousand + in + "; found 999", "",
+                "== Performance", "  · need at least " + thousand + in + "; found 0"}));
   EXPECT_EQ(recorded.checks().passed() + recorded.checks().failed(), 0);
 }
 
