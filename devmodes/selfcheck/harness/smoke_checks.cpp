@@ -40,6 +40,10 @@ void SmokeChecks::info(std::string_view text) {
   writeLine(fmt::format("  \u00b7 {}", text));
 }
 
+void SmokeChecks::bare(std::string_view text) {
+  writeLine(std::string(text));
+}
+
 int SmokeChecks::summary() {
   writeLine({});
   writeLine(fmt::format("{}: {} checks passed, {} failed", failed_ == 0 ? "PASS" : "FAIL", passed_,

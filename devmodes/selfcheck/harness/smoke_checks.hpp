@@ -42,6 +42,8 @@ class SmokeChecks {
   void phase(std::string_view name);
   // "  · text": a measurement or an action; changes no count.
   void info(std::string_view text);
+  // The text alone, outside the line grammar (a marker for an outside tool); changes no count.
+  void bare(std::string_view text);
   // An empty line, then "PASS: n checks passed, m failed" (FAIL when any failed); returns the
   // exit status that goes with it.
   int summary();

@@ -11,6 +11,7 @@
 #include "devmodes/selfcheck/harness/failure_details.hpp"
 #include "devmodes/selfcheck/run/phase_support.hpp"
 #include "devmodes/selfcheck/run/phase_table.hpp"
+#include "devmodes/selfcheck/textsize/text_size_stages.hpp"
 
 namespace quorvale::devmodes {
 
@@ -64,6 +65,7 @@ Task<Step> launchPhase(RunState& run) {
                [viewport] { return details::labelled("viewport ", viewport); });
 
   if (RunEnvironment::current().relaunch) {
+    checkTextSizeKept(checks, current);
     // The second launch's own checks belong to the onboarding stages, which are not part of
     // this build; the relaunch still verifies the launch itself and ends.
     if (auto closed = closeAllDocuments(run.controller); !closed)
@@ -75,6 +77,11 @@ Task<Step> launchPhase(RunState& run) {
   // closes the welcome sheet as a user who picks nothing does, so that the phases after it
   // work in a window without a sheet.
   if (current.editor().isWelcomePresented()) {
+    {
+      auto textSize = checkTextSizeInWelcomeFlow(checks, run.waits, run.workspace, run.window);
+      co_await std::move(textSize);
+      if (auto gone = lost(run)) co_return std::unexpected(*gone);
+    }
     app::WelcomeFlow::of(current).finishWelcome(std::nullopt);
     co_await settle(run.waits);
     if (auto gone = lost(run)) co_return std::unexpected(*gone);

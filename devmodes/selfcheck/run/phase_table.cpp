@@ -22,8 +22,8 @@ bool perfImages(const RunEnvironment& environment) {
   return environment.perfImages.has_value();
 }
 
-// The onboarding stages, the playback benchmark and the performance phase are built
-// elsewhere; their slots wait for them.
+// The onboarding stages are built elsewhere; their slot waits for them. The View menu's
+// text-size stage, one of the onboarding stages, runs in their place until their driver does.
 constexpr std::array steps{
     PhaseStep{"Import", always, importPhase},
     PhaseStep{"Sample project", always, samplePhase},
@@ -40,9 +40,10 @@ constexpr std::array steps{
     PhaseStep{"Keyboard", always, keyboardPhase},
     PhaseStep{"", editingStages, editingPhase},
     PhaseStep{"", onboardingStages, nullptr},
+    PhaseStep{"", onboardingStages, textSizeMenuStage},
     PhaseStep{"Save and reopen", always, saveReopenPhase},
-    PhaseStep{"", benchImages, nullptr},
-    PhaseStep{"", perfImages, nullptr},
+    PhaseStep{"", benchImages, playbackBenchmarkPhase},
+    PhaseStep{"", perfImages, performancePhase},
 };
 
 }  // namespace

@@ -40,5 +40,9 @@ selfcheck::Task<Step> soundtrackPhase(RunState& run);
 selfcheck::Task<Step> keyboardPhase(RunState& run);
 selfcheck::Task<Step> editingPhase(RunState& run);
 selfcheck::Task<Step> saveReopenPhase(RunState& run);
+selfcheck::Task<Step> playbackBenchmarkPhase(RunState& run);
+selfcheck::Task<Step> performancePhase(RunState& run);
+// The onboarding stages' View menu text-size stage.
+selfcheck::Task<Step> textSizeMenuStage(RunState& run);
 
 }  // namespace quorvale::devmodes

@@ -15,6 +15,7 @@
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/harness/value_forms.hpp"
 #include "devmodes/selfcheck/run/phase_table.hpp"
+#include "devmodes/selfcheck/textsize/text_size_stages.hpp"
 
 namespace quorvale::devmodes {
 
@@ -56,12 +57,7 @@ void recordThrown(selfcheck::SmokeChecks& checks, std::string_view description) 
 }
 
 Task<Step> closingSteps(RunState& run) {
-  if (app::Workspace* live = run.workspace.data()) {
-    app::Workspace& workspace = *live;
-    if (workspace.preferences().textSize() != app::TextSize::large)
-      workspace.preferences().setTextSize(app::TextSize::large);
-    run.checks.info("left Text Size at Large for the second launch");
-  }
+  if (app::Workspace* live = run.workspace.data()) leaveTextSizeLarge(run.checks, *live);
   if (app::MainWindow* first = run.firstDocument.data()) {
     first->undoStack().setClean();
     first->close();
