@@ -47,10 +47,15 @@ class PerformancePhaseTest : public ::testing::Test {
   }
   Result runPhase(PerformanceOptions options) {
     auto outcome =
-        window.run(measurePerformance(recorded.checks(), window.waits, photos, window.workspace,
+        window.run(measurePerformance(recorded.checks(), window.waits, photos, workspace(),
                                       window.window.data(), runFolder, std::move(options)));
     EXPECT_EQ(outcome.index(), 0u) << "the phase threw";
     return outcome.index() == 0 ? std::get<0>(outcome) : Result{};
+  }
+
+  // The fixture's workspace pointer dangles once its window is gone.
+  QPointer<app::Workspace> workspace() const {
+    return window.window ? QPointer<app::Workspace>(window.workspace) : nullptr;
   }
 
   fs::path folder;
