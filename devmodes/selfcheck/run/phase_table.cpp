@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "devmodes/selfcheck/onboarding/onboarding_stages.hpp"
+
 namespace quorvale::devmodes {
 
 namespace {
@@ -12,7 +14,7 @@ bool always(const RunEnvironment&) {
 bool editingStages(const RunEnvironment& environment) {
   return !environment.skipEditingStages;
 }
-bool onboardingStages(const RunEnvironment& environment) {
+bool onboardingStagesRun(const RunEnvironment& environment) {
   return !environment.skipOnboardingStages;
 }
 bool benchImages(const RunEnvironment& environment) {
@@ -22,8 +24,8 @@ bool perfImages(const RunEnvironment& environment) {
   return environment.perfImages.has_value();
 }
 
-// The editing, inspector, export and menu stages, the onboarding stages, the playback
-// benchmark and the performance phase are built elsewhere; their slots wait for them.
+// The editing, inspector, export and menu stages, the playback benchmark and the performance
+// phase are built elsewhere; their slots wait for them.
 constexpr std::array steps{
     PhaseStep{"Import", always, importPhase},
     PhaseStep{"Sample project", always, samplePhase},
@@ -39,7 +41,7 @@ constexpr std::array steps{
     PhaseStep{"Soundtrack", always, soundtrackPhase},
     PhaseStep{"Keyboard", always, keyboardPhase},
     PhaseStep{"", editingStages, nullptr},
-    PhaseStep{"", onboardingStages, nullptr},
+    PhaseStep{"", onboardingStagesRun, onboardingStages},
     PhaseStep{"Save and reopen", always, saveReopenPhase},
     PhaseStep{"", benchImages, nullptr},
     PhaseStep{"", perfImages, nullptr},
