@@ -11,7 +11,7 @@ using namespace selfcheck;
 namespace {
 
 // Exports the window's project to `file`, the notifier answering `active` meanwhile.
-StageTask exportWith(RunState& run, const std::filesystem::path& file, std::string what) {
+StageTask exportWith(RunState& run, std::filesystem::path file, std::string what) {
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
   ExportSettings settings = quorvale::settings(ExportPreset::matchSequence);
   settings.scale = 0.25;
