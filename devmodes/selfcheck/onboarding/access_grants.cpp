@@ -48,11 +48,11 @@ StageTask checkAccessGrants(RunState& run) {
   auto writingFolder = writePictures(run.waits, granted, 5, {160, 90}, 0.5, shortWorkLimit);
   if (auto written = co_await std::move(writingFolder); !written)
     co_return std::unexpected(
-        timedOutWaitingFor("the pictures of Granted Folder", written.error()));
+        timedOutWaitingFor(run, "the pictures of Granted Folder", written.error()));
   auto writingLoose = writePictures(run.waits, loose, 2, {160, 90}, 0.5, shortWorkLimit);
   auto looseFiles = co_await std::move(writingLoose);
   if (!looseFiles)
-    co_return std::unexpected(timedOutWaitingFor("the pictures of Loose", looseFiles.error()));
+    co_return std::unexpected(timedOutWaitingFor(run, "the pictures of Loose", looseFiles.error()));
 
   std::unique_ptr<WindowlessWorkspace> own = makeWindowlessWorkspace(Project{});
   QPointer<app::Workspace> workspace = &own->workspace();
@@ -65,7 +65,8 @@ StageTask checkAccessGrants(RunState& run) {
   first.insert(first.end(), looseFiles->begin(), looseFiles->end());
   auto importing = importFiles(run.waits, workspace, first, std::nullopt, workLimit);
   auto summary = co_await std::move(importing);
-  if (!summary) co_return closeAndFail(timedOutWaitingFor("the first import", summary.error()));
+  if (!summary)
+    co_return closeAndFail(timedOutWaitingFor(run, "the first import", summary.error()));
   const std::vector<AccessGrant> grants = own->workspace().project().grants.toVector();
   checks.check(
       "importing a folder and two loose files records one folder grant and two file grants",
@@ -92,7 +93,7 @@ StageTask checkAccessGrants(RunState& run) {
   const auto assetsBefore = own->workspace().project().assets.toVector();
   auto again = importFiles(run.waits, workspace, {granted}, std::nullopt, workLimit);
   if (auto imported = co_await std::move(again); !imported)
-    co_return closeAndFail(timedOutWaitingFor("the second import", imported.error()));
+    co_return closeAndFail(timedOutWaitingFor(run, "the second import", imported.error()));
   checks.check("importing the same folder again leaves the project as it was",
                own->workspace().project().assets.toVector() == assetsBefore &&
                    own->workspace().project().grants.size() == 3);

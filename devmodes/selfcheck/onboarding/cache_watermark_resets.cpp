@@ -40,12 +40,12 @@ StageTask checkPreviewCache(RunState& run) {
   const std::filesystem::path elsewhere = run.runFolder / "Cached elsewhere";
   auto writing = writePictures(run.waits, cached, 3, {640, 360}, 0.7, shortWorkLimit);
   if (auto written = co_await std::move(writing); !written)
-    co_return std::unexpected(timedOutWaitingFor("the pictures of Cached", written.error()));
+    co_return std::unexpected(timedOutWaitingFor(run, "the pictures of Cached", written.error()));
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
   workspaceOf(run).replaceProject(Project{}, QStringLiteral("Empty for Cache"));
   auto importing = importFiles(run.waits, run.workspace, {cached}, std::nullopt, workLimit);
   if (auto imported = co_await std::move(importing); !imported)
-    co_return std::unexpected(timedOutWaitingFor("the import of Cached", imported.error()));
+    co_return std::unexpected(timedOutWaitingFor(run, "the import of Cached", imported.error()));
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
 
   // Without a second clip there is no frame to compare; the row says so.
@@ -118,7 +118,7 @@ Task<std::expected<bool, RunError>> relinkWatermark(RunState& run, std::filesyst
   auto relinking = callback<bool>(run.waits, workLimit, std::move(start));
   auto relinked = co_await std::move(relinking);
   if (!relinked)
-    co_return std::unexpected(timedOutWaitingFor("the watermark relink", relinked.error()));
+    co_return std::unexpected(timedOutWaitingFor(run, "the watermark relink", relinked.error()));
   co_return *relinked;
 }
 
@@ -135,7 +135,8 @@ Task<std::expected<RelinkReport, RunError>> searchFolder(RunState& run,
   };
   auto searching = callback<RelinkReport>(run.waits, workLimit, std::move(start));
   auto found = co_await std::move(searching);
-  if (!found) co_return std::unexpected(timedOutWaitingFor("the folder search", found.error()));
+  if (!found)
+    co_return std::unexpected(timedOutWaitingFor(run, "the folder search", found.error()));
   co_return std::move(*found);
 }
 

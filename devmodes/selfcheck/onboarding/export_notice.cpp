@@ -16,7 +16,7 @@ StageTask exportWith(RunState& run, std::filesystem::path file, std::string what
   ExportSettings settings = quorvale::settings(ExportPreset::matchSequence);
   settings.scale = 0.25;
   workspaceOf(run).exportMovie(settings, file);
-  auto exporting = waitForExport(run.waits, run.workspace, std::move(what), exportLimit);
+  auto exporting = waitForExport(run, std::move(what), exportLimit);
   if (auto exported = co_await std::move(exporting); !exported)
     co_return std::unexpected(exported.error());
   co_return StageResult{};

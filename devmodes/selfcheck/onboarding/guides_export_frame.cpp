@@ -37,7 +37,7 @@ StageTask exportFrame(RunState& run, std::filesystem::path file, StillExporter::
   auto exported = co_await std::move(exporting);
   if (!exported)
     co_return std::unexpected(
-        timedOutWaitingFor("Export Frame of " + file.filename().string(), exported.error()));
+        timedOutWaitingFor(run, "Export Frame of " + file.filename().string(), exported.error()));
   if (!exported->empty()) co_return std::unexpected(RunError::failed(*exported));
   co_return StageResult{};
 }
@@ -57,7 +57,7 @@ Task<std::expected<QImage, RunError>> plainRender(RunState& run, Project project
   auto rendering = onWorker(run.waits, shortWorkLimit, std::move(render));
   auto rendered = co_await std::move(rendering);
   if (!rendered)
-    co_return std::unexpected(timedOutWaitingFor("the plain render", rendered.error()));
+    co_return std::unexpected(timedOutWaitingFor(run, "the plain render", rendered.error()));
   co_return std::move(*rendered);
 }
 

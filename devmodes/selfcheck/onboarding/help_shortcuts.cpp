@@ -306,7 +306,7 @@ StageTask checkHelpAndShortcuts(RunState& run) {
                [&unlistedKeys] { return listText(unlistedKeys); });
 
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
-  app::EditorState& editor = run.workspace->editor();
+  app::EditorState& editor = workspaceOf(run).editor();
   QPointer<QWidget> window = run.window;
   editor.setShortcutsPresented(true);
   auto opening = watchFor(
@@ -314,7 +314,7 @@ StageTask checkHelpAndShortcuts(RunState& run) {
   const auto opened = co_await std::move(opening);
   if (!opened) co_return std::unexpected(opened.error());
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
-  run.workspace->editor().setShortcutsPresented(false);
+  workspaceOf(run).editor().setShortcutsPresented(false);
   auto closing = watchFor(
       run.waits, [window] { return attachedSheet(window) == nullptr; }, Milliseconds{3000});
   const auto closed = co_await std::move(closing);

@@ -41,7 +41,8 @@ Task<std::expected<bool, RunError>> openSample(RunState& run) {
   };
   auto opening = callback<bool>(run.waits, workLimit, std::move(start));
   auto opened = co_await std::move(opening);
-  if (!opened) co_return std::unexpected(timedOutWaitingFor("the sample project", opened.error()));
+  if (!opened)
+    co_return std::unexpected(timedOutWaitingFor(run, "the sample project", opened.error()));
   co_return true;
 }
 
@@ -110,7 +111,7 @@ StageTask checkSampleProject(RunState& run) {
   settings.scale = 0.5;
   const std::filesystem::path movie = run.runFolder / "Sample.mp4";
   workspaceOf(run).exportMovie(settings, movie);
-  auto exporting = waitForExport(run.waits, run.workspace, "the export of Sample.mp4", exportLimit);
+  auto exporting = waitForExport(run, "the export of Sample.mp4", exportLimit);
   if (auto exported = co_await std::move(exporting); !exported)
     co_return std::unexpected(exported.error());
   auto reading = probe(run.waits, movie, shortWorkLimit);
@@ -153,7 +154,8 @@ StageTask checkSampleProject(RunState& run) {
     workspaceOf(run).exportSession().reset();
     co_return StageResult{};
   }
-  checks.check(newWindow, second->timeline().count == 48 &&
+  const app::Workspace* opened = second.data();
+  checks.check(newWindow, opened->timeline().count == 48 &&
                               run.controller.windows().size() == documents + 1 &&
                               workspaceOf(run).timeline().count == 48);
   closeWindowOf(run, second.data());

@@ -2,6 +2,7 @@
 
 #include "app/shell/sheet_host.hpp"
 #include "app/workspace/key_router.hpp"
+#include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/harness/value_forms.hpp"
 
 namespace quorvale::devmodes {
@@ -21,9 +22,13 @@ bool routeKeyPress(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers
   return router->route(receiver, event);
 }
 
-selfcheck::RunError timedOutWaitingFor(std::string_view what, const selfcheck::RunError& error) {
+selfcheck::RunError timedOutWaitingFor(const RunState& run, std::string_view what,
+                                       const selfcheck::RunError& error) {
   if (error.kind != selfcheck::RunError::Kind::timedOut) return error;
-  return {error.kind, "timed out waiting for " + std::string(what)};
+  app::Workspace* workspace = run.workspace.data();
+  const std::string report = selfcheck::saveTimeoutReport(
+      workspace != nullptr ? &workspace->document() : nullptr, workspace);
+  return {error.kind, "timed out waiting for " + std::string(what) + "; " + report};
 }
 
 }  // namespace quorvale::devmodes
@@ -31,18 +36,19 @@ selfcheck::RunError timedOutWaitingFor(std::string_view what, const selfcheck::R
 namespace quorvale::devmodes {
 
 selfcheck::Task<std::expected<void, selfcheck::RunError>> waitForExport(
-    const selfcheck::Waits& waits, QPointer<app::Workspace> workspace, std::string what,
-    selfcheck::Milliseconds limit) {
+    RunState& run, std::string what, selfcheck::Milliseconds limit) {
+  QPointer<app::Workspace> workspace = run.workspace;
   auto start = [workspace](selfcheck::Completion<bool> done) {
-    if (workspace.isNull()) {
+    app::Workspace* live = workspace.data();
+    if (live == nullptr) {
       done(std::unexpected(selfcheck::RunError::gone("the workspace")));
       return;
     }
-    workspace->exportSession().waitForCompletion([done] { done(true); });
+    live->exportSession().waitForCompletion([done] { done(true); });
   };
-  auto waiting = selfcheck::callback<bool>(waits, limit, std::move(start));
+  auto waiting = selfcheck::callback<bool>(run.waits, limit, std::move(start));
   auto ended = co_await std::move(waiting);
-  if (!ended) co_return std::unexpected(timedOutWaitingFor(what, ended.error()));
+  if (!ended) co_return std::unexpected(timedOutWaitingFor(run, what, ended.error()));
   co_return std::expected<void, selfcheck::RunError>{};
 }
 
@@ -68,11 +74,12 @@ namespace quorvale::devmodes {
 selfcheck::Task<std::expected<void, selfcheck::RunError>> waitForIdleMonitor(RunState& run) {
   QPointer<app::Workspace> workspace = run.workspace;
   auto start = [workspace](selfcheck::Completion<bool> done) {
-    if (workspace.isNull()) {
+    app::Workspace* live = workspace.data();
+    if (live == nullptr) {
       done(std::unexpected(selfcheck::RunError::gone("the workspace")));
       return;
     }
-    workspace->playback().waitUntilIdle(selfcheck::Milliseconds{10'000}, [done] { done(true); });
+    live->playback().waitUntilIdle(selfcheck::Milliseconds{10'000}, [done] { done(true); });
   };
   auto waiting =
       selfcheck::callback<bool>(run.waits, selfcheck::Milliseconds{11'000}, std::move(start));
@@ -111,7 +118,8 @@ selfcheck::Task<std::expected<void, selfcheck::RunError>> refreshOffline(RunStat
   auto purging =
       selfcheck::nextSignal(run.waits, &workspace, &app::Workspace::cachePurged, shortWorkLimit);
   if (auto purged = co_await std::move(purging); !purged)
-    co_return std::unexpected(timedOutWaitingFor("the purge of cached pictures", purged.error()));
+    co_return std::unexpected(
+        timedOutWaitingFor(run, "the purge of cached pictures", purged.error()));
   co_return std::expected<void, selfcheck::RunError>{};
 }
 

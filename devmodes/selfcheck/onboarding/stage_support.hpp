@@ -45,8 +45,10 @@ selfcheck::Task<std::expected<bool, selfcheck::RunError>> watchFor(const selfche
 bool routeKeyPress(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    const QString& text = {});
 
-// A time-out that names what was awaited.
-selfcheck::RunError timedOutWaitingFor(std::string_view what, const selfcheck::RunError& error);
+// A time-out that names what was awaited, followed by what the windows and the run's document
+// were doing; any other error as it is.
+selfcheck::RunError timedOutWaitingFor(const RunState& run, std::string_view what,
+                                       const selfcheck::RunError& error);
 
 }  // namespace quorvale::devmodes
 
@@ -54,8 +56,7 @@ namespace quorvale::devmodes {
 
 // The window's export run to its end, awaited up to `limit`; a time-out names `what`.
 selfcheck::Task<std::expected<void, selfcheck::RunError>> waitForExport(
-    const selfcheck::Waits& waits, QPointer<app::Workspace> workspace, std::string what,
-    selfcheck::Milliseconds limit);
+    RunState& run, std::string what, selfcheck::Milliseconds limit);
 
 // The export session's phase by its case name, with a failure's message and suggestion.
 std::string exportPhaseText(const app::ExportSession::Phase& phase);

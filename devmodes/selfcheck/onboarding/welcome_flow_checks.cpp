@@ -79,7 +79,8 @@ StageTask walkCase(RunState& run, const WelcomeCase& walked, const Paths& fixtur
   auto importing = importFiles(run.waits, run.workspace, fixture, std::nullopt, workLimit);
   auto imported = co_await std::move(importing);
   if (!imported)
-    co_return std::unexpected(timedOutWaitingFor("the import of Welcome 4x3", imported.error()));
+    co_return std::unexpected(
+        timedOutWaitingFor(run, "the import of Welcome 4x3", imported.error()));
   co_await settle(run.waits);
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
   checks.check(label + ": new clips get the promised duration, framing, transition and motion",
@@ -130,15 +131,16 @@ StageTask checkSecondWindow(RunState& run, const std::optional<ProjectSetup>& la
     checks.check("File \u25b8 New opens a second document window", false);
     co_return StageResult{};
   }
-  const SequenceSettings sequence = second->sequence();
+  app::Workspace* opened = second.data();
+  const SequenceSettings sequence = opened->sequence();
   checks.check("the preference carries to the next new document",
-               sequence == lastSetup->sequenceSettings() && second->project().clips.empty(),
+               sequence == lastSetup->sequenceSettings() && opened->project().clips.empty(),
                [&sequence] {
                  return sequence.size().description() + " " + sequence.frameRate.description();
                });
-  QWidget* secondWindow = registry.window(second.data());
+  QWidget* secondWindow = registry.window(opened);
   checks.check("the second window doesn't show the welcome flow",
-               !second->editor().isWelcomePresented() && attachedSheet(secondWindow) == nullptr);
+               !opened->editor().isWelcomePresented() && attachedSheet(secondWindow) == nullptr);
 
   for (app::MainWindow* window : run.controller.windows()) {
     if (window != secondWindow) continue;
@@ -173,7 +175,8 @@ StageTask checkWelcomeFlow(RunState& run) {
   auto showing = watchFor(
       run.waits,
       [watched, window] {
-        return !watched.isNull() && watched->editor().isWelcomePresented() &&
+        const app::Workspace* live = watched.data();
+        return live != nullptr && live->editor().isWelcomePresented() &&
                attachedSheet(window) != nullptr;
       },
       Milliseconds{5000});
@@ -213,7 +216,8 @@ StageTask checkWelcomeFlow(RunState& run) {
       writePictures(run.waits, run.runFolder / "Welcome 4x3", 4, {1600, 1200}, 0.6, shortWorkLimit);
   auto written = co_await std::move(writing);
   if (!written)
-    co_return std::unexpected(timedOutWaitingFor("the pictures of Welcome 4x3", written.error()));
+    co_return std::unexpected(
+        timedOutWaitingFor(run, "the pictures of Welcome 4x3", written.error()));
   const Paths fixture{run.runFolder / "Welcome 4x3"};
 
   std::optional<ProjectSetup> lastSetup;
@@ -281,7 +285,8 @@ StageTask checkSecondLaunch(RunState& run) {
   auto watching = watchFor(
       run.waits,
       [watched, window] {
-        return (!watched.isNull() && watched->editor().isWelcomePresented()) ||
+        const app::Workspace* live = watched.data();
+        return (live != nullptr && live->editor().isWelcomePresented()) ||
                attachedSheet(window) != nullptr;
       },
       Milliseconds{3000});

@@ -64,8 +64,8 @@ Task<Step> launchPhase(RunState& run) {
                [viewport] { return details::labelled("viewport ", viewport); });
 
   if (RunEnvironment::current().relaunch) {
-    auto second = checkSecondLaunch(run);
-    if (auto checked = co_await std::move(second); !checked)
+    auto secondLaunch = checkSecondLaunch(run);
+    if (auto checked = co_await std::move(secondLaunch); !checked)
       co_return std::unexpected(checked.error());
     if (auto closed = closeAllDocuments(run.controller); !closed)
       co_return std::unexpected(closed.error());
