@@ -78,7 +78,7 @@ StageTask checkPreviewCache(RunState& run) {
       meanDifference(cachedSample.bytes, offlineSample.bytes);
   const std::size_t missing = workspaceOf(run).missingAssetIDs().size();
   checks.check("a file that goes missing while cached shows as offline in the monitor",
-               secondStart && missing == 3 && differs(offlineDifference, 0.05), [&] {
+               secondStart && showsOffline(missing, cachedSample, offlineSample), [&] {
                  if (!secondStart)
                    return formatted("{} clips: no second clip to look at", index.clipCount());
                  return details::difference("difference from the cached picture {:.3f}",
@@ -90,7 +90,7 @@ StageTask checkPreviewCache(RunState& run) {
   const std::optional<double> placeholderDifference =
       meanDifference(fresh.bytes, placeholder->bytes);
   checks.check("\u2026the same placeholder a fresh render draws",
-               placeholderDifference && *placeholderDifference < 0.02,
+               samePlaceholder(fresh, *placeholder),
                [&] { return details::difference("difference {:.3f}", placeholderDifference); });
 
   if (auto moved = moveFolder(elsewhere, cached); !moved) co_return moved;
@@ -100,8 +100,7 @@ StageTask checkPreviewCache(RunState& run) {
   auto back = co_await std::move(backing);
   if (!back) co_return std::unexpected(back.error());
   checks.check("when the file comes back, so does the picture",
-               workspaceOf(run).missingAssetIDs().empty() &&
-                   differs(meanDifference(fresh.bytes, back->bytes), 0.05));
+               pictureBack(workspaceOf(run).missingAssetIDs().size(), fresh, *back));
   co_return StageResult{};
 }
 
@@ -244,6 +243,19 @@ StageTask checkWatermarkRelink(RunState& run) {
 }
 
 }  // namespace
+
+bool showsOffline(std::size_t missing, const PictureSample& cached, const PictureSample& offline) {
+  return missing == 3 && differs(meanDifference(cached.bytes, offline.bytes), 0.05);
+}
+
+bool samePlaceholder(const PictureSample& fresh, const PictureSample& shown) {
+  const std::optional<double> difference = meanDifference(fresh.bytes, shown.bytes);
+  return difference && *difference < 0.02;
+}
+
+bool pictureBack(std::size_t missing, const PictureSample& fresh, const PictureSample& back) {
+  return missing == 0 && differs(meanDifference(fresh.bytes, back.bytes), 0.05);
+}
 
 StageTask checkPreviewCacheWatermarkAndResets(RunState& run) {
   auto cache = checkPreviewCache(run);

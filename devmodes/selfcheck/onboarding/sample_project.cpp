@@ -149,16 +149,16 @@ StageTask checkSampleProject(RunState& run) {
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
   constexpr std::string_view newWindow =
       "when the window already has work, the sample opens in a new window";
-  if (!*appeared || second.isNull()) {
+  app::Workspace* other = second.data();
+  if (!*appeared || other == nullptr) {
     checks.check(newWindow, false);
     workspaceOf(run).exportSession().reset();
     co_return StageResult{};
   }
-  const app::Workspace* opened = second.data();
-  checks.check(newWindow, opened->timeline().count == 48 &&
+  checks.check(newWindow, other->timeline().count == 48 &&
                               run.controller.windows().size() == documents + 1 &&
                               workspaceOf(run).timeline().count == 48);
-  closeWindowOf(run, second.data());
+  closeWindowOf(run, other);
   auto closing = watchFor(
       run.waits, [] { return liveWorkspaces().size() == 1; }, Milliseconds{5000});
   if (auto closed = co_await std::move(closing); !closed) co_return std::unexpected(closed.error());

@@ -1,9 +1,14 @@
 #include "devmodes/selfcheck/onboarding/stage_support.hpp"
 
+#include <QCoreApplication>
+
+#include "app/panels/monitor_canvas_view.hpp"
 #include "app/shell/sheet_host.hpp"
 #include "app/workspace/key_router.hpp"
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/harness/value_forms.hpp"
+#include "devmodes/selfcheck/harness/view_finders.hpp"
+#include "devmodes/selfcheck/run/phase_support.hpp"
 
 namespace quorvale::devmodes {
 
@@ -15,11 +20,17 @@ QDialog* attachedSheet(const QWidget* window) {
 
 bool routeKeyPress(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers,
                    const QString& text) {
-  app::KeyRouter* router = app::KeyRouter::installed();
-  if (router == nullptr || window == nullptr) return false;
+  if (window == nullptr) return false;
   QWidget* receiver = window->focusWidget() != nullptr ? window->focusWidget() : window;
   QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-  return router->route(receiver, event);
+  app::KeyRouter* router = app::KeyRouter::installed();
+  if (router != nullptr && router->route(receiver, event)) return true;
+  const bool chord = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+  if (!chord && app::isEditableField(receiver)) {
+    QCoreApplication::sendEvent(receiver, &event);
+    return true;
+  }
+  return false;
 }
 
 selfcheck::RunError timedOutWaitingFor(const RunState& run, std::string_view what,
@@ -30,10 +41,6 @@ selfcheck::RunError timedOutWaitingFor(const RunState& run, std::string_view wha
       workspace != nullptr ? &workspace->document() : nullptr, workspace);
   return {error.kind, "timed out waiting for " + std::string(what) + "; " + report};
 }
-
-}  // namespace quorvale::devmodes
-
-namespace quorvale::devmodes {
 
 selfcheck::Task<std::expected<void, selfcheck::RunError>> waitForExport(
     RunState& run, std::string what, selfcheck::Milliseconds limit) {
@@ -62,14 +69,6 @@ std::string exportPhaseText(const app::ExportSession::Phase& phase) {
                                                "failed"};
   return std::string(names[phase.index()]);
 }
-
-}  // namespace quorvale::devmodes
-
-#include "app/panels/monitor_canvas_view.hpp"
-#include "devmodes/selfcheck/harness/view_finders.hpp"
-#include "devmodes/selfcheck/run/phase_support.hpp"
-
-namespace quorvale::devmodes {
 
 selfcheck::Task<std::expected<void, selfcheck::RunError>> waitForIdleMonitor(RunState& run) {
   QPointer<app::Workspace> workspace = run.workspace;

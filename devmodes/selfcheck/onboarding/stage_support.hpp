@@ -1,8 +1,9 @@
 #pragma once
 
 // What the onboarding stages share: the window's attached sheet, a poll that looks once more
-// at its deadline, key presses handed to the application's key router, and the limits of the
-// waits that depend on other work finishing.
+// at its deadline, key presses handed to the application's key router, the waits for an
+// export, an idle monitor and a purge with their limits, the monitor's sampled picture, and
+// time-outs that say what was awaited.
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <expected>
 #include <string>
 
+#include "devmodes/selfcheck/harness/picture_sampling.hpp"
 #include "devmodes/selfcheck/harness/waits.hpp"
 #include "devmodes/selfcheck/run/run_state.hpp"
 
@@ -40,8 +42,9 @@ selfcheck::Task<std::expected<bool, selfcheck::RunError>> watchFor(const selfche
   co_return *held || condition();
 }
 
-// A key press handed to the key router as the application's key filter meets it; whether the
-// router kept it. A key with no router installed is not kept.
+// A key press handed to the key router as the application's key filter meets it: the router
+// serves it, or a focused text field takes a key without Ctrl, Alt or Meta; whether either
+// kept it. Without a router installed only a field can keep it.
 bool routeKeyPress(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    const QString& text = {});
 
@@ -50,22 +53,12 @@ bool routeKeyPress(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers
 selfcheck::RunError timedOutWaitingFor(const RunState& run, std::string_view what,
                                        const selfcheck::RunError& error);
 
-}  // namespace quorvale::devmodes
-
-namespace quorvale::devmodes {
-
 // The window's export run to its end, awaited up to `limit`; a time-out names `what`.
 selfcheck::Task<std::expected<void, selfcheck::RunError>> waitForExport(
     RunState& run, std::string what, selfcheck::Milliseconds limit);
 
 // The export session's phase by its case name, with a failure's message and suggestion.
 std::string exportPhaseText(const app::ExportSession::Phase& phase);
-
-}  // namespace quorvale::devmodes
-
-#include "devmodes/selfcheck/harness/picture_sampling.hpp"
-
-namespace quorvale::devmodes {
 
 // The monitor's picture (without the views over it) once the playback engine is idle, sampled;
 // the empty sample without a monitor.
