@@ -169,11 +169,14 @@ Task<std::expected<LayoutRun, RunError>> checkTourLayout(RunState& run, std::str
   co_return result;
 }
 
-// The window sized so that its workspace view gets `size`.
+// The window sized so that its workspace gets `size`.
 void setContentSize(QWidget& window, const QSizeF& size) {
+  if (auto* document = qobject_cast<app::MainWindow*>(&window)) {
+    document->setContentSize(size.toSize());
+    return;
+  }
   QWidget* view = workspaceViewOf(&window);
-  const QSize extra = view != nullptr ? window.size() - view->size() : QSize();
-  window.resize(size.toSize() + extra);
+  window.resize(size.toSize() + (view != nullptr ? window.size() - view->size() : QSize()));
 }
 
 }  // namespace
