@@ -67,9 +67,9 @@ void SheetHost::showNext() {
     prepareSheetWindow(next.sheet);
     next.sheet->open();
     // As a sheet sits: centred on the window, at its top.
-    if (window_) {
+    if (const QWidget* window = window_.data(); window != nullptr) {
       next.sheet->adjustSize();
-      const QRect frame = window_->geometry();
+      const QRect frame = window->geometry();
       next.sheet->move(frame.x() + (frame.width() - next.sheet->width()) / 2, frame.y());
     }
     return;

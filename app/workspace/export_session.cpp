@@ -60,14 +60,13 @@ QString ExportSession::suggestion(const ExportFailure& failure) {
 }
 
 QString ExportSession::message(const ExportFailure& failure) {
-  return std::visit(Overloaded{
-                        [](const ExportError& error) {
-                          return QString::fromStdString(error.errorDescription());
-                        },
-                        [](const AudioError& error) { return QString::fromStdString(error.message()); },
-                        [](const ExportCancelled&) { return QStringLiteral("The export was cancelled."); },
-                    },
-                    failure);
+  return std::visit(
+      Overloaded{
+          [](const ExportError& error) { return QString::fromStdString(error.errorDescription()); },
+          [](const AudioError& error) { return QString::fromStdString(error.message()); },
+          [](const ExportCancelled&) { return QStringLiteral("The export was cancelled."); },
+      },
+      failure);
 }
 
 ExportSession::ExportSession(QObject* parent) : ExportSession(defaultExporter(), parent) {}
@@ -103,6 +102,10 @@ void ExportSession::waitForLingeringRuns() {
 
 bool ExportSession::keepsComputerAwake() const {
   return isBusy() && SleepInhibitorState::shared().isHeld();
+}
+
+void ExportSession::setExporter(std::shared_ptr<const VideoExporter> exporter) {
+  exporter_ = exporter ? std::move(exporter) : defaultExporter();
 }
 
 void ExportSession::setPhase(Phase phase) {

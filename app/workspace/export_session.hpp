@@ -66,6 +66,10 @@ class ExportSession : public QObject {
   const std::optional<std::filesystem::path>& destination() const { return destination_; }
   const std::optional<ExportSettings>& settings() const { return settings_; }
   bool cancelledNote() const { return cancelledNote_; }
+  // The exporter the next run uses. A run in flight keeps the one it started with; none puts
+  // the session's default exporter back.
+  const std::shared_ptr<const VideoExporter>& exporter() const { return exporter_; }
+  void setExporter(std::shared_ptr<const VideoExporter> exporter);
   bool isBusy() const {
     return std::holds_alternative<Exporting>(phase_) || std::holds_alternative<Cancelling>(phase_);
   }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -48,9 +49,9 @@ ExportSettings mp4() {
 class ExportSessionTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("quorvale-export-session-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() / ("quorvale-export-session-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -103,10 +104,11 @@ TEST_F(ExportSessionTest, ARunGoesFromIdleThroughExportingToFinished) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(phases.count(), 2);  // exporting, finished
   EXPECT_EQ(busy.count(), 2);
-  EXPECT_EQ(fixtures::commandOutput("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
-                                    "stream=codec_name,width,height,nb_read_packets -of csv=p=0 '" +
-                                    out.string() + "'"),
-            "h264,320,180,30\n");
+  EXPECT_EQ(
+      fixtures::commandOutput("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
+                              "stream=codec_name,width,height,nb_read_packets -of csv=p=0 '" +
+                              out.string() + "'"),
+      "h264,320,180,30\n");
   EXPECT_EQ(folderContents(), std::vector<std::string>{"out.mp4"});
 
   // Resetting clears the finished page; a reset while idle is silent.
@@ -129,7 +131,8 @@ TEST_F(ExportSessionTest, CancellingLeavesNothingAndPostsNoFailure) {
 
   const fs::path out = folder_ / "out.mp4";
   session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
-  ASSERT_TRUE(qt_test::processEventsUntil([&] { return session.progress() && session.progress()->framesCompleted > 2; }));
+  ASSERT_TRUE(qt_test::processEventsUntil(
+      [&] { return session.progress() && session.progress()->framesCompleted > 2; }));
   const auto progressAtCancel = session.progress();
   session.cancel();
   EXPECT_TRUE(std::holds_alternative<ExportSession::Cancelling>(session.phase()));
@@ -217,13 +220,58 @@ TEST_F(ExportSessionTest, ASessionGoneMidRunCancelsWithoutWaiting) {
   {
     ExportSession session(syntheticExporter(20ms));
     session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
-    ASSERT_TRUE(qt_test::processEventsUntil([&] { return session.progress()->framesCompleted > 1; }));
+    ASSERT_TRUE(
+        qt_test::processEventsUntil([&] { return session.progress()->framesCompleted > 1; }));
     // Goes away here, with the run in flight.
   }
   ExportSession::waitForLingeringRuns();
   QCoreApplication::processEvents();  // the dropped result finds no session
   EXPECT_FALSE(fs::exists(out));
   EXPECT_TRUE(folderContents().empty());
+}
+
+// An exporter that counts the pictures it paints.
+std::shared_ptr<const VideoExporter> countingExporter(std::shared_ptr<std::atomic<int>> painted,
+                                                      std::chrono::milliseconds frameDelay) {
+  VideoExporter::Setup setup;
+  setup.frames = fixtures::syntheticFrames(
+      std::make_shared<fixtures::SourceLog>(),
+      [painted, frameDelay](const FrameRecipe& recipe, PixelSize size, std::stop_token) {
+        std::this_thread::sleep_for(frameDelay);
+        ++*painted;
+        return fixtures::solidPicture(size, fixtures::colourOfFrame(recipe.frame));
+      });
+  return std::make_shared<const VideoExporter>(std::move(setup));
+}
+
+TEST_F(ExportSessionTest, AReplacedExporterServesTheNextRunNotTheOneInFlight) {
+  auto first = std::make_shared<std::atomic<int>>(0);
+  auto second = std::make_shared<std::atomic<int>>(0);
+  auto firstExporter = countingExporter(first, 10ms);
+  ExportSession session(firstExporter);
+  EXPECT_EQ(session.exporter(), firstExporter);
+
+  session.start(fixtures::projectWithClips({20}, {320, 180}), mp4(), folder_ / "one.mp4");
+  auto secondExporter = countingExporter(second, 0ms);
+  session.setExporter(secondExporter);
+  EXPECT_EQ(session.exporter(), secondExporter);
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return !session.isBusy(); }));
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Finished>(session.phase()));
+  const int paintedByFirst = first->load();
+  EXPECT_GT(paintedByFirst, 0);
+  EXPECT_EQ(second->load(), 0);
+
+  session.start(fixtures::projectWithClips({12}, {320, 180}), mp4(), folder_ / "two.mp4");
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return !session.isBusy(); }));
+  EXPECT_TRUE(std::holds_alternative<ExportSession::Finished>(session.phase()));
+  EXPECT_EQ(first->load(), paintedByFirst);
+  EXPECT_GT(second->load(), 0);
+
+  // None is no exporter at all: the session's own default takes its place.
+  session.setExporter(nullptr);
+  ASSERT_NE(session.exporter(), nullptr);
+  EXPECT_NE(session.exporter(), secondExporter);
+  EXPECT_FALSE(session.exporter()->temporaryDirectory().has_value());
 }
 
 TEST(ProgressRelay, DeliversTheNewestOnceAndNothingAfterTheEnd) {

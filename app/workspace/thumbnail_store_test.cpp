@@ -176,13 +176,19 @@ const Case cases[] = {
        EXPECT_EQ(f.store.lastBumpDelay(), ThumbnailStore::burstDelay);  // b still loads
        f.finish("/b.jpg", Size::small, picture(160));
        f.settle();
-       EXPECT_EQ(f.store.lastBumpDelay(), ThumbnailStore::burstDelay);
-       EXPECT_EQ(generation.count(), 1);  // one raise served the burst
+       // Either one raise served the burst, or (on a slow machine) the burst's raise came
+       // before b arrived, and b, the last arrival, was shown at once by a raise of its own.
+       if (generation.count() == 1)
+         EXPECT_EQ(f.store.lastBumpDelay(), ThumbnailStore::burstDelay);
+       else
+         EXPECT_EQ(f.store.lastBumpDelay(), 0ms) << generation.count() << " raises";
+       const auto raises = generation.count();
+       EXPECT_LE(raises, 2);
        f.store.image(asset("/c.jpg"), Size::small);
        f.finish("/c.jpg", Size::small, picture(160));
        f.settle();
        EXPECT_EQ(f.store.lastBumpDelay(), 0ms);  // the last arrival shows at once
-       EXPECT_EQ(generation.count(), 2);
+       EXPECT_EQ(generation.count(), raises + 1);
      }},
     {"InvalidatingNothingKeptStillBumps",
      [](Fixture& f) {

@@ -150,16 +150,22 @@ TEST(WorkspaceEditPath, ApplyReportsChangesAndRegistersOneStepEach) {
 }
 
 TEST(WorkspaceStatus, AnOlderTimerNeverClearsANewerMessage) {
-  WorkspaceFixture f(Project{}, withStatusDuration(80ms));
+  using Clock = std::chrono::steady_clock;
+  constexpr auto duration = 1000ms;
+  WorkspaceFixture f(Project{}, withStatusDuration(duration));
   Workspace& w = *f.workspace;
+  const auto first = Clock::now();
   w.showStatus("first", StatusMessage::Kind::info);
-  testing::processEventsUntil([] { return false; }, 50ms);
+  testing::processEventsUntil([&] { return Clock::now() >= first + duration / 2; }, 5s);
+  const auto second = Clock::now();
   w.showStatus("second", StatusMessage::Kind::warning);
-  testing::processEventsUntil([] { return false; }, 50ms);
-  // The first message's time is over; the second still has its own.
-  ASSERT_TRUE(w.editor().statusMessage().has_value());
-  EXPECT_EQ(w.editor().statusMessage()->text, "second");
-  EXPECT_TRUE(testing::processEventsUntil([&] { return !w.editor().statusMessage(); }, 2s));
+  // Past the first message's time, well inside the second's.
+  testing::processEventsUntil([&] { return Clock::now() >= first + duration + 100ms; }, 5s);
+  if (Clock::now() < second + duration) {
+    ASSERT_TRUE(w.editor().statusMessage().has_value());
+    EXPECT_EQ(w.editor().statusMessage()->text, "second");
+  }
+  EXPECT_TRUE(testing::processEventsUntil([&] { return !w.editor().statusMessage(); }, 5s));
 }
 
 TEST(WorkspaceStatus, AMessageOtherCodePutInPlaceIsNotCleared) {

@@ -34,13 +34,13 @@ std::vector<QWidget*> reportedWindows() {
   return windows;
 }
 
+}  // namespace
+
 std::string exportPhaseName(const app::ExportSession::Phase& phase) {
   static constexpr std::string_view names[] = {"idle", "exporting", "cancelling", "finished",
                                                "failed"};
   return std::string(names[phase.index()]);
 }
-
-}  // namespace
 
 std::vector<app::Workspace*> liveWorkspaces() {
   std::vector<app::Workspace*> live;

@@ -59,6 +59,9 @@ std::string launchTimeoutReport(app::DocumentController& controller);
 // The report when a save did not complete in time.
 std::string saveTimeoutReport(const app::QuorvaleDocument* document, app::Workspace* workspace);
 
+// An export phase printed on its own: "idle", "exporting", "cancelling", "finished", "failed".
+std::string exportPhaseName(const app::ExportSession::Phase& phase);
+
 // Whether a file dialog of the application shows.
 bool openPanelVisible();
 

@@ -12,22 +12,27 @@ QLineEdit* editableTextView(const QList<QLineEdit*>& fields) {
 namespace {
 void appendFlattened(const QList<QAction*>& actions, QList<QAction*>& out) {
   for (QAction* action : actions) {
+    if (action == nullptr) continue;
     out.append(action);
     if (QMenu* menu = action->menu()) appendFlattened(menu->actions(), out);
   }
 }
 }  // namespace
 
-QList<QAction*> menuItems(const QMenuBar* menuBar) {
+QList<QAction*> flattenMenuItems(const QList<QAction*>& actions) {
   QList<QAction*> out;
-  if (menuBar != nullptr) appendFlattened(menuBar->actions(), out);
+  appendFlattened(actions, out);
   return out;
 }
 
+QList<QAction*> menuItems(const QMenuBar* menuBar) {
+  if (menuBar == nullptr) return {};
+  return flattenMenuItems(menuBar->actions());
+}
+
 QList<QAction*> menuItems(const QMenu* menu) {
-  QList<QAction*> out;
-  if (menu != nullptr) appendFlattened(menu->actions(), out);
-  return out;
+  if (menu == nullptr) return {};
+  return flattenMenuItems(menu->actions());
 }
 
 }  // namespace quorvale::selfcheck

@@ -34,8 +34,11 @@ inline QList<QLineEdit*> lineEdits(QObject* root) {
 // The first field that takes typing, or none.
 QLineEdit* editableTextView(const QList<QLineEdit*>& fields);
 
-// Every action of the menu bar in menu order, each followed at once by the contents of its
-// menu, recursively; empty for no menu bar.
+// The actions in their order, each followed at once by the contents of its menu, recursively:
+// separators, hidden and disabled actions included. The actions themselves, not copies.
+QList<QAction*> flattenMenuItems(const QList<QAction*>& actions);
+
+// `flattenMenuItems` of the menu bar's (or the menu's) actions; empty for none.
 QList<QAction*> menuItems(const QMenuBar* menuBar);
 QList<QAction*> menuItems(const QMenu* menu);
 

@@ -86,6 +86,46 @@ TEST(ViewFinders, MenuItemsListEachActionFollowedByItsMenu) {
   EXPECT_TRUE(menuItems(static_cast<QMenuBar*>(nullptr)).isEmpty());
 }
 
+// Titles of a flattened list, to compare with a table.
+QStringList titlesOf(const QList<QAction*>& actions) {
+  QStringList titles;
+  for (const QAction* action : actions) titles.append(action->text());
+  return titles;
+}
+
+TEST(ViewFinders, FlatteningPutsEachItemBeforeItsWholeSubmenu) {
+  testing::application();
+  QMenu a(QStringLiteral("A"));
+  QMenu* b = a.addMenu(QStringLiteral("B"));
+  b->addAction(QStringLiteral("B1"));
+  b->addAction(QStringLiteral("B2"));
+  a.addAction(QStringLiteral("C"));
+  QMenu emptyMenu(QStringLiteral("Empty"));
+  QMenu twice(QStringLiteral("Twice"));
+  QAction* first = twice.addAction(QStringLiteral("Same"));
+  QAction* separator = twice.addSeparator();
+  QAction* hidden = twice.addAction(QStringLiteral("Hidden"));
+  hidden->setVisible(false);
+  QAction* second = twice.addAction(QStringLiteral("Same"));
+
+  struct Case {
+    const char* name;
+    QList<QAction*> input;
+    QStringList titles;
+  };
+  const std::vector<Case> cases{
+      {"nothing", {}, {}},
+      {"nested", {a.menuAction()}, {"A", "B", "B1", "B2", "C"}},
+      {"an empty submenu", {emptyMenu.menuAction()}, {"Empty"}},
+      {"equal titles, a separator and a hidden item",
+       {twice.menuAction()},
+       {"Twice", "Same", "", "Hidden", "Same"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(titlesOf(flattenMenuItems(c.input)), c.titles) << c.name;
+  EXPECT_EQ(flattenMenuItems({twice.menuAction()}),
+            (QList<QAction*>{twice.menuAction(), first, separator, hidden, second}));
+}
+
 TEST(WindowLines, NameTheClassWithoutNamespaceTheTitleAndTheState) {
   testing::application();
   QMainWindow window;

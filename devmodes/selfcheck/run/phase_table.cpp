@@ -24,8 +24,8 @@ bool perfImages(const RunEnvironment& environment) {
   return environment.perfImages.has_value();
 }
 
-// The editing, inspector, export and menu stages, the playback benchmark and the performance
-// phase are built elsewhere; their slots wait for them.
+// The playback benchmark and the performance phase are built elsewhere; their slots wait for
+// them.
 constexpr std::array steps{
     PhaseStep{"Import", always, importPhase},
     PhaseStep{"Sample project", always, samplePhase},
@@ -40,7 +40,7 @@ constexpr std::array steps{
     PhaseStep{"Playback", always, playbackPhase},
     PhaseStep{"Soundtrack", always, soundtrackPhase},
     PhaseStep{"Keyboard", always, keyboardPhase},
-    PhaseStep{"", editingStages, nullptr},
+    PhaseStep{"", editingStages, editingPhase},
     PhaseStep{"", onboardingStagesRun, onboardingStages},
     PhaseStep{"Save and reopen", always, saveReopenPhase},
     PhaseStep{"", benchImages, nullptr},

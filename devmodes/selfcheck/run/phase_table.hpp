@@ -38,6 +38,7 @@ selfcheck::Task<Step> zoomPhase(RunState& run);
 selfcheck::Task<Step> playbackPhase(RunState& run);
 selfcheck::Task<Step> soundtrackPhase(RunState& run);
 selfcheck::Task<Step> keyboardPhase(RunState& run);
+selfcheck::Task<Step> editingPhase(RunState& run);
 selfcheck::Task<Step> saveReopenPhase(RunState& run);
 
 }  // namespace quorvale::devmodes

@@ -67,7 +67,8 @@ TEST(RunEnvironment, PresenceCountsWhateverTheValueAndEmptyFoldersRunNothing) {
 }
 
 TEST(RunEnvironment, TheStepsAfterTheLaunchFollowTheTable) {
-  // The stages built elsewhere have no routine in this build, so no setting adds a step.
+  // Stages that print their own headers, and those not in this build, add no header here, so
+  // no setting changes the list.
   EXPECT_EQ(stepsAfterLaunch({}), everyPhase);
   EXPECT_EQ(
       stepsAfterLaunch(with([](auto& e) { e.skipEditingStages = e.skipOnboardingStages = true; })),
