@@ -10,11 +10,14 @@
 
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
+#include "app/workspace/key_router.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "devmodes/selfcheck/harness/test_support.hpp"
 #include "devmodes/selfcheck/onboarding/help_shortcuts.hpp"
+#include "devmodes/selfcheck/onboarding/sequence_resets.hpp"
+#include "devmodes/selfcheck/onboarding/tour_checks.hpp"
 #include "devmodes/selfcheck/onboarding/welcome_flow_checks.hpp"
 
 namespace quorvale::devmodes {
@@ -99,6 +102,36 @@ TEST_F(OnboardingWindowTest, HelpAndShortcutsAgreeWithTheRealMenuBarAndSheet) {
   EXPECT_EQ(checks.failed(), 0) << printed;
   EXPECT_EQ(checks.passed(), 7) << printed;
   EXPECT_FALSE(workspace->editor().isShortcutsPresented());
+}
+
+TEST_F(OnboardingWindowTest, TheTourPassesAtBothSizesAndLeavesTheWindowAsItFoundIt) {
+  app::KeyRouter::install({});
+  openWindow();
+  app::MainWindow* shown = window.data();
+  ASSERT_NE(shown, nullptr);
+  const QSize before = shown->size();
+  const std::string printed = run(&checkTour);
+  EXPECT_EQ(checks.failed(), 0) << printed;
+  EXPECT_EQ(checks.passed(), 2 * 18 + 3 + 7) << printed;
+  EXPECT_EQ(shown->size(), before);
+  EXPECT_FALSE(workspace->editor().tour().has_value());
+  EXPECT_TRUE(workspace->preferences().hasSeenTour());
+}
+
+TEST_F(OnboardingWindowTest, SequenceResetsAreOneNamedStepEachAndUndoBringsFramingBack) {
+  openWindow();
+  workspace->preferences().setNewProjectSetup(
+      ProjectSetup(ProjectTemplate::timelapse, CanvasShape::vertical, StandardRates::fps24));
+  const std::string printed = run(&checkSequenceResets);
+  EXPECT_EQ(checks.failed(), 0) << printed;
+  EXPECT_NE(printed.find(
+                "reset target (the saved new-document setup): 1080\u00d71920, 24 fps, 1 f, fill"),
+            std::string::npos)
+      << printed;
+  QUndoStack* stack = workspace->undoStack();
+  ASSERT_NE(stack, nullptr);
+  EXPECT_EQ(stack->undoText(), QStringLiteral("Reset Timing"));
+  EXPECT_EQ(stack->redoText(), QStringLiteral("Reset Framing"));
 }
 
 TEST_F(OnboardingWindowTest, ASecondLaunchOnFreshPreferencesFailsTwiceAndPrintsNoSetupLine) {
