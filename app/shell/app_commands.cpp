@@ -81,6 +81,8 @@ void AppCommands::install(QMenuBar& bar, QMenu& file, QMenu& edit) {
   }
   addWindowMenu(bar);
   menus[helpGroup] = bar.addMenu(table_[helpGroup].title);
+  // Whoever looks for the Help menu finds it by name, whatever its title says.
+  menus[helpGroup]->setObjectName(QStringLiteral("helpMenu"));
   append(addEntries(*menus[helpGroup], table_[helpGroup].entries));
   addAbout(*menus[helpGroup]);
 

@@ -61,6 +61,11 @@ QString MainWindow::displayName() const {
   return untitledName_;
 }
 
+void MainWindow::setContentSize(QSize size) {
+  const QWidget* content = centralWidget();
+  resize(content != nullptr ? size + (this->size() - content->size()) : size);
+}
+
 void MainWindow::updateTitle() {
   setWindowTitle(displayName() + QStringLiteral("[*] \u2014 Quorvale"));
 }

@@ -34,6 +34,9 @@ class MainWindow : public QMainWindow {
   AppCommands& commands() const { return *commands_; }
   // The file's name without its extension, or the untitled name.
   QString displayName() const;
+  // Sizes the window so that its content below the menu bar gets `size`; the content's own
+  // minimum still holds.
+  void setContentSize(QSize size);
 
   // Save to the document's file (Save As without one); `done` hears whether it was saved.
   void save(std::function<void(bool)> done = {});

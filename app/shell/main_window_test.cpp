@@ -58,6 +58,27 @@ TEST_F(MainWindowTest, UntitledWindowsAreNumberedAndShowTheirChanges) {
   EXPECT_FALSE(second->isWindowModified());
 }
 
+// The workspace gets exactly the content size asked for, down to its minimum of 1100 × 700;
+// the menu bar above it stays low at every text size.
+TEST_F(MainWindowTest, TheContentGetsTheSizeAskedForDownToItsMinimum) {
+  MainWindow* window = controller.newDocument();
+  window->show();
+  for (const TextSize size : {TextSize::small, TextSize::medium, TextSize::large}) {
+    Preferences::shared().setTextSize(size);
+    for (const QSize asked : {QSize(1100, 700), QSize(1300, 820), QSize(1000, 600)}) {
+      window->setContentSize(asked);
+      const QSize wanted = asked.expandedTo(QSize(1100, 700));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return window->centralWidget()->size() == wanted; }, 3000))
+          << asked.width() << "×" << asked.height();
+      EXPECT_EQ(window->centralWidget()->size(), wanted);
+      EXPECT_LT(window->menuWidget()->height(), 40);
+      EXPECT_GT(window->menuWidget()->height(), 0);
+    }
+  }
+  window->undoStack().setClean();
+  window->close();
+}
+
 TEST_F(MainWindowTest, CloseWithChangesAsksAndFollowsTheAnswer) {
   MainWindow* window = controller.newDocument();
   QPointer<MainWindow> alive(window);

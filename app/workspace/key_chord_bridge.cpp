@@ -46,6 +46,39 @@ std::optional<KeyChord::Key> namedKey(int key) {
   }
 }
 
+// A single-key menu item shows its chord as `KeyChord::description` writes it ("Shift+←",
+// "Esc", "−"), which Qt's portable key texts don't all read; the chord is read back by the
+// same table.
+std::optional<KeyChord> chordOfShownText(const QString& shown) {
+  static const std::pair<QLatin1StringView, KeyModifiers> prefixes[] = {
+      {QLatin1StringView("Ctrl+"), KeyModifiers::command},
+      {QLatin1StringView("Alt+"), KeyModifiers::option},
+      {QLatin1StringView("Shift+"), KeyModifiers::shift},
+      {QLatin1StringView("Meta+"), KeyModifiers::control},
+  };
+  QString rest = shown.trimmed();
+  KeyModifiers modifiers = KeyModifiers::none;
+  for (const auto& [prefix, modifier] : prefixes) {
+    if (rest.size() > prefix.size() && rest.startsWith(prefix)) {
+      modifiers |= modifier;
+      rest = rest.mid(prefix.size());
+    }
+  }
+  static constexpr KeyKind named[] = {
+      KeyKind::space,     KeyKind::delete_,   KeyKind::forwardDelete, KeyKind::returnKey,
+      KeyKind::escape,    KeyKind::leftArrow, KeyKind::rightArrow,    KeyKind::upArrow,
+      KeyKind::downArrow, KeyKind::home,      KeyKind::end,
+  };
+  const std::string symbol = rest.toStdString();
+  for (const KeyKind kind : named)
+    if (KeyChord(kind).keySymbol() == symbol) return KeyChord(kind, modifiers);
+  if (symbol == KeyChord(U'-').keySymbol()) return KeyChord(U'-', modifiers);
+  const QList<uint> characters = rest.toUcs4();
+  if (characters.size() != 1 || characters.front() < 0x20 || characters.front() == 0x7F)
+    return std::nullopt;
+  return KeyChord(static_cast<char32_t>(characters.front()), modifiers);
+}
+
 }  // namespace
 
 std::optional<KeyChord> keyChord(QKeyCombination combination, const QString& text) {
@@ -70,6 +103,7 @@ std::optional<KeyChord> keyChord(const QAction& action) {
     const QString label = action.text();
     const qsizetype tab = label.indexOf(u'\t');
     if (tab < 0) return std::nullopt;
+    if (auto shown = chordOfShownText(label.mid(tab + 1))) return shown;
     sequence = QKeySequence::fromString(label.mid(tab + 1), QKeySequence::PortableText);
   }
   if (sequence.isEmpty()) return std::nullopt;
@@ -127,8 +161,9 @@ QKeySequence keySequence(const KeyChord& chord) {
 
 const std::unordered_set<KeyChord>& systemReservedChords() {
   static const std::unordered_set<KeyChord> reserved{
-      KeyChord::command(U'q'), KeyChord::command(U'w'), KeyChord::command(U'm'),
-      KeyChord::command(U','), KeyChord::command(U'x'), KeyChord::command(U'c'),
+      KeyChord::command(U'q'), KeyChord::command(U'w'),
+      KeyChord::command(U'm'), KeyChord::command(U','),
+      KeyChord::command(U'x'), KeyChord::command(U'c'),
       KeyChord::command(U'v'), KeyChord::command(U's', KeyModifiers::shift),
   };
   return reserved;

@@ -14,6 +14,7 @@
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
+#include "core/editor/shortcut_catalog.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -209,6 +210,26 @@ TEST(KeyChordBridge, ChordsOfEventsAndActions) {
     EXPECT_EQ(keyChord(action), chord) << chord.description();
   }
   EXPECT_EQ(systemReservedChords().size(), 8u);
+}
+
+// A single-key menu item carries no shortcut, only the chord's text after the tab; every
+// plain chord of the catalog, named keys and the minus sign included, reads back from it.
+TEST(KeyChordBridge, SingleKeyItemsReadBackFromTheirShownText) {
+  for (const Shortcut& shortcut : ShortcutCatalog::all()) {
+    if (!shortcut.isPlainKey()) continue;
+    for (const KeyChord& chord : shortcut.allChords()) {
+      QAction action(QStringLiteral("Item\t") + QString::fromStdString(chord.description()));
+      EXPECT_EQ(keyChord(action), chord) << chord.description();
+    }
+  }
+  for (const KeyChord& chord :
+       {KeyChord(KeyKind::home), KeyChord(KeyKind::end, KeyModifiers::shift),
+        KeyChord(KeyKind::upArrow), KeyChord(U'-'), KeyChord(U'+'), KeyChord(KeyKind::escape)}) {
+    QAction action(QStringLiteral("Item\t") + QString::fromStdString(chord.description()));
+    EXPECT_EQ(keyChord(action), chord) << chord.description();
+  }
+  QAction unreadable(QStringLiteral("Item\tF13 F14"));
+  EXPECT_FALSE(keyChord(unreadable).has_value());
 }
 
 }  // namespace

@@ -119,6 +119,12 @@ void WelcomeFlow::presentWelcome() {
   editor.setWelcomePresented(true);
 }
 
+void WelcomeFlow::replaceModel(std::unique_ptr<WelcomeModel> model) {
+  if (!model_ || !model) return;
+  model_ = std::move(model);
+  emit modelChanged();
+}
+
 void WelcomeFlow::chooseTemplate(ProjectTemplate value) {
   if (!model_ || model_->projectTemplate() == value) return;
   model_->setProjectTemplate(value);

@@ -115,6 +115,9 @@ class WelcomeFlow : public QObject {
   TourLayoutRecord& tourLayout() { return tourLayout_; }
 
   void presentWelcome();
+  // Gives the open flow a fresh model; the sheet starts over on it. Nothing while no flow is
+  // open (the model then stays unused).
+  void replaceModel(std::unique_ptr<WelcomeModel> model);
   void continueWelcome();
   void previousWelcomePage();
   void chooseTemplate(ProjectTemplate value);

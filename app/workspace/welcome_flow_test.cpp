@@ -83,6 +83,26 @@ TEST(WelcomeFlow, OpeningAgainKeepsTheModelAndOpeningEndsATour) {
   EXPECT_EQ(&WelcomeFlow::of(*f.workspace), &flow);
 }
 
+TEST(WelcomeFlow, AReplacedModelStartsOverOnlyWhileAFlowIsOpen) {
+  WorkspaceFixture f;
+  auto& flow = WelcomeFlow::of(*f.workspace);
+  flow.replaceModel(
+      std::make_unique<WelcomeModel>(std::nullopt, CanvasShape::landscape, std::nullopt));
+  EXPECT_EQ(flow.model(), nullptr);
+
+  flow.presentWelcome();
+  flow.chooseTemplate(ProjectTemplate::slideshow);
+  flow.continueWelcome();
+  QSignalSpy changed(&flow, &WelcomeFlow::modelChanged);
+  flow.replaceModel(
+      std::make_unique<WelcomeModel>(std::nullopt, CanvasShape::landscape, std::nullopt));
+  ASSERT_NE(flow.model(), nullptr);
+  EXPECT_EQ(flow.model()->page(), WelcomePage::intent);
+  EXPECT_FALSE(flow.model()->canContinue());
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_TRUE(f.workspace->editor().isWelcomePresented());
+}
+
 TEST(WelcomeFlow, ANewTemplateClearsTheRateAndTheSameOneKeepsIt) {
   WorkspaceFixture f;
   auto& flow = WelcomeFlow::of(*f.workspace);

@@ -22,6 +22,15 @@ selfcheck::Task<std::expected<Paths, RunError>> writePictures(RunState& run,
                                                               std::int64_t count, PixelSize size,
                                                               double quality,
                                                               selfcheck::Milliseconds limit) {
+  auto writing = writePictures(run.waits, std::move(folder), count, size, quality, limit);
+  co_return co_await std::move(writing);
+}
+
+selfcheck::Task<std::expected<Paths, RunError>> writePictures(const selfcheck::Waits& waits,
+                                                              std::filesystem::path folder,
+                                                              std::int64_t count, PixelSize size,
+                                                              double quality,
+                                                              selfcheck::Milliseconds limit) {
   auto work = [folder = std::move(folder), count, size,
                quality]() -> std::expected<Paths, RunError> {
     auto written = SampleMediaGenerator::writeImages(
@@ -31,7 +40,7 @@ selfcheck::Task<std::expected<Paths, RunError>> writePictures(RunState& run,
       return std::unexpected(RunError::failed(SampleMediaGenerator::message(written.error())));
     return std::move(*written);
   };
-  auto writing = selfcheck::onWorker(run.waits, limit, std::move(work));
+  auto writing = selfcheck::onWorker(waits, limit, std::move(work));
   auto result = co_await std::move(writing);
   if (!result) co_return std::unexpected(result.error());
   co_return std::move(*result);
@@ -39,7 +48,13 @@ selfcheck::Task<std::expected<Paths, RunError>> writePictures(RunState& run,
 
 selfcheck::Task<std::expected<app::ImportSummary, RunError>> importFiles(
     RunState& run, Paths files, std::optional<std::int64_t> slot, selfcheck::Milliseconds limit) {
-  QPointer<app::Workspace> workspace = run.workspace;
+  auto importing = importFiles(run.waits, run.workspace, std::move(files), slot, limit);
+  co_return co_await std::move(importing);
+}
+
+selfcheck::Task<std::expected<app::ImportSummary, RunError>> importFiles(
+    const selfcheck::Waits& waits, QPointer<app::Workspace> workspace, Paths files,
+    std::optional<std::int64_t> slot, selfcheck::Milliseconds limit) {
   auto start = [workspace, files = std::move(files),
                 slot](selfcheck::Completion<app::ImportSummary> done) {
     app::Workspace* live = workspace.data();
@@ -49,7 +64,7 @@ selfcheck::Task<std::expected<app::ImportSummary, RunError>> importFiles(
     }
     live->importURLs(files, slot, [done](const app::ImportSummary& summary) { done(summary); });
   };
-  auto importing = selfcheck::callback<app::ImportSummary>(run.waits, limit, std::move(start));
+  auto importing = selfcheck::callback<app::ImportSummary>(waits, limit, std::move(start));
   co_return co_await std::move(importing);
 }
 

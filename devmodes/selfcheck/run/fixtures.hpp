@@ -23,9 +23,16 @@ selfcheck::Task<std::expected<Paths, selfcheck::RunError>> writePictures(
     RunState& run, std::filesystem::path folder, std::int64_t count, PixelSize size, double quality,
     selfcheck::Milliseconds limit);
 
+selfcheck::Task<std::expected<Paths, selfcheck::RunError>> writePictures(
+    const selfcheck::Waits& waits, std::filesystem::path folder, std::int64_t count, PixelSize size,
+    double quality, selfcheck::Milliseconds limit);
+
 // `Workspace::importURLs`, awaited up to `limit`.
 selfcheck::Task<std::expected<app::ImportSummary, selfcheck::RunError>> importFiles(
     RunState& run, Paths files, std::optional<std::int64_t> slot, selfcheck::Milliseconds limit);
+selfcheck::Task<std::expected<app::ImportSummary, selfcheck::RunError>> importFiles(
+    const selfcheck::Waits& waits, QPointer<app::Workspace> workspace, Paths files,
+    std::optional<std::int64_t> slot, selfcheck::Milliseconds limit);
 
 // "ImportSummary(added: 48, addedToTimeline: 48, duplicates: 0, unsupported: 1, failed: 0)".
 std::string describe(const app::ImportSummary& summary);

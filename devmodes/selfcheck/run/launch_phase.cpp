@@ -1,17 +1,16 @@
 // The launch: one untitled, empty window with its workspace, no open panel, the project type
 // known to the system, one undo stack shared by window, workspace and document, a laid-out
-// timeline; then the second launch's checks, or on to the import.
+// timeline; then the second launch's checks, or the welcome flow's and on to the import.
 
 #include <fmt/format.h>
 
-#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/model/project_codec.hpp"
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
+#include "devmodes/selfcheck/onboarding/welcome_flow_checks.hpp"
 #include "devmodes/selfcheck/run/phase_support.hpp"
 #include "devmodes/selfcheck/run/phase_table.hpp"
-#include "devmodes/selfcheck/textsize/text_size_stages.hpp"
 
 namespace quorvale::devmodes {
 
@@ -65,27 +64,18 @@ Task<Step> launchPhase(RunState& run) {
                [viewport] { return details::labelled("viewport ", viewport); });
 
   if (RunEnvironment::current().relaunch) {
-    checkTextSizeKept(checks, current);
-    // The second launch's own checks belong to the onboarding stages, which are not part of
-    // this build; the relaunch still verifies the launch itself and ends.
+    auto secondLaunch = checkSecondLaunch(run);
+    if (auto checked = co_await std::move(secondLaunch); !checked)
+      co_return std::unexpected(checked.error());
     if (auto closed = closeAllDocuments(run.controller); !closed)
       co_return std::unexpected(closed.error());
     co_await settle(run.waits);
     co_return Course::endRun;
   }
-  // The welcome flow's own checks belong to the onboarding stages too. Without them the run
-  // closes the welcome sheet as a user who picks nothing does, so that the phases after it
-  // work in a window without a sheet.
-  if (current.editor().isWelcomePresented()) {
-    {
-      auto textSize = checkTextSizeInWelcomeFlow(checks, run.waits, run.workspace, run.window);
-      co_await std::move(textSize);
-      if (auto gone = lost(run)) co_return std::unexpected(*gone);
-    }
-    app::WelcomeFlow::of(current).finishWelcome(std::nullopt);
-    co_await settle(run.waits);
-    if (auto gone = lost(run)) co_return std::unexpected(*gone);
-  }
+  auto welcome = checkWelcomeFlow(run);
+  if (auto checked = co_await std::move(welcome); !checked)
+    co_return std::unexpected(checked.error());
+  if (auto gone = lost(run)) co_return std::unexpected(*gone);
   co_return Course::goOn;
 }
 

@@ -5,7 +5,6 @@
 #include "devmodes/selfcheck/perf/playback_benchmark.hpp"
 #include "devmodes/selfcheck/run/phase_support.hpp"
 #include "devmodes/selfcheck/run/phase_table.hpp"
-#include "devmodes/selfcheck/textsize/text_size_stages.hpp"
 
 namespace quorvale::devmodes {
 
@@ -28,13 +27,6 @@ Task<Step> performancePhase(RunState& run) {
       measurePerformance(run.checks, run.waits, *environment.perfImages, run.workspace, run.window,
                          run.runFolder, PerformanceOptions::fromEnvironment());
   if (auto done = co_await std::move(measuring); !done) co_return std::unexpected(done.error());
-  if (auto gone = lost(run)) co_return std::unexpected(*gone);
-  co_return Course::goOn;
-}
-
-Task<Step> textSizeMenuStage(RunState& run) {
-  auto stage = checkTextSizeMenuAndTimeline(run.checks, run.waits, run.workspace, run.window);
-  co_await std::move(stage);
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
   co_return Course::goOn;
 }

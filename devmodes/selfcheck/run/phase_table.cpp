@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "devmodes/selfcheck/onboarding/onboarding_stages.hpp"
+
 namespace quorvale::devmodes {
 
 namespace {
@@ -12,7 +14,7 @@ bool always(const RunEnvironment&) {
 bool editingStages(const RunEnvironment& environment) {
   return !environment.skipEditingStages;
 }
-bool onboardingStages(const RunEnvironment& environment) {
+bool onboardingStagesRun(const RunEnvironment& environment) {
   return !environment.skipOnboardingStages;
 }
 bool benchImages(const RunEnvironment& environment) {
@@ -22,8 +24,6 @@ bool perfImages(const RunEnvironment& environment) {
   return environment.perfImages.has_value();
 }
 
-// The onboarding stages are built elsewhere; their slot waits for them. The View menu's
-// text-size stage, one of the onboarding stages, runs in their place until their driver does.
 constexpr std::array steps{
     PhaseStep{"Import", always, importPhase},
     PhaseStep{"Sample project", always, samplePhase},
@@ -39,8 +39,7 @@ constexpr std::array steps{
     PhaseStep{"Soundtrack", always, soundtrackPhase},
     PhaseStep{"Keyboard", always, keyboardPhase},
     PhaseStep{"", editingStages, editingPhase},
-    PhaseStep{"", onboardingStages, nullptr},
-    PhaseStep{"", onboardingStages, textSizeMenuStage},
+    PhaseStep{"", onboardingStagesRun, onboardingStages},
     PhaseStep{"Save and reopen", always, saveReopenPhase},
     PhaseStep{"", benchImages, playbackBenchmarkPhase},
     PhaseStep{"", perfImages, performancePhase},

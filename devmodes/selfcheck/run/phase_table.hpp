@@ -43,6 +43,5 @@ selfcheck::Task<Step> saveReopenPhase(RunState& run);
 selfcheck::Task<Step> playbackBenchmarkPhase(RunState& run);
 selfcheck::Task<Step> performancePhase(RunState& run);
 // The onboarding stages' View menu text-size stage.
-selfcheck::Task<Step> textSizeMenuStage(RunState& run);
 
 }  // namespace quorvale::devmodes

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+
+#include "devmodes/selfcheck/onboarding/onboarding_stages.hpp"
+#include "devmodes/selfcheck/run/phase_table.hpp"
 
 namespace quorvale::devmodes {
 namespace {
@@ -76,6 +80,24 @@ TEST(RunEnvironment, TheStepsAfterTheLaunchFollowTheTable) {
             everyPhase);
   // A relaunch ends after the launch.
   EXPECT_TRUE(stepsAfterLaunch(with([](auto& e) { e.relaunch = true; })).empty());
+}
+
+// The onboarding group runs after the keyboard phase and before the save, unless it is skipped.
+TEST(RunEnvironment, TheOnboardingGroupRunsUnlessSkipped) {
+  const auto steps = phaseTable();
+  const auto onboarding = std::find_if(steps.begin(), steps.end(), [](const PhaseStep& step) {
+    return step.run == &onboardingStages;
+  });
+  ASSERT_NE(onboarding, steps.end());
+  const auto named = [&steps](std::string_view header) {
+    return std::find_if(steps.begin(), steps.end(),
+                        [header](const PhaseStep& step) { return step.header == header; });
+  };
+  EXPECT_LT(named("Keyboard"), onboarding);
+  EXPECT_LT(onboarding, named("Save and reopen"));
+  EXPECT_TRUE(onboarding->runs({}));
+  EXPECT_FALSE(onboarding->runs(with([](auto& e) { e.skipOnboardingStages = true; })));
+  EXPECT_TRUE(onboarding->runs(with([](auto& e) { e.skipEditingStages = true; })));
 }
 
 }  // namespace
