@@ -1,5 +1,5 @@
-// The run's steps that measure (the playback benchmark and the performance phase on the
-// folders the environment names) and the View menu's text-size stage.
+// The run's steps that measure: the playback benchmark and the performance phase on the
+// folders the environment names.
 
 #include "devmodes/selfcheck/perf/performance_phase.hpp"
 #include "devmodes/selfcheck/perf/playback_benchmark.hpp"
