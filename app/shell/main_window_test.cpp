@@ -161,6 +161,10 @@ TEST_F(MainWindowTest, SpaceDoesNotPlayWhileTheWelcomeSheetIsUp) {
   if (KeyRouter::installed() != nullptr)
     GTEST_SKIP() << "another test installed its own key router in this process";
   KeyRouter& router = KeyRouter::install({});
+  // The router is the process's; the tests after this one install their own.
+  struct Uninstall {
+    ~Uninstall() { delete KeyRouter::installed(); }
+  } uninstall;
   DocumentWindowRoot::resetFirstWindowForTests();
   Preferences::shared().setHasCompletedOnboarding(false);
   MainWindow* window = controller.newDocument();
