@@ -219,10 +219,11 @@ TEST_F(ExportSessionTest, ASessionGoneMidRunCancelsWithoutWaiting) {
   const fs::path out = folder_ / "out.mp4";
   {
     ExportSession session(syntheticExporter(20ms));
-    session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
+    session.start(fixtures::projectWithClips({3000}, {320, 180}), mp4(), out);
     ASSERT_TRUE(
         qt_test::processEventsUntil([&] { return session.progress()->framesCompleted > 1; }));
-    // Goes away here, with the run in flight.
+    // Goes away here, with the run in flight (long enough that a loaded machine never ends it
+    // first).
   }
   ExportSession::waitForLingeringRuns();
   QCoreApplication::processEvents();  // the dropped result finds no session
