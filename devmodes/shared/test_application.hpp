@@ -4,9 +4,9 @@
 
 #include <QApplication>
 
-namespace quorvale::devmodes::testing {
+namespace quorvale::devmodes {
 
-inline QApplication& application() {
+inline QApplication& testApplication() {
   static int argc = 1;
   static char name[] = "quorvale_devmodes_tests";
   static char* argv[] = {name, nullptr};
@@ -18,4 +18,4 @@ inline QApplication& application() {
   return *app;
 }
 
-}  // namespace quorvale::devmodes::testing
+}  // namespace quorvale::devmodes

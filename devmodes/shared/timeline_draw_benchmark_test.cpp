@@ -11,7 +11,7 @@ namespace quorvale::devmodes {
 namespace {
 
 TEST(TimelineDrawBenchmark, GivesAFiniteMedianAndNaNWhenNoPictureCanBeMade) {
-  testing::application();
+  testApplication();
   auto made = makeWindowlessWorkspace(Project{});
   const double median = benchmarkTimelineDraw(made->workspace(), 3, 400, 120);
   EXPECT_TRUE(std::isfinite(median));

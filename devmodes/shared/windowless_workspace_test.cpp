@@ -12,7 +12,7 @@ namespace quorvale::devmodes {
 namespace {
 
 TEST(WindowlessWorkspace, SharesTheProcessServicesButNotItsRenderChain) {
-  testing::application();
+  testApplication();
   auto first = makeWindowlessWorkspace(Project{});
   auto second = makeWindowlessWorkspace(Project{});
   EXPECT_EQ(&first->workspace().preferences(), &app::Preferences::shared());
@@ -25,7 +25,7 @@ TEST(WindowlessWorkspace, SharesTheProcessServicesButNotItsRenderChain) {
 }
 
 TEST(WindowlessWorkspace, ItsUndoStackOutlivesIt) {
-  testing::application();
+  testApplication();
   auto made = makeWindowlessWorkspace(Project{});
   ASSERT_TRUE(made->workspace().apply("Background", [](Project& p) { p.schemaVersion = 7; }));
   QPointer<QUndoStack> stack(&made->undoStack());

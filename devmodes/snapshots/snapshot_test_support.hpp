@@ -10,7 +10,9 @@
 
 namespace quorvale::devmodes::snapshots::testing {
 
-using devmodes::testing::application;
+inline QApplication& application() {
+  return devmodes::testApplication();
+}
 
 inline app::Preferences& memoryPreferences() {
   application();

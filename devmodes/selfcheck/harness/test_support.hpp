@@ -12,7 +12,9 @@
 
 namespace quorvale::selfcheck::testing {
 
-using devmodes::testing::application;
+inline QApplication& application() {
+  return devmodes::testApplication();
+}
 
 // Runs `task` on the event loop until it ends; its outcome.
 template <class T>
