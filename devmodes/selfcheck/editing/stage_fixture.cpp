@@ -20,16 +20,12 @@ constexpr Milliseconds soundtrackLimit{20'000};
 
 }  // namespace
 
-std::expected<std::unique_ptr<StageFixture>, std::string> StageFixture::make(bool pastOnboarding) {
+std::expected<std::unique_ptr<StageFixture>, std::string> StageFixture::make() {
   auto environment = app::TestEnvironment::make(app::TestEnvironment::Mode::smokeTest);
   if (!environment) return std::unexpected(environment.error());
   app::TestEnvironment::install(std::move(*environment));
   app::TestEnvironment& installed = *app::TestEnvironment::current();
   app::Preferences::replaceShared(std::make_unique<app::Preferences>(installed.defaultsFile()));
-  if (pastOnboarding) {
-    app::Preferences::shared().setHasCompletedOnboarding(true);
-    app::Preferences::shared().setHasSeenTour(true);
-  }
 
   std::unique_ptr<StageFixture> fixture(new StageFixture);
   // As in the self-check run, a window closing ends nothing but itself.

@@ -4,8 +4,7 @@
 // installed test environment with its preferences, a real document window of 1440 × 900 on
 // the offscreen display, and in it the sample project (48 clips of 3 frames at 24 fps) with the
 // test tone as its soundtrack. One at a time per process: it owns the process's test
-// environment and shared preferences while it lives. The export stages' tests build their
-// window on it too.
+// environment and shared preferences while it lives.
 
 #include <QPointer>
 #include <QUndoStack>
@@ -28,10 +27,7 @@ namespace quorvale::devmodes {
 class StageFixture {
  public:
   // The environment, the preferences and the window; fails when no run folder can be made.
-  // `pastOnboarding` marks the welcome flow and the tour as seen before the window opens, as
-  // the main run leaves them before the stages that come after it.
-  static std::expected<std::unique_ptr<StageFixture>, std::string> make(
-      bool pastOnboarding = false);
+  static std::expected<std::unique_ptr<StageFixture>, std::string> make();
   // Closes the window without a question, then cleans the environment up and uninstalls it.
   ~StageFixture();
   StageFixture(const StageFixture&) = delete;

@@ -1,9 +1,9 @@
 #pragma once
 
-// For the stages' own tests: a real document window as the self-check drives it (the stage
-// fixture's, with the user's folders moved aside), showing the sample project with the test
-// tone as its soundtrack, and a recorder whose lines go to a file of the run folder.
-// Header-only, included by tests alone.
+// For the stages' own tests: a real document window as the self-check drives it (1440 × 900,
+// under a test environment with its own run folder and preferences, the user's folders moved
+// aside), showing the sample project with the test tone as its soundtrack, and a recorder
+// whose lines go to a file of the run folder. Header-only, included by tests alone.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,11 +16,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/export_session.hpp"
+#include "app/workspace/preferences.hpp"
+#include "app/workspace/recent_projects.hpp"
+#include "app/workspace/test_environment.hpp"
+#include "app/workspace/workspace_registry.hpp"
 #include "core/sample/sample_media_generator.hpp"
 #include "devmodes/selfcheck/editing/m2b_context.hpp"
-#include "devmodes/selfcheck/editing/stage_fixture.hpp"
 #include "devmodes/selfcheck/harness/test_support.hpp"
 #include "devmodes/shared/test_tone.hpp"
 
@@ -61,8 +64,6 @@ inline const std::filesystem::path& samplePhotoFolder() {
   return folder.path;
 }
 
-// The stage fixture's window, past the welcome flow and the tour, with the user's folders
-// moved aside while it lives.
 class StageWindow {
  public:
   StageWindow()
@@ -72,15 +73,26 @@ class StageWindow {
         data_("XDG_DATA_HOME", (home_ / "data").string()),
         cache_("XDG_CACHE_HOME", (home_ / "cache").string()) {
     selfcheck::testing::application();
-    auto made = StageFixture::make(/*pastOnboarding=*/true);
-    if (!made) {
-      error_ = made.error();
+    // As in a self-check run: a window closing quits nothing.
+    quitOnLastWindowClosed_ = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto environment = app::TestEnvironment::make(app::TestEnvironment::Mode::smokeTest);
+    if (!environment) {
+      error_ = environment.error();
       return;
     }
-    fixture_ = std::move(*made);
-    runFolder_ = fixture_->runFolder();
-    workspace_ = fixture_->workspace();
-    window_ = fixture_->window();
+    app::TestEnvironment::install(std::move(*environment));
+    runFolder_ = app::TestEnvironment::current()->temporaryDirectory();
+    app::Preferences::replaceShared(
+        std::make_unique<app::Preferences>(app::TestEnvironment::current()->defaultsFile()));
+    // As the main run leaves it before these stages: past the welcome flow and the tour.
+    app::Preferences::shared().setHasCompletedOnboarding(true);
+    app::Preferences::shared().setHasSeenTour(true);
+    controller_ = std::make_unique<app::DocumentController>(app::RecentProjects({}));
+    window_ = controller_->newDocument();
+    window_->resize(1440, 900);
+    window_->show();
+    workspace_ = app::WorkspaceRegistry::shared().workspaceAs<app::Workspace>(window_);
     outputFile_ = runFolder_ / "checks.txt";
     fd_ = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     checks_ = std::make_unique<selfcheck::SmokeChecks>(fd_);
@@ -88,20 +100,24 @@ class StageWindow {
   StageWindow(const StageWindow&) = delete;
   StageWindow& operator=(const StageWindow&) = delete;
   ~StageWindow() {
-    // The window goes first, then any export run it left behind, before the fixture takes the
-    // preferences and the environment away.
     if (window_) {
       window_->undoStack().setClean();
       window_->close();
       delete window_.data();
     }
     app::ExportSession::waitForLingeringRuns();
+    controller_.reset();
     QCoreApplication::processEvents();
-    fixture_.reset();
+    app::Preferences::replaceShared(nullptr);
+    if (app::TestEnvironment* environment = app::TestEnvironment::current()) {
+      environment->cleanUp();
+      app::TestEnvironment::install(nullptr);
+    }
     if (fd_ >= 0) ::close(fd_);
     std::error_code ignored;
     std::filesystem::remove_all(runFolder_, ignored);
     std::filesystem::remove_all(home_, ignored);
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
   }
 
   // The sample project with the tone as its soundtrack, on the window; the error otherwise.
@@ -164,9 +180,10 @@ class StageWindow {
   EnvironmentOverride config_;
   EnvironmentOverride data_;
   EnvironmentOverride cache_;
+  bool quitOnLastWindowClosed_ = true;
   std::optional<std::string> error_;
-  std::unique_ptr<StageFixture> fixture_;
   std::filesystem::path runFolder_;
+  std::unique_ptr<app::DocumentController> controller_;
   QPointer<app::MainWindow> window_;
   QPointer<app::Workspace> workspace_;
   std::filesystem::path outputFile_;
