@@ -27,7 +27,8 @@ using quorvale::app::MonitorCanvasView;
 constexpr double budgetMs = 4.0;
 
 QImage frame(QSize size, int shade) {
-  QImage image(size, QImage::Format_RGBA8888_Premultiplied);
+  // The format the playback engine delivers its frames in.
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
   QLinearGradient gradient(0, 0, size.width(), size.height());
   gradient.setColorAt(0, QColor(shade, 80, 140));

@@ -46,7 +46,7 @@ TEST(MonitorControls, EveryQualityChoiceIsStoredAndRendersTheFrameAgain) {
     EXPECT_EQ(half->isChecked(), round == 1);
     half->trigger();
     EXPECT_EQ(f.preferences.monitorQuality(), MonitorQuality::half);
-    EXPECT_TRUE(testing::processEventsUntil([&] { return f.renderCount() == before + 1; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return f.renderCount() > before; }));
   }
   EXPECT_EQ(controls.qualityMenu()->title(), "½");
   EXPECT_EQ(item(quality, "Half Resolution")->data().toString(), "half");

@@ -46,8 +46,11 @@ PlaybackEngine::PlaybackEngine(EditorState& editor, Preferences& preferences,
     options_.render = [renderer = renderer_](std::int64_t frame, const RenderPlan& plan,
                                              PixelSize size) {
       if (!renderer) return QImage();
+      // Converted here, on the render worker, to the painter's native format: drawn as it
+      // comes, a frame would be converted on the GUI thread at every paint.
       return sharedQImage(renderer->image(frame, plan, static_cast<std::int32_t>(size.width),
-                                          static_cast<std::int32_t>(size.height)));
+                                          static_cast<std::int32_t>(size.height)))
+          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
   }
   if (!options_.prefetch) {

@@ -134,7 +134,7 @@ TEST_F(OnboardingWindowTest, SequenceResetsAreOneNamedStepEachAndUndoBringsFrami
   EXPECT_EQ(stack->redoText(), QStringLiteral("Reset Framing"));
 }
 
-TEST_F(OnboardingWindowTest, ASecondLaunchOnFreshPreferencesFailsTwiceAndPrintsNoSetupLine) {
+TEST_F(OnboardingWindowTest, ASecondLaunchOnFreshPreferencesFailsThriceAndPrintsNoSetupLine) {
   openWindow();
   workspace->preferences().setHasCompletedOnboarding(false);
   app::WelcomeFlow::of(*workspace).presentWelcome();  // what a launch without onboarding shows
@@ -142,7 +142,8 @@ TEST_F(OnboardingWindowTest, ASecondLaunchOnFreshPreferencesFailsTwiceAndPrintsN
   EXPECT_EQ(printed,
             "\n== Second launch (same preferences)\n"
             "\u2717 the first launch's onboarding state was kept\n"
-            "\u2717 a second launch does not show the welcome flow\n");
+            "\u2717 a second launch does not show the welcome flow\n"
+            "\u2717 the text size chosen in the first launch was kept (Large) \u2014 medium\n");
 }
 
 TEST_F(OnboardingWindowTest, ASecondLaunchComparesTheUntitledSequenceWithTheSavedSetup) {
@@ -152,11 +153,13 @@ TEST_F(OnboardingWindowTest, ASecondLaunchComparesTheUntitledSequenceWithTheSave
   preferences.setHasSeenTour(true);
   preferences.setNewProjectSetup(
       ProjectSetup(ProjectTemplate::timelapse, CanvasShape::landscape, StandardRates::fps60));
+  preferences.setTextSize(app::TextSize::large);
   const std::string printed = run(&checkSecondLaunch);
   EXPECT_EQ(printed,
             "\n== Second launch (same preferences)\n"
             "\u2713 the first launch's onboarding state was kept\n"
             "\u2713 a second launch does not show the welcome flow\n"
+            "\u2713 the text size chosen in the first launch was kept (Large)\n"
             "\u2717 the untitled document starts with the saved setup \u2014 1920\u00d71080 30 fps "
             "vs landscape 60 fps\n");
 }
@@ -170,6 +173,10 @@ TEST_F(OnboardingWindowTest, AFirstLaunchWithoutTheWelcomeSheetSaysSoAndEndsTheP
             "\u2717 a first launch shows the welcome flow as a sheet on the first window \u2014 "
             "presented false, sheet none\n"
             "\u2713 onboarding state comes from the test preferences, not the user's\n"
+            "\n== Text size (welcome flow)\n"
+            "\u2713 a fresh install uses Medium text, with nothing stored yet\n"
+            "\u2713 Small is the original size and the others are larger\n"
+            "\u2717 the welcome sheet is up for the text size checks\n"
             "\n== Welcome flow (pages)\n"
             "\u2717 the welcome model exists\n");
 }
