@@ -39,4 +39,12 @@ void paintSymbol(QPainter& painter, const QWidget* widget, std::string_view symb
   painter.drawPixmap(topLeft, pixmap);
 }
 
+QWidget* filled(QWidget* widget, QColor colour) {
+  widget->setAutoFillBackground(true);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  widget->setPalette(palette);
+  return widget;
+}
+
 }  // namespace quorvale::app

@@ -1,11 +1,10 @@
 #pragma once
 
-// Drawing pieces the controls share: rounded rectangles with a hairline inside their edge, and
-// symbols tinted in a theme colour.
+// Drawing pieces the controls share: rounded rectangles with a hairline inside their edge,
+// symbols tinted in a theme colour, and plain widgets filled with one.
 
 #include <QColor>
 #include <QRectF>
-
 #include <string_view>
 
 class QPainter;
@@ -21,5 +20,8 @@ void paintRoundedRect(QPainter& painter, const QRectF& rect, double radius, cons
 // The symbol filling a `points` square centred in `box`.
 void paintSymbol(QPainter& painter, const QWidget* widget, std::string_view symbol,
                  const QRectF& box, double points, const QColor& colour);
+
+// Has `widget` fill its background with `colour`; the widget, to place it in one expression.
+QWidget* filled(QWidget* widget, QColor colour);
 
 }  // namespace quorvale::app

@@ -11,6 +11,7 @@
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/painting.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -29,14 +30,6 @@ QLabel* label(const QString& text, double points, QColor colour,
   palette.setColor(QPalette::WindowText, colour);
   l->setPalette(palette);
   return l;
-}
-
-QWidget* filled(QWidget* widget, QColor colour) {
-  widget->setAutoFillBackground(true);
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, colour);
-  widget->setPalette(palette);
-  return widget;
 }
 
 QWidget* line(double opacity = 1.0) {
@@ -84,8 +77,8 @@ class RelinkRowList : public QWidget {
     count_ = count;
     pitch_ = std::max(pitch, 1);
     make_ = std::move(make);
-    const int height = static_cast<int>(std::min<std::size_t>(count_ * static_cast<std::size_t>(pitch_),
-                                                              QWIDGETSIZE_MAX));
+    const int height = static_cast<int>(
+        std::min<std::size_t>(count_ * static_cast<std::size_t>(pitch_), QWIDGETSIZE_MAX));
     setFixedHeight(height);
     place();
   }
@@ -284,10 +277,9 @@ void RelinkSheet::refresh() {
 
     QWidget* thumbnail;
     if (!r.asset) {
-      thumbnail = new SymbolView(r.offline ? "photo.badge.exclamationmark" : "signature",
-                                 sizes.font(12),
-                                 r.offline ? Theme::withOpacity(Theme::danger, 0.85)
-                                           : Theme::textTertiary);
+      thumbnail =
+          new SymbolView(r.offline ? "photo.badge.exclamationmark" : "signature", sizes.font(12),
+                         r.offline ? Theme::withOpacity(Theme::danger, 0.85) : Theme::textTertiary);
     } else if (r.offline) {
       thumbnail = new SymbolView("photo.badge.exclamationmark", sizes.font(12),
                                  Theme::withOpacity(Theme::danger, 0.85));
@@ -295,9 +287,9 @@ void RelinkSheet::refresh() {
                !image.isNull()) {
       auto* picture = new QLabel;
       picture->setObjectName(QStringLiteral("relinkThumbnail"));
-      picture->setPixmap(QPixmap::fromImage(image.scaled(
-          sizes.length(44), sizes.length(30), Qt::KeepAspectRatioByExpanding,
-          Qt::SmoothTransformation)));
+      picture->setPixmap(QPixmap::fromImage(image.scaled(sizes.length(44), sizes.length(30),
+                                                         Qt::KeepAspectRatioByExpanding,
+                                                         Qt::SmoothTransformation)));
       picture->setFixedSize(sizes.length(44), sizes.length(30));
       thumbnail = picture;
     } else {
@@ -315,10 +307,9 @@ void RelinkSheet::refresh() {
     QLabel* nameLabel = label(r.name, 12, r.offline ? Theme::textPrimary : Theme::textSecondary,
                               FontWeight::medium);
     nameLabel->setObjectName(QStringLiteral("relinkName"));
-    QLabel* place =
-        label((r.offline ? QStringLiteral("Expected in ") : QStringLiteral("Now in ")) +
-                  folderOf(r.path),
-              11, Theme::textTertiary);
+    QLabel* place = label(
+        (r.offline ? QStringLiteral("Expected in ") : QStringLiteral("Now in ")) + folderOf(r.path),
+        11, Theme::textTertiary);
     place->setObjectName(QStringLiteral("relinkPlace"));
     names->addWidget(nameLabel);
     names->addWidget(place);
@@ -352,9 +343,9 @@ void RelinkSheet::refresh() {
   if (offline_ == 0) {
     title_->setText(QStringLiteral("All media is online"));
   } else if (permissionCase) {
-    title_->setText(offline_ == 1 ? QStringLiteral("1 file needs your permission again")
-                                  : QStringLiteral("%1 files need your permission again")
-                                        .arg(offline_));
+    title_->setText(offline_ == 1
+                        ? QStringLiteral("1 file needs your permission again")
+                        : QStringLiteral("%1 files need your permission again").arg(offline_));
   } else {
     title_->setText(offline_ == 1 ? QStringLiteral("1 file can't be found")
                                   : QStringLiteral("%1 files can't be found").arg(offline_));

@@ -2,23 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cmath>
 
+#include "devmodes/shared/test_application.hpp"
 #include "devmodes/shared/windowless_workspace.hpp"
 
 namespace quorvale::devmodes {
 namespace {
 
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "quorvale_devmodes_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
 TEST(TimelineDrawBenchmark, GivesAFiniteMedianAndNaNWhenNoPictureCanBeMade) {
-  ensureApplication();
+  testApplication();
   auto made = makeWindowlessWorkspace(Project{});
   const double median = benchmarkTimelineDraw(made->workspace(), 3, 400, 120);
   EXPECT_TRUE(std::isfinite(median));

@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPointer>
 
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/thumbnail_store.hpp"
+#include "devmodes/shared/test_application.hpp"
 
 namespace quorvale::devmodes {
 namespace {
 
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "quorvale_devmodes_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
 TEST(WindowlessWorkspace, SharesTheProcessServicesButNotItsRenderChain) {
-  ensureApplication();
+  testApplication();
   auto first = makeWindowlessWorkspace(Project{});
   auto second = makeWindowlessWorkspace(Project{});
   EXPECT_EQ(&first->workspace().preferences(), &app::Preferences::shared());
@@ -32,7 +25,7 @@ TEST(WindowlessWorkspace, SharesTheProcessServicesButNotItsRenderChain) {
 }
 
 TEST(WindowlessWorkspace, ItsUndoStackOutlivesIt) {
-  ensureApplication();
+  testApplication();
   auto made = makeWindowlessWorkspace(Project{});
   ASSERT_TRUE(made->workspace().apply("Background", [](Project& p) { p.schemaVersion = 7; }));
   QPointer<QUndoStack> stack(&made->undoStack());

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/painting.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
@@ -21,16 +22,8 @@ namespace {
 
 constexpr int titleStripHeight = 28;
 
-QWidget* filled(QWidget* widget, QColor colour) {
-  widget->setAutoFillBackground(true);
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, colour);
-  widget->setPalette(palette);
-  return widget;
-}
-
 QWidget* titleStrip(const QString& title) {
-  QWidget* strip = filled(new QWidget, app::Theme::raised);
+  QWidget* strip = app::filled(new QWidget, app::Theme::raised);
   strip->setFixedHeight(titleStripHeight);
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(0, 0, 0, 0);
@@ -60,7 +53,7 @@ std::expected<Capture, std::string> render(std::unique_ptr<QWidget> root,
                                            const RenderRequest& request) {
   auto window = std::make_unique<QWidget>();
   window->setAttribute(Qt::WA_DontShowOnScreen);
-  filled(window.get(), request.titled ? app::Theme::raised : app::Theme::background);
+  app::filled(window.get(), request.titled ? app::Theme::raised : app::Theme::background);
   auto* column = new QVBoxLayout(window.get());
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

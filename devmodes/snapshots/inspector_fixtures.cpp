@@ -1,6 +1,7 @@
 #include "devmodes/snapshots/inspector_fixtures.hpp"
 
 #include "core/timeline/clip_ops.hpp"
+#include "devmodes/shared/backed_overlays.hpp"
 #include "devmodes/snapshots/scene_support.hpp"
 
 namespace quorvale::devmodes::snapshots {
@@ -16,13 +17,7 @@ void editClip(Clip& clip) {
   clip.adjust = ColorAdjust{0.35, 0.12, -0.2, Look::none};
   clip.transform.rotationDegrees = 4.5;
   clip.transitionOut = Transition{TransitionKind::push, 12, Direction::left};
-  Caption caption;
-  caption.text = "Sunrise over the ridge";
-  caption.position = OverlayPosition::bottom;
-  caption.size = 0.05;
-  caption.color = RGBA::white();
-  caption.backing = true;
-  clip.caption = caption;
+  clip.caption = backedCaption("Sunrise over the ridge", OverlayPosition::bottom, 0.05);
 }
 
 void mixClips(Project& project) {
@@ -85,13 +80,8 @@ void setUpAudioScene(app::Workspace& workspace) {
 
 void setUpOverlaysScene(app::Workspace& workspace) {
   workspace.apply(setup, [](Project& project) {
-    BurnIn burnIn;
-    burnIn.templateText = "{filename} \u00b7 {timecode}";
-    burnIn.position = OverlayPosition::topLeft;
-    burnIn.size = 0.03;
-    burnIn.color = RGBA::white();
-    burnIn.backing = true;
-    project.overlay.burnIn = burnIn;
+    project.overlay.burnIn =
+        backedBurnIn("{filename} \u00b7 {timecode}", OverlayPosition::topLeft, 0.03);
     Watermark watermark;
     watermark.text = "\u00a9 Quorvale Studio";
     watermark.opacity = 0.5;

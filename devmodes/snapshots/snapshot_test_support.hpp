@@ -3,21 +3,15 @@
 // For the snapshot mode's own tests: the test process's one application object, and the
 // shared preferences kept in memory so no test writes a file.
 
-#include <QApplication>
 #include <memory>
 
 #include "app/workspace/preferences.hpp"
+#include "devmodes/shared/test_application.hpp"
 
 namespace quorvale::devmodes::snapshots::testing {
 
 inline QApplication& application() {
-  static int argc = 1;
-  static char name[] = "quorvale_devmodes_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QCoreApplication::instance()
-                                 ? static_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
+  return devmodes::testApplication();
 }
 
 inline app::Preferences& memoryPreferences() {

@@ -8,19 +8,12 @@
 #include <QTimer>
 
 #include "devmodes/selfcheck/harness/task.hpp"
+#include "devmodes/shared/test_application.hpp"
 
 namespace quorvale::selfcheck::testing {
 
 inline QApplication& application() {
-  static int argc = 1;
-  static char name[] = "quorvale_devmodes_tests";
-  static char* argv[] = {name, nullptr};
-  // Kept for the whole process: Qt allows one application object, and tests share it.
-  // Tests of lower folders in the same binary may have made it first.
-  static QApplication* app = QCoreApplication::instance()
-                                 ? static_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
+  return devmodes::testApplication();
 }
 
 // Runs `task` on the event loop until it ends; its outcome.

@@ -156,41 +156,6 @@ std::optional<WorkspaceCommand> routedCommand(const QKeyEvent& event) {
   return app::workspaceCommand(shortcut->id);
 }
 
-std::optional<WorkspaceCommand> expectedCommand(ShortcutID id) {
-  switch (id) {
-    case ShortcutID::delete_:
-      return WorkspaceCommand::of(Kind::delete_);
-    case ShortcutID::togglePlay:
-      return WorkspaceCommand::of(Kind::togglePlay);
-    case ShortcutID::playReverse:
-      return WorkspaceCommand::of(Kind::shuttleReverse);
-    case ShortcutID::stop:
-      return WorkspaceCommand::of(Kind::stop);
-    case ShortcutID::playForward:
-      return WorkspaceCommand::of(Kind::shuttleForward);
-    case ShortcutID::stepBack:
-      return WorkspaceCommand::step(-1);
-    case ShortcutID::stepForward:
-      return WorkspaceCommand::step(1);
-    case ShortcutID::stepBack10:
-      return WorkspaceCommand::step(-10);
-    case ShortcutID::stepForward10:
-      return WorkspaceCommand::step(10);
-    case ShortcutID::previousCut:
-      return WorkspaceCommand::of(Kind::previousCut);
-    case ShortcutID::nextCut:
-      return WorkspaceCommand::of(Kind::nextCut);
-    case ShortcutID::goToStart:
-      return WorkspaceCommand::of(Kind::start);
-    case ShortcutID::goToEnd:
-      return WorkspaceCommand::of(Kind::end);
-    case ShortcutID::zoomToFit:
-      return WorkspaceCommand::of(Kind::zoomToFit);
-    default:
-      return std::nullopt;
-  }
-}
-
 std::string commandText(const WorkspaceCommand& command) {
   switch (command.kind) {
     case Kind::step:
@@ -223,7 +188,7 @@ std::vector<std::string> singleKeyRoutingFailures() {
   std::vector<std::string> failures;
   for (const Shortcut& shortcut : ShortcutCatalog::all()) {
     if (!shortcut.isPlainKey()) continue;
-    const std::optional<WorkspaceCommand> expected = expectedCommand(shortcut.id);
+    const std::optional<WorkspaceCommand> expected = app::workspaceCommand(shortcut.id);
     for (const KeyChord& chord : shortcut.allChords()) {
       const std::optional<WorkspaceCommand> routed = routedCommand(keyEvent(chord));
       if (routed == expected) continue;

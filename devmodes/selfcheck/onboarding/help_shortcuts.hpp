@@ -55,8 +55,6 @@ std::string menuCountLine(const std::vector<MenuChordEntry>& entries);
 QKeyEvent keyEvent(const KeyChord& chord);
 // The command the window's key router would run for the key, through the same lookups.
 std::optional<app::WorkspaceCommand> routedCommand(const QKeyEvent& event);
-// The command each single-key shortcut must reach; none for every other shortcut.
-std::optional<app::WorkspaceCommand> expectedCommand(ShortcutID id);
 // "stop", "step(-1)".
 std::string commandText(const app::WorkspaceCommand& command);
 

@@ -131,26 +131,14 @@ StageTask checkSampleProject(RunState& run) {
   auto again = openSample(run);
   if (auto reopened = co_await std::move(again); !reopened)
     co_return std::unexpected(reopened.error());
-  app::Workspace* self = run.workspace.data();
-  QPointer<app::Workspace> second;
-  auto appearing = watchFor(
-      run.waits,
-      [self, &second] {
-        for (app::Workspace* candidate : liveWorkspaces())
-          if (candidate != self) {
-            second = candidate;
-            return true;
-          }
-        return false;
-      },
-      Milliseconds{5000});
+  auto appearing = watchForNewWorkspace(run.waits, {run.workspace.data()});
   const auto appeared = co_await std::move(appearing);
   if (!appeared) co_return std::unexpected(appeared.error());
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
   constexpr std::string_view newWindow =
       "when the window already has work, the sample opens in a new window";
-  app::Workspace* other = second.data();
-  if (!*appeared || other == nullptr) {
+  app::Workspace* other = appeared->data();
+  if (other == nullptr) {
     checks.check(newWindow, false);
     workspaceOf(run).exportSession().reset();
     co_return StageResult{};

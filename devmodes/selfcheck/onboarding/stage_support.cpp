@@ -33,6 +33,26 @@ bool routeKeyPress(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers
   return false;
 }
 
+selfcheck::Task<std::expected<QPointer<app::Workspace>, selfcheck::RunError>> watchForNewWorkspace(
+    const selfcheck::Waits& waits, std::set<const QObject*> known) {
+  QPointer<app::Workspace> found;
+  auto appearing = watchFor(
+      waits,
+      [&known, &found] {
+        for (app::Workspace* workspace : selfcheck::liveWorkspaces())
+          if (!known.contains(workspace)) {
+            found = workspace;
+            return true;
+          }
+        return false;
+      },
+      selfcheck::Milliseconds{5000});
+  const auto appeared = co_await std::move(appearing);
+  if (!appeared) co_return std::unexpected(appeared.error());
+  if (!*appeared) co_return QPointer<app::Workspace>();
+  co_return found;
+}
+
 selfcheck::RunError timedOutWaitingFor(const RunState& run, std::string_view what,
                                        const selfcheck::RunError& error) {
   if (error.kind != selfcheck::RunError::Kind::timedOut) return error;

@@ -7,9 +7,11 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 #include <concepts>
 #include <expected>
+#include <set>
 #include <string>
 
 #include "devmodes/selfcheck/harness/picture_sampling.hpp"
@@ -41,6 +43,11 @@ selfcheck::Task<std::expected<bool, selfcheck::RunError>> watchFor(const selfche
   if (!held) co_return held;
   co_return *held || condition();
 }
+
+// The first live workspace `known` doesn't hold, awaited up to 5 s; none when no other one
+// appeared by then. Only an interruption of the run is an error.
+selfcheck::Task<std::expected<QPointer<app::Workspace>, selfcheck::RunError>> watchForNewWorkspace(
+    const selfcheck::Waits& waits, std::set<const QObject*> known);
 
 // A key press handed to the key router as the application's key filter meets it: the router
 // serves it, or a focused text field takes a key without Ctrl, Alt or Meta; whether either

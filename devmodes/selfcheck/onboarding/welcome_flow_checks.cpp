@@ -104,24 +104,14 @@ StageTask checkSecondWindow(RunState& run, const std::optional<ProjectSetup>& la
   SmokeChecks& checks = run.checks;
   app::WorkspaceRegistry& registry = app::WorkspaceRegistry::shared();
   const std::vector<QObject*> before = registry.allWorkspaces();
-  const std::set<QObject*> known(before.begin(), before.end());
   run.controller.newDocument();
-  QPointer<app::Workspace> second;
-  auto appearing = watchFor(
-      run.waits,
-      [&known, &second] {
-        for (app::Workspace* workspace : liveWorkspaces())
-          if (!known.contains(workspace)) {
-            second = workspace;
-            return true;
-          }
-        return false;
-      },
-      Milliseconds{5000});
+  auto appearing =
+      watchForNewWorkspace(run.waits, std::set<const QObject*>(before.begin(), before.end()));
   const auto appeared = co_await std::move(appearing);
   if (!appeared) co_return std::unexpected(appeared.error());
   if (auto gone = lost(run)) co_return std::unexpected(*gone);
-  if (!*appeared || second.isNull() || !lastSetup) {
+  const QPointer<app::Workspace> second = *appeared;
+  if (second.isNull() || !lastSetup) {
     checks.check("File \u25b8 New opens a second document window", false);
     co_return StageResult{};
   }

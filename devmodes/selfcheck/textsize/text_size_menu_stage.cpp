@@ -8,8 +8,8 @@
 #include <QMenuBar>
 
 #include "app/panels/timeline_view.hpp"
+#include "app/workspace/workspace_inspector.hpp"
 #include "core/base/lenient_enum.hpp"
-#include "core/model/burn_in.hpp"
 #include "core/model/caption.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
 #include "devmodes/selfcheck/harness/menu_shortcuts.hpp"
@@ -183,20 +183,9 @@ Task<void> checkTextSizeMenuAndTimeline(selfcheck::SmokeChecks& checks,
   checks.check("changing the text size doesn't rewrite the saved pane sizes",
                after.binWidth() == binWidth && after.inspectorWidth() == inspectorWidth &&
                    after.timelineHeight() == timelineHeight);
-  Caption caption;
-  caption.text = "x";
-  caption.position = OverlayPosition::bottom;
-  caption.size = 0.05;
-  caption.color = RGBA::white();
-  caption.backing = true;
-  BurnIn burnIn;
-  burnIn.templateText = "{filename}";
-  burnIn.position = OverlayPosition::bottomLeft;
-  burnIn.size = 0.035;
-  burnIn.color = RGBA::white();
-  burnIn.backing = true;
-  const double captionSize = caption.size;
-  const double burnInSize = burnIn.size;
+  // A caption and a burn-in as the inspector adds them.
+  const double captionSize = Caption{}.size;
+  const double burnInSize = app::WorkspaceInspectorEdits::newBurnIn().size;
   checks.check("exported text is not affected: caption and burn-in sizes are shares of the frame",
                captionSize > 0 && captionSize < 1 && burnInSize > 0 && burnInSize < 1);
 
