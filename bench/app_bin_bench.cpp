@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUndoStack>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -46,9 +45,9 @@ std::optional<QImage> paintedThumbnail(const MediaAsset& asset, std::int64_t sid
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
-      line[x] = QColor::fromHsv(hue, 120 + (x * 100) / image.width(),
-                                120 + (y * 120) / image.height())
-                    .rgb();
+      line[x] =
+          QColor::fromHsv(hue, 120 + (x * 100) / image.width(), 120 + (y * 120) / image.height())
+              .rgb();
     }
   }
   return image;
@@ -79,9 +78,7 @@ struct BinBench {
     };
     options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
                                    std::stop_token) {};
-    options.playback.soundtrack.makeOutput = [] {
-      return makeNullAudioOutput([] { return 0.0; });
-    };
+    options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
     workspace = std::make_unique<Workspace>(*document, preferences, thumbnails, renderer, options);
     workspace->setUndoStack(&undo);
     panel = std::make_unique<MediaBinPanel>(*workspace);
@@ -132,7 +129,8 @@ void scrollThrough(benchmark::State& state, BinItemView& view) {
   }
   std::sort(frames.begin(), frames.end());
   if (frames.empty()) return;
-  state.counters["steps"] = static_cast<double>(frames.size()) / static_cast<double>(state.iterations());
+  state.counters["steps"] =
+      static_cast<double>(frames.size()) / static_cast<double>(state.iterations());
   state.counters["worst_ms"] = frames.back();
   state.counters["median_ms"] = frames[frames.size() / 2];
   state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];

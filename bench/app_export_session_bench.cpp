@@ -1,8 +1,8 @@
 // What exporting through a window's session costs over the exporter alone: a 1080p30 H.264
 // movie of 240 generated photos, one a frame, made by `VideoExporter::exportProject` alone and
 // then through an `ExportSession`, each on a thread of its own while the GUI thread runs its
-// event loop, one after the other in each iteration so that both see the same load. The budget is 1.02
-// times the exporter alone; a 5 ms timer on the GUI thread measures the longest gap the
+// event loop, one after the other in each iteration so that both see the same load. The budget
+// is 1.02 times the exporter alone; a 5 ms timer on the GUI thread measures the longest gap the
 // window would show (budget 16 ms), and the session's progress deliveries are counted.
 
 // Before any Qt header: GLib (under libvips) names a member "signals", which Qt defines away.
@@ -12,6 +12,7 @@
 // clang-format on
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "app/workspace/export_session.hpp"
@@ -68,8 +68,10 @@ const fs::path& runFolder() {
       const vips::VImage red = (xy[0] / 8 + i * 3) % 256;
       const vips::VImage green = (xy[1] / 6 + i * 2) % 256;
       const vips::VImage blue = ((xy[0] + xy[1]) / 16 + i) % 256;
-      red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR).jpegsave(
-          photoPath(path / "photos", i).c_str());
+      red.bandjoin(green)
+          .bandjoin(blue)
+          .cast(VIPS_FORMAT_UCHAR)
+          .jpegsave(photoPath(path / "photos", i).c_str());
     }
     return path;
   }();

@@ -151,8 +151,8 @@ BENCHMARK(RelinkSheetOpenWith2000Offline)->Unit(benchmark::kMillisecond);
 // and exporter, with or without the export sheet showing the progress.
 void timedExport(benchmark::State& state, bool withSheet) {
   std::mt19937_64 rng(96);
-  Project project = generateProject(rng, {.assets = 8, .clips = 8, .soundtrack = false,
-                                          .overlays = false});
+  Project project =
+      generateProject(rng, {.assets = 8, .clips = 8, .soundtrack = false, .overlays = false});
   project.sequence.setSize({640, 360});
   project.sequence.frameRate = StandardRates::fps24;
   for (std::size_t i = 0; i < project.clips.size(); ++i) {
@@ -183,10 +183,20 @@ void timedExport(benchmark::State& state, bool withSheet) {
   fs::remove_all(folder, ignored);
 }
 
-void ExportWithoutSheet(benchmark::State& state) { timedExport(state, false); }
-BENCHMARK(ExportWithoutSheet)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+void ExportWithoutSheet(benchmark::State& state) {
+  timedExport(state, false);
+}
+BENCHMARK(ExportWithoutSheet)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
-void ExportWithProgressPage(benchmark::State& state) { timedExport(state, true); }
-BENCHMARK(ExportWithProgressPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+void ExportWithProgressPage(benchmark::State& state) {
+  timedExport(state, true);
+}
+BENCHMARK(ExportWithProgressPage)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

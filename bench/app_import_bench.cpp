@@ -53,7 +53,8 @@ struct RemovedAtExit {
 // Small camera-style photos, written once per run into a temporary folder.
 const fs::path& photoFolder() {
   static const fs::path folder = [] {
-    const fs::path path = fs::temp_directory_path() / ("quorvale-import-bench-" + std::to_string(::getpid()));
+    const fs::path path =
+        fs::temp_directory_path() / ("quorvale-import-bench-" + std::to_string(::getpid()));
     fs::create_directories(path / "photos");
     for (int i = 0; i < photoCount; ++i) {
       const vips::VImage photo =
@@ -76,9 +77,8 @@ struct Window {
   }
 
   Preferences preferences{fs::path{}};
-  ThumbnailStore thumbnails{1 << 20, [](const MediaAsset&, std::int64_t) {
-                              return std::optional<QImage>{};
-                            }};
+  ThumbnailStore thumbnails{
+      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
   std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
       std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
   QuorvaleDocument document;
@@ -97,8 +97,8 @@ void runEventLoopUntil(Done done) {
 ProcessTimes importerAlone(const fs::path& folder) {
   const std::vector<fs::path> urls{folder};
   const ProcessClock clock;
-  const auto result = MediaImporter::importImages(urls, {}, Date::now(),
-                                                  MediaImporter::defaultReadLimit());
+  const auto result =
+      MediaImporter::importImages(urls, {}, Date::now(), MediaImporter::defaultReadLimit());
   benchmark::DoNotOptimize(result);
   return clock.elapsed();
 }
@@ -126,7 +126,8 @@ void ImportThroughWorkspace(benchmark::State& state) {
     GuiHeartbeat heartbeat;
     bool done = false;
     const ProcessClock clock;
-    window.workspace->importURLs({folder}, std::nullopt, [&](const ImportSummary&) { done = true; });
+    window.workspace->importURLs({folder}, std::nullopt,
+                                 [&](const ImportSummary&) { done = true; });
     runEventLoopUntil([&] { return done; });
     const ProcessTimes through = clock.elapsed();
     state.SetIterationTime(through.wallSeconds);
@@ -158,8 +159,8 @@ BENCHMARK(ImportThroughWorkspace)->Unit(benchmark::kMillisecond)->UseManualTime(
 void ImportImporterAlone(benchmark::State& state) {
   const std::vector<fs::path> urls{photoFolder() / "photos"};
   for (auto _ : state) {
-    const auto result = MediaImporter::importImages(urls, {}, Date::now(),
-                                                    MediaImporter::defaultReadLimit());
+    const auto result =
+        MediaImporter::importImages(urls, {}, Date::now(), MediaImporter::defaultReadLimit());
     benchmark::DoNotOptimize(result);
   }
 }
@@ -171,7 +172,8 @@ void RelinkFolderSearch(benchmark::State& state) {
   const fs::path other = folder / "other";
   if (!fs::exists(other)) {
     fs::create_directories(other);
-    for (int i = 0; i < 18'000; ++i) std::ofstream(other / ("note-" + std::to_string(i) + ".txt")) << i;
+    for (int i = 0; i < 18'000; ++i)
+      std::ofstream(other / ("note-" + std::to_string(i) + ".txt")) << i;
   }
   Project project;
   std::vector<MediaAsset> assets;

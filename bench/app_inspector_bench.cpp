@@ -18,10 +18,10 @@
 #include <memory>
 #include <random>
 
-#include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
 #include "app/platform/audio_output.hpp"
 #include "app/workspace/workspace.hpp"
+#include "bench/qt_bench_application.hpp"
+#include "bench/quiet_workspace_options.hpp"
 #include "core/model/project_generator.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/image_cache.hpp"

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QUndoStack>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -36,8 +35,8 @@ struct InspectorWindow {
   InspectorWindow() {
     bench::qtApplication();
     std::mt19937_64 rng(2'000);
-    document = std::make_unique<QuorvaleDocument>(
-        generateProject(rng, {.assets = 2'000, .clips = 2'000, .soundtrack = false, .overlays = false}));
+    document = std::make_unique<QuorvaleDocument>(generateProject(
+        rng, {.assets = 2'000, .clips = 2'000, .soundtrack = false, .overlays = false}));
     WorkspaceOptions options;
     options.playback.timer = false;
     options.playback.render = [](std::int64_t, const RenderPlan&, PixelSize) {
@@ -59,9 +58,8 @@ struct InspectorWindow {
   std::shared_ptr<FrameRenderer> renderer =
       std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache));
   Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{1 << 20, [](const MediaAsset&, std::int64_t) {
-                              return std::optional<QImage>{};
-                            }};
+  ThumbnailStore thumbnails{
+      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
   QUndoStack undo;
   std::unique_ptr<QuorvaleDocument> document;
   std::unique_ptr<Workspace> workspace;
@@ -75,11 +73,14 @@ void InspectorPanelExposureOfEveryClip(benchmark::State& state) {
   for (auto _ : state) {
     exposure = exposure >= 2 ? -2 : exposure + 0.25;
     const auto start = std::chrono::steady_clock::now();
-    window.workspace->applyToSelectedClips(QStringLiteral("Change Exposure"),
-                                           [exposure](Clip& clip) { clip.adjust.exposure = exposure; });
+    window.workspace->applyToSelectedClips(
+        QStringLiteral("Change Exposure"),
+        [exposure](Clip& clip) { clip.adjust.exposure = exposure; });
     QCoreApplication::processEvents();
     window.panel->repaint();
-    runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    runs.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::ranges::sort(runs);
   const double median = runs.empty() ? 0 : runs[runs.size() / 2];

@@ -76,7 +76,9 @@ void MonitorFrameToPainted(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
     cpu.push_back(cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
     processCpu.push_back(cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
-    wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   const double wallMedian = median(wall);
   state.counters["median_ms"] = wallMedian;

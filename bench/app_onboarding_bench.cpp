@@ -98,7 +98,8 @@ BENCHMARK(IntentCardHoverRepaint)->Unit(benchmark::kMillisecond);
 
 void TourRelayoutOnResize(benchmark::State& state) {
   std::mt19937_64 rng(2000);
-  Window window{generateProject(rng, {.assets = 2000, .clips = 2000, .soundtrack = false, .overlays = false})};
+  Window window{generateProject(
+      rng, {.assets = 2000, .clips = 2000, .soundtrack = false, .overlays = false})};
   QWidget host;
   host.resize(1440, 900);
   TourTargets targets;

@@ -77,9 +77,8 @@ struct Window {
   }
 
   Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{64 << 20, [](const MediaAsset&, std::int64_t) {
-                              return std::optional<QImage>{thumbnail()};
-                            }};
+  ThumbnailStore thumbnails{
+      64 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{thumbnail()}; }};
   std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
       std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
   QuorvaleDocument document;
@@ -111,8 +110,9 @@ BENCHMARK_CAPTURE(TimelineDraw, at1_2, 1.2)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK_CAPTURE(TimelineDraw, at30, 30.0)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-  QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                    buttons, Qt::NoModifier);
+  QMouseEvent event(type, at, widget->mapToGlobal(at),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                    Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &event);
 }
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <random>
 
-#include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
 #include "app/platform/audio_output.hpp"
 #include "app/workspace/workspace.hpp"
+#include "bench/qt_bench_application.hpp"
+#include "bench/quiet_workspace_options.hpp"
 #include "core/model/project_generator.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/image_cache.hpp"
@@ -59,9 +59,8 @@ struct Window {
 
   bool application = ensureApplication();
   Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{1 << 20, [](const MediaAsset&, std::int64_t) {
-                              return std::optional<QImage>{};
-                            }};
+  ThumbnailStore thumbnails{
+      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
   std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
       std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
   QuorvaleDocument document;
@@ -164,7 +163,9 @@ void WorkspaceSetDurationOfAllUndo(benchmark::State& state) {
 }
 BENCHMARK(WorkspaceSetDurationOfAllUndo)->Unit(benchmark::kMillisecond);
 
-void WorkspaceApplyToAllCuts(benchmark::State& state) { everyClip<false>(state, applyToAllCuts); }
+void WorkspaceApplyToAllCuts(benchmark::State& state) {
+  everyClip<false>(state, applyToAllCuts);
+}
 BENCHMARK(WorkspaceApplyToAllCuts)->Unit(benchmark::kMillisecond);
 
 void WorkspaceApplyToAllCutsUndo(benchmark::State& state) {

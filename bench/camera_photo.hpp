@@ -14,8 +14,8 @@ namespace quorvale::bench {
 inline void saveAsCameraPhoto(const vips::VImage& rgb, const std::filesystem::path& path) {
   rgb.cast(VIPS_FORMAT_UCHAR)
       .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
-      .jpegsave(path.c_str(), vips::VImage::option()->set("Q", 90)->set(
-                                  "subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON));
+      .jpegsave(path.c_str(), vips::VImage::option()->set("Q", 90)->set("subsample_mode",
+                                                                        VIPS_FOREIGN_SUBSAMPLE_ON));
 }
 
 }  // namespace quorvale::bench

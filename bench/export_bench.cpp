@@ -569,16 +569,13 @@ void EncoderAlone(benchmark::State& state, Contest contest) {
 // The libx264 options our encoder runs with: libx264's default preset (our encoder sets
 // none), High profile, the export's average bit rate and key frames at most 2 seconds apart.
 std::vector<std::string> x264Options() {
-  return {"-c:v",       "libx264",
-          "-preset",    "medium",
-          "-profile:v", "high",
-          "-b:v",       std::to_string(exportBitRate()),
-          "-g",         std::to_string(MovieTiming::keyframeInterval(FrameRate(30, 1))),
-          "-pix_fmt",   "yuv420p",
+  return {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-b:v",
+          std::to_string(exportBitRate()), "-g",
+          std::to_string(MovieTiming::keyframeInterval(FrameRate(30, 1))), "-pix_fmt", "yuv420p",
           // As our encoder sets them: one thread per core, a 20-frame lookahead.
-          "-threads",   std::to_string(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16)),
-          "-x264-params", "rc-lookahead=20",
-          "-an"};
+          "-threads",
+          std::to_string(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16)),
+          "-x264-params", "rc-lookahead=20", "-an"};
 }
 
 // The options our encoder runs HEVC and ProRes with, all tags included: for HEVC the

@@ -15,9 +15,8 @@ class GuiHeartbeat {
  public:
   GuiHeartbeat() {
     timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ = std::max(longest_, clock_.restart());
-    });
+    QObject::connect(&timer_, &QTimer::timeout,
+                     [this] { longest_ = std::max(longest_, clock_.restart()); });
     clock_.start();
     timer_.start(5);
   }

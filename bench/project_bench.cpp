@@ -23,7 +23,8 @@ void ProjectCopyEditCompare(benchmark::State& state) {
   std::size_t index = 0;
   for (auto _ : state) {
     Project edited = original;
-    edited.clips.modify(index, [](quorvale::Clip& clip) { clip.durationFrames = clip.durationFrames + 1; });
+    edited.clips.modify(
+        index, [](quorvale::Clip& clip) { clip.durationFrames = clip.durationFrames + 1; });
     index = (index + 7919) % edited.clips.size();
     benchmark::DoNotOptimize(edited == original);
   }

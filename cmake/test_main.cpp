@@ -25,7 +25,9 @@ extern "C" const char* __lsan_default_suppressions() {
 // our own threads and locks stay visible.
 // A longer history lets the checker name both sides of a report, so the suppressions below
 // can recognise a hand-over through the task scheduler.
-extern "C" const char* __tsan_default_options() { return "history_size=7"; }
+extern "C" const char* __tsan_default_options() {
+  return "history_size=7";
+}
 extern "C" const char* __tsan_default_suppressions() {
   return "race:libtbb.so\n"
          "race:libvips.so\n"

@@ -8,18 +8,17 @@
 // it does under libFuzzer; the input that caused it is saved first as crash-<n> in the
 // -artifact_prefix folder.
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,14 +50,24 @@ void run(const Bytes& input) {
 
 nlohmann::json randomValue(std::mt19937_64& rng, int depth) {
   switch (rng() % (depth > 2 ? 8 : 10)) {
-    case 0: return nullptr;
-    case 1: return (rng() & 1) != 0;
-    case 2: return static_cast<std::int64_t>(rng());
-    case 3: return -static_cast<std::int64_t>(rng() % 1000);
-    case 4: return std::ldexp(static_cast<double>(rng() % 2000) - 1000.0, static_cast<int>(rng() % 2100) - 1050);
-    case 5: return std::string(1 + rng() % 4, static_cast<char>('a' + rng() % 26));
-    case 6: return std::vector<std::string>{"blur", "color", "fit", "fill", "gif", "crossDissolve", "custom", "none"}[rng() % 8];
-    case 7: return static_cast<std::int64_t>(rng() % 5);
+    case 0:
+      return nullptr;
+    case 1:
+      return (rng() & 1) != 0;
+    case 2:
+      return static_cast<std::int64_t>(rng());
+    case 3:
+      return -static_cast<std::int64_t>(rng() % 1000);
+    case 4:
+      return std::ldexp(static_cast<double>(rng() % 2000) - 1000.0,
+                        static_cast<int>(rng() % 2100) - 1050);
+    case 5:
+      return std::string(1 + rng() % 4, static_cast<char>('a' + rng() % 26));
+    case 6:
+      return std::vector<std::string>{"blur", "color",         "fit",    "fill",
+                                      "gif",  "crossDissolve", "custom", "none"}[rng() % 8];
+    case 7:
+      return static_cast<std::int64_t>(rng() % 5);
     case 8: {
       auto a = nlohmann::json::array();
       for (auto n = rng() % 3; n > 0; --n) a.push_back(randomValue(rng, depth + 1));
@@ -66,7 +75,8 @@ nlohmann::json randomValue(std::mt19937_64& rng, int depth) {
     }
     default: {
       auto o = nlohmann::json::object();
-      for (auto n = rng() % 3; n > 0; --n) o[std::string(1, static_cast<char>('a' + rng() % 26))] = randomValue(rng, depth + 1);
+      for (auto n = rng() % 3; n > 0; --n)
+        o[std::string(1, static_cast<char>('a' + rng() % 26))] = randomValue(rng, depth + 1);
       return o;
     }
   }
@@ -75,13 +85,16 @@ nlohmann::json randomValue(std::mt19937_64& rng, int depth) {
 // Picks a node of the tree at random and replaces, removes or duplicates it.
 void mutateJson(nlohmann::json& root, std::mt19937_64& rng) {
   nlohmann::json* node = &root;
-  for (int steps = static_cast<int>(rng() % 8); steps > 0 && (node->is_object() || node->is_array()) && !node->empty(); --steps) {
+  for (int steps = static_cast<int>(rng() % 8);
+       steps > 0 && (node->is_object() || node->is_array()) && !node->empty(); --steps) {
     auto it = node->begin();
     std::advance(it, static_cast<std::ptrdiff_t>(rng() % node->size()));
     node = &*it;
   }
   switch (rng() % 4) {
-    case 0: *node = randomValue(rng, 0); break;
+    case 0:
+      *node = randomValue(rng, 0);
+      break;
     case 1:
       if (node->is_object() && !node->empty()) {
         auto it = node->begin();
@@ -93,8 +106,10 @@ void mutateJson(nlohmann::json& root, std::mt19937_64& rng) {
       if (node->is_array() && !node->empty()) node->push_back((*node)[rng() % node->size()]);
       break;
     default:
-      if (node->is_number()) *node = node->get<double>() * -1e6;
-      else *node = randomValue(rng, 0);
+      if (node->is_number())
+        *node = node->get<double>() * -1e6;
+      else
+        *node = randomValue(rng, 0);
   }
 }
 
@@ -109,7 +124,10 @@ Bytes mutateBytes(Bytes input, std::mt19937_64& rng) {
       case 1:
         if (!input.empty()) input.erase(at, 1 + rng() % 8);
         break;
-      case 2: input.insert(at, std::vector<std::string>{"null", "[]", "{}", "\"", ",", "1e999", "-0", "\\u0000"}[rng() % 8]); break;
+      case 2:
+        input.insert(at, std::vector<std::string>{"null", "[]", "{}", "\"", ",", "1e999", "-0",
+                                                  "\\u0000"}[rng() % 8]);
+        break;
       default:
         if (!input.empty()) input.resize(at);
     }
@@ -125,10 +143,14 @@ int main(int argc, char** argv) {
   std::vector<Bytes> pool;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.rfind("-max_total_time=", 0) == 0) seconds = std::stod(arg.substr(16));
-    else if (arg.rfind("-seed=", 0) == 0) seed = std::stoull(arg.substr(6));
-    else if (arg.rfind("-artifact_prefix=", 0) == 0) artifactPrefix = arg.substr(17);
-    else if (arg.rfind('-', 0) == 0) continue;
+    if (arg.rfind("-max_total_time=", 0) == 0)
+      seconds = std::stod(arg.substr(16));
+    else if (arg.rfind("-seed=", 0) == 0)
+      seed = std::stoull(arg.substr(6));
+    else if (arg.rfind("-artifact_prefix=", 0) == 0)
+      artifactPrefix = arg.substr(17);
+    else if (arg.rfind('-', 0) == 0)
+      continue;
     else if (fs::is_directory(arg)) {
       for (const auto& entry : fs::directory_iterator(arg))
         if (entry.is_regular_file()) {
@@ -141,11 +163,15 @@ int main(int argc, char** argv) {
     }
   }
   std::atexit(saveCurrentInput);
-  std::signal(SIGABRT, [](int) { saveCurrentInput(); std::_Exit(1); });
+  std::signal(SIGABRT, [](int) {
+    saveCurrentInput();
+    std::_Exit(1);
+  });
   if (pool.empty()) pool.push_back("{}");
   for (const Bytes& input : pool) run(input);
 
-  std::cout << "standalone fuzz driver: seed " << seed << ", " << pool.size() << " seeds, " << seconds << " s\n";
+  std::cout << "standalone fuzz driver: seed " << seed << ", " << pool.size() << " seeds, "
+            << seconds << " s\n";
   std::mt19937_64 rng(seed);
   const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::uint64_t runs = 0;

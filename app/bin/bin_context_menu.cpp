@@ -1,7 +1,6 @@
 #include "app/bin/bin_context_menu.hpp"
 
 #include <QMenu>
-
 #include <ranges>
 
 #include "app/workspace/workspace.hpp"
@@ -31,16 +30,16 @@ QMenu* make(Workspace& workspace, const MediaAsset& asset, const BinServices& se
   const auto n = static_cast<qlonglong>(chosen.size());
   QPointer<Workspace> ws(&workspace);
 
-  menu->addAction(n == 1 ? QStringLiteral("Add to Timeline")
-                         : QStringLiteral("Add %1 to Timeline").arg(n),
-                  [ws, chosen] {
-                    if (!ws) return;
-                    std::vector<Uuid> ids;
-                    for (const MediaAsset& item : ws->visibleBinAssets()) {
-                      if (chosen.contains(item.id)) ids.push_back(item.id);
-                    }
-                    if (!ids.empty()) ws->addClips(ids);
-                  });
+  menu->addAction(
+      n == 1 ? QStringLiteral("Add to Timeline") : QStringLiteral("Add %1 to Timeline").arg(n),
+      [ws, chosen] {
+        if (!ws) return;
+        std::vector<Uuid> ids;
+        for (const MediaAsset& item : ws->visibleBinAssets()) {
+          if (chosen.contains(item.id)) ids.push_back(item.id);
+        }
+        if (!ids.empty()) ws->addClips(ids);
+      });
 
   const IDSet& missing = workspace.missingAssetIDs();
   const bool allMissing =

@@ -38,8 +38,8 @@ TEST(BinContextMenu, TitlesCountTheTargetsAndRelinkOnlyOfflineOnes) {
 
   std::unique_ptr<QMenu> selected(
       BinContextMenu::make(workspace, workspace.assets()[1], services, nullptr));
-  EXPECT_EQ(titles(*selected), (QStringList{"Add 3 to Timeline", "Show in Folder", "---",
-                                            "Remove 3 from Project…"}));
+  EXPECT_EQ(titles(*selected),
+            (QStringList{"Add 3 to Timeline", "Show in Folder", "---", "Remove 3 from Project…"}));
   std::unique_ptr<QMenu> lone(
       BinContextMenu::make(workspace, workspace.assets()[3], services, nullptr));
   EXPECT_EQ(titles(*lone),
@@ -48,8 +48,9 @@ TEST(BinContextMenu, TitlesCountTheTargetsAndRelinkOnlyOfflineOnes) {
   // A lone offline target: no Show in Folder, its own relink item, no "Relink All" for one.
   std::unique_ptr<QMenu> offline(
       BinContextMenu::make(workspace, workspace.assets()[4], services, nullptr));
-  EXPECT_EQ(titles(*offline), (QStringList{"Add to Timeline", "Show in Folder", "Relink “photo 4.jpg”…",
-                                           "---", "Remove from Project…"}));
+  EXPECT_EQ(titles(*offline),
+            (QStringList{"Add to Timeline", "Show in Folder", "Relink “photo 4.jpg”…", "---",
+                         "Remove from Project…"}));
   EXPECT_FALSE(named(*offline, "Show in Folder")->isEnabled());
   named(*offline, "Relink “photo 4.jpg”…")->trigger();
   EXPECT_EQ(located, 1);
@@ -89,7 +90,8 @@ TEST(BinContextMenu, AddsVisibleTargetsInVisibleOrderAndAsksBeforeRemovingUsedPh
   EXPECT_EQ(project.clips[3].assetID, fixture.id(0));
   EXPECT_EQ(fixture.steps().back(), "Add 3 Clips");
 
-  std::unique_ptr<QMenu> remove(BinContextMenu::make(workspace, workspace.assets()[0], {}, nullptr));
+  std::unique_ptr<QMenu> remove(
+      BinContextMenu::make(workspace, workspace.assets()[0], {}, nullptr));
   named(*remove, "Remove 3 from Project…")->trigger();
   ASSERT_TRUE(workspace.editor().pendingAssetRemoval().has_value());
   EXPECT_EQ(workspace.editor().pendingAssetRemoval()->size(), 3u);

@@ -76,9 +76,15 @@ void BinEmptyState::refreshFonts() {
   glyph_->updateGeometry();
 }
 
-void BinEmptyState::setMessage(const QString& message) { message_->setText(message); }
-QString BinEmptyState::title() const { return title_->text(); }
-QString BinEmptyState::message() const { return message_->text(); }
+void BinEmptyState::setMessage(const QString& message) {
+  message_->setText(message);
+}
+QString BinEmptyState::title() const {
+  return title_->text();
+}
+QString BinEmptyState::message() const {
+  return message_->text();
+}
 
 void BinEmptyState::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -4,7 +4,6 @@
 // when the search hides them all. The title and message are plain text.
 
 #include <QWidget>
-
 #include <string>
 
 class QLabel;

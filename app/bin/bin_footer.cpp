@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-
 #include <functional>
 
 #include "app/bin/bin_count_text.hpp"
@@ -50,7 +49,8 @@ BinFooter::BinFooter(Workspace& workspace, const BinItemModel& model, QWidget* p
       count_(new QLabel(this)),
       smallGlyph_(new PhotoGlyph([](const BinMetrics& m) { return m.smallFooterGlyphFont; }, this)),
       slider_(new ThemedSlider(this)),
-      largeGlyph_(new PhotoGlyph([](const BinMetrics& m) { return m.largeFooterGlyphFont; }, this)) {
+      largeGlyph_(
+          new PhotoGlyph([](const BinMetrics& m) { return m.largeFooterGlyphFont; }, this)) {
   setObjectName(QStringLiteral("bin.footer"));
   count_->setObjectName(QStringLiteral("bin.footer.count"));
   count_->setTextFormat(Qt::PlainText);
@@ -88,14 +88,19 @@ BinFooter::BinFooter(Workspace& workspace, const BinItemModel& model, QWidget* p
   refreshMode();
 }
 
-QString BinFooter::countText() const { return count_->text(); }
+QString BinFooter::countText() const {
+  return count_->text();
+}
 
-bool BinFooter::showsSlider() const { return !slider_->isHidden(); }
+bool BinFooter::showsSlider() const {
+  return !slider_->isHidden();
+}
 
 void BinFooter::refreshCount() {
   const std::int64_t visible = model_.rowCount();
-  count_->setText(binCountText(visible, static_cast<std::int64_t>(workspace_.assets().size()),
-                               static_cast<std::int64_t>(workspace_.editor().binSelection().size())));
+  count_->setText(
+      binCountText(visible, static_cast<std::int64_t>(workspace_.assets().size()),
+                   static_cast<std::int64_t>(workspace_.editor().binSelection().size())));
 }
 
 void BinFooter::refreshMode() {
@@ -113,7 +118,9 @@ void BinFooter::refreshFonts() {
   largeGlyph_->updateGeometry();
 }
 
-QSize BinFooter::sizeHint() const { return QSize(200, BinMetrics(currentSizes()).footerHeight); }
+QSize BinFooter::sizeHint() const {
+  return QSize(200, BinMetrics(currentSizes()).footerHeight);
+}
 
 void BinFooter::paintEvent(QPaintEvent*) {
   QPainter painter(this);

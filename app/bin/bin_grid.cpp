@@ -3,7 +3,6 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
-
 #include <cmath>
 
 #include "app/kit/kit_fonts.hpp"
@@ -33,8 +32,8 @@ BinGridDelegate::Parts BinGridDelegate::parts(const QRectF& cell, const QModelIn
   Parts parts;
   parts.thumbnail = QRectF(cell.left(), cell.top(), cell.width(), layout.thumbnailHeight);
   parts.name = QRectF(cell.left() + 1, parts.thumbnail.bottom() + BinGridLayout::nameSpacing,
-                      cell.width() - 2, cell.bottom() - parts.thumbnail.bottom() -
-                                            BinGridLayout::nameSpacing);
+                      cell.width() - 2,
+                      cell.bottom() - parts.thumbnail.bottom() - BinGridLayout::nameSpacing);
   const std::int64_t usage = index.data(BinItemModel::UsageRole).toLongLong();
   if (usage >= 1) {
     const QSizeF size = BinItemPainting::usageBadgeSize(view_.viewport(), usage, metrics);
@@ -68,10 +67,11 @@ void BinGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     paintRoundedRect(*painter, p.thumbnail, thumbnailRadius, Qt::transparent, Theme::separator, 1);
   }
   if (!p.usage.isEmpty()) {
-    BinItemPainting::paintUsageBadge(*painter, widget, p.usage,
-                                     view_.binModel().usage(index.row()), metrics);
+    BinItemPainting::paintUsageBadge(*painter, widget, p.usage, view_.binModel().usage(index.row()),
+                                     metrics);
   }
-  if (!p.offline.isEmpty()) BinItemPainting::paintOfflineBadge(*painter, widget, p.offline, metrics);
+  if (!p.offline.isEmpty())
+    BinItemPainting::paintOfflineBadge(*painter, widget, p.offline, metrics);
 
   const QFont& font = KitFonts::font(widget, metrics.itemFont);
   painter->setFont(font);
@@ -79,9 +79,8 @@ void BinGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const QString name = QString::fromStdString(asset->fileName);
   const QFontMetrics fm(font);
   const int width = static_cast<int>(p.name.width());
-  const QString shown = fm.horizontalAdvance(name) <= width
-                            ? name
-                            : fm.elidedText(name, Qt::ElideMiddle, width);
+  const QString shown =
+      fm.horizontalAdvance(name) <= width ? name : fm.elidedText(name, Qt::ElideMiddle, width);
   painter->drawText(p.name, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
 }
 
@@ -105,9 +104,7 @@ bool BinGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView*,
 }
 
 BinGridView::BinGridView(BinItemModel& model, BinServices services, QWidget* parent)
-    : BinItemView(model, std::move(services), parent),
-      delegate_(*this),
-      metrics_(currentSizes()) {
+    : BinItemView(model, std::move(services), parent), delegate_(*this), metrics_(currentSizes()) {
   setObjectName(QStringLiteral("bin.grid"));
   setAccessibleName(QStringLiteral("Media grid"));
   setItemDelegate(&delegate_);
@@ -125,7 +122,9 @@ void BinGridView::relayout() {
   layout_ = next;
 }
 
-QRect BinGridView::itemRect(int row) const { return layout_.cell(row).toAlignedRect(); }
+QRect BinGridView::itemRect(int row) const {
+  return layout_.cell(row).toAlignedRect();
+}
 
 int BinGridView::itemAt(QPoint point) const {
   return static_cast<int>(layout_.itemAt(point.x(), point.y(), binModel().rowCount()));

@@ -7,7 +7,6 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
-
 #include <unordered_map>
 #include <vector>
 

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
-
 #include <algorithm>
 
 #include "app/kit/kit_fonts.hpp"

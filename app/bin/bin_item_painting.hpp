@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
-
 #include <cstdint>
 
 #include "app/bin/bin_metrics.hpp"

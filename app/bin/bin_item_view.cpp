@@ -43,7 +43,9 @@ SelectionLogic::Modifier BinItemView::modifierFor(Qt::KeyboardModifiers modifier
   return SelectionLogic::Modifier::none;
 }
 
-int BinItemView::verticalOffset() const { return verticalScrollBar()->value(); }
+int BinItemView::verticalOffset() const {
+  return verticalScrollBar()->value();
+}
 
 QRect BinItemView::visualRect(const QModelIndex& index) const {
   if (!index.isValid()) return {};
@@ -166,6 +168,8 @@ void BinItemView::contextMenuEvent(QContextMenuEvent* event) {
   if (QMenu* menu = contextMenuFor(row)) menu->popup(event->globalPos());
 }
 
-void BinItemView::keyPressEvent(QKeyEvent* event) { event->ignore(); }
+void BinItemView::keyPressEvent(QKeyEvent* event) {
+  event->ignore();
+}
 
 }  // namespace quorvale::app

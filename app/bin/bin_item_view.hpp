@@ -8,7 +8,6 @@
 // Keys are left to the window's key router.
 
 #include <QAbstractItemView>
-
 #include <functional>
 #include <optional>
 #include <vector>

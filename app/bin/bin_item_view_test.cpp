@@ -174,7 +174,9 @@ TEST_P(BinItemViewTest, SelectionChangesRepaintOnlyTheRowsTheyTouch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BinItemViewTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "grid" : "list"; });
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "grid" : "list";
+                         });
 
 }  // namespace
 }  // namespace quorvale::app

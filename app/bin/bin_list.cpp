@@ -152,7 +152,9 @@ BinListView::BinListView(BinItemModel& model, BinServices services, QWidget* par
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-void BinListView::relayout() { metrics_ = BinMetrics(currentSizes()); }
+void BinListView::relayout() {
+  metrics_ = BinMetrics(currentSizes());
+}
 
 void BinListView::setColumns(BinListColumns columns) {
   if (columns == columns_) return;
@@ -174,7 +176,9 @@ int BinListView::itemAt(QPoint point) const {
   return row < binModel().rowCount() ? row : -1;
 }
 
-int BinListView::contentHeight() const { return binModel().rowCount() * metrics_.rowHeight; }
+int BinListView::contentHeight() const {
+  return binModel().rowCount() * metrics_.rowHeight;
+}
 
 std::pair<int, int> BinListView::rowsIn(int y0, int y1) const {
   const int count = binModel().rowCount();
@@ -199,7 +203,9 @@ BinSortHeader::BinSortHeader(Preferences& preferences, QString title, BinOrder o
   connect(&preferences, &Preferences::binAscendingChanged, this, qOverload<>(&QWidget::update));
 }
 
-bool BinSortHeader::isActive() const { return preferences_.binOrder() == order_; }
+bool BinSortHeader::isActive() const {
+  return preferences_.binOrder() == order_;
+}
 
 QSize BinSortHeader::sizeHint() const {
   const BinMetrics m(currentSizes());
@@ -282,7 +288,9 @@ void BinListHeader::place() {
   name_->setGeometry(left, 0, std::max(0, right - left), h);
 }
 
-void BinListHeader::resizeEvent(QResizeEvent*) { place(); }
+void BinListHeader::resizeEvent(QResizeEvent*) {
+  place();
+}
 
 void BinListHeader::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -316,7 +324,9 @@ void BinList::follow() {
   const BinListColumns columns = BinListColumns::forWidth(width());
   view_->setColumns(columns);
   const QScrollBar* bar = view_->verticalScrollBar();
-  header_->setColumns(columns, view_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : bar->sizeHint().width());
+  header_->setColumns(columns, view_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                   ? 0
+                                   : bar->sizeHint().width());
 }
 
 }  // namespace quorvale::app

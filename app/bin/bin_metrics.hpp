@@ -5,7 +5,6 @@
 // measuring any of them, and the list, whose optional columns come and go with its width.
 
 #include <QRect>
-
 #include <cstdint>
 
 #include "app/kit/sizes.hpp"
@@ -17,28 +16,28 @@ struct BinMetrics {
   explicit BinMetrics(Sizes sizes);
 
   // Panel.
-  int searchHeight, footerHeight;  // 26
-  int orderLabelSide;              // 22
+  int searchHeight, footerHeight;                               // 26
+  int orderLabelSide;                                           // 22
   double orderGlyphFont, searchTextFont, largeFooterGlyphFont;  // 12
-  double searchGlyphFont, footerCountFont;                       // 11
-  double smallFooterGlyphFont;                                   // 9
+  double searchGlyphFont, footerCountFont;                      // 11
+  double smallFooterGlyphFont;                                  // 9
   // Items.
-  double usageBadgeFont;        // 9
-  int usageBadgeMinWidth;       // 16
-  int badgeHeight;              // 15 (usage minimum height, offline height)
-  double offlineBadgeFont;      // 8.5
-  double smallOfflineGlyphFont; // 11
-  double largeOfflineGlyphFont; // 22
+  double usageBadgeFont;         // 9
+  int usageBadgeMinWidth;        // 16
+  int badgeHeight;               // 15 (usage minimum height, offline height)
+  double offlineBadgeFont;       // 8.5
+  double smallOfflineGlyphFont;  // 11
+  double largeOfflineGlyphFont;  // 22
   // Grid and list.
-  double itemFont;              // 11
-  int rowHeight, listThumbWidth;  // 30
-  int listThumbHeight;          // 20
+  double itemFont;                    // 11
+  int rowHeight, listThumbWidth;      // 30
+  int listThumbHeight;                // 20
   double dimensionsFont, headerFont;  // 10
-  int headerHeight;             // 22
-  int sizeColumn;               // 64
-  int takenColumn;              // 122
-  int usesColumn;               // 36
-  double chevronFont;           // 7
+  int headerHeight;                   // 22
+  int sizeColumn;                     // 64
+  int takenColumn;                    // 122
+  int usesColumn;                     // 36
+  double chevronFont;                 // 7
 };
 
 // The grid: one adaptive column definition from the thumbnail size to 1.6 times it.
@@ -74,9 +73,7 @@ struct BinGridLayout {
 struct BinListColumns {
   static constexpr double sizeWidth = 320;
   static constexpr double dateWidth = 440;
-  static BinListColumns forWidth(double width) {
-    return {width >= sizeWidth, width >= dateWidth};
-  }
+  static BinListColumns forWidth(double width) { return {width >= sizeWidth, width >= dateWidth}; }
 
   bool size = false;
   bool date = false;

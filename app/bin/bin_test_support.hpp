@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QUndoStack>
-
 #include <fstream>
 #include <memory>
 #include <set>
@@ -75,7 +74,8 @@ struct BinFixture {
       asset.pixelWidth = photo.width;
       asset.pixelHeight = photo.height;
       asset.fileSize = photo.bytes;
-      if (n % 3 != 2) asset.dateTaken = Date::fromUnixSeconds(1.7e9 + static_cast<double>(n) * 3600.0);
+      if (n % 3 != 2)
+        asset.dateTaken = Date::fromUnixSeconds(1.7e9 + static_cast<double>(n) * 3600.0);
       if (!photo.offline) std::ofstream(asset.path) << "x";
       for (int use = 0; use < photo.uses; ++use) {
         clips.push_back(Clip{.id = clipID(static_cast<std::uint32_t>(clips.size())),
@@ -94,11 +94,8 @@ struct BinFixture {
     };
     options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
                                    std::stop_token) {};
-    options.playback.soundtrack.makeOutput = [] {
-      return makeNullAudioOutput([] { return 0.0; });
-    };
-    workspace =
-        std::make_unique<Workspace>(*document, preferences, thumbnails, renderer, options);
+    options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
+    workspace = std::make_unique<Workspace>(*document, preferences, thumbnails, renderer, options);
     workspace->setUndoStack(&undo);
   }
 
@@ -116,8 +113,7 @@ struct BinFixture {
       std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache));
   Preferences preferences{std::filesystem::path{}};
   ThumbnailStore thumbnails{64 << 20, [](const MediaAsset& asset, std::int64_t side) {
-                              QImage image(static_cast<int>(side),
-                                           static_cast<int>(side * 2 / 3),
+                              QImage image(static_cast<int>(side), static_cast<int>(side * 2 / 3),
                                            QImage::Format_ARGB32_Premultiplied);
                               image.fill(photoColour(asset.path));
                               return std::optional<QImage>(image);

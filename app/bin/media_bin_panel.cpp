@@ -193,8 +193,9 @@ MediaBinPanel::MediaBinPanel(Workspace& workspace, BinServices services, QWidget
   gridButton_->setObjectName(QStringLiteral("bin.showGrid"));
   listButton_->setObjectName(QStringLiteral("bin.showList"));
   importButton_->setObjectName(QStringLiteral("bin.import"));
-  for (QWidget* button : {static_cast<QWidget*>(gridButton_), static_cast<QWidget*>(listButton_),
-                          static_cast<QWidget*>(orderButton_), static_cast<QWidget*>(importButton_)}) {
+  for (QWidget* button :
+       {static_cast<QWidget*>(gridButton_), static_cast<QWidget*>(listButton_),
+        static_cast<QWidget*>(orderButton_), static_cast<QWidget*>(importButton_)}) {
     header_->add(button);
   }
 
@@ -206,9 +207,9 @@ MediaBinPanel::MediaBinPanel(Workspace& workspace, BinServices services, QWidget
   searchLayout->addWidget(search_);
 
   stack_ = new QStackedWidget(content_);
-  empty_ = new BinEmptyState("photo.on.rectangle.angled",
-                             QStringLiteral("Drop images or a folder here"),
-                             QStringLiteral("Import…"), stack_);
+  empty_ =
+      new BinEmptyState("photo.on.rectangle.angled", QStringLiteral("Drop images or a folder here"),
+                        QStringLiteral("Import…"), stack_);
   empty_->setObjectName(QStringLiteral("bin.emptyState"));
   empty_->setMessage(
       QStringLiteral("Folders are searched for images, including subfolders. Or press Ctrl+I to "
@@ -264,9 +265,8 @@ MediaBinPanel::MediaBinPanel(Workspace& workspace, BinServices services, QWidget
   connect(model_, &QAbstractItemModel::modelReset, this, &MediaBinPanel::refresh);
   connect(&preferences, &Preferences::binViewModeChanged, this, &MediaBinPanel::refresh);
   connect(&editor, &EditorState::binSearchChanged, this, &MediaBinPanel::refreshNoMatches);
-  connect(&editor, &EditorState::activePanelChanged, this, [this] {
-    outline_->setVisible(isActive());
-  });
+  connect(&editor, &EditorState::activePanelChanged, this,
+          [this] { outline_->setVisible(isActive()); });
   outline_->setVisible(isActive());
   refresh();
   watchPresses(this);
@@ -278,9 +278,13 @@ bool MediaBinPanel::isActive() const {
   return workspace_.editor().activePanel() == WorkspacePanel::bin;
 }
 
-QWidget* MediaBinPanel::content() const { return content_; }
+QWidget* MediaBinPanel::content() const {
+  return content_;
+}
 
-QWidget* MediaBinPanel::itemArea() const { return stack_->currentWidget(); }
+QWidget* MediaBinPanel::itemArea() const {
+  return stack_->currentWidget();
+}
 
 void MediaBinPanel::refresh() {
   const bool hasAssets = !workspace_.assets().empty();
@@ -299,11 +303,11 @@ void MediaBinPanel::refresh() {
 }
 
 void MediaBinPanel::refreshNoMatches() {
-  noMatches_->setMessage(
-      QStringLiteral("No image names contain “") +
-      QString::fromStdString(workspace_.editor().binSearch()) +
-      QStringLiteral("”. Check the spelling, or clear the search to see all ") +
-      QLocale().toString(static_cast<qlonglong>(workspace_.assets().size())) + QStringLiteral("."));
+  noMatches_->setMessage(QStringLiteral("No image names contain “") +
+                         QString::fromStdString(workspace_.editor().binSearch()) +
+                         QStringLiteral("”. Check the spelling, or clear the search to see all ") +
+                         QLocale().toString(static_cast<qlonglong>(workspace_.assets().size())) +
+                         QStringLiteral("."));
 }
 
 QMenu* MediaBinPanel::makeOrderMenu(QWidget* parent) {
@@ -330,8 +334,8 @@ QMenu* MediaBinPanel::makeOrderMenu(QWidget* parent) {
   menu->addSeparator();
   auto* directions = new QActionGroup(menu);
   directions->setExclusive(true);
-  for (const auto& [ascending, title] :
-       {std::pair{true, QStringLiteral("Ascending")}, std::pair{false, QStringLiteral("Descending")}}) {
+  for (const auto& [ascending, title] : {std::pair{true, QStringLiteral("Ascending")},
+                                         std::pair{false, QStringLiteral("Descending")}}) {
     QAction* action = menu->addAction(title);
     action->setCheckable(true);
     action->setChecked(preferences.binAscending() == ascending);

@@ -72,8 +72,8 @@ TEST(MediaBinPanel, SearchFiltersCountsAndClears) {
   Panel p(numberedPhotos(12));
   EditorState& editor = p.fixture.workspace->editor();
   EXPECT_EQ(p.panel.footer()->countText(), "12 items");
-  editor.setBinSelection({p.fixture.id(0), p.fixture.id(1), p.fixture.id(2), p.fixture.id(3),
-                          p.fixture.id(10)});
+  editor.setBinSelection(
+      {p.fixture.id(0), p.fixture.id(1), p.fixture.id(2), p.fixture.id(3), p.fixture.id(10)});
   QLineEdit* field = p.panel.searchField()->lineEdit();
   EXPECT_FALSE(p.panel.searchField()->clearButton()->isVisible());
   field->setFocus();
@@ -132,8 +132,8 @@ TEST(MediaBinPanel, OrderMenuHoldsTwoExclusiveGroups) {
     titles << (action->isSeparator() ? "---" : action->text());
     if (action->isChecked()) checked << action->text();
   }
-  EXPECT_EQ(titles, (QStringList{"Import Order", "Name", "Date Taken", "Date Modified",
-                                 "File Size", "---", "Ascending", "Descending"}));
+  EXPECT_EQ(titles, (QStringList{"Import Order", "Name", "Date Taken", "Date Modified", "File Size",
+                                 "---", "Ascending", "Descending"}));
   EXPECT_EQ(checked, (QStringList{"Date Modified", "Ascending"}));
   menu->actions()[4]->trigger();
   menu->actions()[7]->trigger();
@@ -168,9 +168,9 @@ TEST(MediaBinPanel, SortHeadersChooseColumnsAscendingAndFlipTheActiveOne) {
 TEST(MediaBinPanel, ListColumnsFollowItsWidth) {
   Panel p(numberedPhotos(3));
   p.fixture.preferences.setBinViewMode(BinViewMode::list);
-  for (auto [width, columns] : {std::pair{319, BinListColumns{false, false}},
-                                std::pair{320, BinListColumns{true, false}},
-                                std::pair{440, BinListColumns{true, true}}}) {
+  for (auto [width, columns] :
+       {std::pair{319, BinListColumns{false, false}}, std::pair{320, BinListColumns{true, false}},
+        std::pair{440, BinListColumns{true, true}}}) {
     p.panel.resize(width, 400);
     qt_test::processPendingEvents();
     ASSERT_EQ(p.panel.list()->width(), width);
@@ -196,9 +196,9 @@ TEST(MediaBinPanel, FileDropsImportLocalFilesOnceAndRefuseEverythingElse) {
   EXPECT_FALSE(p.panel.dropped(*remote));
 
   // A name that is not UTF-8 keeps its bytes.
-  std::unique_ptr<QMimeData> files(fileDrag({QUrl("https://example.com/b.jpg"),
-                                             QUrl("file:///photos/a%20b.jpg"),
-                                             QUrl("file:///photos/caf%E9.jpg")}));
+  std::unique_ptr<QMimeData> files(
+      fileDrag({QUrl("https://example.com/b.jpg"), QUrl("file:///photos/a%20b.jpg"),
+                QUrl("file:///photos/caf%E9.jpg")}));
   EXPECT_TRUE(p.panel.dragEntered(*files));
   EXPECT_TRUE(p.panel.isDropTargeted());
   EXPECT_TRUE(p.panel.dropped(*files));
@@ -206,8 +206,8 @@ TEST(MediaBinPanel, FileDropsImportLocalFilesOnceAndRefuseEverythingElse) {
   EXPECT_TRUE(p.imports.empty()) << "the import starts after the drop has returned";
   qt_test::processPendingEvents();
   ASSERT_EQ(p.imports.size(), 1u);
-  EXPECT_EQ(p.imports[0], (std::vector<std::filesystem::path>{
-                              "/photos/a b.jpg", std::string("/photos/caf\xe9.jpg")}));
+  EXPECT_EQ(p.imports[0], (std::vector<std::filesystem::path>{"/photos/a b.jpg",
+                                                              std::string("/photos/caf\xe9.jpg")}));
 
   QList<QUrl> many;
   for (int n = 0; n < 10'000; ++n) many << QUrl::fromLocalFile(QString("/p/%1.jpg").arg(n));
@@ -232,14 +232,14 @@ TEST(MediaBinPanel, PixelsMatchTheTheme) {
   const BinGridDelegate::Parts used =
       static_cast<BinGridDelegate*>(grid->itemDelegate())
           ->parts(grid->visualRect(p.panel.model().index(1)), p.panel.model().index(1));
-  const QPoint usage = p.inPanel(grid->viewport(), QPoint(int(used.usage.left()) + 3,
-                                                        int(used.usage.center().y())));
+  const QPoint usage =
+      p.inPanel(grid->viewport(), QPoint(int(used.usage.left()) + 3, int(used.usage.center().y())));
   EXPECT_TRUE(near(image.pixel(usage), Theme::clip)) << describe(image.pixel(usage));
   const BinGridDelegate::Parts offline =
       static_cast<BinGridDelegate*>(grid->itemDelegate())
           ->parts(grid->visualRect(p.panel.model().index(2)), p.panel.model().index(2));
-  const QPoint badge = p.inPanel(grid->viewport(), QPoint(int(offline.offline.left()) + 3,
-                                                        int(offline.offline.center().y())));
+  const QPoint badge = p.inPanel(
+      grid->viewport(), QPoint(int(offline.offline.left()) + 3, int(offline.offline.center().y())));
   EXPECT_TRUE(near(image.pixel(badge), Theme::danger)) << describe(image.pixel(badge));
 
   // List: a selected row with its bar, an odd row.
@@ -269,8 +269,8 @@ TEST(MediaBinPanel, PixelsMatchTheTheme) {
 }
 
 TEST(MediaBinPanel, SizesFollowTheTextSize) {
-  for (auto [scale, search, order] : {std::tuple{1.0, 26, 22}, std::tuple{1.1, 29, 24},
-                                      std::tuple{1.25, 33, 28}}) {
+  for (auto [scale, search, order] :
+       {std::tuple{1.0, 26, 22}, std::tuple{1.1, 29, 24}, std::tuple{1.25, 33, 28}}) {
     testing::ScopedTextScale textScale(scale);
     Panel p(numberedPhotos(5, {3}, {{0, 2}}));
     EXPECT_EQ(p.panel.searchField()->height(), search) << scale;
@@ -284,9 +284,8 @@ TEST(MediaBinPanel, SizesFollowTheTextSize) {
         p.panel.resize(mode == BinViewMode::grid ? 330 : 460, 420);
         qt_test::processEventsUntil([&] { return p.fixture.thumbnails.pendingCount() == 0; });
         qt_test::processEventsFor(std::chrono::milliseconds(120));
-        p.grab().save(QDir(folder).filePath(QString("bin-%1-%2.png")
-                                                .arg(mode == BinViewMode::grid ? "grid" : "list")
-                                                .arg(scale)));
+        p.grab().save(QDir(folder).filePath(
+            QString("bin-%1-%2.png").arg(mode == BinViewMode::grid ? "grid" : "list").arg(scale)));
       }
     }
   }

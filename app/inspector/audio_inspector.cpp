@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "app/inspector/inspector_shared_views.hpp"
@@ -79,7 +78,8 @@ AudioInspector::AudioInspector(Workspace& workspace, QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(6);
   auto* replace = new InspectorButton(QStringLiteral("Replace…"), "arrow.triangle.2.circlepath");
-  connect(replace, &QAbstractButton::clicked, this, [this] { workspace_.presentSoundtrackPanel(); });
+  connect(replace, &QAbstractButton::clicked, this,
+          [this] { workspace_.presentSoundtrackPanel(); });
   auto* remove = new InspectorButton(QStringLiteral("Remove"), "trash");
   connect(remove, &QAbstractButton::clicked, this, [this] { workspace_.removeSoundtrack(); });
   buttons->addWidget(replace);
@@ -137,7 +137,9 @@ QWidget* AudioInspector::makeLevelRows() {
   muteLayout->addStretch(1);
   column->addWidget(new PropertyRow(QStringLiteral("Mute"), muteRow));
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -158,8 +160,9 @@ void AudioInspector::refreshNow() {
   tint(detail_, offline_ ? Theme::danger : Theme::textSecondary);
 
   const double volume = soundtrack->volume;
-  level_->setState(soundtrack->muted ? QStringLiteral("Muted")
-                                     : qtext(NumberInput::format(volume * 100, 2)) + QStringLiteral("%"),
+  level_->setState(soundtrack->muted
+                       ? QStringLiteral("Muted")
+                       : qtext(NumberInput::format(volume * 100, 2)) + QStringLiteral("%"),
                    soundtrack->muted || volume != 1.0);
   if (auto* slider = volume_.data()) {
     slider->setValue(Mixed<double>::uniform(volume));

@@ -1,17 +1,16 @@
 #pragma once
 
 // The Audio tab: the soundtrack's card (offline when its file cannot be read), its level, its
-// timing and the offer to fit the clips to it, or an offer to choose one. Refreshed once per event-loop turn after the project changed,
-// not while the tab is hidden; the file's readability is checked once per refresh.
+// timing and the offer to fit the clips to it, or an offer to choose one. Refreshed once per
+// event-loop turn after the project changed, not while the tab is hidden; the file's readability is
+// checked once per refresh.
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 
 #include "app/inspector/tab_inspector.hpp"
 #include "app/kit/kit_buttons.hpp"
-
-#include <cstdint>
-
 #include "core/base/frame_rate.hpp"
 #include "core/model/soundtrack.hpp"
 
@@ -27,7 +26,6 @@ class InspectorNote;
 class SectionHost;
 class SliderField;
 class Workspace;
-
 
 class AudioInspector : public TabInspector {
   Q_OBJECT
@@ -59,7 +57,6 @@ class AudioInspector : public TabInspector {
   void refreshNow() override;
 
  protected:
-
  private:
   QWidget* makeLevelRows();
   // Timing and Fit to Audio, beside in their own file.

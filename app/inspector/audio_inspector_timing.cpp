@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +31,9 @@ double secondsOf(std::int64_t frames, const FrameRate& rate) {
          static_cast<double>(rate.numerator());
 }
 
-QString oneDecimal(double value) { return QString::asprintf("%.1f", value); }
+QString oneDecimal(double value) {
+  return QString::asprintf("%.1f", value);
+}
 
 }  // namespace
 
@@ -54,20 +55,24 @@ QString AudioInspector::timingSummary(const Soundtrack& soundtrack) {
 
 QString AudioInspector::lengthNote(double audioSeconds, double videoSeconds, bool loop) {
   const QString a = oneDecimal(audioSeconds), v = oneDecimal(videoSeconds);
-  if (videoSeconds == 0) return QStringLiteral("Audio ") + a + QStringLiteral(" s after the start point.");
+  if (videoSeconds == 0)
+    return QStringLiteral("Audio ") + a + QStringLiteral(" s after the start point.");
   if (std::abs(audioSeconds - videoSeconds) < 0.05)
     return QStringLiteral("Audio ") + a + QStringLiteral(" s matches the video.");
   if (videoSeconds < audioSeconds)
-    return QStringLiteral("Audio %1 s, video %2 s: the audio is cut where the video ends.").arg(a, v);
+    return QStringLiteral("Audio %1 s, video %2 s: the audio is cut where the video ends.")
+        .arg(a, v);
   if (loop) return QStringLiteral("Audio %1 s repeats to fill the %2 s video.").arg(a, v);
   return QStringLiteral("Audio %1 s ends before the %2 s video. Loop it, or fit the clips to it.")
       .arg(a, v);
 }
 
-QString AudioInspector::perClipText(std::int64_t frames, std::int64_t clips, const FrameRate& rate) {
+QString AudioInspector::perClipText(std::int64_t frames, std::int64_t clips,
+                                    const FrameRate& rate) {
   if (clips < 1) return QStringLiteral("—");
   const double each = static_cast<double>(frames) / static_cast<double>(clips);
-  const double fps = static_cast<double>(rate.numerator()) / static_cast<double>(rate.denominator());
+  const double fps =
+      static_cast<double>(rate.numerator()) / static_cast<double>(rate.denominator());
   if (fps > each) return qtext(NumberInput::format(each, 1)) + QStringLiteral(" frames");
   return oneDecimal(each / fps) + QStringLiteral(" s");
 }
@@ -138,9 +143,9 @@ QWidget* AudioInspector::makeTimingRows() {
   connect(loop, &QAbstractButton::clicked, this, [this] {
     const auto& now = workspace_.project().soundtrack;
     if (!now) return;
-    workspace_.setSoundtrackLoop(now->loop ? QStringLiteral("Don't Loop Soundtrack")
-                                           : QStringLiteral("Loop Soundtrack"),
-                                 !now->loop);
+    workspace_.setSoundtrackLoop(
+        now->loop ? QStringLiteral("Don't Loop Soundtrack") : QStringLiteral("Loop Soundtrack"),
+        !now->loop);
   });
   loop_ = loop;
   column->addWidget(new PropertyRow(
@@ -152,7 +157,9 @@ QWidget* AudioInspector::makeTimingRows() {
   column->addWidget(note);
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -170,15 +177,17 @@ QWidget* AudioInspector::makeFitRows() {
   fitNote_ = note;
   column->addWidget(note);
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
 void AudioInspector::refreshTimingAndFit(const Soundtrack& soundtrack) {
   const FrameRate rate = workspace_.sequence().frameRate;
-  timing_->setState(timingSummary(soundtrack), soundtrack.trimInSeconds != 0 ||
-                                                   soundtrack.fadeInSeconds != 0 ||
-                                                   soundtrack.fadeOutSeconds != 1 || soundtrack.loop);
+  timing_->setState(timingSummary(soundtrack),
+                    soundtrack.trimInSeconds != 0 || soundtrack.fadeInSeconds != 0 ||
+                        soundtrack.fadeOutSeconds != 1 || soundtrack.loop);
   fit_->setState(QString(), false);
 
   // The start slider's range ends just before the file does, so a new file needs a new one.
@@ -191,9 +200,12 @@ void AudioInspector::refreshTimingAndFit(const Soundtrack& soundtrack) {
     start->deleteLater();
     startAt_ = fresh;
   }
-  if (auto* slider = startAt_.data()) slider->setValue(Mixed<double>::uniform(soundtrack.trimInSeconds));
-  if (auto* slider = fadeIn_.data()) slider->setValue(Mixed<double>::uniform(soundtrack.fadeInSeconds));
-  if (auto* slider = fadeOut_.data()) slider->setValue(Mixed<double>::uniform(soundtrack.fadeOutSeconds));
+  if (auto* slider = startAt_.data())
+    slider->setValue(Mixed<double>::uniform(soundtrack.trimInSeconds));
+  if (auto* slider = fadeIn_.data())
+    slider->setValue(Mixed<double>::uniform(soundtrack.fadeInSeconds));
+  if (auto* slider = fadeOut_.data())
+    slider->setValue(Mixed<double>::uniform(soundtrack.fadeOutSeconds));
   if (auto* toggle = loop_.data()) toggle->setState(soundtrack.loop);
 
   const double playable = playableSeconds(soundtrack);
@@ -205,8 +217,8 @@ void AudioInspector::refreshTimingAndFit(const Soundtrack& soundtrack) {
   const std::int64_t frames = rate.framesForSeconds(playable);
   const bool matches = frames == total;
   if (QWidget* holder = fitHolder_.data()) {
-    const QString title = matches ? QStringLiteral("Clips Match the Audio")
-                                  : QStringLiteral("Fit Clips to Audio");
+    const QString title =
+        matches ? QStringLiteral("Clips Match the Audio") : QStringLiteral("Fit Clips to Audio");
     const bool prominent = !matches && clips > 0;
     // Prominence is set when a button is made, so a change of it makes a new one.
     InspectorButton* button = fitButton_.data();
@@ -224,14 +236,13 @@ void AudioInspector::refreshTimingAndFit(const Soundtrack& soundtrack) {
     button->setEnabled(!matches && clips > 0 && frames >= 1);
   }
   if (auto* note = fitNote_.data()) {
-    note->setText(clips == 0
-                      ? QStringLiteral("Add clips to the timeline first.")
-                      : QStringLiteral("Spreads ") + oneDecimal(playable) +
-                            QStringLiteral(" s (%1 frames) evenly over ").arg(frames) +
-                            (clips == 1 ? QStringLiteral("1 clip")
-                                        : groupedCount(clips) + QStringLiteral(" clips")) +
-                            QStringLiteral(" — about ") + perClipText(frames, clips, rate) +
-                            QStringLiteral(" each."));
+    note->setText(clips == 0 ? QStringLiteral("Add clips to the timeline first.")
+                             : QStringLiteral("Spreads ") + oneDecimal(playable) +
+                                   QStringLiteral(" s (%1 frames) evenly over ").arg(frames) +
+                                   (clips == 1 ? QStringLiteral("1 clip")
+                                               : groupedCount(clips) + QStringLiteral(" clips")) +
+                                   QStringLiteral(" — about ") + perClipText(frames, clips, rate) +
+                                   QStringLiteral(" each."));
   }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-
 #include <functional>
 
 #include "app/inspector/audio_inspector.hpp"
@@ -25,7 +24,8 @@ Soundtrack song(double seconds, double trim = 0) {
 }
 
 struct AudioTab {
-  AudioTab(int clips, Soundtrack soundtrack) : f(project(clips, soundtrack)), shown(*f.workspace, InspectorTab::audio) {}
+  AudioTab(int clips, Soundtrack soundtrack)
+      : f(project(clips, soundtrack)), shown(*f.workspace, InspectorTab::audio) {}
   static Project project(int clips, const Soundtrack& soundtrack) {
     Project p = clips > 0 ? testing::timeline(clips) : Project{};
     p.soundtrack = soundtrack;
@@ -58,7 +58,8 @@ TEST(AudioTiming, TheLengthNoteComparesTheAudioWithTheVideo) {
       {10.0, 10.04, false, "Audio 10.0 s matches the video."},
       {20.0, 10.0, true, "Audio 20.0 s, video 10.0 s: the audio is cut where the video ends."},
       {5.0, 10.0, true, "Audio 5.0 s repeats to fill the 10.0 s video."},
-      {5.0, 10.0, false, "Audio 5.0 s ends before the 10.0 s video. Loop it, or fit the clips to it."},
+      {5.0, 10.0, false,
+       "Audio 5.0 s ends before the 10.0 s video. Loop it, or fit the clips to it."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(AudioInspector::lengthNote(c.audio, c.video, c.loop), c.note) << c.note;
@@ -81,14 +82,22 @@ TEST(AudioTiming, SlidersAndTheLoopToggleAreNamedStepsWithinTheirLimits) {
     std::function<bool(const Soundtrack&)> holds;
   };
   const Case cases[] = {
-      {"start", [](AudioTab& t) { testing::typeInto(t.field("Start at"), "2.5"); },
-       {"Trim Soundtrack"}, [](const Soundtrack& s) { return s.trimInSeconds == 2.5; }},
-      {"start past the end", [](AudioTab& t) { testing::typeInto(t.field("Start at"), "99"); },
-       {"Trim Soundtrack"}, [](const Soundtrack& s) { return std::abs(s.trimInSeconds - 29.9) < 1e-9; }},
-      {"fade in past the range", [](AudioTab& t) { testing::typeInto(t.field("Fade in"), "25"); },
-       {"Change Audio Fade In"}, [](const Soundtrack& s) { return s.fadeInSeconds == 10; }},
-      {"negative fade out", [](AudioTab& t) { testing::typeInto(t.field("Fade out"), "-3"); },
-       {"Change Audio Fade Out"}, [](const Soundtrack& s) { return s.fadeOutSeconds == 0; }},
+      {"start",
+       [](AudioTab& t) { testing::typeInto(t.field("Start at"), "2.5"); },
+       {"Trim Soundtrack"},
+       [](const Soundtrack& s) { return s.trimInSeconds == 2.5; }},
+      {"start past the end",
+       [](AudioTab& t) { testing::typeInto(t.field("Start at"), "99"); },
+       {"Trim Soundtrack"},
+       [](const Soundtrack& s) { return std::abs(s.trimInSeconds - 29.9) < 1e-9; }},
+      {"fade in past the range",
+       [](AudioTab& t) { testing::typeInto(t.field("Fade in"), "25"); },
+       {"Change Audio Fade In"},
+       [](const Soundtrack& s) { return s.fadeInSeconds == 10; }},
+      {"negative fade out",
+       [](AudioTab& t) { testing::typeInto(t.field("Fade out"), "-3"); },
+       {"Change Audio Fade Out"},
+       [](const Soundtrack& s) { return s.fadeOutSeconds == 0; }},
       {"loop on and off",
        [](AudioTab& t) {
          auto* loop = t.shown.find<IconToggle>("inspector.field.Loop Soundtrack");
@@ -96,7 +105,8 @@ TEST(AudioTiming, SlidersAndTheLoopToggleAreNamedStepsWithinTheirLimits) {
          EXPECT_EQ(loop->state(), std::optional(true));
          testing::click(loop);
        },
-       {"Loop Soundtrack", "Don't Loop Soundtrack"}, [](const Soundtrack& s) { return !s.loop; }},
+       {"Loop Soundtrack", "Don't Loop Soundtrack"},
+       [](const Soundtrack& s) { return !s.loop; }},
   };
   for (const Case& c : cases) {
     AudioTab tab(2, song(30));
@@ -108,7 +118,8 @@ TEST(AudioTiming, SlidersAndTheLoopToggleAreNamedStepsWithinTheirLimits) {
 
 TEST(AudioTiming, ANewFileMovesTheEndOfTheStartSlider) {
   AudioTab tab(2, song(30));
-  tab.f.workspace->updateSoundtrack(QStringLiteral("Replace"), [](Soundtrack& s) { s.durationSeconds = 5; });
+  tab.f.workspace->updateSoundtrack(QStringLiteral("Replace"),
+                                    [](Soundtrack& s) { s.durationSeconds = 5; });
   testing::processPendingEvents();
   testing::typeInto(tab.field("Start at"), "20");
   EXPECT_NEAR(tab.soundtrack().trimInSeconds, 4.9, 1e-9);

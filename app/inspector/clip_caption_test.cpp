@@ -43,7 +43,8 @@ TEST(ClipCaption, AClipWithoutACaptionShowsAndEditsTheDefaultCaption) {
   ShownTab shown(*f.workspace, InspectorTab::clip);
   auto* style = shown.panel.findChild<OverlayStyleRows*>();
   ASSERT_NE(style, nullptr);
-  EXPECT_EQ(style->position()->selection(), Mixed<OverlayPosition>::uniform(OverlayPosition::bottom));
+  EXPECT_EQ(style->position()->selection(),
+            Mixed<OverlayPosition>::uniform(OverlayPosition::bottom));
   EXPECT_EQ(style->size()->field()->text(), "5");
   EXPECT_EQ(style->colour()->color(), Mixed<RGBA>::uniform(RGBA::white()));
   EXPECT_EQ(style->backing()->state(), std::optional(true));
@@ -66,16 +67,21 @@ TEST(ClipCaption, EachControlEditsEveryInspectedClipAsOneNamedStep) {
   };
   const RGBA amber = defaultSwatches()[2].colour;
   const Case cases[] = {
-      {"position", [](CaptionFixture& c) { testing::click(c.style()->position()->cell(OverlayPosition::right)); },
+      {"position",
+       [](CaptionFixture& c) {
+         testing::click(c.style()->position()->cell(OverlayPosition::right));
+       },
        "Move Caption", [](const Caption& c) { return c.position == OverlayPosition::right; }},
       {"typed size", [](CaptionFixture& c) { testing::typeInto(c.style()->size()->field(), "12"); },
        "Change Caption Size", [](const Caption& c) { return double{c.size} == 0.12; }},
-      {"typed size past the end", [](CaptionFixture& c) { testing::typeInto(c.style()->size()->field(), "40"); },
+      {"typed size past the end",
+       [](CaptionFixture& c) { testing::typeInto(c.style()->size()->field(), "40"); },
        "Change Caption Size", [](const Caption& c) { return double{c.size} == 0.3; }},
       {"swatch", [](CaptionFixture& c) { testing::click(c.style()->colour()->swatchButton(2)); },
        "Change Caption Colour", [amber](const Caption& c) { return c.color == amber; }},
-      {"backing with one clip bare", [](CaptionFixture& c) { testing::click(c.style()->backing()); },
-       "Add Caption Backing", [](const Caption& c) { return c.backing; }},
+      {"backing with one clip bare",
+       [](CaptionFixture& c) { testing::click(c.style()->backing()); }, "Add Caption Backing",
+       [](const Caption& c) { return c.backing; }},
   };
   for (const Case& c : cases) {
     CaptionFixture fixture;
@@ -97,7 +103,8 @@ TEST(ClipCaption, BackingShowsMixedThenTurnsOnForAllThenOffForAll) {
   testing::click(backing);
   EXPECT_FALSE(c.caption(0).backing);
   EXPECT_FALSE(c.caption(1).backing);
-  EXPECT_EQ(c.f.steps(), (std::vector<std::string>{"Add Caption Backing", "Remove Caption Backing"}));
+  EXPECT_EQ(c.f.steps(),
+            (std::vector<std::string>{"Add Caption Backing", "Remove Caption Backing"}));
   EXPECT_EQ(c.style()->position()->selection().kind(), MixedKind::mixed);
 }
 
@@ -108,7 +115,8 @@ TEST(ClipCaption, ASizeDragIsOneStepAndQuickSwatchesMergeIntoOne) {
   EXPECT_GT(double{c.caption(0).size}, 0.1);
   testing::click(c.style()->colour()->swatchButton(1));
   testing::click(c.style()->colour()->swatchButton(3));
-  EXPECT_EQ(c.f.steps(), (std::vector<std::string>{"Change Caption Size", "Change Caption Colour"}));
+  EXPECT_EQ(c.f.steps(),
+            (std::vector<std::string>{"Change Caption Size", "Change Caption Colour"}));
   EXPECT_EQ(c.caption(1).color, defaultSwatches()[3].colour);
 }
 

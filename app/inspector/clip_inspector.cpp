@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -53,7 +52,9 @@ std::optional<std::size_t> positionOf(const Project& project, const Uuid& id) {
 }
 
 // The fit menu's options: the sequence default, then the three modes.
-int fitChoice(const Clip& clip) { return clip.fit ? 1 + static_cast<int>(*clip.fit) : 0; }
+int fitChoice(const Clip& clip) {
+  return clip.fit ? 1 + static_cast<int>(*clip.fit) : 0;
+}
 
 std::vector<std::vector<QString>> fitSections(FitMode defaultFit) {
   return {{QStringLiteral("Sequence Default (") + qtext(title(defaultFit)) + QStringLiteral(")")},
@@ -114,8 +115,9 @@ ClipInspector::ClipInspector(Workspace& workspace, QWidget* parent)
   timing.applyToAll = [this] { workspace_.applyDurationToAllClips(); };
   timing.applyToAllHelp = QStringLiteral("Give every clip on the timeline this duration");
   timing.reset = [this] {
-    workspace_.applyToSelectedClips(QStringLiteral("Reset Timing"),
-                                    WorkspaceInspectorEdits::ClipEdits::resetTiming(workspace_.sequence()));
+    workspace_.applyToSelectedClips(
+        QStringLiteral("Reset Timing"),
+        WorkspaceInspectorEdits::ClipEdits::resetTiming(workspace_.sequence()));
   };
   timing.content = [this] { return makeTimingRows(); };
   timing_ = new SectionHost(std::move(timing), layout_, this);
@@ -178,12 +180,11 @@ void ClipInspector::refreshHeader(const std::vector<Clip>& clips) {
     double seconds = 0;
     if (auto cut = workspace_.index().cutTransition(static_cast<std::int64_t>(*index)))
       seconds = secondsOf(cut->framesBefore + cut->framesAfter, rate);
-    header_->setContext(transitionIcon, title,
-                        QStringLiteral("Between clips %1 and %2 · ")
-                                .arg(*index + 1)
-                                .arg(*index + 2) +
-                            qtext(DurationInput::format(seconds)),
-                        std::nullopt);
+    header_->setContext(
+        transitionIcon, title,
+        QStringLiteral("Between clips %1 and %2 · ").arg(*index + 1).arg(*index + 2) +
+            qtext(DurationInput::format(seconds)),
+        std::nullopt);
     return;
   }
   if (clips.size() == 1) {
@@ -193,25 +194,23 @@ void ClipInspector::refreshHeader(const std::vector<Clip>& clips) {
         asset == assets.end() ? QStringLiteral("Clip") : qtext(asset->second.fileName);
     QString subtitle;
     if (index) {
-      subtitle = QStringLiteral("Clip %1 of %2 · at ")
-                     .arg(*index + 1)
-                     .arg(project.clips.size()) +
+      subtitle = QStringLiteral("Clip %1 of %2 · at ").arg(*index + 1).arg(project.clips.size()) +
                  qtext(Timecode::string(
                      workspace_.index().startFrame(static_cast<std::int64_t>(*index)), rate));
     }
-    header_->setContext("photo", title, subtitle,
-                        asset == assets.end() ? std::nullopt
-                                              : std::optional<MediaAsset>(asset->second));
+    header_->setContext(
+        "photo", title, subtitle,
+        asset == assets.end() ? std::nullopt : std::optional<MediaAsset>(asset->second));
     return;
   }
   std::int64_t total = 0;
   for (const Clip& clip : clips) total += clip.durationFrames;
-  header_->setContext("square.on.square",
-                      groupedCount(static_cast<long long>(clips.size())) +
-                          QStringLiteral(" clips selected"),
-                      qtext(DurationInput::format(secondsOf(total, rate))) +
-                          QStringLiteral(" in total · edits apply to all"),
-                      std::nullopt);
+  header_->setContext(
+      "square.on.square",
+      groupedCount(static_cast<long long>(clips.size())) + QStringLiteral(" clips selected"),
+      qtext(DurationInput::format(secondsOf(total, rate))) +
+          QStringLiteral(" in total · edits apply to all"),
+      std::nullopt);
 }
 
 // --- Timing --------------------------------------------------------------------------------------
@@ -223,7 +222,9 @@ QWidget* ClipInspector::makeTimingRows() {
   });
   duration_ = duration;
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return duration;
 }
 
@@ -258,7 +259,8 @@ void ClipInspector::wireSlider(SliderField* slider, const QString& name,
 }
 
 InspectorMenu* ClipInspector::makeFitMenu() {
-  auto* menu = new InspectorMenu(QStringLiteral("Fit"), fitSections(workspace_.sequence().defaultFit));
+  auto* menu =
+      new InspectorMenu(QStringLiteral("Fit"), fitSections(workspace_.sequence().defaultFit));
   menu->setObjectName(QStringLiteral("inspector.field.Fit"));
   menu->onSelect = [this](int choice) {
     const std::optional<FitMode> fit =
@@ -375,7 +377,9 @@ QWidget* ClipInspector::makeFramingRows() {
   column->addWidget(new PropertyRow(QStringLiteral("Orient"), orient));
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -387,12 +391,12 @@ void ClipInspector::refreshFraming(const std::vector<Clip>& clips) {
     summary = qtext(title(clip.fit.value_or(sequence.defaultFit)));
     const double scale = clip.transform.scale;
     if (scale != 1)
-      summary += QStringLiteral(" · ") + qtext(NumberInput::format(scale * 100, 2)) +
-                 QStringLiteral("%");
+      summary +=
+          QStringLiteral(" · ") + qtext(NumberInput::format(scale * 100, 2)) + QStringLiteral("%");
     const double rotation = clip.transform.rotationDegrees;
     if (rotation != 0)
-      summary += QStringLiteral(" · ") + qtext(NumberInput::format(rotation, 1)) +
-                 QStringLiteral("°");
+      summary +=
+          QStringLiteral(" · ") + qtext(NumberInput::format(rotation, 1)) + QStringLiteral("°");
   }
   const bool canReset = std::ranges::any_of(
       clips, [](const Clip& c) { return c.fit.has_value() || !c.transform.isIdentity(); });
@@ -409,11 +413,9 @@ void ClipInspector::refreshFraming(const std::vector<Clip>& clips) {
     w->setValue(
         mixedOf<double>(clips, [](const Clip& c) { return double{c.transform.rotationDegrees}; }));
   if (auto* w = positionX_.data())
-    w->setValue(
-        mixedOf<double>(clips, [](const Clip& c) { return c.transform.offsetX * 100; }));
+    w->setValue(mixedOf<double>(clips, [](const Clip& c) { return c.transform.offsetX * 100; }));
   if (auto* w = positionY_.data())
-    w->setValue(
-        mixedOf<double>(clips, [](const Clip& c) { return c.transform.offsetY * 100; }));
+    w->setValue(mixedOf<double>(clips, [](const Clip& c) { return c.transform.offsetY * 100; }));
   const auto toggleState = [&](bool ClipTransform::*flag) -> std::optional<bool> {
     const auto on = std::ranges::count_if(clips, [&](const Clip& c) { return c.transform.*flag; });
     if (on == 0) return false;

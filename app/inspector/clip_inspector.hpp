@@ -6,12 +6,10 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 #include "app/inspector/overlay_style_rows.hpp"
 #include "app/inspector/tab_inspector.hpp"
-
-#include <vector>
-
 #include "core/model/clip.hpp"
 
 class QVBoxLayout;
@@ -50,7 +48,6 @@ class ClipInspector : public TabInspector {
   void refreshNow() override;
 
  protected:
-
  private:
   void refreshHeader(const std::vector<Clip>& clips);
   void refreshTiming(const std::vector<Clip>& clips);

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,12 +22,12 @@ namespace quorvale::app {
 namespace {
 
 // The menus' options in their order, which groups them unlike the enumerations.
-constexpr std::array presets{MotionPreset::none,     MotionPreset::zoomIn,  MotionPreset::zoomOut,
-                             MotionPreset::panLeft,  MotionPreset::panRight, MotionPreset::panUp,
+constexpr std::array presets{MotionPreset::none,    MotionPreset::zoomIn,   MotionPreset::zoomOut,
+                             MotionPreset::panLeft, MotionPreset::panRight, MotionPreset::panUp,
                              MotionPreset::panDown};
 constexpr std::array easings{Easing::linear, Easing::easeIn, Easing::easeOut, Easing::easeInOut};
-constexpr std::array looks{Look::none,  Look::mono,   Look::noir,    Look::tonal,   Look::sepia,
-                           Look::chrome, Look::fade,  Look::instant, Look::process, Look::transfer};
+constexpr std::array looks{Look::none,   Look::mono, Look::noir,    Look::tonal,   Look::sepia,
+                           Look::chrome, Look::fade, Look::instant, Look::process, Look::transfer};
 
 template <class E, std::size_t N>
 int optionOf(const std::array<E, N>& options, E value) {
@@ -80,12 +79,11 @@ QWidget* ClipInspector::makeMotionRows() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
 
-  auto* preset = new InspectorMenu(
-      QStringLiteral("Motion preset"),
-      {{QStringLiteral("None")},
-       {QStringLiteral("Zoom In"), QStringLiteral("Zoom Out")},
-       {QStringLiteral("Pan Left"), QStringLiteral("Pan Right"), QStringLiteral("Pan Up"),
-        QStringLiteral("Pan Down")}});
+  auto* preset = new InspectorMenu(QStringLiteral("Motion preset"),
+                                   {{QStringLiteral("None")},
+                                    {QStringLiteral("Zoom In"), QStringLiteral("Zoom Out")},
+                                    {QStringLiteral("Pan Left"), QStringLiteral("Pan Right"),
+                                     QStringLiteral("Pan Up"), QStringLiteral("Pan Down")}});
   preset->setObjectName(QStringLiteral("inspector.field.Motion preset"));
   preset->onSelect = [this](int choice) {
     const MotionPreset chosen = presets.at(static_cast<std::size_t>(std::clamp(choice, 0, 6)));
@@ -99,15 +97,14 @@ QWidget* ClipInspector::makeMotionRows() {
   amount.displayScale = 100;
   amount.unit = QStringLiteral("%");
   auto* amountSlider = new SliderField(QStringLiteral("Amount"), amount);
-  wireSlider(amountSlider, QStringLiteral("Change Motion Amount"), [](Clip& clip, double value) {
-    clip.motion.amount = clampedOrLow(value, 0, 1);
-  });
+  wireSlider(amountSlider, QStringLiteral("Change Motion Amount"),
+             [](Clip& clip, double value) { clip.motion.amount = clampedOrLow(value, 0, 1); });
   amount_ = amountSlider;
   column->addWidget(amountSlider);
 
-  auto* easing = new InspectorMenu(
-      QStringLiteral("Easing"), {{QStringLiteral("Linear"), QStringLiteral("Ease In"),
-                                  QStringLiteral("Ease Out"), QStringLiteral("Ease In & Out")}});
+  auto* easing = new InspectorMenu(QStringLiteral("Easing"),
+                                   {{QStringLiteral("Linear"), QStringLiteral("Ease In"),
+                                     QStringLiteral("Ease Out"), QStringLiteral("Ease In & Out")}});
   easing->setObjectName(QStringLiteral("inspector.field.Easing"));
   easing->onSelect = [this](int choice) {
     const Easing chosen = easings.at(static_cast<std::size_t>(std::clamp(choice, 0, 3)));
@@ -127,8 +124,8 @@ QWidget* ClipInspector::makeMotionRows() {
   connect(alternate, &QAbstractButton::clicked, this,
           [this] { workspace_.applyMotionStyle(MotionStyle::alternate); });
   auto* random = new InspectorButton(QStringLiteral("Randomise All"));
-  random->setToolTip(QStringLiteral(
-      "A random move on every clip on the timeline, never the same twice in a row"));
+  random->setToolTip(
+      QStringLiteral("A random move on every clip on the timeline, never the same twice in a row"));
   connect(random, &QAbstractButton::clicked, this,
           [this] { workspace_.applyMotionStyle(MotionStyle::random); });
   row->addWidget(alternate);
@@ -138,7 +135,9 @@ QWidget* ClipInspector::makeMotionRows() {
   column->addWidget(buttons);
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -151,7 +150,8 @@ void ClipInspector::refreshMotion(const std::vector<Clip>& clips) {
                   : qtext(title(motion->preset)) + QStringLiteral(" · ") +
                         qtext(NumberInput::format(motion->amount * 100, 2)) + QStringLiteral("%");
   }
-  const bool moving = std::ranges::any_of(clips, [](const Clip& c) { return !(c.motion == Motion::none()); });
+  const bool moving =
+      std::ranges::any_of(clips, [](const Clip& c) { return !(c.motion == Motion::none()); });
   motion_->setState(summary, moving,
                     motions.value().has_value() && workspace_.index().clipCount() > 1);
 
@@ -160,7 +160,8 @@ void ClipInspector::refreshMotion(const std::vector<Clip>& clips) {
   const bool uniformNone = presetsShown.value() == std::optional<int>(0);
   if (auto* menu = motionPreset_.data()) menu->setSelection(presetsShown);
   if (auto* slider = amount_.data()) {
-    slider->setValue(mixedOver<double>(clips, [](const Clip& c) { return double{c.motion.amount}; }));
+    slider->setValue(
+        mixedOver<double>(clips, [](const Clip& c) { return double{c.motion.amount}; }));
     slider->setEnabled(!uniformNone);
   }
   if (auto* menu = easing_.data()) {
@@ -168,7 +169,8 @@ void ClipInspector::refreshMotion(const std::vector<Clip>& clips) {
         mixedOver<int>(clips, [](const Clip& c) { return optionOf(easings, c.motion.easing); }));
     menu->setEnabled(!uniformNone);
   }
-  if (auto* buttons = motionButtons_.data()) buttons->setEnabled(workspace_.index().clipCount() > 0);
+  if (auto* buttons = motionButtons_.data())
+    buttons->setEnabled(workspace_.index().clipCount() > 0);
 }
 
 QWidget* ClipInspector::makeColourRows() {
@@ -177,16 +179,14 @@ QWidget* ClipInspector::makeColourRows() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
 
-
   SliderFieldOptions exposure;
   exposure.lo = -3;
   exposure.hi = 3;
   exposure.unit = QStringLiteral("EV");
   exposure.decimals = 2;
   auto* exposureSlider = new SliderField(QStringLiteral("Exposure"), exposure);
-  wireSlider(exposureSlider, QStringLiteral("Change Exposure"), [](Clip& clip, double value) {
-    clip.adjust.exposure = clampedOrLow(value, -3, 3);
-  });
+  wireSlider(exposureSlider, QStringLiteral("Change Exposure"),
+             [](Clip& clip, double value) { clip.adjust.exposure = clampedOrLow(value, -3, 3); });
   exposure_ = exposureSlider;
   column->addWidget(exposureSlider);
 
@@ -195,15 +195,13 @@ QWidget* ClipInspector::makeColourRows() {
   unit.hi = 1;
   unit.displayScale = 100;
   auto* contrastSlider = new SliderField(QStringLiteral("Contrast"), unit);
-  wireSlider(contrastSlider, QStringLiteral("Change Contrast"), [](Clip& clip, double value) {
-    clip.adjust.contrast = clampedOrLow(value, -1, 1);
-  });
+  wireSlider(contrastSlider, QStringLiteral("Change Contrast"),
+             [](Clip& clip, double value) { clip.adjust.contrast = clampedOrLow(value, -1, 1); });
   contrast_ = contrastSlider;
   column->addWidget(contrastSlider);
   auto* saturationSlider = new SliderField(QStringLiteral("Saturation"), unit);
-  wireSlider(saturationSlider, QStringLiteral("Change Saturation"), [](Clip& clip, double value) {
-    clip.adjust.saturation = clampedOrLow(value, -1, 1);
-  });
+  wireSlider(saturationSlider, QStringLiteral("Change Saturation"),
+             [](Clip& clip, double value) { clip.adjust.saturation = clampedOrLow(value, -1, 1); });
   saturation_ = saturationSlider;
   column->addWidget(saturationSlider);
 
@@ -223,7 +221,9 @@ QWidget* ClipInspector::makeColourRows() {
   column->addWidget(new PropertyRow(QStringLiteral("Look"), look));
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -239,16 +239,18 @@ void ClipInspector::refreshColour(const std::vector<Clip>& clips) {
     if (adjust->look != Look::none) parts << qtext(title(adjust->look));
     summary = parts.isEmpty() ? QStringLiteral("None") : parts.join(QStringLiteral(" · "));
   }
-  colour_->setState(summary, std::ranges::any_of(
-                                 clips, [](const Clip& c) { return !c.adjust.isIdentity(); }));
+  colour_->setState(
+      summary, std::ranges::any_of(clips, [](const Clip& c) { return !c.adjust.isIdentity(); }));
   if (auto* s = exposure_.data())
     s->setValue(mixedOver<double>(clips, [](const Clip& c) { return double{c.adjust.exposure}; }));
   if (auto* s = contrast_.data())
     s->setValue(mixedOver<double>(clips, [](const Clip& c) { return double{c.adjust.contrast}; }));
   if (auto* s = saturation_.data())
-    s->setValue(mixedOver<double>(clips, [](const Clip& c) { return double{c.adjust.saturation}; }));
+    s->setValue(
+        mixedOver<double>(clips, [](const Clip& c) { return double{c.adjust.saturation}; }));
   if (auto* menu = look_.data())
-    menu->setSelection(mixedOver<int>(clips, [](const Clip& c) { return optionOf(looks, c.adjust.look); }));
+    menu->setSelection(
+        mixedOver<int>(clips, [](const Clip& c) { return optionOf(looks, c.adjust.look); }));
 }
 
 }  // namespace quorvale::app

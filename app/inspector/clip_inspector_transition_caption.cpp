@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -81,12 +80,11 @@ QWidget* ClipInspector::makeTransitionRows() {
   lastClipNote_ = last;
   column->addWidget(last);
 
-  auto* type = new InspectorMenu(
-      QStringLiteral("Transition type"),
-      {{QStringLiteral("None")},
-       {QStringLiteral("Cross Dissolve"), QStringLiteral("Dip to Black"),
-        QStringLiteral("Dip to White"), QStringLiteral("Push"), QStringLiteral("Wipe"),
-        QStringLiteral("Zoom")}});
+  auto* type = new InspectorMenu(QStringLiteral("Transition type"),
+                                 {{QStringLiteral("None")},
+                                  {QStringLiteral("Cross Dissolve"), QStringLiteral("Dip to Black"),
+                                   QStringLiteral("Dip to White"), QStringLiteral("Push"),
+                                   QStringLiteral("Wipe"), QStringLiteral("Zoom")}});
   type->setObjectName(QStringLiteral("inspector.field.Transition type"));
   type->onSelect = [this](int choice) {
     if (choice <= 0) {
@@ -117,23 +115,27 @@ QWidget* ClipInspector::makeTransitionRows() {
   auto* duration = new DurationFields(QStringLiteral("Transition duration"), false);
   duration->row()->label()->setText(QStringLiteral("Duration"));
   duration->setOnCommit([this](std::int64_t frames) {
-    workspace_.applyToSelectedClips(QStringLiteral("Change Transition Duration"), [frames](Clip& clip) {
-      if (clip.transitionOut) clip.transitionOut->durationFrames = std::max<std::int64_t>(1, frames);
-    });
+    workspace_.applyToSelectedClips(
+        QStringLiteral("Change Transition Duration"), [frames](Clip& clip) {
+          if (clip.transitionOut)
+            clip.transitionOut->durationFrames = std::max<std::int64_t>(1, frames);
+        });
   });
   transitionDuration_ = duration;
   column->addWidget(duration);
 
-  auto* direction = new SegmentedPicker(
-      QStringLiteral("Direction"),
-      {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"), QStringLiteral("Down")},
-      {"arrow.left", "arrow.right", "arrow.up", "arrow.down"});
+  auto* direction = new SegmentedPicker(QStringLiteral("Direction"),
+                                        {QStringLiteral("Left"), QStringLiteral("Right"),
+                                         QStringLiteral("Up"), QStringLiteral("Down")},
+                                        {"arrow.left", "arrow.right", "arrow.up", "arrow.down"});
   direction->setObjectName(QStringLiteral("inspector.field.Direction"));
   direction->onSelect = [this](int choice) {
     const auto chosen = static_cast<Direction>(std::clamp(choice, 0, 3));
-    workspace_.applyToSelectedClips(QStringLiteral("Change Transition Direction"), [chosen](Clip& clip) {
-      if (clip.transitionOut) clip.transitionOut->direction = chosen;
-    });
+    workspace_.applyToSelectedClips(QStringLiteral("Change Transition Direction"),
+                                    [chosen](Clip& clip) {
+                                      if (clip.transitionOut)
+                                        clip.transitionOut->direction = chosen;
+                                    });
   };
   transitionDirection_ = direction;
   column->addWidget(new PropertyRow(QStringLiteral("Direction"), direction));
@@ -143,12 +145,15 @@ QWidget* ClipInspector::makeTransitionRows() {
   column->addWidget(note);
 
   auto* remove = new InspectorButton(QStringLiteral("Remove Transition"), "trash");
-  connect(remove, &QAbstractButton::clicked, this, [this] { workspace_.removeSelectedTransition(); });
+  connect(remove, &QAbstractButton::clicked, this,
+          [this] { workspace_.removeSelectedTransition(); });
   removeTransition_ = remove;
   column->addWidget(remove, 0, Qt::AlignLeft);
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -172,14 +177,15 @@ void ClipInspector::refreshTransition(const std::vector<Clip>& clips, bool stand
     summary = QStringLiteral("Mixed");
   } else if (auto value = transitions.value()) {
     summary = *value ? qtext(title((*value)->kind)) + QStringLiteral(" · ") +
-                           QString::number(std::int64_t{(*value)->durationFrames}) + QStringLiteral(" f")
+                           QString::number(std::int64_t{(*value)->durationFrames}) +
+                           QStringLiteral(" f")
                      : QStringLiteral("None");
   }
   const bool canReset = std::ranges::any_of(
       present, [&](const Transition& t) { return !(t == sequence.defaultTransition); });
-  transition_->setState(summary, canReset,
-                        !cuts.empty() && transitions.value().has_value() &&
-                            workspace_.index().clipCount() > 1);
+  transition_->setState(
+      summary, canReset,
+      !cuts.empty() && transitions.value().has_value() && workspace_.index().clipCount() > 1);
 
   const bool none = cuts.empty();
   if (auto* note = lastClipNote_.data()) note->setVisible(none);
@@ -197,8 +203,8 @@ void ClipInspector::refreshTransition(const std::vector<Clip>& clips, bool stand
     fields->setFrames(Mixed<std::int64_t>::of(lengths), sequence.frameRate);
   }
   if (auto* picker = transitionDirection_.data()) {
-    const bool directed = std::ranges::any_of(
-        present, [](const Transition& t) { return usesDirection(t.kind); });
+    const bool directed =
+        std::ranges::any_of(present, [](const Transition& t) { return usesDirection(t.kind); });
     if (QWidget* row = picker->parentWidget()) row->setVisible(!none && directed);
     std::vector<int> directions;
     for (const Transition& t : present) directions.push_back(static_cast<int>(t.direction));
@@ -212,9 +218,11 @@ void ClipInspector::refreshTransition(const std::vector<Clip>& clips, bool stand
         const auto cut = workspace_.index().cutTransition(static_cast<std::int64_t>(i));
         const std::int64_t requested = cuts.front().transitionOut->durationFrames;
         if (!cut)
-          text = QStringLiteral("Not shown: one of the clips is a single frame, too short for a transition.");
+          text = QStringLiteral(
+              "Not shown: one of the clips is a single frame, too short for a transition.");
         else if (cut->framesBefore + cut->framesAfter < requested)
-          text = QStringLiteral("Plays %1 of %2 frames — the clips either side are too short for more.")
+          text = QStringLiteral(
+                     "Plays %1 of %2 frames — the clips either side are too short for more.")
                      .arg(cut->framesBefore + cut->framesAfter)
                      .arg(requested);
         break;
@@ -262,8 +270,9 @@ QWidget* ClipInspector::makeCaptionRows() {
   };
   const QString changeSize = QStringLiteral("Change Caption Size");
   wireSliderSteps(style->size(), workspace_, changeSize, [editCaptions, changeSize](double value) {
-    const double size = std::isnan(value) ? Caption::minimumSize
-                                          : std::clamp(value, Caption::minimumSize, Caption::maximumSize);
+    const double size = std::isnan(value)
+                            ? Caption::minimumSize
+                            : std::clamp(value, Caption::minimumSize, Caption::maximumSize);
     editCaptions(changeSize, [size](Caption& c) { c.size = size; });
   });
   style->colour()->onChange = [this](RGBA colour) {
@@ -279,15 +288,17 @@ QWidget* ClipInspector::makeCaptionRows() {
     const std::vector<Clip> clips = workspace_.selectedClips();
     const bool anyBare = std::ranges::any_of(
         clips, [](const Clip& c) { return !c.caption.value_or(Caption{}).backing; });
-    editCaptions(anyBare ? QStringLiteral("Add Caption Backing")
-                         : QStringLiteral("Remove Caption Backing"),
-                 [anyBare](Caption& c) { c.backing = anyBare; });
+    editCaptions(
+        anyBare ? QStringLiteral("Add Caption Backing") : QStringLiteral("Remove Caption Backing"),
+        [anyBare](Caption& c) { c.backing = anyBare; });
   });
   captionStyle_ = style;
   column->addWidget(style);
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -299,7 +310,8 @@ void ClipInspector::refreshCaption(const std::vector<Clip>& clips) {
   if (auto value = text.value())
     summary = value->empty() ? QStringLiteral("None")
                              : QStringLiteral("\u201C") + qtext(*value) + QStringLiteral("\u201D");
-  caption_->setState(summary, std::ranges::any_of(clips, [](const Clip& c) { return c.caption.has_value(); }));
+  caption_->setState(
+      summary, std::ranges::any_of(clips, [](const Clip& c) { return c.caption.has_value(); }));
   if (auto* field = captionText_.data()) {
     // The echo of the user's own typing would move their cursor.
     if (!field->editorHasFocus()) {
@@ -323,10 +335,9 @@ void ClipInspector::refreshCaption(const std::vector<Clip>& clips) {
     style->setValues(of([](const Caption& c) { return c.position; }),
                      of([](const Caption& c) { return double{c.size}; }),
                      of([](const Caption& c) { return c.color; }),
-                     backed == 0 ? std::optional(false)
-                                 : backed == static_cast<std::ptrdiff_t>(filled.size())
-                                       ? std::optional(true)
-                                       : std::nullopt);
+                     backed == 0                                            ? std::optional(false)
+                     : backed == static_cast<std::ptrdiff_t>(filled.size()) ? std::optional(true)
+                                                                            : std::nullopt);
   }
 }
 

@@ -4,7 +4,6 @@
 // suffixed values and timecode, and report one frame count.
 
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
 

@@ -52,15 +52,16 @@ InspectorPanel::InspectorPanel(Workspace& workspace, QWidget* parent)
   setContent(content);
 
   connect(&workspace_.editor(), &EditorState::inspectorTabsChanged, this, &InspectorPanel::showTab);
-  connect(&workspace_.editor(), &EditorState::activePanelChanged, this, [this] {
-    setActive(workspace_.editor().activePanel() == WorkspacePanel::inspector);
-  });
+  connect(&workspace_.editor(), &EditorState::activePanelChanged, this,
+          [this] { setActive(workspace_.editor().activePanel() == WorkspacePanel::inspector); });
   setActive(workspace_.editor().activePanel() == WorkspacePanel::inspector);
   showTab();
   qApp->installEventFilter(this);
 }
 
-InspectorPanel::~InspectorPanel() { qApp->removeEventFilter(this); }
+InspectorPanel::~InspectorPanel() {
+  qApp->removeEventFilter(this);
+}
 
 QWidget* InspectorPanel::currentTab() const {
   return tabContent(workspace_.editor().inspectorTabs().tab());

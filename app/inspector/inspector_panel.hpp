@@ -5,7 +5,6 @@
 // the active panel without taking the press from the control under the pointer.
 
 #include <QWidget>
-
 #include <array>
 
 #include "app/kit/panel.hpp"

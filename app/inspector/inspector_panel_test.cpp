@@ -11,10 +11,10 @@
 #include "app/inspector/inspector_shared_views.hpp"
 #include "app/inspector/inspector_tab_bar.hpp"
 #include "app/inspector/section_host.hpp"
-#include "app/kit/inspector_section.hpp"
-#include "app/kit/empty_state_view.hpp"
 #include "app/kit/choice_controls.hpp"
+#include "app/kit/empty_state_view.hpp"
 #include "app/kit/inspector_note.hpp"
+#include "app/kit/inspector_section.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/number_field.hpp"
 #include "app/kit/slider_field.hpp"
@@ -278,8 +278,8 @@ TEST(ClipInspector, MotionAndColourSummariesAndEnabling) {
 
 TEST(ClipInspector, TransitionsTakeTheDefaultAndNoteWhatPlays) {
   Project project = testing::timeline(3, 20);
-  project.sequence.defaultTransition = Transition{.kind = TransitionKind::crossDissolve,
-                                                  .durationFrames = 12, .direction = Direction::left};
+  project.sequence.defaultTransition = Transition{
+      .kind = TransitionKind::crossDissolve, .durationFrames = 12, .direction = Direction::left};
   WorkspaceFixture f(project);
   Shown shown(*f.workspace);
   ClipInspector* clip = shown.panel.clipInspector();
@@ -296,14 +296,16 @@ TEST(ClipInspector, TransitionsTakeTheDefaultAndNoteWhatPlays) {
   testing::processPendingEvents();
   EXPECT_EQ(f.steps(), std::vector<std::string>{"Set Transition"});
   EXPECT_EQ(f.document.project().clips[0].transitionOut,
-            (Transition{.kind = TransitionKind::wipe, .durationFrames = 12, .direction = Direction::left}));
+            (Transition{
+                .kind = TransitionKind::wipe, .durationFrames = 12, .direction = Direction::left}));
   EXPECT_EQ(clip->transition()->summary(), "Wipe · 12 f");
   auto* direction = shown.find<SegmentedPicker>("inspector.field.Direction");
   ASSERT_NE(direction, nullptr);
   EXPECT_TRUE(direction->isVisible());  // a wipe has a direction
   EXPECT_TRUE(direction->isChosen(0));
 
-  f.workspace->applyToSelectedClips("Lengthen", [](Clip& c) { c.transitionOut->durationFrames = 30; });
+  f.workspace->applyToSelectedClips("Lengthen",
+                                    [](Clip& c) { c.transitionOut->durationFrames = 30; });
   testing::processPendingEvents();
   bool noted = false;
   for (const InspectorNote* each : clip->findChildren<InspectorNote*>())

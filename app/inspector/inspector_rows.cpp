@@ -28,14 +28,18 @@ QSize ElidedLabel::sizeHint() const {
   return {fontMetrics().horizontalAdvance(full_) + 1, QLabel::sizeHint().height()};
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+QSize ElidedLabel::minimumSizeHint() const {
+  return {0, QLabel::minimumSizeHint().height()};
+}
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   elide();
 }
 
-void ElidedLabel::elide() { setText(fontMetrics().elidedText(full_, mode_, std::max(width(), 1))); }
+void ElidedLabel::elide() {
+  setText(fontMetrics().elidedText(full_, mode_, std::max(width(), 1)));
+}
 
 QLabel* rowCaption(const QString& text) {
   auto* label = new QLabel(text);

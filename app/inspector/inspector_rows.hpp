@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QString>
-
 #include <functional>
 
 class QWidget;

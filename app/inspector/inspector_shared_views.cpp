@@ -52,7 +52,9 @@ QImage InspectorContextHeader::thumbnail() const {
   return workspace_.thumbnails().image(*asset_, ThumbnailStore::Size::small);
 }
 
-bool InspectorContextHeader::showsThumbnail() const { return !thumbnail().isNull(); }
+bool InspectorContextHeader::showsThumbnail() const {
+  return !thumbnail().isNull();
+}
 
 QSize InspectorContextHeader::sizeHint() const {
   const Sizes sizes = currentSizes();
@@ -62,7 +64,9 @@ QSize InspectorContextHeader::sizeHint() const {
   return {sizes.length(48) + 34, inner + 20};
 }
 
-QSize InspectorContextHeader::minimumSizeHint() const { return {0, sizeHint().height()}; }
+QSize InspectorContextHeader::minimumSizeHint() const {
+  return {0, sizeHint().height()};
+}
 
 void InspectorContextHeader::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -78,9 +82,10 @@ void InspectorContextHeader::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipPath(clip);
     const QSizeF filled = QSizeF(image.size()).scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
-    painter.drawImage(QRectF(tile.center().x() - filled.width() / 2,
-                             tile.center().y() - filled.height() / 2, filled.width(), filled.height()),
-                      image);
+    painter.drawImage(
+        QRectF(tile.center().x() - filled.width() / 2, tile.center().y() - filled.height() / 2,
+               filled.width(), filled.height()),
+        image);
     painter.restore();
   } else if (icon_ == transitionIcon) {
     const QRectF glyph(tile.center().x() - 8, tile.center().y() - 6, 16, 12);
@@ -93,8 +98,8 @@ void InspectorContextHeader::paintEvent(QPaintEvent*) {
   const double left = tile.right() + 10;
   const double room = std::max(0.0, width() - left - 12);
   const QFont& titleFont = KitFonts::font(this, sizes.font(12), FontWeight::semibold);
-  const QFont& subtitleFont = KitFonts::font(this, sizes.font(10.5), FontWeight::regular, false,
-                                             FontFace::digits);
+  const QFont& subtitleFont =
+      KitFonts::font(this, sizes.font(10.5), FontWeight::regular, false, FontFace::digits);
   const QFontMetricsF titleMetrics(titleFont), subtitleMetrics(subtitleFont);
   const double block = titleMetrics.height() + 2 + subtitleMetrics.height();
   const double top = (height() - block) / 2;
@@ -117,6 +122,8 @@ InspectorEmptyState::InspectorEmptyState(std::string systemImage, const QString&
   layout->addWidget(view_, 0, Qt::AlignHCenter | Qt::AlignTop);
 }
 
-void InspectorEmptyState::addAction(QWidget* action) { view_->addAction(action); }
+void InspectorEmptyState::addAction(QWidget* action) {
+  view_->addAction(action);
+}
 
 }  // namespace quorvale::app

@@ -5,7 +5,6 @@
 
 #include <QPainterPath>
 #include <QWidget>
-
 #include <optional>
 #include <string>
 

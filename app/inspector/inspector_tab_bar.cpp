@@ -48,7 +48,9 @@ QSize InspectorTabButton::sizeHint() const {
   return {sizes.length(60), sizes.length(30)};
 }
 
-QSize InspectorTabButton::minimumSizeHint() const { return {0, 0}; }
+QSize InspectorTabButton::minimumSizeHint() const {
+  return {0, 0};
+}
 
 void InspectorTabButton::enterEvent(QEnterEvent* event) {
   hovering_ = true;
@@ -70,13 +72,14 @@ void InspectorTabButton::paintEvent(QPaintEvent*) {
 
   // The badge's width decides how much room the title keeps.
   const bool isDot = badge_ == dot;
-  const QFont& badgeFont = KitFonts::font(this, sizes.font(9), FontWeight::bold, false, FontFace::digits);
+  const QFont& badgeFont =
+      KitFonts::font(this, sizes.font(9), FontWeight::bold, false, FontFace::digits);
   double badgeWidth = 0, badgeHeight = 0;
   if (isDot) {
     badgeWidth = badgeHeight = 4;
   } else if (!badge_.isEmpty()) {
-    badgeWidth = std::max<double>(sizes.length(15),
-                                  QFontMetricsF(badgeFont).horizontalAdvance(badge_) + 8);
+    badgeWidth =
+        std::max<double>(sizes.length(15), QFontMetricsF(badgeFont).horizontalAdvance(badge_) + 8);
     badgeHeight = std::max<double>(sizes.length(13), QFontMetricsF(badgeFont).height());
   }
   const double spacing = badge_.isEmpty() ? 0 : 4;
@@ -93,8 +96,7 @@ void InspectorTabButton::paintEvent(QPaintEvent*) {
     titleFont = KitFonts::font(this, points, weight);
     titleWidth = QFontMetricsF(titleFont).horizontalAdvance(text());
   }
-  const QString shown =
-      QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, room);
+  const QString shown = QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, room);
   titleWidth = std::min(titleWidth, room);
   const double total = titleWidth + spacing + badgeWidth;
   const double left = cell.center().x() - total / 2;
@@ -134,11 +136,11 @@ InspectorTabBar::InspectorTabBar(Workspace& workspace, QWidget* parent)
   row->setContentsMargins(4, 0, 4, 1);
   row->setSpacing(0);
   for (const InspectorTab tab : allTabs) {
-    auto* button = new InspectorTabButton(QString::fromUtf8(title(tab).data(),
-                                                            static_cast<int>(title(tab).size())),
-                                          this);
-    button->setObjectName(QStringLiteral("inspector.tab.") +
-                          QString::fromUtf8(rawValue(tab).data(), static_cast<int>(rawValue(tab).size())));
+    auto* button = new InspectorTabButton(
+        QString::fromUtf8(title(tab).data(), static_cast<int>(title(tab).size())), this);
+    button->setObjectName(
+        QStringLiteral("inspector.tab.") +
+        QString::fromUtf8(rawValue(tab).data(), static_cast<int>(rawValue(tab).size())));
     connect(button, &QAbstractButton::clicked, this,
             [this, tab] { workspace_.showInspectorTab(tab); });
     row->addWidget(button, 1);
@@ -154,7 +156,9 @@ InspectorTabBar::InspectorTabBar(Workspace& workspace, QWidget* parent)
   refresh();
 }
 
-void InspectorTabBar::applyHeight() { setFixedHeight(currentSizes().length(30)); }
+void InspectorTabBar::applyHeight() {
+  setFixedHeight(currentSizes().length(30));
+}
 
 void InspectorTabBar::refresh() {
   const EditorState& editor = workspace_.editor();

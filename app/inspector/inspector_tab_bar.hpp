@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QWidget>
-
 #include <array>
 
 #include "core/editor/inspector_tab.hpp"

@@ -68,7 +68,8 @@ inline void drag(SliderField* field, double from, double to) {
 // The open file dialog that has no window of its own to sit on.
 inline QFileDialog* openFileDialog() {
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+    if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+      return dialog;
   return nullptr;
 }
 

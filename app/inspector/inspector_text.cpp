@@ -4,6 +4,8 @@
 
 namespace quorvale::app {
 
-QString groupedCount(long long count) { return QLocale().toString(count); }
+QString groupedCount(long long count) {
+  return QLocale().toString(count);
+}
 
 }  // namespace quorvale::app

@@ -3,7 +3,6 @@
 // Text helpers of the inspector's views.
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 

@@ -50,8 +50,8 @@ OverlayStyleRows::OverlayStyleRows(const OverlayStyleLabels& labels,
 
   backing_ = new IconToggle("rectangle.fill", boxCaption, 28);
   backing_->setObjectName(QStringLiteral("inspector.field.") + boxCaption);
-  column->addWidget(
-      new PropertyRow(QStringLiteral("Backing"), toggleWithCaption(backing_, rowCaption(boxCaption))));
+  column->addWidget(new PropertyRow(QStringLiteral("Backing"),
+                                    toggleWithCaption(backing_, rowCaption(boxCaption))));
 }
 
 void OverlayStyleRows::setValues(const Mixed<OverlayPosition>& position, const Mixed<double>& size,

@@ -5,7 +5,6 @@
 // clicks; the owner decides what an edit changes and under which step name.
 
 #include <QWidget>
-
 #include <optional>
 #include <utility>
 

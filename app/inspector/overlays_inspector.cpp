@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -121,11 +120,13 @@ OverlaysInspector::OverlaysInspector(Workspace& workspace, QWidget* parent)
 void OverlaysInspector::insertToken(const QString& token) {
   const std::string text = token.toStdString();
   workspace_.updateOverlay(QStringLiteral("Insert ") + token, [text](OverlaySettings& overlay) {
-    if (overlay.burnIn) overlay.burnIn->templateText = withToken(overlay.burnIn->templateText, text);
+    if (overlay.burnIn)
+      overlay.burnIn->templateText = withToken(overlay.burnIn->templateText, text);
   });
 }
 
-void OverlaysInspector::applyStyle(const QString& name, const std::function<void(BurnIn&)>& change) {
+void OverlaysInspector::applyStyle(const QString& name,
+                                   const std::function<void(BurnIn&)>& change) {
   workspace_.updateOverlay(name, [&change](OverlaySettings& overlay) {
     if (!overlay.burnIn) return;
     BurnIn edited = *overlay.burnIn;
@@ -156,8 +157,9 @@ QWidget* OverlaysInspector::makeBurnInRows() {
   field->setPrompt(QStringLiteral("{filename}"));
   field->onChange = [this](const QString& text) {
     const std::string typed = text.toStdString();
-    workspace_.applyCoalescedOverlay(QStringLiteral("burnIn.template"), QStringLiteral("Edit Burn-in"),
-                                     typingPause, [typed](OverlaySettings& overlay) {
+    workspace_.applyCoalescedOverlay(QStringLiteral("burnIn.template"),
+                                     QStringLiteral("Edit Burn-in"), typingPause,
+                                     [typed](OverlaySettings& overlay) {
                                        if (overlay.burnIn) overlay.burnIn->templateText = typed;
                                      });
   };
@@ -210,14 +212,17 @@ QWidget* OverlaysInspector::makeBurnInRows() {
   onColumn->addWidget(style);
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
 void OverlaysInspector::refreshBurnIn(const std::optional<BurnIn>& burnIn) {
   // A section whose overlay is off shows only its note.
   burnIn_->setState(burnIn ? qtext(burnIn->templateText) : QStringLiteral("Off"), false);
-  if (auto* toggle = qobject_cast<MiniSwitch*>(burnIn_->accessory())) toggle->setOn(burnIn.has_value());
+  if (auto* toggle = qobject_cast<MiniSwitch*>(burnIn_->accessory()))
+    toggle->setOn(burnIn.has_value());
   if (auto* note = burnInOff_.data()) note->setVisible(!burnIn);
   if (auto* on = burnInOn_.data()) on->setVisible(burnIn.has_value());
   if (!burnIn) return;
@@ -236,8 +241,8 @@ void OverlaysInspector::refreshPreview() {
   const std::int64_t frame = workspace_.editor().playheadFrame();
   const std::optional<std::int64_t> clip = workspace_.index().clipIndex(frame);
   const std::optional<MediaAsset> asset = clip ? workspace_.asset(*clip) : std::nullopt;
-  const std::string text = BurnInText::expand(burnIn->templateText, asset ? &*asset : nullptr, frame,
-                                              clip, workspace_.sequence().frameRate);
+  const std::string text = BurnInText::expand(burnIn->templateText, asset ? &*asset : nullptr,
+                                              frame, clip, workspace_.sequence().frameRate);
   preview->setFullText(text.empty() ? QStringLiteral("—") : qtext(text));
   preview->setToolTip(QStringLiteral("At the playhead"));
 }
@@ -260,8 +265,9 @@ QWidget* OverlaysInspector::makeWatermarkRows() {
   auto* rows = new QWidget;
   QVBoxLayout* column = columnOf(rows, 6);
 
-  auto* off = new InspectorNote(QStringLiteral("Put your name, a logo or a copyright line on every frame."),
-                                {}, Theme::textTertiary);
+  auto* off =
+      new InspectorNote(QStringLiteral("Put your name, a logo or a copyright line on every frame."),
+                        {}, Theme::textTertiary);
   watermarkOff_ = off;
   column->addWidget(off);
 
@@ -277,7 +283,8 @@ QWidget* OverlaysInspector::makeWatermarkRows() {
     const auto& now = workspace_.project().overlay.watermark;
     if (!now) return;
     if (choice == 0) {
-      editWatermark(QStringLiteral("Use Text Watermark"), [](Watermark& w) { w.imagePath.reset(); });
+      editWatermark(QStringLiteral("Use Text Watermark"),
+                    [](Watermark& w) { w.imagePath.reset(); });
     } else if (!now->imagePath) {
       // The kind only becomes an image once one is chosen.
       workspace_.presentWatermarkImagePanel();
@@ -302,10 +309,12 @@ QWidget* OverlaysInspector::makeWatermarkRows() {
   followTextScale(name, applyFont);
   imageName_ = name;
   auto* choose = new InspectorButton(QStringLiteral("Choose…"));
-  connect(choose, &QAbstractButton::clicked, this, [this] { workspace_.presentWatermarkImagePanel(); });
+  connect(choose, &QAbstractButton::clicked, this,
+          [this] { workspace_.presentWatermarkImagePanel(); });
   auto* locate = new InspectorButton(QStringLiteral("Locate…"));
   locate->setToolTip(QStringLiteral("Find the moved image"));
-  connect(locate, &QAbstractButton::clicked, this, [this] { workspace_.presentWatermarkLocatePanel(); });
+  connect(locate, &QAbstractButton::clicked, this,
+          [this] { workspace_.presentWatermarkLocatePanel(); });
   for (InspectorButton* button : {choose, locate}) {
     const auto applyWidth = [button] { button->setFixedWidth(currentSizes().length(70)); };
     applyWidth();
@@ -381,7 +390,9 @@ QWidget* OverlaysInspector::makeWatermarkRows() {
   onColumn->addWidget(note);
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QMenu>
-
 #include <functional>
 
 #include "app/inspector/inspector_rows.hpp"
@@ -23,8 +22,11 @@ using testing::ShownTab;
 using testing::WorkspaceFixture;
 
 struct OverlaysTab {
-  explicit OverlaysTab(Project project) : f(std::move(project)), shown(*f.workspace, InspectorTab::overlays) {}
-  OverlaysInspector* overlays() const { return shown.content<OverlaysInspector>(InspectorTab::overlays); }
+  explicit OverlaysTab(Project project)
+      : f(std::move(project)), shown(*f.workspace, InspectorTab::overlays) {}
+  OverlaysInspector* overlays() const {
+    return shown.content<OverlaysInspector>(InspectorTab::overlays);
+  }
   const OverlaySettings& overlay() const { return f.document.project().overlay; }
   WorkspaceFixture f;
   ShownTab shown;
@@ -78,20 +80,29 @@ TEST(BurnInSection, StyleRowsEditTheBurnInWithinItsLimits) {
     std::function<bool(const BurnIn&)> holds;
   };
   const Case cases[] = {
-      {"typed size", [](OverlayStyleRows* s) { testing::typeInto(s->size()->field(), "25"); },
-       {"Change Overlay Size"}, [](const BurnIn& b) { return double{b.size} == 0.25; }},
-      {"typed size past the end", [](OverlayStyleRows* s) { testing::typeInto(s->size()->field(), "40"); },
-       {"Change Overlay Size"}, [](const BurnIn& b) { return double{b.size} == 0.3; }},
-      {"position", [](OverlayStyleRows* s) { testing::click(s->position()->cell(OverlayPosition::top)); },
-       {"Move Overlay"}, [](const BurnIn& b) { return b.position == OverlayPosition::top; }},
+      {"typed size",
+       [](OverlayStyleRows* s) { testing::typeInto(s->size()->field(), "25"); },
+       {"Change Overlay Size"},
+       [](const BurnIn& b) { return double{b.size} == 0.25; }},
+      {"typed size past the end",
+       [](OverlayStyleRows* s) { testing::typeInto(s->size()->field(), "40"); },
+       {"Change Overlay Size"},
+       [](const BurnIn& b) { return double{b.size} == 0.3; }},
+      {"position",
+       [](OverlayStyleRows* s) { testing::click(s->position()->cell(OverlayPosition::top)); },
+       {"Move Overlay"},
+       [](const BurnIn& b) { return b.position == OverlayPosition::top; }},
       {"backing off and on",
        [](OverlayStyleRows* s) {
          testing::click(s->backing());
          testing::click(s->backing());
        },
-       {"Remove Backing", "Add Backing"}, [](const BurnIn& b) { return b.backing; }},
-      {"colour", [](OverlayStyleRows* s) { testing::click(s->colour()->swatchButton(4)); },
-       {"Change Overlay Colour"}, [](const BurnIn& b) { return !(b.color == RGBA::white()); }},
+       {"Remove Backing", "Add Backing"},
+       [](const BurnIn& b) { return b.backing; }},
+      {"colour",
+       [](OverlayStyleRows* s) { testing::click(s->colour()->swatchButton(4)); },
+       {"Change Overlay Colour"},
+       [](const BurnIn& b) { return !(b.color == RGBA::white()); }},
   };
   for (const Case& c : cases) {
     OverlaysTab tab(withBurnIn());
@@ -179,7 +190,8 @@ TEST(WatermarkSection, SlidersAndGridAreNamedStepsAndOffThenOnStartsAfresh) {
   testing::click(grid->cell(OverlayPosition::topLeft));
   EXPECT_EQ(double{tab.overlay().watermark->opacity}, 0.3);
   EXPECT_EQ(tab.overlay().watermark->position, OverlayPosition::topLeft);
-  EXPECT_EQ(tab.f.steps(), (std::vector<std::string>{"Change Watermark Opacity", "Move Watermark"}));
+  EXPECT_EQ(tab.f.steps(),
+            (std::vector<std::string>{"Change Watermark Opacity", "Move Watermark"}));
 
   auto* toggle = qobject_cast<MiniSwitch*>(tab.overlays()->watermark()->accessory());
   testing::click(toggle);

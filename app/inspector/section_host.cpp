@@ -23,7 +23,9 @@ void SectionHost::setState(const QString& summary, bool canReset, bool canApplyT
   if (SectionTextButton* apply = section_->applyToAllButton()) apply->setEnabled(canApplyToAll);
 }
 
-void SectionHost::setVisible(bool visible) { section_->setVisible(visible); }
+void SectionHost::setVisible(bool visible) {
+  section_->setVisible(visible);
+}
 
 void SectionHost::setTitle(const QString& title) {
   options_.title = title;

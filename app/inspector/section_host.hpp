@@ -4,7 +4,6 @@
 // while the section is collapsed), the reset and apply-to-all states and the title.
 
 #include <QObject>
-
 #include <functional>
 
 #include "app/kit/inspector_section.hpp"

@@ -19,7 +19,9 @@ using testing::WorkspaceFixture;
 struct SequenceTab {
   explicit SequenceTab(Project project = testing::timeline(2))
       : f(std::move(project)), shown(*f.workspace, InspectorTab::sequence) {}
-  SequenceInspector* inspector() const { return shown.content<SequenceInspector>(InspectorTab::sequence); }
+  SequenceInspector* inspector() const {
+    return shown.content<SequenceInspector>(InspectorTab::sequence);
+  }
   template <class T>
   T* find(const QString& name) const {
     return shown.find<T>(QStringLiteral("inspector.field.") + name);
@@ -90,19 +92,25 @@ TEST(SequenceDefaults, EditsAreNamedStepsWithTheirLimits) {
     std::function<bool(const SequenceSettings&)> holds;
   };
   const Case cases[] = {
-      {"default fit", [](SequenceTab& t) { choose(t.find<SegmentedPicker>("Default fit"), 1); },
-       {"Change Default Fit"}, [](const SequenceSettings& s) { return s.defaultFit == FitMode::fill; }},
-      {"fade in", [](SequenceTab& t) { testing::typeInto(t.find<NumberField>("Fade in in frames"), "12"); },
-       {"Change Fade In"}, [](const SequenceSettings& s) { return s.fadeInFrames == 12; }},
+      {"default fit",
+       [](SequenceTab& t) { choose(t.find<SegmentedPicker>("Default fit"), 1); },
+       {"Change Default Fit"},
+       [](const SequenceSettings& s) { return s.defaultFit == FitMode::fill; }},
+      {"fade in",
+       [](SequenceTab& t) { testing::typeInto(t.find<NumberField>("Fade in in frames"), "12"); },
+       {"Change Fade In"},
+       [](const SequenceSettings& s) { return s.fadeInFrames == 12; }},
       {"fade out zero accepted",
        [](SequenceTab& t) {
          testing::typeInto(t.find<NumberField>("Fade out in frames"), "9");
          testing::typeInto(t.find<NumberField>("Fade out in frames"), "0");
        },
-       {"Change Fade Out", "Change Fade Out"}, [](const SequenceSettings& s) { return s.fadeOutFrames == 0; }},
+       {"Change Fade Out", "Change Fade Out"},
+       [](const SequenceSettings& s) { return s.fadeOutFrames == 0; }},
       {"fade below zero",
        [](SequenceTab& t) { testing::typeInto(t.find<NumberField>("Fade in in frames"), "-4"); },
-       {}, [](const SequenceSettings& s) { return s.fadeInFrames == 0; }},
+       {},
+       [](const SequenceSettings& s) { return s.fadeInFrames == 0; }},
       {"default transition kind",
        [](SequenceTab& t) { t.find<InspectorMenu>("Default transition")->onSelect(4); },
        {"Change Default Transition"},

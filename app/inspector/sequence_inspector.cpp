@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "app/inspector/duration_fields.hpp"
@@ -27,7 +26,9 @@ namespace quorvale::app {
 
 namespace {
 
-int presetCount() { return static_cast<int>(SequencePreset::all().size()); }
+int presetCount() {
+  return static_cast<int>(SequencePreset::all().size());
+}
 // The preset menu's options: every preset, then "Match First Image". A size no preset has
 // shows as "Custom" on the menu's face and is not offered as an item.
 std::vector<std::vector<QString>> presetSections() {
@@ -156,8 +157,8 @@ QWidget* SequenceInspector::makeCanvasRows() {
       const auto typed = static_cast<std::int64_t>(std::trunc(value));
       const PixelSize size = CanvasMath::resizedCanvas(
           PixelSize{sequence.width, sequence.height},
-          vertical ? std::nullopt : std::optional(typed), vertical ? std::optional(typed) : std::nullopt,
-          workspace_.editor().aspectLocked());
+          vertical ? std::nullopt : std::optional(typed),
+          vertical ? std::optional(typed) : std::nullopt, workspace_.editor().aspectLocked());
       workspace_.setCanvasSize(size.width, size.height, QStringLiteral("Change Sequence Size"));
     });
     return field;
@@ -167,25 +168,28 @@ QWidget* SequenceInspector::makeCanvasRows() {
   width_ = width;
   height_ = height;
   auto* lock = new IconToggle("lock.fill", QStringLiteral("Lock Aspect Ratio"), 22);
-  connect(lock, &QAbstractButton::clicked, this, [this] {
-    workspace_.editor().setAspectLocked(!workspace_.editor().aspectLocked());
-  });
+  connect(lock, &QAbstractButton::clicked, this,
+          [this] { workspace_.editor().setAspectLocked(!workspace_.editor().aspectLocked()); });
   lock_ = lock;
-  auto* swap = new IconToggle("rectangle.portrait.rotate", QStringLiteral("Swap Width and Height"), 22);
+  auto* swap =
+      new IconToggle("rectangle.portrait.rotate", QStringLiteral("Swap Width and Height"), 22);
   swap->setState(false);
   connect(swap, &QAbstractButton::clicked, this, [this] {
     const SequenceSettings& sequence = workspace_.sequence();
     workspace_.setCanvasSize(sequence.height, sequence.width, QStringLiteral("Swap Orientation"));
   });
-  column->addWidget(new PropertyRow(
-      QStringLiteral("Size"), hstack({width, tertiaryText(QStringLiteral("×")), height, lock, swap}, 4)));
+  column->addWidget(
+      new PropertyRow(QStringLiteral("Size"),
+                      hstack({width, tertiaryText(QStringLiteral("×")), height, lock, swap}, 4)));
 
   auto* note = new InspectorNote(QString(), {}, Theme::textTertiary);
   sizeNote_ = note;
   column->addWidget(note);
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -212,8 +216,9 @@ void SequenceInspector::refreshCanvas() {
   if (auto* field = height_.data()) field->setValue(Mixed<double>::uniform(static_cast<double>(h)));
   if (auto* lock = lock_.data()) lock->setState(workspace_.editor().aspectLocked());
   if (auto* note = sizeNote_.data()) {
-    const QString shape = w == h ? QStringLiteral("square")
-                                 : (w > h ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    const QString shape = w == h
+                              ? QStringLiteral("square")
+                              : (w > h ? QStringLiteral("landscape") : QStringLiteral("portrait"));
     note->setText(aspect + QStringLiteral(" ") + shape + QStringLiteral(" · ") +
                   QString::asprintf("%.1f", static_cast<double>(w) * static_cast<double>(h) / 1e6) +
                   QStringLiteral(" megapixels"));
@@ -254,10 +259,12 @@ QWidget* SequenceInspector::makeTimingRows() {
   customRow_ = customRow;
   column->addWidget(customRow);
 
-  auto* retime = new SegmentedPicker(QStringLiteral("When the frame rate changes, keep"),
-                                     {QStringLiteral("Keep Frames"), QStringLiteral("Keep Seconds")});
+  auto* retime =
+      new SegmentedPicker(QStringLiteral("When the frame rate changes, keep"),
+                          {QStringLiteral("Keep Frames"), QStringLiteral("Keep Seconds")});
   retime->onSelect = [this](int choice) {
-    workspace_.editor().setRetimeMode(choice == 0 ? RetimeMode::frameCounts : RetimeMode::durations);
+    workspace_.editor().setRetimeMode(choice == 0 ? RetimeMode::frameCounts
+                                                  : RetimeMode::durations);
   };
   retime_ = retime;
   column->addWidget(new PropertyRow(QStringLiteral("On change"), retime));
@@ -267,9 +274,9 @@ QWidget* SequenceInspector::makeTimingRows() {
 
   auto* stills = new DurationFields(QStringLiteral("New stills"), false);
   stills->setOnCommit([this](std::int64_t frames) {
-    workspace_.updateSequence(QStringLiteral("Change Default Duration"), [frames](SequenceSettings& s) {
-      s.defaultClipFrames = std::max<std::int64_t>(1, frames);
-    });
+    workspace_.updateSequence(
+        QStringLiteral("Change Default Duration"),
+        [frames](SequenceSettings& s) { s.defaultClipFrames = std::max<std::int64_t>(1, frames); });
   });
   stills_ = stills;
   column->addWidget(stills);
@@ -298,16 +305,18 @@ QWidget* SequenceInspector::makeTimingRows() {
       {}, Theme::textTertiary));
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
 void SequenceInspector::commitFit() {
   QLineEdit* field = fitText_.data();
   if (!field || workspace_.project().clips.empty()) return;
-  const auto frames = DurationInput::parse(field->text().trimmed().toStdString(),
-                                           DurationInput::Unit::seconds,
-                                           workspace_.sequence().frameRate);
+  const auto frames =
+      DurationInput::parse(field->text().trimmed().toStdString(), DurationInput::Unit::seconds,
+                           workspace_.sequence().frameRate);
   if (!frames) return;
   workspace_.fitToDuration(*frames);
   field->clear();
@@ -318,12 +327,12 @@ void SequenceInspector::refreshTiming() {
   const EditorState& editor = workspace_.editor();
   const FrameRate rate = sequence.frameRate;
   const SequenceSettings fresh = workspace_.preferences().newProjectTemplate().sequence;
-  timing_->setState(qtext(rate.description()) + QStringLiteral(" · stills ") +
-                        QString::number(std::int64_t{sequence.defaultClipFrames}) +
-                        QStringLiteral(" f"),
-                    rate.numerator() != fresh.frameRate.numerator() ||
-                        rate.denominator() != fresh.frameRate.denominator() ||
-                        std::int64_t{sequence.defaultClipFrames} != std::int64_t{fresh.defaultClipFrames});
+  timing_->setState(
+      qtext(rate.description()) + QStringLiteral(" · stills ") +
+          QString::number(std::int64_t{sequence.defaultClipFrames}) + QStringLiteral(" f"),
+      rate.numerator() != fresh.frameRate.numerator() ||
+          rate.denominator() != fresh.frameRate.denominator() ||
+          std::int64_t{sequence.defaultClipFrames} != std::int64_t{fresh.defaultClipFrames});
 
   const auto standard = standardRateIndex(rate);
   const bool custom = !standard || editor.showsCustomFrameRate();
@@ -354,16 +363,17 @@ void SequenceInspector::refreshTiming() {
   if (auto* apply = applyStills_.data()) {
     bool differs = false;
     for (const Clip& clip : project.clips)
-      differs = differs || std::int64_t{clip.durationFrames} != std::int64_t{sequence.defaultClipFrames};
+      differs =
+          differs || std::int64_t{clip.durationFrames} != std::int64_t{sequence.defaultClipFrames};
     apply->setEnabled(differs);
   }
   if (auto* field = fitText_.data()) {
     std::int64_t total = 0;
     for (const Clip& clip : project.clips) total += clip.durationFrames;
-    field->setPlaceholderText(
-        QStringLiteral("e.g. 15s — now ") +
-        qtext(DurationInput::format(static_cast<double>(total) * static_cast<double>(rate.denominator()) /
-                                    static_cast<double>(rate.numerator()))));
+    field->setPlaceholderText(QStringLiteral("e.g. 15s — now ") +
+                              qtext(DurationInput::format(static_cast<double>(total) *
+                                                          static_cast<double>(rate.denominator()) /
+                                                          static_cast<double>(rate.numerator()))));
     if (auto* button = fit_.data())
       button->setEnabled(!project.clips.empty() &&
                          DurationInput::parse(field->text().trimmed().toStdString(),

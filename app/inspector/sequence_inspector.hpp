@@ -7,12 +7,10 @@
 
 #include <QPointer>
 #include <QWidget>
-
-#include "app/inspector/tab_inspector.hpp"
-
 #include <utility>
 #include <vector>
 
+#include "app/inspector/tab_inspector.hpp"
 #include "core/model/sequence_settings.hpp"
 
 class QLabel;
@@ -59,7 +57,6 @@ class SequenceInspector : public TabInspector {
   std::vector<QString> summaryShown() const;
 
  protected:
-
  private:
   QWidget* makeCanvasRows();
   QWidget* makeTimingRows();

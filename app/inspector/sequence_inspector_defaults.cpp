@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <array>
 
@@ -51,10 +50,14 @@ const std::vector<RGBA>& backgroundSwatches() {
 QString formatName(const ExportSettings& settings) {
   if (settings.container == ExportContainer::gif) return QStringLiteral("GIF");
   switch (settings.codec) {
-    case VideoCodec::h264: return QStringLiteral("H.264");
-    case VideoCodec::hevc: return QStringLiteral("HEVC (H.265)");
-    case VideoCodec::proRes422: return QStringLiteral("Apple ProRes 422");
-    case VideoCodec::proRes4444: return QStringLiteral("Apple ProRes 4444");
+    case VideoCodec::h264:
+      return QStringLiteral("H.264");
+    case VideoCodec::hevc:
+      return QStringLiteral("HEVC (H.265)");
+    case VideoCodec::proRes422:
+      return QStringLiteral("Apple ProRes 422");
+    case VideoCodec::proRes4444:
+      return QStringLiteral("Apple ProRes 4444");
   }
   return {};
 }
@@ -119,8 +122,9 @@ QWidget* SequenceInspector::makeFramingRows() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
 
-  auto* fit = new SegmentedPicker(QStringLiteral("Default fit"),
-                                  {QStringLiteral("Fit"), QStringLiteral("Fill"), QStringLiteral("Stretch")});
+  auto* fit = new SegmentedPicker(
+      QStringLiteral("Default fit"),
+      {QStringLiteral("Fit"), QStringLiteral("Fill"), QStringLiteral("Stretch")});
   fit->setObjectName(QStringLiteral("inspector.field.Default fit"));
   fit->onSelect = [this](int choice) {
     const auto mode = static_cast<FitMode>(std::clamp(choice, 0, 2));
@@ -153,7 +157,8 @@ QWidget* SequenceInspector::makeFramingRows() {
     if (!std::isfinite(value)) return;
     workspace_.updateSequence(changeBlur, [value](SequenceSettings& s) {
       const BlurBackground* now = s.background.blurValue();
-      s.background = Background::blur(std::clamp(value, 0.0, 0.25), now ? double{now->dim} : startingDim);
+      s.background =
+          Background::blur(std::clamp(value, 0.0, 0.25), now ? double{now->dim} : startingDim);
     });
   });
   blur_ = blur;
@@ -186,7 +191,9 @@ QWidget* SequenceInspector::makeFramingRows() {
   column->addWidget(new PropertyRow(QStringLiteral("Colour"), colour));
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -198,7 +205,8 @@ void SequenceInspector::refreshFraming() {
   const BlurBackground* blur = sequence.background.blurValue();
   if (auto* picker = defaultFit_.data())
     picker->setSelection(Mixed<int>::uniform(static_cast<int>(sequence.defaultFit)));
-  if (auto* picker = backgroundKind_.data()) picker->setSelection(Mixed<int>::uniform(blur ? 1 : 0));
+  if (auto* picker = backgroundKind_.data())
+    picker->setSelection(Mixed<int>::uniform(blur ? 1 : 0));
   if (auto* slider = blur_.data()) {
     slider->setVisible(blur != nullptr);
     if (blur) slider->setValue(Mixed<double>::uniform(blur->radius));
@@ -209,7 +217,8 @@ void SequenceInspector::refreshFraming() {
   }
   if (auto* swatches = backgroundColour_.data()) {
     if (QWidget* row = swatches->parentWidget()) row->setVisible(blur == nullptr);
-    if (const RGBA* c = sequence.background.colorValue()) swatches->setColor(Mixed<RGBA>::uniform(*c));
+    if (const RGBA* c = sequence.background.colorValue())
+      swatches->setColor(Mixed<RGBA>::uniform(*c));
   }
 }
 
@@ -234,11 +243,13 @@ QWidget* SequenceInspector::makeFadesRows() {
   fadeOut_ = fade(QStringLiteral("Fade out"), QStringLiteral("Change Fade Out"), false);
   column->addWidget(fadeIn_);
   column->addWidget(fadeOut_);
-  column->addWidget(new InspectorNote(
-      QStringLiteral("From and to black, with the soundtrack fading alongside."), {},
-      Theme::textTertiary));
+  column->addWidget(
+      new InspectorNote(QStringLiteral("From and to black, with the soundtrack fading alongside."),
+                        {}, Theme::textTertiary));
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -295,9 +306,9 @@ QWidget* SequenceInspector::makeNewClipsRows() {
   autoTransition_ = add;
   column->addWidget(new PropertyRow(QStringLiteral("Add"), add));
 
-  auto* motion = new InspectorMenu(
-      QStringLiteral("Motion for new clips"),
-      {{QStringLiteral("None"), QStringLiteral("Alternate Ken Burns"), QStringLiteral("Random Ken Burns")}});
+  auto* motion = new InspectorMenu(QStringLiteral("Motion for new clips"),
+                                   {{QStringLiteral("None"), QStringLiteral("Alternate Ken Burns"),
+                                     QStringLiteral("Random Ken Burns")}});
   motion->setObjectName(QStringLiteral("inspector.field.Motion for new clips"));
   motion->onSelect = [this](int choice) {
     if (choice < 0 || choice >= static_cast<int>(motionStyles.size())) return;
@@ -309,7 +320,9 @@ QWidget* SequenceInspector::makeNewClipsRows() {
   column->addWidget(new PropertyRow(QStringLiteral("Motion"), motion));
 
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
@@ -338,7 +351,8 @@ std::vector<std::pair<QString, QString>> SequenceInspector::summaryRows() const 
   const TimelineSummary& timeline = workspace_.timeline();
   const FrameRate rate = sequence.frameRate;
   const double seconds = static_cast<double>(timeline.totalFrames) *
-                         static_cast<double>(rate.denominator()) / static_cast<double>(rate.numerator());
+                         static_cast<double>(rate.denominator()) /
+                         static_cast<double>(rate.numerator());
   QString exported = QStringLiteral("—");
   if (timeline.totalFrames > 0) {
     const Project& project = workspace_.project();
@@ -354,10 +368,11 @@ std::vector<std::pair<QString, QString>> SequenceInspector::summaryRows() const 
       {QStringLiteral("Length"), qtext(Timecode::string(timeline.totalFrames, rate)) +
                                      QStringLiteral(" · ") + qtext(DurationInput::format(seconds))},
       {QStringLiteral("Frames"), groupedCount(timeline.totalFrames)},
-      {QStringLiteral("Canvas"), QStringLiteral("%1 × %2 · ")
-                                         .arg(std::int64_t{sequence.width})
-                                         .arg(std::int64_t{sequence.height}) +
-                                     qtext(AspectRatioName::name(sequence.width, sequence.height, 0.01))},
+      {QStringLiteral("Canvas"),
+       QStringLiteral("%1 × %2 · ")
+               .arg(std::int64_t{sequence.width})
+               .arg(std::int64_t{sequence.height}) +
+           qtext(AspectRatioName::name(sequence.width, sequence.height, 0.01))},
       {QStringLiteral("Rate"), qtext(rate.description())},
       {QStringLiteral("Export"), exported},
   };
@@ -372,8 +387,8 @@ QWidget* SequenceInspector::makeSummaryRows() {
   grid->setVerticalSpacing(5);
   summaryValues_.clear();
   static const std::array<QString, 6> labels{QStringLiteral("Clips"),  QStringLiteral("Length"),
-                                              QStringLiteral("Frames"), QStringLiteral("Canvas"),
-                                              QStringLiteral("Rate"),   QStringLiteral("Export")};
+                                             QStringLiteral("Frames"), QStringLiteral("Canvas"),
+                                             QStringLiteral("Rate"),   QStringLiteral("Export")};
   for (std::size_t i = 0; i < labels.size(); ++i) {
     auto* label = new QLabel(labels[i]);
     auto* value = new ElidedLabel(Qt::ElideMiddle);
@@ -388,8 +403,8 @@ QWidget* SequenceInspector::makeSummaryRows() {
     const auto applyFont = [label, value] {
       const Sizes sizes = currentSizes();
       label->setFont(KitFonts::font(label, sizes.font(11)));
-      value->setFont(KitFonts::font(value, sizes.font(11), FontWeight::regular, false,
-                                    FontFace::digits));
+      value->setFont(
+          KitFonts::font(value, sizes.font(11), FontWeight::regular, false, FontFace::digits));
       label->setFixedWidth(sizes.length(64));
     };
     applyFont();
@@ -400,14 +415,17 @@ QWidget* SequenceInspector::makeSummaryRows() {
   }
   grid->setColumnStretch(1, 1);
   dirty_ = true;
-  QTimer::singleShot(0, this, [this] { if (dirty_) refreshNow(); });
+  QTimer::singleShot(0, this, [this] {
+    if (dirty_) refreshNow();
+  });
   return rows;
 }
 
 void SequenceInspector::refreshSummary() {
   summary_->setState(QString(), false);
   // The estimate is only worth making while its rows are on screen.
-  if (std::ranges::none_of(summaryValues_, [](const QPointer<ElidedLabel>& v) { return !v.isNull(); }))
+  if (std::ranges::none_of(summaryValues_,
+                           [](const QPointer<ElidedLabel>& v) { return !v.isNull(); }))
     return;
   const auto rows = summaryRows();
   for (std::size_t i = 0; i < rows.size() && i < summaryValues_.size(); ++i) {

@@ -53,8 +53,10 @@ TEST(SequenceInspector, TypedSidesFollowTheAspectLock) {
     std::int64_t width, height;
   };
   const Case cases[] = {
-      {true, "Width in pixels", "1280", 1280, 720},  {true, "Width in pixels", "1000", 1000, 564},
-      {true, "Width in pixels", "16", 28, 16},       {true, "Height in pixels", "8192", 8192, 4608},
+      {true, "Width in pixels", "1280", 1280, 720},
+      {true, "Width in pixels", "1000", 1000, 564},
+      {true, "Width in pixels", "16", 28, 16},
+      {true, "Height in pixels", "8192", 8192, 4608},
       {false, "Width in pixels", "1001", 1002, 1080},
   };
   for (const Case& c : cases) {

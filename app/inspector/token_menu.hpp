@@ -4,7 +4,6 @@
 // with its title and hands the chosen token on.
 
 #include <QPushButton>
-
 #include <functional>
 #include <string_view>
 

@@ -18,22 +18,30 @@ constexpr const char* selectedProperty = "quorvale.accessibleSelected";
 
 QAccessible::Role qtRole(KitRole role) {
   switch (role) {
-    case KitRole::slider: return QAccessible::Slider;
-    case KitRole::button: return QAccessible::Button;
-    case KitRole::checkBox: return QAccessible::CheckBox;
-    case KitRole::comboBox: return QAccessible::ComboBox;
-    case KitRole::group: return QAccessible::Grouping;
-    case KitRole::cell: return QAccessible::Button;
-    case KitRole::heading: return QAccessible::Heading;
-    case KitRole::hidden: return QAccessible::Client;
+    case KitRole::slider:
+      return QAccessible::Slider;
+    case KitRole::button:
+      return QAccessible::Button;
+    case KitRole::checkBox:
+      return QAccessible::CheckBox;
+    case KitRole::comboBox:
+      return QAccessible::ComboBox;
+    case KitRole::group:
+      return QAccessible::Grouping;
+    case KitRole::cell:
+      return QAccessible::Button;
+    case KitRole::heading:
+      return QAccessible::Heading;
+    case KitRole::hidden:
+      return QAccessible::Client;
   }
   return QAccessible::Client;
 }
 
 class KitAccessible : public QAccessibleWidget {
  public:
-  KitAccessible(QWidget* widget, KitRole role) : QAccessibleWidget(widget, qtRole(role)), role_(role) {
-  }
+  KitAccessible(QWidget* widget, KitRole role)
+      : QAccessibleWidget(widget, qtRole(role)), role_(role) {}
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) {
@@ -63,8 +71,10 @@ class KitAccessible : public QAccessibleWidget {
 
   void doAction(const QString& name) override {
     if (auto* slider = qobject_cast<ThemedSlider*>(widget())) {
-      if (name == increaseAction()) slider->accessibilityIncrement();
-      else if (name == decreaseAction()) slider->accessibilityDecrement();
+      if (name == increaseAction())
+        slider->accessibilityIncrement();
+      else if (name == decreaseAction())
+        slider->accessibilityDecrement();
       return;
     }
     QAccessibleWidget::doAction(name);
@@ -94,7 +104,8 @@ void setKitAccessibleRole(QWidget* widget, KitRole role) {
 }
 
 void setKitAccessibleValue(QWidget* widget, const QString& value) {
-  if (widget->property(valueProperty).toString() == value && widget->property(valueProperty).isValid())
+  if (widget->property(valueProperty).toString() == value &&
+      widget->property(valueProperty).isValid())
     return;
   widget->setProperty(valueProperty, value);
   notifyAccessibleValue(widget);
@@ -110,8 +121,12 @@ void notifyAccessibleValue(QWidget* widget) {
   QAccessible::updateAccessibility(&event);
 }
 
-QString kitAccessibleValue(const QWidget* widget) { return widget->property(valueProperty).toString(); }
+QString kitAccessibleValue(const QWidget* widget) {
+  return widget->property(valueProperty).toString();
+}
 
-bool kitAccessibleSelected(const QWidget* widget) { return widget->property(selectedProperty).toBool(); }
+bool kitAccessibleSelected(const QWidget* widget) {
+  return widget->property(selectedProperty).toBool();
+}
 
 }  // namespace quorvale::app

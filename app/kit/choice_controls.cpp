@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +38,9 @@ class PaintedCell : public QAbstractButton {
 };
 
 // Menu titles treat "&" as a mnemonic marker; a caller's text shows as written.
-QString escapedMenuTitle(QString title) { return title.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString escapedMenuTitle(QString title) {
+  return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 }  // namespace
 
@@ -85,8 +86,8 @@ void InspectorMenu::setSelection(Mixed<int> selection) {
   unlisted_.reset();
   rebuild();
   setKitAccessibleValue(this, selection_.value() || unlisted_ ? faceText()
-                              : selection_.isMixed()           ? QStringLiteral("Mixed")
-                                                               : QString());
+                              : selection_.isMixed()          ? QStringLiteral("Mixed")
+                                                              : QString());
   update();
 }
 
@@ -116,7 +117,9 @@ QString InspectorMenu::faceText() const {
   return selection_.isMixed() ? QStringLiteral("Mixed") : QStringLiteral("\u2014");
 }
 
-QSize InspectorMenu::sizeHint() const { return {120, currentSizes().length(22)}; }
+QSize InspectorMenu::sizeHint() const {
+  return {120, currentSizes().length(22)};
+}
 
 void InspectorMenu::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -149,13 +152,16 @@ SegmentedPicker::SegmentedPicker(const QString& label, std::vector<QString> titl
       const Sizes sizes = currentSizes();
       if (!symbols_.empty()) {
         const double side = sizes.font(10.5);
-        paintSymbol(painter, segments_[static_cast<std::size_t>(index)], symbols_[static_cast<std::size_t>(index)], r, side, ink);
+        paintSymbol(painter, segments_[static_cast<std::size_t>(index)],
+                    symbols_[static_cast<std::size_t>(index)], r, side, ink);
         return;
       }
-      QFont font = KitFonts::font(this, sizes.font(11), chosen ? FontWeight::semibold : FontWeight::regular);
+      QFont font =
+          KitFonts::font(this, sizes.font(11), chosen ? FontWeight::semibold : FontWeight::regular);
       const QString& title = titles_[static_cast<std::size_t>(index)];
       const double natural = QFontMetricsF(font).horizontalAdvance(title);
-      if (natural > r.width() - 4) font.setPointSizeF(font.pointSizeF() * std::max(0.85, (r.width() - 4) / natural));
+      if (natural > r.width() - 4)
+        font.setPointSizeF(font.pointSizeF() * std::max(0.85, (r.width() - 4) / natural));
       painter.setFont(font);
       painter.setPen(ink);
       painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, title);
@@ -190,13 +196,16 @@ QSize SegmentedPicker::sizeHint() const {
   double widest = sizes.font(10.5) + 12;
   if (symbols_.empty()) {
     const QFontMetricsF metrics(KitFonts::font(this, sizes.font(11), FontWeight::semibold));
-    for (const QString& title : titles_) widest = std::max(widest, metrics.horizontalAdvance(title) + 16);
+    for (const QString& title : titles_)
+      widest = std::max(widest, metrics.horizontalAdvance(title) + 16);
   }
   const int n = static_cast<int>(titles_.size());
   return {static_cast<int>(std::ceil(widest * n)) + 4 + std::max(0, n - 1), sizes.length(22)};
 }
 
-void SegmentedPicker::resizeEvent(QResizeEvent*) { place(); }
+void SegmentedPicker::resizeEvent(QResizeEvent*) {
+  place();
+}
 
 void SegmentedPicker::place() {
   const int n = static_cast<int>(segments_.size());
@@ -217,15 +226,24 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
 
 QString PositionGrid::cellName(OverlayPosition position) {
   switch (position) {
-    case OverlayPosition::topLeft: return QStringLiteral("Top Left");
-    case OverlayPosition::top: return QStringLiteral("Top");
-    case OverlayPosition::topRight: return QStringLiteral("Top Right");
-    case OverlayPosition::left: return QStringLiteral("Left");
-    case OverlayPosition::center: return QStringLiteral("Centre");
-    case OverlayPosition::right: return QStringLiteral("Right");
-    case OverlayPosition::bottomLeft: return QStringLiteral("Bottom Left");
-    case OverlayPosition::bottom: return QStringLiteral("Bottom");
-    case OverlayPosition::bottomRight: return QStringLiteral("Bottom Right");
+    case OverlayPosition::topLeft:
+      return QStringLiteral("Top Left");
+    case OverlayPosition::top:
+      return QStringLiteral("Top");
+    case OverlayPosition::topRight:
+      return QStringLiteral("Top Right");
+    case OverlayPosition::left:
+      return QStringLiteral("Left");
+    case OverlayPosition::center:
+      return QStringLiteral("Centre");
+    case OverlayPosition::right:
+      return QStringLiteral("Right");
+    case OverlayPosition::bottomLeft:
+      return QStringLiteral("Bottom Left");
+    case OverlayPosition::bottom:
+      return QStringLiteral("Bottom");
+    case OverlayPosition::bottomRight:
+      return QStringLiteral("Bottom Right");
   }
   return {};
 }
@@ -240,8 +258,12 @@ PositionGrid::PositionGrid(const QString& label, QWidget* parent) : QWidget(pare
         const bool uniform = selection_.value() == position;
         const bool mixedFirst = selection_.isMixed() && selection_.firstValue() == position;
         const QSizeF dot = uniform ? QSizeF(12, 6) : QSizeF(8, 4);
-        const QColor colour = uniform ? Theme::accent : mixedFirst ? Theme::textTertiary : Theme::separator;
-        paintRoundedRect(painter, QRectF(r.center() - QPointF(dot.width() / 2, dot.height() / 2), dot), 1.5, colour);
+        const QColor colour = uniform      ? Theme::accent
+                              : mixedFirst ? Theme::textTertiary
+                                           : Theme::separator;
+        paintRoundedRect(painter,
+                         QRectF(r.center() - QPointF(dot.width() / 2, dot.height() / 2), dot), 1.5,
+                         colour);
       });
       cell->setToolTip(cellName(position));
       cell->setAccessibleName(cellName(position));
@@ -270,7 +292,9 @@ QSize PositionGrid::sizeHint() const {
   return {3 * sizes.length(22) + 6, 3 * sizes.length(14) + 6};
 }
 
-void PositionGrid::resizeEvent(QResizeEvent*) { place(); }
+void PositionGrid::resizeEvent(QResizeEvent*) {
+  place();
+}
 
 void PositionGrid::place() {
   const Sizes sizes = currentSizes();

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <string>

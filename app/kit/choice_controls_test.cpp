@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QTest>
-
 #include <vector>
 
 #include "app/kit/accessibility.hpp"
@@ -20,7 +19,9 @@ using namespace quorvale::app;
 using namespace quorvale::app::testing;
 
 TEST(InspectorMenu, FacesGroupsAndReselection) {
-  InspectorMenu menu(QStringLiteral("Easing"), {{QStringLiteral("Linear"), QStringLiteral("Ease & Out")}, {}, {QStringLiteral("Hold")}});
+  InspectorMenu menu(
+      QStringLiteral("Easing"),
+      {{QStringLiteral("Linear"), QStringLiteral("Ease & Out")}, {}, {QStringLiteral("Hold")}});
   std::vector<int> chosen;
   menu.onSelect = [&](int i) { chosen.push_back(i); };
   EXPECT_EQ(menu.faceText(), QStringLiteral("\u2014"));
@@ -44,7 +45,8 @@ TEST(InspectorMenu, FacesGroupsAndReselection) {
 }
 
 TEST(InspectorMenu, ShowsAnUnlistedChoiceAndTakesNewTitles) {
-  InspectorMenu menu(QStringLiteral("Preset"), {{QStringLiteral("Small"), QStringLiteral("Large")}});
+  InspectorMenu menu(QStringLiteral("Preset"),
+                     {{QStringLiteral("Small"), QStringLiteral("Large")}});
   menu.setUnlistedSelection(QStringLiteral("Custom"));
   EXPECT_EQ(menu.faceText(), QStringLiteral("Custom"));
   EXPECT_EQ(kitAccessibleValue(&menu), QStringLiteral("Custom"));
@@ -69,13 +71,15 @@ TEST(SegmentedPicker, ItsHintGivesEveryTitleRoomAtEveryTextSize) {
     picker.show();
     const QFontMetricsF chosen(KitFonts::font(&picker, Sizes{s}.font(11), FontWeight::semibold));
     for (int i = 0; i < 2; ++i)
-      EXPECT_GE(picker.segment(i)->width() - 4, chosen.horizontalAdvance(titles[static_cast<std::size_t>(i)]))
+      EXPECT_GE(picker.segment(i)->width() - 4,
+                chosen.horizontalAdvance(titles[static_cast<std::size_t>(i)]))
           << s;
   }
 }
 
 TEST(SegmentedPicker, ReportsEveryClickAndMarksOnlyAUniformChoice) {
-  SegmentedPicker picker(QStringLiteral("Direction"), {QStringLiteral("Left"), QStringLiteral("Right")});
+  SegmentedPicker picker(QStringLiteral("Direction"),
+                         {QStringLiteral("Left"), QStringLiteral("Right")});
   picker.resize(160, 22);
   picker.show();
   std::vector<int> chosen;
@@ -101,16 +105,19 @@ TEST(PositionGrid, DotsFollowTheSelectionAndClicksRepeat) {
   grid.setSelection(Mixed<OverlayPosition>::uniform(OverlayPosition::bottom));
   QImage image = grab(grid);
   const QPoint bottom = grid.cell(OverlayPosition::bottom)->geometry().center();
-  EXPECT_TRUE(near(image.pixel(bottom.x() + 5, bottom.y()), Theme::accent)) << describe(image.pixel(bottom.x() + 5, bottom.y()));
+  EXPECT_TRUE(near(image.pixel(bottom.x() + 5, bottom.y()), Theme::accent))
+      << describe(image.pixel(bottom.x() + 5, bottom.y()));
   EXPECT_TRUE(kitAccessibleSelected(grid.cell(OverlayPosition::bottom)));
   grid.setSelection(Mixed<OverlayPosition>::mixed(OverlayPosition::topLeft));
   image = grab(grid);
   const QPoint topLeft = grid.cell(OverlayPosition::topLeft)->geometry().center();
-  EXPECT_TRUE(near(image.pixel(topLeft.x(), topLeft.y()), Theme::textTertiary)) << describe(image.pixel(topLeft.x(), topLeft.y()));
+  EXPECT_TRUE(near(image.pixel(topLeft.x(), topLeft.y()), Theme::textTertiary))
+      << describe(image.pixel(topLeft.x(), topLeft.y()));
   EXPECT_FALSE(kitAccessibleSelected(grid.cell(OverlayPosition::topLeft)));
   QTest::mouseClick(grid.cell(OverlayPosition::center), Qt::LeftButton);
   QTest::mouseClick(grid.cell(OverlayPosition::center), Qt::LeftButton);
-  EXPECT_EQ(chosen, (std::vector<OverlayPosition>{OverlayPosition::center, OverlayPosition::center}));
+  EXPECT_EQ(chosen,
+            (std::vector<OverlayPosition>{OverlayPosition::center, OverlayPosition::center}));
   EXPECT_EQ(grid.cell(OverlayPosition::center)->toolTip(), QStringLiteral("Centre"));
 }
 
@@ -122,7 +129,8 @@ TEST(Toggles, IconToggleAndMiniSwitch) {
   toggle.setState(true);
   // The on fill: the accent at 14 % over the panel.
   const QImage on = grab(toggle);
-  EXPECT_TRUE(near(on.pixel(4, on.height() - 5), QColor(58, 47, 33))) << describe(on.pixel(4, on.height() - 5));
+  EXPECT_TRUE(near(on.pixel(4, on.height() - 5), QColor(58, 47, 33)))
+      << describe(on.pixel(4, on.height() - 5));
   toggle.setState(std::nullopt);
   EXPECT_EQ(kitAccessibleValue(&toggle), QStringLiteral("Mixed"));
   const QImage mixed = grab(toggle);

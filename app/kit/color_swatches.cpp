@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QConicalGradient>
 #include <QPainter>
-
 #include <cmath>
 
 #include "app/kit/accessibility.hpp"
@@ -27,7 +26,9 @@ bool within(const RGBA& a, const RGBA& b) {
          std::abs(double(a.blue) - double(b.blue)) < 0.01;
 }
 
-QString nameOf(const RGBA& c) { return colorName(c.red, c.green, c.blue); }
+QString nameOf(const RGBA& c) {
+  return colorName(c.red, c.green, c.blue);
+}
 
 class Disc : public QAbstractButton {
  public:
@@ -81,10 +82,8 @@ Binding& binding() {
 
 const std::vector<NamedSwatch>& defaultSwatches() {
   static const std::vector<NamedSwatch> swatches{
-      {RGBA::white(), "White"},
-      {RGBA::fromHex(0xF5D76E), "Yellow"},
-      {RGBA::fromHex(0xF5A524), "Amber"},
-      {RGBA::fromHex(0x8EC9FF), "Sky Blue"},
+      {RGBA::white(), "White"},           {RGBA::fromHex(0xF5D76E), "Yellow"},
+      {RGBA::fromHex(0xF5A524), "Amber"}, {RGBA::fromHex(0x8EC9FF), "Sky Blue"},
       {RGBA::fromHex(0x111111), "Black"},
   };
   return swatches;
@@ -114,7 +113,8 @@ ColorSwatches::ColorSwatches(const QString& label, std::vector<RGBA> swatches, Q
   for (std::size_t i = 0; i < swatches_.size(); ++i) {
     const int index = static_cast<int>(i);
     auto* button = new Disc(this, [this, index](QPainter& p, const QRectF& r) {
-      paintSwatch(p, r, qColour(swatches_[static_cast<std::size_t>(index)]), selectedSwatch() == index);
+      paintSwatch(p, r, qColour(swatches_[static_cast<std::size_t>(index)]),
+                  selectedSwatch() == index);
     });
     button->setToolTip(nameOf(swatches_[i]));
     button->setAccessibleName(nameOf(swatches_[i]));
@@ -131,7 +131,8 @@ ColorSwatches::ColorSwatches(const QString& label, std::vector<RGBA> swatches, Q
   custom_ = new Disc(this, [this](QPainter& p, const QRectF& r) {
     const QRectF circle = r.adjusted(2, 2, -2, -2);
     QConicalGradient wheel(circle.center(), 0);
-    const QColor hues[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, QColor(128, 0, 128), Qt::red};
+    const QColor hues[] = {Qt::red,  Qt::yellow,          Qt::green, Qt::cyan,
+                           Qt::blue, QColor(128, 0, 128), Qt::red};
     for (int i = 0; i < 7; ++i) wheel.setColorAt(i / 6.0, hues[i]);
     p.setPen(Qt::NoPen);
     p.setBrush(wheel);
@@ -149,7 +150,9 @@ ColorSwatches::ColorSwatches(const QString& label, std::vector<RGBA> swatches, Q
   followTextScale(this, [this] { place(); });
 }
 
-ColorSwatches::~ColorSwatches() { ColourDialogBinding::releaseRow(this); }
+ColorSwatches::~ColorSwatches() {
+  ColourDialogBinding::releaseRow(this);
+}
 
 int ColorSwatches::selectedSwatch() const {
   const auto c = colour_.value();
@@ -159,7 +162,9 @@ int ColorSwatches::selectedSwatch() const {
   return -1;
 }
 
-bool ColorSwatches::showsMarker() const { return colour_.value() && selectedSwatch() < 0; }
+bool ColorSwatches::showsMarker() const {
+  return colour_.value() && selectedSwatch() < 0;
+}
 
 void ColorSwatches::setColor(Mixed<RGBA> colour) {
   colour_ = colour;
@@ -194,7 +199,9 @@ QSize ColorSwatches::sizeHint() const {
   return {w, side};
 }
 
-void ColorSwatches::resizeEvent(QResizeEvent*) { place(); }
+void ColorSwatches::resizeEvent(QResizeEvent*) {
+  place();
+}
 
 void ColorSwatches::place() {
   const int side = currentSizes().length(15) + 4;
@@ -247,7 +254,8 @@ QColorDialog& ColourDialogBinding::dialog() {
   return *instance;
 }
 
-void ColourDialogBinding::present(ColorSwatches* row, RGBA start, std::function<void(RGBA)> onColour) {
+void ColourDialogBinding::present(ColorSwatches* row, RGBA start,
+                                  std::function<void(RGBA)> onColour) {
   QColorDialog& d = dialog();
   binding() = {};  // setting the colour below reaches no earlier row
   d.setCurrentColor(QColor::fromRgbF(float(double(start.red)), float(double(start.green)),
@@ -266,6 +274,8 @@ void ColourDialogBinding::releaseRow(const ColorSwatches* row) {
   if (QColorDialog* d = &dialog(); d->isVisible()) d->hide();
 }
 
-const ColorSwatches* ColourDialogBinding::boundRow() { return binding().row.data(); }
+const ColorSwatches* ColourDialogBinding::boundRow() {
+  return binding().row.data();
+}
 
 }  // namespace quorvale::app

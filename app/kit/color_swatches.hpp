@@ -6,7 +6,6 @@
 #include <QColorDialog>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
@@ -41,7 +40,9 @@ class ColorSwatches : public QWidget {
   // The index of the selected swatch, or -1.
   int selectedSwatch() const;
   bool showsMarker() const;
-  QWidget* swatchButton(int index) const { return swatchButtons_.at(static_cast<std::size_t>(index)); }
+  QWidget* swatchButton(int index) const {
+    return swatchButtons_.at(static_cast<std::size_t>(index));
+  }
   QWidget* marker() const { return marker_; }
   QWidget* customButton() const { return custom_; }
   // What a click on "Custom colour…" does.

@@ -29,8 +29,8 @@ QLabel* makeLabel(const QString& text, const QColor& colour, QWidget* parent) {
 
 }  // namespace
 
-EmptyStateView::EmptyStateView(std::string systemImage, const QString& title, const QString& message,
-                               QWidget* parent)
+EmptyStateView::EmptyStateView(std::string systemImage, const QString& title,
+                               const QString& message, QWidget* parent)
     : QWidget(parent),
       layout_(new QVBoxLayout(this)),
       symbol_(new SymbolView(std::move(systemImage), 28, Theme::textTertiary, this)),
@@ -59,9 +59,13 @@ void EmptyStateView::addAction(QWidget* action) {
   actions_->show();
 }
 
-void EmptyStateView::setTitle(const QString& title) { title_->setText(title); }
+void EmptyStateView::setTitle(const QString& title) {
+  title_->setText(title);
+}
 
-void EmptyStateView::setMessage(const QString& message) { message_->setText(message); }
+void EmptyStateView::setMessage(const QString& message) {
+  message_->setText(message);
+}
 
 void EmptyStateView::refresh() {
   const Sizes sizes = currentSizes();

@@ -5,7 +5,6 @@
 // view in their area; it is at most 300 points wide (scaled).
 
 #include <QWidget>
-
 #include <string>
 
 class QHBoxLayout;

@@ -14,25 +14,27 @@ namespace {
 using namespace quorvale::app;
 using namespace quorvale::app::testing;
 
-
 TEST(EmptyStateView, SizesAtEveryTextSizeAndALongMessageWraps) {
   struct Case {
     double scale;
     double symbol, title, message;
     int maxWidth;
   };
-  const Case cases[] = {{1.0, 28, 13, 11, 300}, {1.1, 31, 14.5, 12, 330}, {1.25, 35, 16.5, 14, 375}};
+  const Case cases[] = {
+      {1.0, 28, 13, 11, 300}, {1.1, 31, 14.5, 12, 330}, {1.25, 35, 16.5, 14, 375}};
   for (const Case& c : cases) {
     ScopedTextScale scale(c.scale);
-    EmptyStateView view("photo.on.rectangle.angled", QStringLiteral("Drop images or a folder here"),
-                        QStringLiteral("Folders are searched for images, including subfolders. Or press "
-                                       "Ctrl+I to choose files. This sentence makes it long enough to wrap."));
+    EmptyStateView view(
+        "photo.on.rectangle.angled", QStringLiteral("Drop images or a folder here"),
+        QStringLiteral("Folders are searched for images, including subfolders. Or press "
+                       "Ctrl+I to choose files. This sentence makes it long enough to wrap."));
     view.addAction(new BarButton(QStringLiteral("Import…")));
     view.resize(800, 400);
     view.adjustSize();
     EXPECT_EQ(view.symbol()->side(), c.symbol);
     EXPECT_EQ(view.titleLabel()->font().pointSizeF() * view.logicalDpiY() / 72, c.title) << c.scale;
-    EXPECT_EQ(view.messageLabel()->font().pointSizeF() * view.logicalDpiY() / 72, c.message) << c.scale;
+    EXPECT_EQ(view.messageLabel()->font().pointSizeF() * view.logicalDpiY() / 72, c.message)
+        << c.scale;
     EXPECT_EQ(view.maximumWidth(), c.maxWidth);
     EXPECT_LE(view.width(), c.maxWidth);
     // Wrapped, never cut: the message is taller than one line and fully laid out.
@@ -56,8 +58,9 @@ TEST(InspectorNote, TextIsTertiaryOnlyForATertiaryTint) {
                         {Theme::textTertiary, "info.circle", Theme::textTertiary},
                         {Theme::accent, "", Theme::textSecondary}};
   for (const Case& c : cases) {
-    InspectorNote note(QStringLiteral("The last clip has no cut after it, so it has no transition."), c.symbol,
-                       c.tint);
+    InspectorNote note(
+        QStringLiteral("The last clip has no cut after it, so it has no transition."), c.symbol,
+        c.tint);
     EXPECT_EQ(note.label()->palette().color(QPalette::WindowText), c.text);
     EXPECT_TRUE(note.label()->wordWrap());
     if (c.symbol.empty()) {

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "app/kit/kit_fonts.hpp"
@@ -13,7 +12,8 @@
 
 namespace quorvale::app {
 
-InspectorNote::InspectorNote(const QString& text, std::string systemImage, QColor tint, QWidget* parent)
+InspectorNote::InspectorNote(const QString& text, std::string systemImage, QColor tint,
+                             QWidget* parent)
     : QWidget(parent), tint_(tint), label_(new QLabel(text, this)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -42,7 +42,9 @@ QColor InspectorNote::textColour() const {
   return tint_ == Theme::textTertiary ? Theme::textTertiary : Theme::textSecondary;
 }
 
-void InspectorNote::setText(const QString& text) { label_->setText(text); }
+void InspectorNote::setText(const QString& text) {
+  label_->setText(text);
+}
 
 void InspectorNote::refresh() {
   const Sizes sizes = currentSizes();

@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QWidget>
-
 #include <string>
 
 class QLabel;
@@ -19,7 +18,8 @@ class InspectorNote : public QWidget {
   Q_OBJECT
 
  public:
-  InspectorNote(const QString& text, std::string systemImage, QColor tint, QWidget* parent = nullptr);
+  InspectorNote(const QString& text, std::string systemImage, QColor tint,
+                QWidget* parent = nullptr);
 
   void setText(const QString& text);
   QLabel* label() const { return label_; }

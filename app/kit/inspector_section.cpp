@@ -27,7 +27,8 @@ class Disclosure : public QWidget {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) section_->toggle();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+      section_->toggle();
   }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
@@ -38,20 +39,24 @@ class Disclosure : public QWidget {
     painter.save();
     painter.translate(5, height() / 2.0);
     if (!collapsed) painter.rotate(90);
-    paintSymbol(painter, this, "chevron.right", QRectF(-5, -chevron / 2, 10, chevron), chevron, Theme::textTertiary);
+    paintSymbol(painter, this, "chevron.right", QRectF(-5, -chevron / 2, 10, chevron), chevron,
+                Theme::textTertiary);
     painter.restore();
     const QFont& title = KitFonts::font(this, sizes.font(11.5), FontWeight::semibold);
     painter.setFont(title);
     painter.setPen(Theme::textPrimary);
     const double titleWidth = QFontMetricsF(title).horizontalAdvance(options_.title);
-    painter.drawText(QRectF(16, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, options_.title);
+    painter.drawText(QRectF(16, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     options_.title);
     if (collapsed && !options_.summary.isEmpty()) {
       const QFont& summary = KitFonts::font(this, sizes.font(11));
       painter.setFont(summary);
       painter.setPen(Theme::textTertiary);
       const double left = 16 + titleWidth + 6;
-      const QString text = QFontMetrics(summary).elidedText(options_.summary, Qt::ElideRight, std::max(0, int(width() - left - 4)));
-      painter.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+      const QString text = QFontMetrics(summary).elidedText(options_.summary, Qt::ElideRight,
+                                                            std::max(0, int(width() - left - 4)));
+      painter.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       text);
     }
   }
 
@@ -63,7 +68,10 @@ class Disclosure : public QWidget {
 }  // namespace
 
 InspectorSection::InspectorSection(InspectorSectionOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), header_(new QWidget(this)), layout_(new QVBoxLayout(this)) {
+    : QWidget(parent),
+      options_(std::move(options)),
+      header_(new QWidget(this)),
+      layout_(new QVBoxLayout(this)) {
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
   auto* row = new QHBoxLayout(header_);
@@ -72,20 +80,23 @@ InspectorSection::InspectorSection(InspectorSectionOptions options, QWidget* par
   disclosure_ = new Disclosure(this, options_);
   row->addWidget(disclosure_, 1);
   if (options_.applyToAll) {
-    applyToAll_ = new SectionTextButton(QStringLiteral("Apply to All"), options_.applyToAllHelp, header_);
+    applyToAll_ =
+        new SectionTextButton(QStringLiteral("Apply to All"), options_.applyToAllHelp, header_);
     applyToAll_->setEnabled(options_.canApplyToAll);
     connect(applyToAll_, &QAbstractButton::clicked, this, [this] { options_.applyToAll(); });
     row->addWidget(applyToAll_);
   }
   if (options_.reset) {
-    reset_ = new IconButton("arrow.counterclockwise", QStringLiteral("Reset ") + options_.title, 20, header_);
+    reset_ = new IconButton("arrow.counterclockwise", QStringLiteral("Reset ") + options_.title, 20,
+                            header_);
     reset_->setEnabled(options_.canReset);
     connect(reset_, &QAbstractButton::clicked, this, [this] { options_.reset(); });
     row->addWidget(reset_);
   }
   if (options_.headerAccessory) row->addWidget(options_.headerAccessory);
   layout_->addWidget(header_);
-  connect(&Preferences::shared(), &Preferences::collapsedInspectorSectionsChanged, this, &InspectorSection::refresh);
+  connect(&Preferences::shared(), &Preferences::collapsedInspectorSectionsChanged, this,
+          &InspectorSection::refresh);
   refresh();
   followTextScale(this, [this] { refresh(); });
 }
@@ -94,7 +105,9 @@ bool InspectorSection::isCollapsed() const {
   return Preferences::shared().collapsedInspectorSections().contains(options_.id);
 }
 
-void InspectorSection::toggle() { Preferences::shared().setSectionCollapsed(options_.id, !isCollapsed()); }
+void InspectorSection::toggle() {
+  Preferences::shared().setSectionCollapsed(options_.id, !isCollapsed());
+}
 
 void InspectorSection::setTitle(const QString& title) {
   if (title == options_.title) return;
@@ -132,8 +145,9 @@ void InspectorSection::refresh() {
     content_ = block;
     layout_->addWidget(content_);
   }
-  header_->setAccessibleDescription(collapsed ? QStringLiteral("Shows the %1 settings").arg(options_.title)
-                                              : QStringLiteral("Hides the %1 settings").arg(options_.title));
+  header_->setAccessibleDescription(
+      collapsed ? QStringLiteral("Shows the %1 settings").arg(options_.title)
+                : QStringLiteral("Hides the %1 settings").arg(options_.title));
   updateGeometry();
   update();
 }

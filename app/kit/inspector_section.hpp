@@ -6,7 +6,6 @@
 // window's section with the same id follows, across launches too.
 
 #include <QWidget>
-
 #include <functional>
 #include <string>
 

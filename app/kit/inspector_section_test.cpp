@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <memory>
 
 #include "app/kit/kit_buttons.hpp"
@@ -21,7 +20,8 @@ class InspectorSectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
-    file_ = std::filesystem::path(folder_.filePath(QStringLiteral("preferences.json")).toStdString());
+    file_ =
+        std::filesystem::path(folder_.filePath(QStringLiteral("preferences.json")).toStdString());
     Preferences::replaceShared(std::make_unique<Preferences>(file_, std::chrono::milliseconds(0)));
   }
   void TearDown() override {
@@ -58,8 +58,9 @@ TEST_F(InspectorSectionTest, CollapsingWritesTheSortedIdsAndDropsTheRows) {
   EXPECT_TRUE(section.applyToAllButton()->isHidden());
   Preferences::shared().flush();
   QProcess jq;
-  jq.start(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral(".\"inspector.collapsedSections\""),
-                                  QString::fromStdString(file_.string())});
+  jq.start(QStringLiteral("jq"),
+           {QStringLiteral("-c"), QStringLiteral(".\"inspector.collapsedSections\""),
+            QString::fromStdString(file_.string())});
   ASSERT_TRUE(jq.waitForFinished(5000));
   EXPECT_EQ(jq.readAllStandardOutput().trimmed(), QByteArray(R"(["audio.level","clip.timing"])"));
 
@@ -77,9 +78,12 @@ TEST_F(InspectorSectionTest, HeaderFollowsTheTextSize) {
   options.id = "sequence.canvas";
   options.title = QStringLiteral("Canvas");
   InspectorSection section(options);
-  for (const auto& [size, height] : {std::pair{TextSize::small, 30}, {TextSize::medium, 33}, {TextSize::large, 38}}) {
+  for (const auto& [size, height] :
+       {std::pair{TextSize::small, 30}, {TextSize::medium, 33}, {TextSize::large, 38}}) {
     Preferences::shared().setTextSize(size);
-    EXPECT_EQ(section.header()->height() == height || section.header()->minimumHeight() == height, true) << height;
+    EXPECT_EQ(section.header()->height() == height || section.header()->minimumHeight() == height,
+              true)
+        << height;
   }
 }
 

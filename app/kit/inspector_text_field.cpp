@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
-
 #include <cmath>
 
 #include "app/kit/kit_fonts.hpp"
@@ -80,7 +79,9 @@ QString InspectorTextField::draft() const {
   return lineEdit_ ? lineEdit_->text() : textEdit_->toPlainText();
 }
 
-bool InspectorTextField::editorHasFocus() const { return editor()->hasFocus(); }
+bool InspectorTextField::editorHasFocus() const {
+  return editor()->hasFocus();
+}
 
 void InspectorTextField::setText(const QString& text) {
   if (callerTextSet_ && text == callerText_) return;  // nothing new from the caller
@@ -89,8 +90,10 @@ void InspectorTextField::setText(const QString& text) {
   // The echo of the user's own typing leaves the field, its cursor and its undo alone.
   if (text == draft()) return;
   replacing_ = true;
-  if (lineEdit_) lineEdit_->setText(text);
-  else textEdit_->setPlainText(text);
+  if (lineEdit_)
+    lineEdit_->setText(text);
+  else
+    textEdit_->setPlainText(text);
   replacing_ = false;
   update();
 }
@@ -120,7 +123,9 @@ void InspectorTextField::typed(const QString& text) {
   }
 }
 
-int InspectorTextField::visibleLines() const { return lines_; }
+int InspectorTextField::visibleLines() const {
+  return lines_;
+}
 
 void InspectorTextField::fitLines() {
   if (!textEdit_) return;
@@ -153,8 +158,8 @@ void InspectorTextField::refresh() {
 void InspectorTextField::placeEditor() {
   const int editorH = editorHeight();
   // Centred vertically in the frame, inside its padding.
-  editor()->setGeometry(padX, lineEdit_ ? (height() - editorH) / 2 : padY, std::max(0, width() - 2 * padX),
-                        lineEdit_ ? editorH : height() - 2 * padY);
+  editor()->setGeometry(padX, lineEdit_ ? (height() - editorH) / 2 : padY,
+                        std::max(0, width() - 2 * padX), lineEdit_ ? editorH : height() - 2 * padY);
 }
 
 void InspectorTextField::resizeEvent(QResizeEvent* event) {
@@ -164,10 +169,13 @@ void InspectorTextField::resizeEvent(QResizeEvent* event) {
 }
 
 QSize InspectorTextField::sizeHint() const {
-  return {currentSizes().length(120), std::max(currentSizes().length(22), editorHeight() + 2 * padY)};
+  return {currentSizes().length(120),
+          std::max(currentSizes().length(22), editorHeight() + 2 * padY)};
 }
 
-QSize InspectorTextField::minimumSizeHint() const { return {2 * padX + 20, sizeHint().height()}; }
+QSize InspectorTextField::minimumSizeHint() const {
+  return {2 * padX + 20, sizeHint().height()};
+}
 
 void InspectorTextField::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -7,7 +7,6 @@
 // leaves the field and its cursor alone.
 
 #include <QWidget>
-
 #include <functional>
 
 class QLineEdit;

@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <memory>
 #include <vector>
 
@@ -55,8 +54,9 @@ TEST(InspectorTextField, TypingReportsTheWholeTextAndItsEchoLeavesTheFieldAlone)
     QTest::keyClick(f.field->editor(), Qt::Key_Left);
     QTest::keyClick(f.field->editor(), Qt::Key_Left);
     typeText(f.field->editor(), QStringLiteral("-"));
-    const std::vector<QString> expected = {QStringLiteral("D"), QStringLiteral("Da"), QStringLiteral("Daw"),
-                                           QStringLiteral("Dawn"), QStringLiteral("Da-wn")};
+    const std::vector<QString> expected = {QStringLiteral("D"), QStringLiteral("Da"),
+                                           QStringLiteral("Daw"), QStringLiteral("Dawn"),
+                                           QStringLiteral("Da-wn")};
     EXPECT_EQ(f.reported, expected) << multiline;
     EXPECT_EQ(f.field->draft(), QStringLiteral("Da-wn"));
 
@@ -128,11 +128,13 @@ TEST(InspectorTextField, NamesFocusBorderAndItalicMixedPlaceholder) {
   ASSERT_TRUE(showActive(f.window));
   f.other->setFocus();
   const QImage idle = grab(*f.field);
-  EXPECT_TRUE(near(idle.pixel(0, idle.height() / 2), Theme::separator)) << describe(idle.pixel(0, idle.height() / 2));
+  EXPECT_TRUE(near(idle.pixel(0, idle.height() / 2), Theme::separator))
+      << describe(idle.pixel(0, idle.height() / 2));
   f.field->editor()->setFocus();
   const QImage focused = grab(*f.field);
   const QColor border = blend(Theme::accent, 0.8, Theme::background);
-  EXPECT_TRUE(near(focused.pixel(0, focused.height() / 2), border)) << describe(focused.pixel(0, focused.height() / 2));
+  EXPECT_TRUE(near(focused.pixel(0, focused.height() / 2), border))
+      << describe(focused.pixel(0, focused.height() / 2));
   EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), f.field->lineEdit());
 }
 

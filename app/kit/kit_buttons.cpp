@@ -13,7 +13,9 @@ namespace quorvale::app {
 
 namespace {
 
-bool pointerOver(const QAbstractButton* button) { return button->isEnabled() && button->underMouse(); }
+bool pointerOver(const QAbstractButton* button) {
+  return button->isEnabled() && button->underMouse();
+}
 
 }  // namespace
 
@@ -40,10 +42,14 @@ void BarButton::paintEvent(QPaintEvent*) {
   if (!isEnabled()) painter.setOpacity(0.4);
   const bool pressed = isDown();
   QColor fill;
-  if (prominent_) fill = pressed ? Theme::withOpacity(Theme::accent, 0.8) : Theme::accent;
-  else if (pressed) fill = Theme::separator;
-  else if (pointerOver(this)) fill = Theme::hover;
-  else fill = Theme::raised;
+  if (prominent_)
+    fill = pressed ? Theme::withOpacity(Theme::accent, 0.8) : Theme::accent;
+  else if (pressed)
+    fill = Theme::separator;
+  else if (pointerOver(this))
+    fill = Theme::hover;
+  else
+    fill = Theme::raised;
   paintRoundedRect(painter, QRectF(rect()), radius(), fill,
                    prominent_ ? QColor(Qt::transparent) : Theme::separator);
 
@@ -115,8 +121,9 @@ IconToggle::IconToggle(std::string systemImage, const QString& label, int width,
 
 void IconToggle::setState(std::optional<bool> isOn) {
   isOn_ = isOn;
-  setKitAccessibleValue(this, !isOn ? QStringLiteral("Mixed") : *isOn ? QStringLiteral("On")
-                                                                       : QStringLiteral("Off"));
+  setKitAccessibleValue(this, !isOn   ? QStringLiteral("Mixed")
+                              : *isOn ? QStringLiteral("On")
+                                      : QStringLiteral("Off"));
   update();
 }
 
@@ -141,10 +148,12 @@ void IconToggle::paintEvent(QPaintEvent*) {
   }
   paintRoundedRect(painter, QRectF(rect()), 4, fill, outline);
   paintSymbol(painter, this, systemImage_, QRectF(rect()), currentSizes().font(11), ink);
-  if (!isOn_) painter.fillRect(QRectF(width() - 3 - 6, height() - 3 - 1.5, 6, 1.5), Theme::textSecondary);
+  if (!isOn_)
+    painter.fillRect(QRectF(width() - 3 - 6, height() - 3 - 1.5, 6, 1.5), Theme::textSecondary);
 }
 
-MiniSwitch::MiniSwitch(const QString& label, QWidget* parent) : QAbstractButton(parent), label_(label) {
+MiniSwitch::MiniSwitch(const QString& label, QWidget* parent)
+    : QAbstractButton(parent), label_(label) {
   setAccessibleName(label);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFocusPolicy(Qt::NoFocus);
@@ -173,7 +182,8 @@ void MiniSwitch::setOn(bool on) {
 }
 
 void MiniSwitch::refresh() {
-  setToolTip(QStringLiteral("Turn ") + label_ + (on_ ? QStringLiteral(" off") : QStringLiteral(" on")));
+  setToolTip(QStringLiteral("Turn ") + label_ +
+             (on_ ? QStringLiteral(" off") : QStringLiteral(" on")));
   setKitAccessibleValue(this, on_ ? QStringLiteral("On") : QStringLiteral("Off"));
   update();
 }
@@ -210,16 +220,21 @@ SectionTextButton::SectionTextButton(const QString& title, const QString& help, 
 QSize SectionTextButton::sizeHint() const {
   const Sizes sizes = currentSizes();
   const QFont& f = KitFonts::font(this, sizes.font(10.5), FontWeight::medium);
-  return {static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(text()))) + 12, sizes.length(18)};
+  return {static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(text()))) + 12,
+          sizes.length(18)};
 }
 
 void SectionTextButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const bool over = pointerOver(this);
-  paintRoundedRect(painter, QRectF(rect()), 4, over ? Theme::hover : QColor(Qt::transparent), Theme::separator);
+  paintRoundedRect(painter, QRectF(rect()), 4, over ? Theme::hover : QColor(Qt::transparent),
+                   Theme::separator);
   painter.setFont(KitFonts::font(this, currentSizes().font(10.5), FontWeight::medium));
-  painter.setPen(!isEnabled() ? Theme::textTertiary : over ? Theme::textPrimary : Theme::textSecondary);
-  painter.drawText(QRectF(rect()).adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine, text());
+  painter.setPen(!isEnabled() ? Theme::textTertiary
+                 : over       ? Theme::textPrimary
+                              : Theme::textSecondary);
+  painter.drawText(QRectF(rect()).adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                   text());
 }
 
 }  // namespace quorvale::app

@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,7 +59,8 @@ class IconButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  IconButton(std::string systemImage, const QString& help, int size = 22, QWidget* parent = nullptr);
+  IconButton(std::string systemImage, const QString& help, int size = 22,
+             QWidget* parent = nullptr);
   void setOn(bool on);
   bool isOn() const { return on_; }
   QSize sizeHint() const override;
@@ -79,7 +79,8 @@ class IconToggle : public QAbstractButton {
   Q_OBJECT
 
  public:
-  IconToggle(std::string systemImage, const QString& label, int width = 28, QWidget* parent = nullptr);
+  IconToggle(std::string systemImage, const QString& label, int width = 28,
+             QWidget* parent = nullptr);
   void setState(std::optional<bool> isOn);
   std::optional<bool> state() const { return isOn_; }
   QSize sizeHint() const override;

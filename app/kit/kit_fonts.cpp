@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
 #include <map>
 #include <tuple>
 
@@ -32,6 +31,8 @@ const QFont& font(const QWidget* widget, double points, FontWeight weight, bool 
   return it->second;
 }
 
-QFont applicationFont() { return makeFont(FontFace::interface, 13, FontWeight::regular, false, dpiOf(nullptr)); }
+QFont applicationFont() {
+  return makeFont(FontFace::interface, 13, FontWeight::regular, false, dpiOf(nullptr));
+}
 
 }  // namespace quorvale::app::KitFonts

@@ -5,7 +5,6 @@
 #include <QFormLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-
 #include <cstdlib>
 
 #include "app/kit/choice_controls.hpp"
@@ -51,13 +50,16 @@ QImage renderColumn(double scale) {
   number->setUnit(QStringLiteral("px"));
   number->setValue(Mixed<double>::uniform(1920));
   layout->addWidget(number);
-  auto* menu = new InspectorMenu(QStringLiteral("Easing"), {{QStringLiteral("Ease In & Out"), QStringLiteral("Linear")}});
+  auto* menu = new InspectorMenu(QStringLiteral("Easing"),
+                                 {{QStringLiteral("Ease In & Out"), QStringLiteral("Linear")}});
   menu->setSelection(Mixed<int>::uniform(0));
   layout->addWidget(menu);
   auto* mixedMenu = new InspectorMenu(QStringLiteral("Preset"), {{QStringLiteral("A")}});
   mixedMenu->setSelection(Mixed<int>::mixed(0));
   layout->addWidget(mixedMenu);
-  auto* picker = new SegmentedPicker(QStringLiteral("Direction"), {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"), QStringLiteral("Down")});
+  auto* picker = new SegmentedPicker(QStringLiteral("Direction"),
+                                     {QStringLiteral("Left"), QStringLiteral("Right"),
+                                      QStringLiteral("Up"), QStringLiteral("Down")});
   picker->setSelection(Mixed<int>::uniform(1));
   layout->addWidget(picker);
   auto* row = new QHBoxLayout;
@@ -76,7 +78,9 @@ QImage renderColumn(double scale) {
   row->addWidget(grid);
   row->addStretch();
   layout->addLayout(row);
-  auto* swatches = new ColorSwatches(QStringLiteral("Colour"), {RGBA::white(), RGBA::fromHex(0xF5D76E), RGBA::fromHex(0xF5A524), RGBA::fromHex(0x8EC9FF), RGBA::fromHex(0x111111)});
+  auto* swatches = new ColorSwatches(
+      QStringLiteral("Colour"), {RGBA::white(), RGBA::fromHex(0xF5D76E), RGBA::fromHex(0xF5A524),
+                                 RGBA::fromHex(0x8EC9FF), RGBA::fromHex(0x111111)});
   swatches->setColor(Mixed<RGBA>::uniform(RGBA::fromHex(0x1E3A5F)));
   layout->addWidget(swatches);
   auto* buttons = new QHBoxLayout;
@@ -95,11 +99,13 @@ QImage renderColumn(double scale) {
   mixedText->setMixed(true);
   mixedText->setText(QString());
   layout->addWidget(mixedText);
-  layout->addWidget(new InspectorNote(QStringLiteral("This image has moved or been deleted, so the watermark "
-                                                     "isn't drawn. Locate it, or switch to Text."),
-                                      "exclamationmark.triangle.fill", Theme::danger));
-  auto* empty = new EmptyStateView("play.rectangle", QStringLiteral("Nothing to play yet"),
-                                   QStringLiteral("Add photos to the timeline to see the movie here."));
+  layout->addWidget(
+      new InspectorNote(QStringLiteral("This image has moved or been deleted, so the watermark "
+                                       "isn't drawn. Locate it, or switch to Text."),
+                        "exclamationmark.triangle.fill", Theme::danger));
+  auto* empty =
+      new EmptyStateView("play.rectangle", QStringLiteral("Nothing to play yet"),
+                         QStringLiteral("Add photos to the timeline to see the movie here."));
   empty->addAction(new BarButton(QStringLiteral("Add All")));
   layout->addWidget(empty, 0, Qt::AlignHCenter);
   panel.resize(300, panel.sizeHint().height());

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QImage>
 #include <QWidget>
-
 #include <cstdlib>
 
 #include "app/kit/text_scale.hpp"
@@ -45,7 +44,9 @@ inline bool near(QRgb pixel, const QColor& expected, int tolerance = 2) {
 
 // `over` drawn with `opacity` over `under`, as the eye sees it.
 inline QColor blend(const QColor& over, double opacity, const QColor& under) {
-  auto mix = [opacity](int a, int b) { return static_cast<int>(a * opacity + b * (1 - opacity) + 0.5); };
+  auto mix = [opacity](int a, int b) {
+    return static_cast<int>(a * opacity + b * (1 - opacity) + 0.5);
+  };
   return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()),
                 mix(over.blue(), under.blue()));
 }

@@ -3,7 +3,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-
 #include <cmath>
 
 #include "app/kit/kit_fonts.hpp"
@@ -58,7 +57,9 @@ QString NumberField::restingText() const {
   return v ? formatted(*v) : QString();
 }
 
-bool NumberField::isMixedIdle() const { return value_.isMixed() && text().isEmpty() && !hasFocus(); }
+bool NumberField::isMixedIdle() const {
+  return value_.isMixed() && text().isEmpty() && !hasFocus();
+}
 
 void NumberField::showText(const QString& text) {
   if (text != this->text()) setText(text);
@@ -97,7 +98,9 @@ void NumberField::setBaseWidth(int points) {
   updateGeometry();
 }
 
-void NumberField::setParse(Parse parse) { parse_ = std::move(parse); }
+void NumberField::setParse(Parse parse) {
+  parse_ = std::move(parse);
+}
 
 void NumberField::setFormat(Format format) {
   format_ = std::move(format);
@@ -113,7 +116,9 @@ void NumberField::setOnCommit(Commit commit) {
   onCommit_ = std::move(commit);
 }
 
-void NumberField::commit() { commitTo(onCommit_, value_); }
+void NumberField::commit() {
+  commitTo(onCommit_, value_);
+}
 
 void NumberField::commitTo(const Commit& target, const Mixed<double>& against) {
   const QString typed = text();

@@ -10,7 +10,6 @@
 // items it was not typed for; a field destroyed with pending text reports nothing.
 
 #include <QLineEdit>
-
 #include <functional>
 #include <optional>
 
@@ -77,8 +76,8 @@ class NumberField : public QLineEdit {
   Parse parse_;
   Format format_;
   Commit onCommit_;
-  bool edited_ = false;              // typed since the last commit or value
-  Mixed<double> valueWhenTyped_;     // what the pending text was typed against
+  bool edited_ = false;           // typed since the last commit or value
+  Mixed<double> valueWhenTyped_;  // what the pending text was typed against
 };
 
 }  // namespace quorvale::app

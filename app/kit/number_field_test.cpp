@@ -4,7 +4,6 @@
 
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,14 +58,10 @@ TEST_F(NumberFieldTest, CommitsTypedNumbersLimitedToTheRange) {
     Commits reported;
     const char* shown;
   } cases[] = {
-      {50, "150", {100}, "100"},
-      {50, "abc", {}, "50"},  // reverts silently
-      {2, "2.04", {}, "2"},   // displays as the value already shown
-      {2, "2.1", {2.1}, "2.1"},
-      {50, "12 PX", {12}, "12"},
-      {50, "1,5", {1.5}, "1.5"},
-      {50, "+7", {7}, "7"},
-      {50, "\u22123", {0}, "0"},  // a typographic minus, limited to 0
+      {50, "150", {100}, "100"}, {50, "abc", {}, "50"},  // reverts silently
+      {2, "2.04", {}, "2"},                              // displays as the value already shown
+      {2, "2.1", {2.1}, "2.1"},  {50, "12 PX", {12}, "12"}, {50, "1,5", {1.5}, "1.5"},
+      {50, "+7", {7}, "7"},      {50, "\u22123", {0}, "0"},  // a typographic minus, limited to 0
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -171,7 +166,9 @@ TEST(NumberFieldLook, SizesFollowTheTextScale) {
     QSize hint;
     int minimum;
   } cases[] = {
-      {1.0, 56, {56, 20}, 38}, {1.1, 56, {62, 22}, 42}, {1.25, 56, {70, 25}, 48},
+      {1.0, 56, {56, 20}, 38},
+      {1.1, 56, {62, 22}, 42},
+      {1.25, 56, {70, 25}, 48},
       {1.25, 36, {45, 25}, 45},  // narrower than the floor: does not shrink
   };
   for (const auto& c : cases) {

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "app/kit/accessibility.hpp"
@@ -128,8 +127,10 @@ void Panel::setContent(QWidget* content) {
   content_ = content;
   // The stretch holding the body's place goes while a body is there.
   if (QLayoutItem* item = layout_->takeAt(1)) delete item;
-  if (content_) layout_->addWidget(content_, 1);
-  else layout_->addStretch(1);
+  if (content_)
+    layout_->addWidget(content_, 1);
+  else
+    layout_->addStretch(1);
 }
 
 void Panel::refresh() {
@@ -142,7 +143,8 @@ void Panel::refresh() {
   titleLabel_->setText(shown);
   titleLabel_->setAccessibleName(title_);
   // Its natural width: never cut or wrapped by the bar.
-  titleLabel_->setFixedWidth(static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(shown))) + 1);
+  titleLabel_->setFixedWidth(
+      static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(shown))) + 1);
   QPalette p = titleLabel_->palette();
   p.setColor(QPalette::WindowText, active_ ? Theme::textPrimary : Theme::textSecondary);
   titleLabel_->setPalette(p);

@@ -38,8 +38,10 @@ TEST_F(PanelTest, OutlineCornersAndTitleFollowTheActiveState) {
     const QImage image = grab(panel, QColor(255, 0, 255));
     const int y = 150;  // inside the body, clear of the corners
     EXPECT_TRUE(near(image.pixel(0, y), c.edge)) << c.active << " " << describe(image.pixel(0, y));
-    EXPECT_TRUE(near(image.pixel(299, y), c.edge)) << c.active << " " << describe(image.pixel(299, y));
-    EXPECT_TRUE(near(image.pixel(150, 199), c.edge)) << c.active << " " << describe(image.pixel(150, 199));
+    EXPECT_TRUE(near(image.pixel(299, y), c.edge))
+        << c.active << " " << describe(image.pixel(299, y));
+    EXPECT_TRUE(near(image.pixel(150, 199), c.edge))
+        << c.active << " " << describe(image.pixel(150, 199));
     EXPECT_TRUE(near(image.pixel(150, y), Theme::panel)) << describe(image.pixel(150, y));
     // The cut-off corners show what lies behind the panel, not the bar or the body.
     EXPECT_TRUE(near(image.pixel(0, 0), Theme::background)) << describe(image.pixel(0, 0));

@@ -8,7 +8,8 @@ namespace quorvale::app {
 
 void prepareSheetWindow(QWidget* window) {
   if (window == nullptr) return;
-  if (TestEnvironment* environment = TestEnvironment::current()) environment->prepareWindow(*window);
+  if (TestEnvironment* environment = TestEnvironment::current())
+    environment->prepareWindow(*window);
 }
 
 }  // namespace quorvale::app

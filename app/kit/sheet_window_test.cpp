@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QTemporaryDir>
-
 #include <filesystem>
 
 #include "app/workspace/test_environment.hpp"

@@ -1,7 +1,6 @@
 #include "app/kit/slider_field.hpp"
 
 #include <QHBoxLayout>
-
 #include <cmath>
 
 #include "app/kit/number_field.hpp"
@@ -28,9 +27,15 @@ SliderField::SliderField(const QString& label, SliderFieldOptions options, QWidg
   slider_->setAccessibleName(label);
   const SliderScale& scale = slider_->scale();
   slider_->setStep((scale.hi() - scale.lo()) / 50.0);
-  slider_->onBegin = [this] { if (onBegin) onBegin(); };
-  slider_->onChange = [this](double v) { if (onChange) onChange(v); };
-  slider_->onEnd = [this] { if (onEnd) onEnd(); };
+  slider_->onBegin = [this] {
+    if (onBegin) onBegin();
+  };
+  slider_->onChange = [this](double v) {
+    if (onChange) onChange(v);
+  };
+  slider_->onEnd = [this] {
+    if (onEnd) onEnd();
+  };
 
   field_ = new NumberField(label, control);
   field_->setUnit(options_.unit);
@@ -60,9 +65,8 @@ void SliderField::setValue(Mixed<double> value) {
 
 void SliderField::setOnCommit(std::function<void(double)> commit) {
   const double factor = displayScale_;
-  field_->setOnCommit(commit ? NumberField::Commit([commit = std::move(commit), factor](double typed) {
-    commit(typed / factor);
-  })
+  field_->setOnCommit(commit ? NumberField::Commit([commit = std::move(commit), factor](
+                                                       double typed) { commit(typed / factor); })
                              : NumberField::Commit());
 }
 

@@ -4,12 +4,11 @@
 // units, the field types in display units (displayScale 100 shows 0...1 as 0...100).
 
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
-#include "core/editor/mixed.hpp"
 #include "app/kit/slider_scale.hpp"
+#include "core/editor/mixed.hpp"
 
 namespace quorvale::app {
 

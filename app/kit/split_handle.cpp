@@ -1,7 +1,6 @@
 #include "app/kit/split_handle.hpp"
 
 #include <QMouseEvent>
-
 #include <cmath>
 
 #include "app/kit/accessibility.hpp"

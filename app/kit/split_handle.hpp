@@ -10,7 +10,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 namespace quorvale::app {

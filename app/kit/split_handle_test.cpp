@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMouseEvent>
-
 #include <memory>
 #include <vector>
 
@@ -71,7 +70,8 @@ TEST_F(SplitHandleTest, ReportsTheTranslationSinceTheDragBeganWhileTheLayoutMove
     const QRect gap = gap_;
     handle_->onDrag = [&, gap](double d) {
       recorder.drags.push_back(d);
-      handle_->placeOver(c.axis == Axis::vertical ? gap.translated(int(d), 0) : gap.translated(0, int(d)));
+      handle_->placeOver(c.axis == Axis::vertical ? gap.translated(int(d), 0)
+                                                  : gap.translated(0, int(d)));
     };
     const QPointF start = handle_->mapToGlobal(QPointF(handle_->rect().center()));
     send(*handle_, QEvent::MouseButtonPress, start, Qt::LeftButton);
@@ -105,8 +105,13 @@ TEST_F(SplitHandleTest, ADragCutShortEndsExactlyOnce) {
     send(*handle_, QEvent::MouseButtonPress, start, Qt::LeftButton);
     send(*handle_, QEvent::MouseMove, start + QPointF(0, 9), Qt::LeftButton);
     switch (cut) {
-      case Cut::hidden: handle_->hide(); break;
-      case Cut::destroyed: delete handle_; handle_ = nullptr; break;
+      case Cut::hidden:
+        handle_->hide();
+        break;
+      case Cut::destroyed:
+        delete handle_;
+        handle_ = nullptr;
+        break;
       case Cut::blockedBySheet: {
         auto* sheet = new QDialog(window_.get());
         sheet->setWindowModality(Qt::WindowModal);

@@ -1,7 +1,6 @@
 #include "app/kit/symbol_view.hpp"
 
 #include <QPainter>
-
 #include <cmath>
 
 #include "app/kit/painting.hpp"
@@ -28,7 +27,9 @@ void SymbolView::setColour(QColor colour) {
   update();
 }
 
-double SymbolView::side() const { return currentSizes().font(points_); }
+double SymbolView::side() const {
+  return currentSizes().font(points_);
+}
 
 QSize SymbolView::sizeHint() const {
   const int s = static_cast<int>(std::ceil(side()));

@@ -40,7 +40,9 @@ class TextScale : public QObject {
 };
 
 // The sizes at the current scale.
-inline Sizes currentSizes() { return TextScale::shared().sizes(); }
+inline Sizes currentSizes() {
+  return TextScale::shared().sizes();
+}
 
 // Re-lays out and repaints `widget` whenever the text scale changes, for as long as it lives;
 // `refresh`, when given, runs first (to reset fonts or fixed sizes).

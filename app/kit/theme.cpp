@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QPalette>
 #include <QStyleFactory>
-
 #include <cstdlib>
 
 #include "app/kit/kit_fonts.hpp"
@@ -88,7 +87,9 @@ std::string abbreviatePath(std::string_view path, std::string_view home) {
   return std::string(path);
 }
 
-std::string abbreviatePath(std::string_view path) { return abbreviatePath(path, homeFolder()); }
+std::string abbreviatePath(std::string_view path) {
+  return abbreviatePath(path, homeFolder());
+}
 
 QString abbreviatePath(const QString& path) {
   return QString::fromStdString(abbreviatePath(path.toStdString()));

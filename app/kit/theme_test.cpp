@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
-
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -25,15 +24,22 @@ struct Component {
 
 TEST(Theme, EveryColourIsExactlyItsComponentsOver255) {
   const Component colours[] = {
-      {"background", Theme::background, 20, 20, 22}, {"panel", Theme::panel, 28, 28, 32},
-      {"raised", Theme::raised, 37, 37, 42},         {"hover", Theme::hover, 47, 47, 54},
-      {"separator", Theme::separator, 58, 58, 66},   {"textPrimary", Theme::textPrimary, 233, 233, 238},
+      {"background", Theme::background, 20, 20, 22},
+      {"panel", Theme::panel, 28, 28, 32},
+      {"raised", Theme::raised, 37, 37, 42},
+      {"hover", Theme::hover, 47, 47, 54},
+      {"separator", Theme::separator, 58, 58, 66},
+      {"textPrimary", Theme::textPrimary, 233, 233, 238},
       {"textSecondary", Theme::textSecondary, 156, 156, 168},
       {"textTertiary", Theme::textTertiary, 108, 108, 120},
-      {"accent", Theme::accent, 245, 165, 36},       {"onAccent", Theme::onAccent, 26, 20, 8},
-      {"clip", Theme::clip, 76, 111, 168},           {"clipAlternate", Theme::clipAlternate, 111, 143, 196},
-      {"success", Theme::success, 60, 154, 107},     {"danger", Theme::danger, 229, 83, 75},
-      {"lane", Theme::lane, 24, 24, 27},             {"clipDark", Theme::clipDark, 27, 42, 68},
+      {"accent", Theme::accent, 245, 165, 36},
+      {"onAccent", Theme::onAccent, 26, 20, 8},
+      {"clip", Theme::clip, 76, 111, 168},
+      {"clipAlternate", Theme::clipAlternate, 111, 143, 196},
+      {"success", Theme::success, 60, 154, 107},
+      {"danger", Theme::danger, 229, 83, 75},
+      {"lane", Theme::lane, 24, 24, 27},
+      {"clipDark", Theme::clipDark, 27, 42, 68},
       {"successDark", Theme::successDark, 36, 84, 61},
   };
   for (const auto& c : colours) {
@@ -82,7 +88,8 @@ TEST(Theme, AbbreviatePathAgainstAHomeFolder) {
       {"/home", "/home"},
       {"home/ana/x", "home/ana/x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Theme::abbreviatePath(c.path, "/home/ana"), c.expected) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(Theme::abbreviatePath(c.path, "/home/ana"), c.expected) << c.path;
   // Without a home folder nothing is shortened.
   EXPECT_EQ(Theme::abbreviatePath("/x", ""), "/x");
 }
@@ -95,8 +102,10 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:

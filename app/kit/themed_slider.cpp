@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-
 #include <cmath>
 
 #include "app/kit/accessibility.hpp"
@@ -40,7 +39,9 @@ void ThemedSlider::setRange(double lo, double hi, SliderCurve curve) {
   update();
 }
 
-void ThemedSlider::setStep(double step) { step_ = step; }
+void ThemedSlider::setStep(double step) {
+  step_ = step;
+}
 
 void ThemedSlider::setAccessibilityText(QString text) {
   if (text == accessibilityText_) return;
@@ -53,13 +54,21 @@ double ThemedSlider::shownValue() const {
   return first && !std::isnan(*first) ? *first : scale_.lo();
 }
 
-double ThemedSlider::thumbX() const { return sliderPositionX(scale_.fraction(shownValue()), width()); }
+double ThemedSlider::thumbX() const {
+  return sliderPositionX(scale_.fraction(shownValue()), width());
+}
 
-double ThemedSlider::originX() const { return sliderPositionX(scale_.originFraction(), width()); }
+double ThemedSlider::originX() const {
+  return sliderPositionX(scale_.originFraction(), width());
+}
 
-QSize ThemedSlider::sizeHint() const { return {120, currentSizes().length(22)}; }
+QSize ThemedSlider::sizeHint() const {
+  return {120, currentSizes().length(22)};
+}
 
-QSize ThemedSlider::minimumSizeHint() const { return {13, currentSizes().length(22)}; }
+QSize ThemedSlider::minimumSizeHint() const {
+  return {13, currentSizes().length(22)};
+}
 
 void ThemedSlider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -182,7 +191,11 @@ void ThemedSlider::adjust(double delta) {
   if (onEnd) onEnd();
 }
 
-void ThemedSlider::accessibilityIncrement() { adjust(step_); }
-void ThemedSlider::accessibilityDecrement() { adjust(-step_); }
+void ThemedSlider::accessibilityIncrement() {
+  adjust(step_);
+}
+void ThemedSlider::accessibilityDecrement() {
+  adjust(-step_);
+}
 
 }  // namespace quorvale::app

@@ -6,11 +6,10 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
-#include "core/editor/mixed.hpp"
 #include "app/kit/slider_scale.hpp"
+#include "core/editor/mixed.hpp"
 
 namespace quorvale::app {
 

@@ -6,7 +6,6 @@
 #include <QAccessibleActionInterface>
 #include <QMainWindow>
 #include <QTest>
-
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,8 +13,8 @@
 #include <vector>
 
 #include "app/kit/kit_test_support.hpp"
-#include "app/kit/slider_field.hpp"
 #include "app/kit/number_field.hpp"
+#include "app/kit/slider_field.hpp"
 #include "app/kit/theme.hpp"
 
 namespace {
@@ -42,7 +41,8 @@ struct Recorder {
 using Calls = std::vector<std::string>;
 
 // 112 points wide: a track of 100 from x = 6 to x = 106.
-std::unique_ptr<ThemedSlider> makeSlider(double lo, double hi, SliderCurve curve = SliderCurve::linear) {
+std::unique_ptr<ThemedSlider> makeSlider(double lo, double hi,
+                                         SliderCurve curve = SliderCurve::linear) {
   auto slider = std::make_unique<ThemedSlider>();
   slider->setRange(lo, hi, curve);
   slider->resize(112, 24);
@@ -157,7 +157,8 @@ TEST(ThemedSlider, ImproperRangesReportNoNaN) {
       slider->accessibilityIncrement();
       slider->accessibilityDecrement();
       ASSERT_EQ(r.values.size(), 4u);
-      for (const double v : r.values) EXPECT_TRUE(std::isfinite(v)) << range[0] << "..." << range[1];
+      for (const double v : r.values)
+        EXPECT_TRUE(std::isfinite(v)) << range[0] << "..." << range[1];
       EXPECT_EQ(slider->thumbX(), 6);  // the left end, no fill
     }
   }
@@ -181,7 +182,8 @@ TEST(ThemedSlider, DrawsFillFromTheZeroTickAndMutesAMixedValue) {
   slider->setValue(Mixed<double>::mixed(0.5));
   image = grab(*slider);
   EXPECT_TRUE(near(image.pixel(70, mid), Theme::textTertiary)) << describe(image.pixel(70, mid));
-  EXPECT_TRUE(near(image.pixel(81, mid), Theme::textSecondary, 6)) << describe(image.pixel(81, mid));
+  EXPECT_TRUE(near(image.pixel(81, mid), Theme::textSecondary, 6))
+      << describe(image.pixel(81, mid));
 
   slider->setEnabled(false);
   image = grab(*slider);
@@ -219,8 +221,8 @@ TEST(SliderField, ADisplayScaleOfZeroCountsAsOne) {
 #ifndef QT_NO_DEBUG
   GTEST_SKIP() << "preconditions are asserted in debug builds";
 #endif
-  for (const double bad : {0.0, std::numeric_limits<double>::quiet_NaN(),
-                           std::numeric_limits<double>::infinity()}) {
+  for (const double bad :
+       {0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     SliderFieldOptions options;
     options.displayScale = bad;
     SliderField field(QStringLiteral("Amount"), options);

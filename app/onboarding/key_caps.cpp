@@ -24,8 +24,9 @@ struct CapMetrics {
 
 CapMetrics metrics(bool compact) {
   const Sizes sizes = TextScale::shared().sizes();
-  return compact ? CapMetrics{sizes.font(10.5), 5, double(sizes.length(20)), double(sizes.length(19))}
-                 : CapMetrics{sizes.font(11.5), 6, double(sizes.length(24)), double(sizes.length(21))};
+  return compact
+             ? CapMetrics{sizes.font(10.5), 5, double(sizes.length(20)), double(sizes.length(19))}
+             : CapMetrics{sizes.font(11.5), 6, double(sizes.length(24)), double(sizes.length(21))};
 }
 
 }  // namespace
@@ -40,7 +41,9 @@ KeyCaps::KeyCaps(std::vector<KeyChord> chords, bool compact, QWidget* parent)
   });
 }
 
-QString KeyCaps::capText(const KeyChord& chord) { return QString::fromStdString(chord.description()); }
+QString KeyCaps::capText(const KeyChord& chord) {
+  return QString::fromStdString(chord.description());
+}
 
 QString KeyCaps::label(const std::vector<KeyChord>& chords) {
   QStringList texts;
@@ -48,7 +51,9 @@ QString KeyCaps::label(const std::vector<KeyChord>& chords) {
   return texts.join(QStringLiteral(", "));
 }
 
-double KeyCaps::fontSize() const { return metrics(compact_).font; }
+double KeyCaps::fontSize() const {
+  return metrics(compact_).font;
+}
 
 const QFont& KeyCaps::capFont() const {
   return KitFonts::font(this, fontSize(), FontWeight::semibold);

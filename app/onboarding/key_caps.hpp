@@ -17,7 +17,7 @@ class KeyCaps : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr double gap = 3;        // between caps, at every text size
+  static constexpr double gap = 3;  // between caps, at every text size
   static constexpr double radius = 4;
   static constexpr double lipHeight = 1.5;
   static constexpr double lipInset = 2;

@@ -22,10 +22,16 @@ namespace quorvale::app {
 
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
-Rect toRect(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-QRectF toQRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+Rect toRect(const QRectF& r) {
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+QRectF toQRect(const Rect& r) {
+  return {r.x, r.y, r.width, r.height};
+}
 
 QLabel* label(QWidget* parent, const QString& text, double points, FontWeight weight, QColor colour,
               bool wrap = false) {
@@ -44,16 +50,24 @@ QPainterPath arrowPath(CalloutEdge edge, const QRectF& r) {
   QPainterPath path;
   switch (edge) {
     case CalloutEdge::top:
-      path.moveTo(r.left(), r.top()); path.lineTo(r.center().x(), r.bottom()); path.lineTo(r.right(), r.top());
+      path.moveTo(r.left(), r.top());
+      path.lineTo(r.center().x(), r.bottom());
+      path.lineTo(r.right(), r.top());
       break;
     case CalloutEdge::bottom:
-      path.moveTo(r.left(), r.bottom()); path.lineTo(r.center().x(), r.top()); path.lineTo(r.right(), r.bottom());
+      path.moveTo(r.left(), r.bottom());
+      path.lineTo(r.center().x(), r.top());
+      path.lineTo(r.right(), r.bottom());
       break;
     case CalloutEdge::leading:
-      path.moveTo(r.left(), r.top()); path.lineTo(r.right(), r.center().y()); path.lineTo(r.left(), r.bottom());
+      path.moveTo(r.left(), r.top());
+      path.lineTo(r.right(), r.center().y());
+      path.lineTo(r.left(), r.bottom());
       break;
     case CalloutEdge::trailing:
-      path.moveTo(r.right(), r.top()); path.lineTo(r.left(), r.center().y()); path.lineTo(r.right(), r.bottom());
+      path.moveTo(r.right(), r.top());
+      path.lineTo(r.left(), r.center().y());
+      path.lineTo(r.right(), r.bottom());
       break;
     case CalloutEdge::inside:
       break;
@@ -63,11 +77,16 @@ QPainterPath arrowPath(CalloutEdge edge, const QRectF& r) {
 
 QRectF arrowFrame(CalloutEdge edge, QPointF anchor) {
   switch (edge) {
-    case CalloutEdge::top: return {anchor.x() - 9, anchor.y(), 18, 9};
-    case CalloutEdge::bottom: return {anchor.x() - 9, anchor.y() - 9, 18, 9};
-    case CalloutEdge::leading: return {anchor.x(), anchor.y() - 9, 9, 18};
-    case CalloutEdge::trailing: return {anchor.x() - 9, anchor.y() - 9, 9, 18};
-    case CalloutEdge::inside: return {};
+    case CalloutEdge::top:
+      return {anchor.x() - 9, anchor.y(), 18, 9};
+    case CalloutEdge::bottom:
+      return {anchor.x() - 9, anchor.y() - 9, 18, 9};
+    case CalloutEdge::leading:
+      return {anchor.x(), anchor.y() - 9, 9, 18};
+    case CalloutEdge::trailing:
+      return {anchor.x() - 9, anchor.y() - 9, 9, 18};
+    case CalloutEdge::inside:
+      return {};
   }
   return {};
 }
@@ -149,27 +168,38 @@ class FadingPicture : public QWidget {
   double opacity_;
 };
 
-QPointF lerp(QPointF a, QPointF b, double t) { return a + (b - a) * t; }
+QPointF lerp(QPointF a, QPointF b, double t) {
+  return a + (b - a) * t;
+}
 
 }  // namespace
 
 // --- Callout --------------------------------------------------------------------------------
 
-TourCallout::TourCallout(Workspace& workspace, QWidget* parent) : QWidget(parent), workspace_(workspace) {
+TourCallout::TourCallout(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("tour.callout"));
   followTextScale(this, [this] { rebuild(); });
   rebuild();
 }
 
 QString TourCallout::counterText(TourStep step) {
-  return QStringLiteral("Tour \u00B7 %1 of %2").arg(number(step)).arg(allTourSteps.size()).toUpper();
+  return QStringLiteral("Tour \u00B7 %1 of %2")
+      .arg(number(step))
+      .arg(allTourSteps.size())
+      .toUpper();
 }
 
 QString TourCallout::accessibleLabel(TourStep step) {
-  return QStringLiteral("Tour, step %1 of %2: %3").arg(number(step)).arg(allTourSteps.size()).arg(qs(title(step)));
+  return QStringLiteral("Tour, step %1 of %2: %3")
+      .arg(number(step))
+      .arg(allTourSteps.size())
+      .arg(qs(title(step)));
 }
 
-int TourCallout::cardWidth() { return currentSizes().length(304); }
+int TourCallout::cardWidth() {
+  return currentSizes().length(304);
+}
 
 void TourCallout::setStep(TourStep step) {
   if (step_ == step) return;
@@ -212,7 +242,8 @@ void TourCallout::rebuild() {
   {
     auto* skipLayout = new QHBoxLayout(skip);
     skipLayout->setContentsMargins(0, 0, 0, 0);
-    auto* skipLabel = label(skip, QStringLiteral("Skip Tour"), 11, FontWeight::medium, Theme::textTertiary);
+    auto* skipLabel =
+        label(skip, QStringLiteral("Skip Tour"), 11, FontWeight::medium, Theme::textTertiary);
     skipLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     skipLayout->addWidget(skipLabel);
   }
@@ -226,7 +257,8 @@ void TourCallout::rebuild() {
   heading->setObjectName(QStringLiteral("tour.title"));
   column->addWidget(heading);
   column->addSpacing(5);
-  auto* text = label(body_, qs(quorvale::text(step_)), 12, FontWeight::regular, Theme::textSecondary, true);
+  auto* text =
+      label(body_, qs(quorvale::text(step_)), 12, FontWeight::regular, Theme::textSecondary, true);
   text->setObjectName(QStringLiteral("tour.text"));
   text->setFixedWidth(cardWidth() - 32);
   column->addWidget(text);
@@ -247,7 +279,9 @@ void TourCallout::rebuild() {
       painter.setRenderHint(QPainter::Antialiasing);
       painter.setPen(Qt::NoPen);
       for (int i = 0; i < 5; ++i) {
-        painter.setBrush(i == current ? Theme::accent : i < current ? Theme::textSecondary : Theme::separator);
+        painter.setBrush(i == current  ? Theme::accent
+                         : i < current ? Theme::textSecondary
+                                       : Theme::separator);
         painter.drawEllipse(QRectF(i * 11, 0, 6, 6));
       }
       return true;
@@ -264,10 +298,12 @@ void TourCallout::rebuild() {
     connect(backButton, &QPushButton::clicked, this, &TourCallout::back);
     controls->addWidget(backButton);
   }
-  auto* forward = new BarButton(isLast(step_) ? QStringLiteral("Done") : QStringLiteral("Next"), true, body_);
+  auto* forward =
+      new BarButton(isLast(step_) ? QStringLiteral("Done") : QStringLiteral("Next"), true, body_);
   forward->setObjectName(QStringLiteral("tour.next"));
   forward->setAutoDefault(false);
-  forward->setToolTip(isLast(step_) ? QStringLiteral("Finish the tour (Return)") : QStringLiteral("Next tip (\u2192 or Return)"));
+  forward->setToolTip(isLast(step_) ? QStringLiteral("Finish the tour (Return)")
+                                    : QStringLiteral("Next tip (\u2192 or Return)"));
   connect(forward, &QPushButton::clicked, this, &TourCallout::next);
   controls->addWidget(forward);
   column->addLayout(controls);
@@ -290,8 +326,10 @@ void TourCallout::back() {
 void TourCallout::next() {
   const auto step = workspace_.editor().tour();
   if (!step) return;
-  if (auto after = quorvale::next(*step)) workspace_.editor().setTour(*after);
-  else endTour();
+  if (auto after = quorvale::next(*step))
+    workspace_.editor().setTour(*after);
+  else
+    endTour();
 }
 
 void TourCallout::endTour() {
@@ -364,13 +402,14 @@ void TourOverlay::tourChanged() {
   const auto step = workspace_.editor().tour();
   if (!step) {
     fadeOut();
-    calloutSize_ = QSizeF(currentSizes().length(304), 170);  // the next tour starts from the estimate
+    calloutSize_ =
+        QSizeF(currentSizes().length(304), 170);  // the next tour starts from the estimate
     return;
   }
   if (!shownStep_) {
     // A new tour: the previous one's picture, if still fading, gives way to it.
-    for (auto* picture : parentWidget()->findChildren<QWidget*>(QStringLiteral("tourOverlay.fadingOut"),
-                                                                Qt::FindDirectChildrenOnly))
+    for (auto* picture : parentWidget()->findChildren<QWidget*>(
+             QStringLiteral("tourOverlay.fadingOut"), Qt::FindDirectChildrenOnly))
       delete picture;
     glide_.stop();
     glideProgress_ = 1;
@@ -410,7 +449,8 @@ void TourOverlay::fadeOut() {
     const double reached = opacity_;
     opacity_ = 1;
     calloutOpacity_->setEnabled(false);
-    for (QWidget* layer : {static_cast<QWidget*>(this), decoration_, static_cast<QWidget*>(callout_)})
+    for (QWidget* layer :
+         {static_cast<QWidget*>(this), decoration_, static_cast<QWidget*>(callout_)})
       layer->render(&picture, layer->pos(), QRegion(), QWidget::DrawChildren);
     new FadingPicture(std::move(picture), reached, host);
   }
@@ -421,7 +461,9 @@ void TourOverlay::fadeOut() {
   calloutOpacity_->setEnabled(false);
 }
 
-QPointF TourOverlay::finalCalloutOrigin() const { return {placement_.frame.x, placement_.frame.y}; }
+QPointF TourOverlay::finalCalloutOrigin() const {
+  return {placement_.frame.x, placement_.frame.y};
+}
 
 QRectF TourOverlay::shownRing() const {
   if (glideProgress_ >= 1) return spotlight_;
@@ -432,8 +474,9 @@ QRectF TourOverlay::shownRing() const {
   const QRectF from = a.isEmpty() ? QRectF(b.center(), QSizeF(0, 0)) : a;
   const QRectF to = b.isEmpty() ? QRectF(a.center(), QSizeF(0, 0)) : b;
   const double t = glideProgress_;
-  return {lerp(from.topLeft(), to.topLeft(), t), QSizeF(from.width() + (to.width() - from.width()) * t,
-                                                      from.height() + (to.height() - from.height()) * t)};
+  return {lerp(from.topLeft(), to.topLeft(), t),
+          QSizeF(from.width() + (to.width() - from.width()) * t,
+                 from.height() + (to.height() - from.height()) * t)};
 }
 
 std::optional<QPointF> TourOverlay::shownArrowAnchor() const {
@@ -442,18 +485,21 @@ std::optional<QPointF> TourOverlay::shownArrowAnchor() const {
   if (glideProgress_ >= 1) return end;
   // The arrow takes the new edge's shape at once, so it rides along with the card at the new
   // edge's place on it rather than drifting across the card between the two edges.
-  return end + (lerp(glideFrom_.callout, finalCalloutOrigin(), glideProgress_) - finalCalloutOrigin());
+  return end +
+         (lerp(glideFrom_.callout, finalCalloutOrigin(), glideProgress_) - finalCalloutOrigin());
 }
 
 void TourOverlay::applyGlide() {
-  const QPointF origin = glideProgress_ >= 1 ? finalCalloutOrigin()
-                                             : lerp(glideFrom_.callout, finalCalloutOrigin(), glideProgress_);
+  const QPointF origin = glideProgress_ >= 1
+                             ? finalCalloutOrigin()
+                             : lerp(glideFrom_.callout, finalCalloutOrigin(), glideProgress_);
   callout_->move(origin.toPoint());
   decoration_->update();
 }
 
 bool TourOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+  if (watched == parentWidget() &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
     relayout();
   return QWidget::eventFilter(watched, event);
 }
@@ -466,14 +512,18 @@ void TourOverlay::relayout() {
   setGeometry(host->rect());
   decoration_->setGeometry(host->rect());
   target_ = QRectF();
-  if (QWidget* widget = targets_.get(*step); widget && widget->isVisible() && host->isAncestorOf(widget))
+  if (QWidget* widget = targets_.get(*step);
+      widget && widget->isVisible() && host->isAncestorOf(widget))
     target_ = QRectF(QRectF(widget->mapTo(host, QPoint(0, 0)), QSizeF(widget->size())));
-  spotlight_ = toQRect(TourGeometry::spotlight(toRect(target_), toRect(container), spotlightOutset));
+  spotlight_ =
+      toQRect(TourGeometry::spotlight(toRect(target_), toRect(container), spotlightOutset));
   const QSize measured = callout_->size();
   if (measured.isValid() && measured.height() > 1) calloutSize_ = QSizeF(measured);
-  placement_ = TourGeometry::placeCallout({calloutSize_.width(), calloutSize_.height()}, toRect(spotlight_),
-                                          toRect(container), calloutEdges(*step), calloutGap, calloutMargin);
-  const QRectF callout(placement_.frame.x, placement_.frame.y, calloutSize_.width(), calloutSize_.height());
+  placement_ =
+      TourGeometry::placeCallout({calloutSize_.width(), calloutSize_.height()}, toRect(spotlight_),
+                                 toRect(container), calloutEdges(*step), calloutGap, calloutMargin);
+  const QRectF callout(placement_.frame.x, placement_.frame.y, calloutSize_.width(),
+                       calloutSize_.height());
   // A glide under way heads for the new place; anything else moves there at once.
   applyGlide();
 
@@ -483,7 +533,8 @@ void TourOverlay::relayout() {
     mask -= QRegion(roundedPath(spotlight_, holeRadius).toFillPolygon().toPolygon());
   setMask(mask);
 
-  const TourLayoutRecord::Entry entry{*step, container, target_, spotlight_, callout, placement_.edge};
+  const TourLayoutRecord::Entry entry{*step,      container, target_,
+                                      spotlight_, callout,   placement_.edge};
   auto& record = WelcomeFlow::of(workspace_).tourLayout();
   if (record.latest != entry) record.latest = entry;
   raise();
@@ -503,6 +554,8 @@ void TourOverlay::paintEvent(QPaintEvent*) {
   painter.fillPath(dim, QColor::fromRgbF(0, 0, 0, float(dimOpacity * opacity_)));
 }
 
-void TourOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void TourOverlay::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+}
 
 }  // namespace quorvale::app

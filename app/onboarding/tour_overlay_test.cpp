@@ -53,7 +53,8 @@ struct TourFixture : WorkspaceFixture {
 
 // Brings a running animation to its end at once.
 void finish(QVariantAnimation& animation) {
-  if (animation.state() == QAbstractAnimation::Running) animation.setCurrentTime(animation.duration());
+  if (animation.state() == QAbstractAnimation::Running)
+    animation.setCurrentTime(animation.duration());
 }
 
 // The card sits on whole points: at the placement, rounded.
@@ -139,8 +140,9 @@ TEST(TourOverlay, TheHoleLetsClicksThroughAndTheDimmingEatsThem) {
   const QImage grab = f.host.grab().toImage();
   const QColor under = before.pixelColor(onDim), dimmed = grab.pixelColor(onDim);
   EXPECT_NEAR(dimmed.alphaF(), 1.0, 0.01);
-  for (const auto& [shown, original] : {std::pair{dimmed.red(), under.red()}, std::pair{dimmed.green(), under.green()},
-                                        std::pair{dimmed.blue(), under.blue()}})
+  for (const auto& [shown, original] :
+       {std::pair{dimmed.red(), under.red()}, std::pair{dimmed.green(), under.green()},
+        std::pair{dimmed.blue(), under.blue()}})
     EXPECT_NEAR(shown, 0.38 * original, 2.0);
   EXPECT_EQ(grab.pixelColor(inHole), before.pixelColor(inHole));
 }
@@ -164,7 +166,8 @@ TEST(TourOverlay, ANewStepGlidesRingArrowAndCardWhileResizesMoveThemAtOnce) {
   EXPECT_EQ(f.overlay->spotlight(), entry.spotlight);
   const QRectF ringAfter = entry.spotlight;
   const QPointF cardAfter = entry.callout.topLeft();
-  const QPointF arrowAfter(f.overlay->placement().arrowAnchor->x, f.overlay->placement().arrowAnchor->y);
+  const QPointF arrowAfter(f.overlay->placement().arrowAnchor->x,
+                           f.overlay->placement().arrowAnchor->y);
 
   glide.setCurrentTime(0);
   EXPECT_EQ(f.overlay->shownRing(), ringBefore);
@@ -249,7 +252,8 @@ TEST(TourOverlay, TheCalloutWalksTheStepsAndDoneEndsTheTour) {
   testing::processPendingEvents();
   auto* callout = f.overlay->callout();
   EXPECT_EQ(callout->findChild<BarButton*>("tour.back"), nullptr);
-  for (int i = 0; i < 4; ++i) QTest::mouseClick(callout->findChild<BarButton*>("tour.next"), Qt::LeftButton);
+  for (int i = 0; i < 4; ++i)
+    QTest::mouseClick(callout->findChild<BarButton*>("tour.next"), Qt::LeftButton);
   testing::processPendingEvents();
   EXPECT_EQ(f.workspace->editor().tour(), TourStep::export_);
   auto* done = callout->findChild<BarButton*>("tour.next");
@@ -269,7 +273,8 @@ TEST(TourOverlay, TheCalloutWalksTheStepsAndDoneEndsTheTour) {
 }
 
 TEST(TourOverlay, TheCardFollowsTheTextSize) {
-  for (const auto& [scale, width] : {std::pair{1.0, 304}, std::pair{1.1, 334}, std::pair{1.25, 380}}) {
+  for (const auto& [scale, width] :
+       {std::pair{1.0, 304}, std::pair{1.1, 334}, std::pair{1.25, 380}}) {
     const testing::ScopedTextScale scaled(scale);
     TourFixture f;
     f.flow().startTour(true);

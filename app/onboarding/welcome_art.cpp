@@ -26,9 +26,15 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
 
 namespace SceneArt {
 namespace {
-double sine(double t) { return std::sin(std::numbers::pi * t); }
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-QColor qcolour(Colour c, double alpha = 1) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(alpha)); }
+double sine(double t) {
+  return std::sin(std::numbers::pi * t);
+}
+double clamp01(double v) {
+  return std::clamp(v, 0.0, 1.0);
+}
+QColor qcolour(Colour c, double alpha = 1) {
+  return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(alpha));
+}
 }  // namespace
 
 Colour skyTop(double t) {
@@ -55,7 +61,9 @@ QPointF sunCentre(double t, QSizeF size) {
   return {(0.1 + 0.8 * t) * size.width(), (0.74 - 0.52 * sine(t)) * size.height()};
 }
 
-double sunRadius(QSizeF size) { return 0.075 * std::min(size.width(), size.height()); }
+double sunRadius(QSizeF size) {
+  return 0.075 * std::min(size.width(), size.height());
+}
 
 void paint(QPainter& painter, const QRectF& rect, double t) {
   painter.save();
@@ -80,14 +88,19 @@ void paint(QPainter& painter, const QRectF& rect, double t) {
     painter.drawEllipse(centre, r, r);
   }
 
-  struct Band { double base, amplitude, waves, phase, brightness; };
+  struct Band {
+    double base, amplitude, waves, phase, brightness;
+  };
   const double s = sine(t);
   for (const Band& band : {Band{0.68, 0.06, 0.9, 0, 0.22}, Band{0.8, 0.05, 1.4, 2, 0.12}}) {
     QPolygonF outline;
     outline << QPointF(0, h) << QPointF(0, (band.base - band.amplitude * std::sin(band.phase)) * h);
     for (int j = 1; j <= 40; ++j)
-      outline << QPointF(w * j / 40.0,
-                         (band.base - band.amplitude * std::sin(2 * std::numbers::pi * band.waves * j / 40.0 + band.phase)) * h);
+      outline << QPointF(
+          w * j / 40.0,
+          (band.base -
+           band.amplitude * std::sin(2 * std::numbers::pi * band.waves * j / 40.0 + band.phase)) *
+              h);
     outline << QPointF(w, h);
     const double l = std::clamp(band.brightness * (0.45 + 0.55 * s), 0.0, 1.0);
     painter.setBrush(QColor::fromRgbF(float(0.6 * l), float(l), float(0.7 * l)));
@@ -131,7 +144,8 @@ const QImage& blurredScene(QSize size, double time) {
   const auto key = std::pair{size.width(), size.height()};
   auto found = cache.find(key);
   if (found != cache.end()) return found->second;
-  const QImage& small = SceneArt::image({std::max(1, size.width() / 12), std::max(1, size.height() / 12)}, time);
+  const QImage& small =
+      SceneArt::image({std::max(1, size.width() / 12), std::max(1, size.height() / 12)}, time);
   QImage blurred = small.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return cache.emplace(key, std::move(blurred)).first->second;
 }
@@ -143,7 +157,8 @@ QRectF aspectGlyphRect(PixelSize size) {
     const double x = double(size.width) / double(size.height);
     outline = x > 1 ? QSizeF(26, 26 / x) : QSizeF(26 * x, 26);
   }
-  return QRectF((26 - outline.width()) / 2, (26 - outline.height()) / 2, outline.width(), outline.height());
+  return QRectF((26 - outline.width()) / 2, (26 - outline.height()) / 2, outline.width(),
+                outline.height());
 }
 
 ShapePreviewGeometry shapePreviewGeometry(CanvasShape shape, FitMode fit, QSizeF area) {
@@ -156,7 +171,9 @@ ShapePreviewGeometry shapePreviewGeometry(CanvasShape shape, FitMode fit, QSizeF
   const QSizeF inside = l > 1.5 ? QSizeF(1.5 * ch, ch) : QSizeF(cw, cw / 1.5);
   const QSizeF photo = fit == FitMode::fill ? cover : inside;
   const QPointF centre(W / 2, H / 2);
-  const auto centred = [&](QSizeF s) { return QRectF(centre.x() - s.width() / 2, centre.y() - s.height() / 2, s.width(), s.height()); };
+  const auto centred = [&](QSizeF s) {
+    return QRectF(centre.x() - s.width() / 2, centre.y() - s.height() / 2, s.width(), s.height());
+  };
   return {centred(canvas), centred(photo), centred(cover)};
 }
 
@@ -192,9 +209,12 @@ void IntentArt::setSelected(bool selected) {
 
 QString IntentArt::caption(ProjectTemplate projectTemplate) {
   switch (projectTemplate) {
-    case ProjectTemplate::timelapse: return QStringLiteral("1 photo = 1 frame");
-    case ProjectTemplate::stopMotion: return QStringLiteral("each pose held 2 frames");
-    case ProjectTemplate::slideshow: return QStringLiteral("3 s each · dissolve · slow zoom");
+    case ProjectTemplate::timelapse:
+      return QStringLiteral("1 photo = 1 frame");
+    case ProjectTemplate::stopMotion:
+      return QStringLiteral("each pose held 2 frames");
+    case ProjectTemplate::slideshow:
+      return QStringLiteral("3 s each · dissolve · slow zoom");
   }
   return {};
 }
@@ -237,7 +257,8 @@ void IntentArt::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(roundedPath(second.adjusted(10.6, 10.6, -10.6, -10.6), 2));
     paintSymbol(painter, this, "arrow.up.left.and.arrow.down.right",
-                QRectF(second.center() + QPointF(30 - 6, -15 - 6), QSizeF(12, 12)), 9, Theme::accent);
+                QRectF(second.center() + QPointF(30 - 6, -15 - 6), QSizeF(12, 12)), 9,
+                Theme::accent);
   } else {
     const bool timelapse = template_ == ProjectTemplate::timelapse;
     const int columns = timelapse ? 6 : 3, frames = timelapse ? 1 : 2;
@@ -263,11 +284,13 @@ void IntentArt::paintEvent(QPaintEvent*) {
           const double lift = std::array{0.0, 14.0, 4.0}[std::size_t(pose)];
           painter.setPen(Qt::NoPen);
           painter.setBrush(Theme::accent);
-          painter.drawEllipse(QRectF(frame.left() + 5 * pose + 3, frame.bottom() - 9 - lift - 10, 10, 10));
+          painter.drawEllipse(
+              QRectF(frame.left() + 5 * pose + 3, frame.bottom() - 9 - lift - 10, 10, 10));
           painter.restore();
         }
         if (frames > 1)
-          painter.fillRect(QRectF(frame.left(), y + 50, frameWidth, 2), Theme::withOpacity(Theme::textTertiary, 0.8));
+          painter.fillRect(QRectF(frame.left(), y + 50, frameWidth, 2),
+                           Theme::withOpacity(Theme::textTertiary, 0.8));
       }
       painter.setPen(Qt::NoPen);
       painter.setBrush(selected_ ? Theme::accent : Theme::withOpacity(Theme::textSecondary, 0.7));
@@ -277,15 +300,16 @@ void IntentArt::paintEvent(QPaintEvent*) {
   }
   painter.setFont(font);
   painter.setPen(Theme::textTertiary);
-  painter.drawText(QRectF(0, band.bottom() + 9, width(), captionHeight), Qt::AlignHCenter | Qt::AlignTop,
-                   caption(template_));
+  painter.drawText(QRectF(0, band.bottom() + 9, width(), captionHeight),
+                   Qt::AlignHCenter | Qt::AlignTop, caption(template_));
 }
 
 ShapePreviewGeometry interpolated(const ShapePreviewGeometry& from, const ShapePreviewGeometry& to,
                                   double progress) {
   const auto between = [progress](const QRectF& a, const QRectF& b) {
     const auto at = [progress](double x, double y) { return x + (y - x) * progress; };
-    return QRectF(at(a.x(), b.x()), at(a.y(), b.y()), at(a.width(), b.width()), at(a.height(), b.height()));
+    return QRectF(at(a.x(), b.x()), at(a.y(), b.y()), at(a.width(), b.width()),
+                  at(a.height(), b.height()));
   };
   return {between(from.canvas, to.canvas), between(from.photo, to.photo),
           between(from.background, to.background)};
@@ -337,7 +361,8 @@ void ShapePreviewArt::paintEvent(QPaintEvent*) {
   // While gliding, the pictures of the larger end are scaled rather than drawn afresh at every
   // step, so the caches keep a handful of sizes.
   const auto larger = [&](const QRectF& end, const QRectF& start) {
-    return progress_ >= 1 || end.width() * end.height() >= start.width() * start.height() ? end : start;
+    return progress_ >= 1 || end.width() * end.height() >= start.width() * start.height() ? end
+                                                                                          : start;
   };
   painter.save();
   painter.setClipRect(geometry.canvas);
@@ -450,17 +475,26 @@ void WorkspaceMiniature::paintEvent(QPaintEvent*) {
     } else if (n == 1) {
       const double available = content.height() - 13;
       double pw = content.width() - 20, ph = pw * 9 / 16;
-      if (ph > available) { ph = available; pw = ph * 16 / 9; }
-      drawScene(painter, QRectF(content.center().x() - pw / 2, content.top() + (available - ph) / 2, pw, ph), 0.45);
+      if (ph > available) {
+        ph = available;
+        pw = ph * 16 / 9;
+      }
+      drawScene(painter,
+                QRectF(content.center().x() - pw / 2, content.top() + (available - ph) / 2, pw, ph),
+                0.45);
       const QRectF transport(content.left(), content.bottom() - 13, content.width(), 13);
       painter.fillRect(transport, Theme::raised);
-      pill(painter, QRectF(transport.left() + 8, transport.center().y() - 2, 22, 4), Theme::withOpacity(Theme::accent, 0.8));
-      pill(painter, QRectF(transport.right() - 8 - 16, transport.center().y() - 2, 16, 4), Theme::separator);
-      paintSymbol(painter, this, "play.fill", QRectF(transport.center() - QPointF(3, 3), QSizeF(6, 6)), 6, Theme::accent);
+      pill(painter, QRectF(transport.left() + 8, transport.center().y() - 2, 22, 4),
+           Theme::withOpacity(Theme::accent, 0.8));
+      pill(painter, QRectF(transport.right() - 8 - 16, transport.center().y() - 2, 16, 4),
+           Theme::separator);
+      paintSymbol(painter, this, "play.fill",
+                  QRectF(transport.center() - QPointF(3, 3), QSizeF(6, 6)), 6, Theme::accent);
     } else if (n == 2) {
       for (int i = 0; i < 6; ++i) {
         const double y = content.top() + 7 + i * (5 + 6);
-        pill(painter, QRectF(content.left() + 7, y + 1, 16, 3), Theme::withOpacity(Theme::textTertiary, 0.7));
+        pill(painter, QRectF(content.left() + 7, y + 1, 16, 3),
+             Theme::withOpacity(Theme::textTertiary, 0.7));
         pill(painter, QRectF(content.left() + 28, y, content.width() - 35, 5),
              i == 2 ? Theme::withOpacity(Theme::accent, 0.85) : Theme::separator);
       }
@@ -470,11 +504,14 @@ void WorkspaceMiniature::paintEvent(QPaintEvent*) {
       painter.fillRect(QRectF(o + QPointF(8, 7), QSizeF(w - 16, 1)), Theme::separator);
       const double clipWidth = (w - 16 - 17 * 1.5) / 18;
       for (int i = 0; i < 18; ++i)
-        painter.fillRect(QRectF(o + QPointF(8 + i * (clipWidth + 1.5), 13), QSizeF(clipWidth, 0.34 * h)),
-                         i == 6 || i == 7 ? Theme::clipAlternate : Theme::clip);
+        painter.fillRect(
+            QRectF(o + QPointF(8 + i * (clipWidth + 1.5), 13), QSizeF(clipWidth, 0.34 * h)),
+            i == 6 || i == 7 ? Theme::clipAlternate : Theme::clip);
       painter.setBrush(Theme::withOpacity(Theme::success, 0.75));
-      painter.drawRoundedRect(QRectF(o + QPointF(8, 0.36 * h + 16), QSizeF(0.8 * (w - 16), 0.18 * h)), 1.5, 1.5);
-      painter.fillRect(QRectF(o + QPointF(0.37 * (w - 16) + 8, 3), QSizeF(1.5, h - 6)), Theme::accent);
+      painter.drawRoundedRect(
+          QRectF(o + QPointF(8, 0.36 * h + 16), QSizeF(0.8 * (w - 16), 0.18 * h)), 1.5, 1.5);
+      painter.fillRect(QRectF(o + QPointF(0.37 * (w - 16) + 8, 3), QSizeF(1.5, h - 6)),
+                       Theme::accent);
     }
     painter.restore();
     painter.setPen(QPen(Theme::separator, 0.75));
@@ -483,7 +520,8 @@ void WorkspaceMiniature::paintEvent(QPaintEvent*) {
   }
   for (std::size_t n = 0; n < rects.size(); ++n) {
     const int side = currentSizes().length(17);
-    paintNumberBadge(painter, this, QRectF(rects[n].topLeft() - QPointF(6, 6), QSizeF(side, side)), int(n) + 1);
+    paintNumberBadge(painter, this, QRectF(rects[n].topLeft() - QPointF(6, 6), QSizeF(side, side)),
+                     int(n) + 1);
   }
   painter.setPen(QPen(Theme::separator, 1));
   painter.setBrush(Qt::NoBrush);

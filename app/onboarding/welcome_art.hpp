@@ -14,8 +14,8 @@
 #include <array>
 
 #include "core/base/pixel_size.hpp"
-#include "core/model/canvas_shape.hpp"
 #include "core/base/placement_enums.hpp"
+#include "core/model/canvas_shape.hpp"
 #include "core/model/project_template.hpp"
 
 class QPainter;

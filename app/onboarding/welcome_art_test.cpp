@@ -63,7 +63,8 @@ TEST(ShapePreviewArt, ANewShapeEasesInAndFitChangesShowAtOnce) {
   expectNear(f.art.shownGeometry(), f.geometry(CanvasShape::vertical));
 
   // Fit and the blurred background never glide.
-  for (const auto& [fit, blurred] : {std::pair{FitMode::fill, false}, std::pair{FitMode::fill, true}}) {
+  for (const auto& [fit, blurred] :
+       {std::pair{FitMode::fill, false}, std::pair{FitMode::fill, true}}) {
     f.art.setValues(CanvasShape::vertical, fit, blurred);
     EXPECT_EQ(glide.state(), QAbstractAnimation::Stopped);
     expectNear(f.art.shownGeometry(), f.geometry(CanvasShape::vertical, fit));

@@ -17,7 +17,9 @@
 namespace quorvale::app {
 
 namespace {
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // Draws `text` elided into `rect`, vertically centred, left aligned.
 void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
@@ -41,7 +43,8 @@ void WelcomeButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void WelcomeButton::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click && action) action();
 }
@@ -102,10 +105,12 @@ std::vector<QRectF> StepIndicator::capsuleFrames() const {
 
 QSize StepIndicator::sizeHint() const {
   const Sizes sizes = currentSizes();
-  const QFont& font = KitFonts::font(this, sizes.font(11), FontWeight::medium, false, FontFace::digits);
+  const QFont& font =
+      KitFonts::font(this, sizes.font(11), FontWeight::medium, false, FontFace::digits);
   const double marks = 26 + 3 * 14 + 3 * 4;
-  return {int(std::ceil(marks + 10 + QFontMetricsF(font).horizontalAdvance(text(WelcomePage::start)))),
-          int(std::ceil(std::max(4.0, QFontMetricsF(font).height())))};
+  return {
+      int(std::ceil(marks + 10 + QFontMetricsF(font).horizontalAdvance(text(WelcomePage::start)))),
+      int(std::ceil(std::max(4.0, QFontMetricsF(font).height())))};
 }
 
 void StepIndicator::paintEvent(QPaintEvent*) {
@@ -122,22 +127,29 @@ void StepIndicator::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(x, y, width, 4), 2, 2);
     x += width + 4;
   }
-  const QFont& font = KitFonts::font(this, currentSizes().font(11), FontWeight::medium, false, FontFace::digits);
-  drawLine(painter, QRectF(x - 4 + 10, 0, width() - x, height()), text(page_), font, Theme::textTertiary);
+  const QFont& font =
+      KitFonts::font(this, currentSizes().font(11), FontWeight::medium, false, FontFace::digits);
+  drawLine(painter, QRectF(x - 4 + 10, 0, width() - x, height()), text(page_), font,
+           Theme::textTertiary);
 }
 
 // --- Intent card ----------------------------------------------------------------------------
 
-QString IntentCard::name(ProjectTemplate t) { return qs(quorvale::title(t)); }
+QString IntentCard::name(ProjectTemplate t) {
+  return qs(quorvale::title(t));
+}
 
 QString IntentCard::description(ProjectTemplate t) {
   switch (t) {
     case ProjectTemplate::timelapse:
       return QStringLiteral("Hundreds of photos from a tripod, played fast so time races by.");
     case ProjectTemplate::stopMotion:
-      return QStringLiteral("Poses shot one at a time, each held for two frames \u2014 the classic \u201Con twos\u201D.");
+      return QStringLiteral(
+          "Poses shot one at a time, each held for two frames \u2014 the classic \u201Con "
+          "twos\u201D.");
     case ProjectTemplate::slideshow:
-      return QStringLiteral("A few dozen photos, a few seconds each, with dissolves and gentle zooms.");
+      return QStringLiteral(
+          "A few dozen photos, a few seconds each, with dissolves and gentle zooms.");
   }
   return {};
 }
@@ -174,14 +186,16 @@ void IntentCard::paintEvent(QPaintEvent*) {
   const double line = selected_ ? 2 : 1;
   painter.setPen(QPen(selected_ ? Theme::accent : Theme::separator, line));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(roundedPath(bounds.adjusted(line / 2, line / 2, -line / 2, -line / 2), 10 - line / 2));
+  painter.drawPath(
+      roundedPath(bounds.adjusted(line / 2, line / 2, -line / 2, -line / 2), 10 - line / 2));
 
   const QRectF inner = bounds.adjusted(12, 12, -12, -12);
   art_->setGeometry(QRect(int(inner.left()), int(inner.top()), int(inner.width()), 160));
   double y = inner.top() + 160 + 14;
   const QFont& titleFont = KitFonts::font(this, sizes.font(15), FontWeight::semibold);
   const double titleHeight = QFontMetricsF(titleFont).height();
-  drawLine(painter, QRectF(inner.left(), y, inner.width() - titleHeight, titleHeight), name(template_), titleFont, Theme::textPrimary);
+  drawLine(painter, QRectF(inner.left(), y, inner.width() - titleHeight, titleHeight),
+           name(template_), titleFont, Theme::textPrimary);
   paintSymbol(painter, this, selected_ ? "checkmark.circle.fill" : "circle",
               QRectF(inner.right() - titleHeight, y, titleHeight, titleHeight), sizes.font(15),
               selected_ ? Theme::accent : Theme::textTertiary);
@@ -192,16 +206,20 @@ void IntentCard::paintEvent(QPaintEvent*) {
   const QRectF body(inner.left(), y, inner.width(), inner.bottom() - y);
   painter.drawText(body, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, description(template_));
 
-  const QFont& summaryFont = KitFonts::font(this, sizes.font(10.5), FontWeight::medium, false, FontFace::digits);
+  const QFont& summaryFont =
+      KitFonts::font(this, sizes.font(10.5), FontWeight::medium, false, FontFace::digits);
   const double summaryHeight = QFontMetricsF(summaryFont).height();
-  drawLine(painter, QRectF(inner.left(), inner.bottom() - summaryHeight, inner.width(), summaryHeight),
+  drawLine(painter,
+           QRectF(inner.left(), inner.bottom() - summaryHeight, inner.width(), summaryHeight),
            summaryText(template_), summaryFont, selected_ ? Theme::accent : Theme::textTertiary);
 }
 
 // --- Shape row ------------------------------------------------------------------------------
 
 ShapeRow::ShapeRow(CanvasShape shape, QWidget* parent)
-    : WelcomeButton(parent), shape_(shape), glyph_(new AspectGlyph(quorvale::size(shape), false, this)) {
+    : WelcomeButton(parent),
+      shape_(shape),
+      glyph_(new AspectGlyph(quorvale::size(shape), false, this)) {
   glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
   setAccessibleName(accessibleLabel(shape));
 }
@@ -223,7 +241,9 @@ void ShapeRow::setSelected(bool selected) {
   update();
 }
 
-QSize ShapeRow::sizeHint() const { return {300, currentSizes().length(42)}; }
+QSize ShapeRow::sizeHint() const {
+  return {300, currentSizes().length(42)};
+}
 
 void ShapeRow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -231,53 +251,68 @@ void ShapeRow::paintEvent(QPaintEvent*) {
   const Sizes sizes = currentSizes();
   const QRectF bounds = rect();
   if (selected_) {
-    paintRoundedRect(painter, bounds, 7, Theme::withOpacity(Theme::accent, 0.1), Theme::withOpacity(Theme::accent, 0.8));
+    paintRoundedRect(painter, bounds, 7, Theme::withOpacity(Theme::accent, 0.1),
+                     Theme::withOpacity(Theme::accent, 0.8));
   } else if (isHovering()) {
     paintRoundedRect(painter, bounds, 7, Theme::withOpacity(Theme::hover, 0.6));
   }
   double x = 10;
   glyph_->move(int(x), (height() - 26) / 2);
   x += 26 + 12;
-  const QFont& ratioFont = KitFonts::font(this, sizes.font(13), FontWeight::semibold, false, FontFace::digits);
+  const QFont& ratioFont =
+      KitFonts::font(this, sizes.font(13), FontWeight::semibold, false, FontFace::digits);
   drawLine(painter, QRectF(x, 0, sizes.length(36), height()), qs(ratioText(shape_)), ratioFont,
            selected_ ? Theme::accent : Theme::textPrimary);
   x += sizes.length(36) + 12;
   const QFont& nameFont = KitFonts::font(this, sizes.font(12.5), FontWeight::medium);
   const QFont& detailFont = KitFonts::font(this, sizes.font(11));
-  const double nameHeight = QFontMetricsF(nameFont).height(), detailHeight = QFontMetricsF(detailFont).height();
+  const double nameHeight = QFontMetricsF(nameFont).height(),
+               detailHeight = QFontMetricsF(detailFont).height();
   const double top = (height() - nameHeight - 1 - detailHeight) / 2;
   const PixelSize pixels = quorvale::size(shape_);
   const QString sizeText = QStringLiteral("%1 \u00D7 %2").arg(pixels.width).arg(pixels.height);
-  const QFont& sizeFont = KitFonts::font(this, sizes.font(11), FontWeight::regular, false, FontFace::digits);
+  const QFont& sizeFont =
+      KitFonts::font(this, sizes.font(11), FontWeight::regular, false, FontFace::digits);
   const double sizeWidth = QFontMetricsF(sizeFont).horizontalAdvance(sizeText);
   const double textWidth = width() - 10 - sizeWidth - 12 - x;
-  drawLine(painter, QRectF(x, top, textWidth, nameHeight), qs(title(shape_)), nameFont, Theme::textPrimary);
-  drawLine(painter, QRectF(x, top + nameHeight + 1, textWidth, detailHeight), qs(summary(shape_)), detailFont, Theme::textTertiary);
-  drawLine(painter, QRectF(width() - 10 - sizeWidth, 0, sizeWidth + 1, height()), sizeText, sizeFont, Theme::textSecondary);
+  drawLine(painter, QRectF(x, top, textWidth, nameHeight), qs(title(shape_)), nameFont,
+           Theme::textPrimary);
+  drawLine(painter, QRectF(x, top + nameHeight + 1, textWidth, detailHeight), qs(summary(shape_)),
+           detailFont, Theme::textTertiary);
+  drawLine(painter, QRectF(width() - 10 - sizeWidth, 0, sizeWidth + 1, height()), sizeText,
+           sizeFont, Theme::textSecondary);
 }
 
 // --- Start option ---------------------------------------------------------------------------
 
-StartOption::StartOption(std::string icon, QString title, QString detail, bool prominent, QWidget* parent)
-    : WelcomeButton(parent), icon_(std::move(icon)), title_(std::move(title)), detail_(std::move(detail)),
+StartOption::StartOption(std::string icon, QString title, QString detail, bool prominent,
+                         QWidget* parent)
+    : WelcomeButton(parent),
+      icon_(std::move(icon)),
+      title_(std::move(title)),
+      detail_(std::move(detail)),
       prominent_(prominent) {
   setAccessibleName(title_);
   setAccessibleDescription(detail_);
 }
 
-QSize StartOption::sizeHint() const { return {400, currentSizes().length(68)}; }
+QSize StartOption::sizeHint() const {
+  return {400, currentSizes().length(68)};
+}
 
 void StartOption::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const Sizes sizes = currentSizes();
   paintRoundedRect(painter, rect(), 10,
-                   isHovering() ? Theme::withOpacity(Theme::hover, 0.7) : Theme::withOpacity(Theme::raised, 0.55),
+                   isHovering() ? Theme::withOpacity(Theme::hover, 0.7)
+                                : Theme::withOpacity(Theme::raised, 0.55),
                    prominent_ ? Theme::withOpacity(Theme::accent, 0.7) : Theme::separator);
   const double box = sizes.length(38);
   const QRectF iconBox(16, (height() - box) / 2, box, box);
   paintRoundedRect(painter, iconBox, 8, prominent_ ? Theme::accent : Theme::hover);
-  paintSymbol(painter, this, icon_, iconBox, sizes.font(16), prominent_ ? Theme::onAccent : Theme::textPrimary);
+  paintSymbol(painter, this, icon_, iconBox, sizes.font(16),
+              prominent_ ? Theme::onAccent : Theme::textPrimary);
   const double x = iconBox.right() + 14;
   const double chevron = sizes.font(11);
   const QFont& titleFont = KitFonts::font(this, sizes.font(13.5), FontWeight::semibold);
@@ -286,14 +321,17 @@ void StartOption::paintEvent(QPaintEvent*) {
   const double top = (height() - th - 2 - dh) / 2;
   const double textWidth = width() - 16 - chevron - 14 - x;
   drawLine(painter, QRectF(x, top, textWidth, th), title_, titleFont, Theme::textPrimary);
-  drawLine(painter, QRectF(x, top + th + 2, textWidth, dh), detail_, detailFont, Theme::textSecondary);
-  paintSymbol(painter, this, "chevron.right", QRectF(width() - 16 - chevron, (height() - chevron) / 2, chevron, chevron),
-              chevron, isHovering() ? Theme::textPrimary : Theme::textTertiary);
+  drawLine(painter, QRectF(x, top + th + 2, textWidth, dh), detail_, detailFont,
+           Theme::textSecondary);
+  paintSymbol(painter, this, "chevron.right",
+              QRectF(width() - 16 - chevron, (height() - chevron) / 2, chevron, chevron), chevron,
+              isHovering() ? Theme::textPrimary : Theme::textTertiary);
 }
 
 // --- Check row ------------------------------------------------------------------------------
 
-CheckRow::CheckRow(QString title, QWidget* parent) : WelcomeButton(parent), title_(std::move(title)) {
+CheckRow::CheckRow(QString title, QWidget* parent)
+    : WelcomeButton(parent), title_(std::move(title)) {
   setAccessibleName(title_);
   setKitAccessibleRole(this, KitRole::checkBox);
   setKitAccessibleValue(this, QStringLiteral("Off"));
@@ -319,7 +357,8 @@ void CheckRow::paintEvent(QPaintEvent*) {
   const Sizes sizes = currentSizes();
   const double side = sizes.length(16);
   const QRectF box(0, (height() - side) / 2, side, side);
-  paintRoundedRect(painter, box, 4, on_ ? Theme::accent : Theme::background, on_ ? Theme::accent : Theme::separator);
+  paintRoundedRect(painter, box, 4, on_ ? Theme::accent : Theme::background,
+                   on_ ? Theme::accent : Theme::separator);
   if (on_) paintSymbol(painter, this, "checkmark", box, sizes.font(9), Theme::onAccent);
   drawLine(painter, QRectF(side + 8, 0, width() - side - 8, height()), title_,
            KitFonts::font(this, sizes.font(12)), Theme::textPrimary);

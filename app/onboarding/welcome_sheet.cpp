@@ -1,5 +1,7 @@
 #include "app/onboarding/welcome_sheet.hpp"
 
+#include <fmt/format.h>
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <fmt/format.h>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
@@ -28,7 +29,9 @@ namespace quorvale::app {
 
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 QLabel* makeLabel(QWidget* parent, const QString& text, double points, FontWeight weight,
                   const QColor& colour, bool wrap = false, FontFace face = FontFace::interface) {
@@ -72,7 +75,8 @@ class TextButton : public WelcomeButton {
   }
   QSize sizeHint() const override {
     const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(title_))) + 4, int(std::ceil(metrics.height())) + 4};
+    return {int(std::ceil(metrics.horizontalAdvance(title_))) + 4,
+            int(std::ceil(metrics.height())) + 4};
   }
 
  protected:
@@ -111,7 +115,8 @@ class SummaryChip : public QWidget {
     row->setSpacing(6);
     auto* mark = new SymbolView("checkmark", currentSizes().font(9), Theme::accent, this);
     row->addWidget(mark);
-    row->addWidget(makeLabel(this, text, 11, FontWeight::medium, Theme::textSecondary, false, FontFace::digits));
+    row->addWidget(makeLabel(this, text, 11, FontWeight::medium, Theme::textSecondary, false,
+                             FontFace::digits));
   }
 
  protected:
@@ -122,17 +127,25 @@ class SummaryChip : public QWidget {
   }
 };
 
-FitMode shownFit(const ProjectSetup& setup) { return setup.sequenceSettings().defaultFit; }
-bool shownBlur(const ProjectSetup& setup) { return setup.sequenceSettings().background.isBlur(); }
+FitMode shownFit(const ProjectSetup& setup) {
+  return setup.sequenceSettings().defaultFit;
+}
+bool shownBlur(const ProjectSetup& setup) {
+  return setup.sequenceSettings().background.isBlur();
+}
 
 }  // namespace
 
 QString WelcomeSheet::title(WelcomePage page) {
   switch (page) {
-    case WelcomePage::intent: return QStringLiteral("What are you making?");
-    case WelcomePage::shape: return QStringLiteral("Pick a shape");
-    case WelcomePage::workspace: return QStringLiteral("Your workspace");
-    case WelcomePage::start: return QStringLiteral("How do you want to start?");
+    case WelcomePage::intent:
+      return QStringLiteral("What are you making?");
+    case WelcomePage::shape:
+      return QStringLiteral("Pick a shape");
+    case WelcomePage::workspace:
+      return QStringLiteral("Your workspace");
+    case WelcomePage::start:
+      return QStringLiteral("How do you want to start?");
   }
   return {};
 }
@@ -140,13 +153,20 @@ QString WelcomeSheet::title(WelcomePage page) {
 QString WelcomeSheet::subtitle(WelcomePage page) {
   switch (page) {
     case WelcomePage::intent:
-      return QStringLiteral("This sets how long each photo stays on screen, the frame rate and the framing. You can change any of it later in the Sequence tab.");
+      return QStringLiteral(
+          "This sets how long each photo stays on screen, the frame rate and the framing. You can "
+          "change any of it later in the Sequence tab.");
     case WelcomePage::shape:
-      return QStringLiteral("Choose the frame for where it will be watched. The preview shows how a typical photo lands in it.");
+      return QStringLiteral(
+          "Choose the frame for where it will be watched. The preview shows how a typical photo "
+          "lands in it.");
     case WelcomePage::workspace:
-      return QStringLiteral("Four panels, one job each. The numbers match the real window you'll see next.");
+      return QStringLiteral(
+          "Four panels, one job each. The numbers match the real window you'll see next.");
     case WelcomePage::start:
-      return QStringLiteral("Your choices are saved for new projects too. Help \u25B8 Welcome to Quorvale brings this back any time.");
+      return QStringLiteral(
+          "Your choices are saved for new projects too. Help \u25B8 Welcome to Quorvale brings "
+          "this back any time.");
   }
   return {};
 }
@@ -160,28 +180,32 @@ QString WelcomeSheet::sizeLine(CanvasShape shape) {
 QString WelcomeSheet::fitLine(const ProjectSetup& setup) {
   if (shownFit(setup) == FitMode::fill)
     return QStringLiteral("A 3:2 photo fills the frame; the edges are cropped.");
-  if (shownBlur(setup)) return QStringLiteral("A 3:2 photo fits whole, over a blurred copy of itself.");
+  if (shownBlur(setup))
+    return QStringLiteral("A 3:2 photo fits whole, over a blurred copy of itself.");
   return QStringLiteral("A 3:2 photo fits whole, with black bars where it doesn't reach.");
 }
 
 QString WelcomeSheet::rateNote(std::optional<ProjectTemplate> chosen) {
   const ProjectTemplate t = chosen.value_or(ProjectTemplate::timelapse);
-  const char* sentence = t == ProjectTemplate::slideshow    ? " Photos stay 3 s at any rate."
-                         : t == ProjectTemplate::stopMotion ? " Each pose is still 2 frames at any rate."
-                                                            : " Each photo is still 1 frame at any rate.";
-  return QString::fromStdString(fmt::format("{} fps is the usual choice for a {}.{}",
-                                            FrameRate::fpsText(defaultFrameRate(t).fps()),
-                                            qs(quorvale::title(t)).toLower().toStdString(), sentence));
+  const char* sentence = t == ProjectTemplate::slideshow ? " Photos stay 3 s at any rate."
+                         : t == ProjectTemplate::stopMotion
+                             ? " Each pose is still 2 frames at any rate."
+                             : " Each photo is still 1 frame at any rate.";
+  return QString::fromStdString(fmt::format(
+      "{} fps is the usual choice for a {}.{}", FrameRate::fpsText(defaultFrameRate(t).fps()),
+      qs(quorvale::title(t)).toLower().toStdString(), sentence));
 }
 
 QString WelcomeSheet::setupSummary(const ProjectSetup& setup) {
-  return QString::fromStdString(fmt::format("{} \u00B7 {} \u00B7 {}", quorvale::title(setup.projectTemplate),
+  return QString::fromStdString(fmt::format("{} \u00B7 {} \u00B7 {}",
+                                            quorvale::title(setup.projectTemplate),
                                             ratioText(setup.shape), setup.frameRate.description()));
 }
 
 QString WelcomeSheet::setupSummaryLabel(const ProjectSetup& setup) {
-  return QString::fromStdString(fmt::format("Set up as {}, {}, {}", quorvale::title(setup.projectTemplate),
-                                            quorvale::title(setup.shape), setup.frameRate.description()));
+  return QString::fromStdString(
+      fmt::format("Set up as {}, {}, {}", quorvale::title(setup.projectTemplate),
+                  quorvale::title(setup.shape), setup.frameRate.description()));
 }
 
 WelcomeSheet::WelcomeSheet(Workspace& workspace, QWidget* parent)
@@ -217,14 +241,17 @@ void WelcomeSheet::presentationChanged() {
 
 void WelcomeSheet::reject() {
   // Esc, and the window manager's close: Skip Setup.
-  if (model_) flow_.finishWelcome(std::nullopt);
+  if (model_)
+    flow_.finishWelcome(std::nullopt);
   else if (!finished_) {
     finished_ = true;
     done(QDialog::Rejected);
   }
 }
 
-void WelcomeSheet::closeEvent(QCloseEvent* event) { event->ignore(); }
+void WelcomeSheet::closeEvent(QCloseEvent* event) {
+  event->ignore();
+}
 
 void WelcomeSheet::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
@@ -289,12 +316,14 @@ void WelcomeSheet::rebuild() {
     header->addWidget(makeCaps(content_, QStringLiteral("Welcome to Quorvale"), Theme::accent));
     header->addSpacing(6);
   }
-  auto* heading = makeLabel(content_, title(model->page()), 24, FontWeight::semibold, Theme::textPrimary);
+  auto* heading =
+      makeLabel(content_, title(model->page()), 24, FontWeight::semibold, Theme::textPrimary);
   heading->setAccessibleName(heading->text());
   heading->setObjectName(QStringLiteral("welcome.title"));
   header->addWidget(heading);
   header->addSpacing(6);
-  auto* sub = makeLabel(content_, subtitle(model->page()), 13, FontWeight::regular, Theme::textSecondary, true);
+  auto* sub = makeLabel(content_, subtitle(model->page()), 13, FontWeight::regular,
+                        Theme::textSecondary, true);
   sub->setMaximumWidth(800);
   header->addWidget(sub);
   column->addLayout(header);
@@ -340,22 +369,24 @@ void WelcomeSheet::refreshFooter() {
   continue_->setVisible(model->page() != WelcomePage::start);
   continue_->setEnabled(model->canContinue());
   continue_->setToolTip(model->canContinue() ? QStringLiteral("Next step (Return)")
-                                              : QStringLiteral("Pick what you're making first"));
+                                             : QStringLiteral("Pick what you're making first"));
 }
 
 QWidget* WelcomeSheet::makeTextSizePicker() {
   const Sizes sizes = currentSizes();
   auto* holder = new QWidget(content_);
-  holder->setToolTip(QStringLiteral("How big the app's text is. You can change it later in View \u25B8 Text Size."));
+  holder->setToolTip(QStringLiteral(
+      "How big the app's text is. You can change it later in View \u25B8 Text Size."));
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
   auto* symbol = new SymbolView("textformat.size", sizes.font(11), Theme::textSecondary, holder);
   row->addWidget(symbol);
-  row->addWidget(makeLabel(holder, QStringLiteral("Text size"), 11, FontWeight::medium, Theme::textSecondary));
-  auto* picker = new SegmentedPicker(QStringLiteral("Text size"),
-                                     {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}, {},
-                                     holder);
+  row->addWidget(
+      makeLabel(holder, QStringLiteral("Text size"), 11, FontWeight::medium, Theme::textSecondary));
+  auto* picker = new SegmentedPicker(
+      QStringLiteral("Text size"),
+      {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}, {}, holder);
   picker->setObjectName(QStringLiteral("welcome.textSize"));
   picker->setFixedWidth(sizes.length(186));
   picker->setSelection(Mixed<int>::uniform(static_cast<int>(workspace_.preferences().textSize())));
@@ -370,10 +401,14 @@ QWidget* WelcomeSheet::makeTextSizePicker() {
 
 QWidget* WelcomeSheet::makePage(WelcomeModel& model) {
   switch (model.page()) {
-    case WelcomePage::intent: return makeIntentPage(model);
-    case WelcomePage::shape: return makeShapePage(model);
-    case WelcomePage::workspace: return makeWorkspacePage();
-    case WelcomePage::start: return makeStartPage(model);
+    case WelcomePage::intent:
+      return makeIntentPage(model);
+    case WelcomePage::shape:
+      return makeShapePage(model);
+    case WelcomePage::workspace:
+      return makeWorkspacePage();
+    case WelcomePage::start:
+      return makeStartPage(model);
   }
   return new QWidget(content_);
 }
@@ -385,9 +420,11 @@ QWidget* WelcomeSheet::makeIntentPage(WelcomeModel& model) {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(16);
   std::vector<IntentCard*> cards;
-  for (ProjectTemplate t : {ProjectTemplate::timelapse, ProjectTemplate::stopMotion, ProjectTemplate::slideshow}) {
+  for (ProjectTemplate t :
+       {ProjectTemplate::timelapse, ProjectTemplate::stopMotion, ProjectTemplate::slideshow}) {
     auto* card = new IntentCard(t, page);
-    card->setObjectName(QString::fromStdString(fmt::format("welcome.intent.{}", EnumCases<ProjectTemplate>::cases[std::size_t(t)].second)));
+    card->setObjectName(QString::fromStdString(fmt::format(
+        "welcome.intent.{}", EnumCases<ProjectTemplate>::cases[std::size_t(t)].second)));
     card->action = [this, t] { flow_.chooseTemplate(t); };
     row->addWidget(card, 1);
     cards.push_back(card);
@@ -423,7 +460,8 @@ QWidget* WelcomeSheet::makeShapePage(WelcomeModel& model) {
   auto* lines = new QVBoxLayout;
   lines->setContentsMargins(2, 0, 0, 0);
   lines->setSpacing(2);
-  auto* sizeText = makeLabel(left, {}, 12, FontWeight::semibold, Theme::textPrimary, false, FontFace::digits);
+  auto* sizeText =
+      makeLabel(left, {}, 12, FontWeight::semibold, Theme::textPrimary, false, FontFace::digits);
   sizeText->setObjectName(QStringLiteral("welcome.sizeLine"));
   auto* fitText = makeLabel(left, {}, 11, FontWeight::regular, Theme::textTertiary, true);
   fitText->setObjectName(QStringLiteral("welcome.fitLine"));
@@ -450,16 +488,21 @@ QWidget* WelcomeSheet::makeShapePage(WelcomeModel& model) {
   right->addSpacing(16);
   auto* rateRow = new QHBoxLayout;
   rateRow->setSpacing(12);
-  rateRow->addWidget(makeLabel(page, QStringLiteral("Frame rate"), 12, FontWeight::medium, Theme::textSecondary));
+  rateRow->addWidget(
+      makeLabel(page, QStringLiteral("Frame rate"), 12, FontWeight::medium, Theme::textSecondary));
   std::vector<QString> titles;
   const auto choices = ProjectSetup::frameRateChoices();
-  for (const FrameRate& rate : choices) titles.push_back(QString::fromStdString(FrameRate::fpsText(rate.fps())));
+  for (const FrameRate& rate : choices)
+    titles.push_back(QString::fromStdString(FrameRate::fpsText(rate.fps())));
   auto* picker = new SegmentedPicker(QStringLiteral("Frame rate"), titles, {}, page);
   picker->setObjectName(QStringLiteral("welcome.frameRate"));
   picker->setFixedWidth(currentSizes().length(200));
-  picker->onSelect = [this, choices](int index) { flow_.chooseFrameRate(choices[std::size_t(index)]); };
+  picker->onSelect = [this, choices](int index) {
+    flow_.chooseFrameRate(choices[std::size_t(index)]);
+  };
   rateRow->addWidget(picker);
-  rateRow->addWidget(makeLabel(page, QStringLiteral("fps"), 11, FontWeight::regular, Theme::textTertiary));
+  rateRow->addWidget(
+      makeLabel(page, QStringLiteral("fps"), 11, FontWeight::regular, Theme::textTertiary));
   rateRow->addStretch(1);
   right->addLayout(rateRow);
   right->addSpacing(6);
@@ -478,7 +521,8 @@ QWidget* WelcomeSheet::makeShapePage(WelcomeModel& model) {
     sizeText->setText(sizeLine(current->shape()));
     fitText->setText(fitLine(shown));
     note->setText(rateNote(current->projectTemplate()));
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i]->setSelected(current->shape() == static_cast<CanvasShape>(i));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      rows[i]->setSelected(current->shape() == static_cast<CanvasShape>(i));
     int chosen = -1;
     for (std::size_t i = 0; i < choices.size(); ++i)
       if (choices[i] == current->effectiveFrameRate()) chosen = int(i);
@@ -521,8 +565,10 @@ QWidget* WelcomeSheet::makeWorkspacePage() {
     entry->addWidget(new NumberBadge(int(i) + 1, page), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(makeLabel(page, QString::fromUtf8(pairs[i].first), 12.5, FontWeight::semibold, Theme::textPrimary));
-    texts->addWidget(makeLabel(page, QString::fromUtf8(pairs[i].second), 11.5, FontWeight::regular, Theme::textSecondary, true));
+    texts->addWidget(makeLabel(page, QString::fromUtf8(pairs[i].first), 12.5, FontWeight::semibold,
+                               Theme::textPrimary));
+    texts->addWidget(makeLabel(page, QString::fromUtf8(pairs[i].second), 11.5, FontWeight::regular,
+                               Theme::textSecondary, true));
     entry->addLayout(texts, 1);
     legend->addLayout(entry);
   }
@@ -541,7 +587,8 @@ QWidget* WelcomeSheet::makeWorkspacePage() {
     item->setSpacing(5);
     auto* caps = new KeyCaps(ShortcutCatalog::chords(shortcutRow.ids), true, page);
     item->addWidget(caps, 0, Qt::AlignLeft);
-    item->addWidget(makeLabel(page, QString::fromStdString(shortcutRow.title), 11, FontWeight::regular, Theme::textSecondary, true));
+    item->addWidget(makeLabel(page, QString::fromStdString(shortcutRow.title), 11,
+                              FontWeight::regular, Theme::textSecondary, true));
     item->addStretch(1);
     items->addLayout(item, 1);
   }
@@ -566,12 +613,18 @@ QWidget* WelcomeSheet::makeStartPage(WelcomeModel& model) {
     const char* id;
   };
   const std::array<Option, 3> options{{
-      {"square.and.arrow.down", "Import Images\u2026", "Choose photos or a folder. They go onto the timeline in name order.", true, WelcomeStartOption::importImages, "welcome.start.import"},
-      {"sun.horizon", "Try the Sample Project", "48 generated frames of a sunrise, set up as a timelapse and ready to play.", false, WelcomeStartOption::trySample, "welcome.start.sample"},
-      {"rectangle.dashed", "Start Empty", "Drop photos in whenever you're ready.", false, WelcomeStartOption::startEmpty, "welcome.start.empty"},
+      {"square.and.arrow.down", "Import Images\u2026",
+       "Choose photos or a folder. They go onto the timeline in name order.", true,
+       WelcomeStartOption::importImages, "welcome.start.import"},
+      {"sun.horizon", "Try the Sample Project",
+       "48 generated frames of a sunrise, set up as a timelapse and ready to play.", false,
+       WelcomeStartOption::trySample, "welcome.start.sample"},
+      {"rectangle.dashed", "Start Empty", "Drop photos in whenever you're ready.", false,
+       WelcomeStartOption::startEmpty, "welcome.start.empty"},
   }};
   for (const Option& option : options) {
-    auto* widget = new StartOption(option.icon, QString::fromUtf8(option.title), QString::fromUtf8(option.detail), option.prominent, page);
+    auto* widget = new StartOption(option.icon, QString::fromUtf8(option.title),
+                                   QString::fromUtf8(option.detail), option.prominent, page);
     widget->setObjectName(QString::fromUtf8(option.id));
     widget->setFixedHeight(currentSizes().length(68));
     widget->action = [this, choice = option.choice] { flow_.finishWelcome(choice); };
@@ -581,7 +634,8 @@ QWidget* WelcomeSheet::makeStartPage(WelcomeModel& model) {
   column->addSpacing(0);
   auto* last = new QHBoxLayout;
   last->setSpacing(14);
-  auto* check = new CheckRow(QStringLiteral("Show me around the workspace first (5 quick tips)"), page);
+  auto* check =
+      new CheckRow(QStringLiteral("Show me around the workspace first (5 quick tips)"), page);
   check->setObjectName(QStringLiteral("welcome.takeTour"));
   check->setOn(model.takeTour());
   QPointer<WelcomeModel> guarded(&model);

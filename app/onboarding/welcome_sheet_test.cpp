@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include "app/kit/kit_buttons.hpp"
@@ -108,15 +108,16 @@ TEST(WelcomeSheet, TextsBuiltFromValues) {
             "30 fps is the usual choice for a slideshow. Photos stay 3 s at any rate.");
   EXPECT_EQ(WelcomeSheet::rateNote(std::nullopt),
             "24 fps is the usual choice for a timelapse. Each photo is still 1 frame at any rate.");
-  EXPECT_EQ(WelcomeSheet::rateNote(ProjectTemplate::stopMotion),
-            "24 fps is the usual choice for a stop motion. Each pose is still 2 frames at any rate.");
+  EXPECT_EQ(
+      WelcomeSheet::rateNote(ProjectTemplate::stopMotion),
+      "24 fps is the usual choice for a stop motion. Each pose is still 2 frames at any rate.");
   EXPECT_EQ(WelcomeSheet::sizeLine(CanvasShape::landscape), "1920 \u00D7 1080 \u00B7 16:9");
   EXPECT_EQ(WelcomeSheet::sizeLine(CanvasShape::portrait), "1080 \u00D7 1350 \u00B7 4:5");
   const ProjectSetup timelapse4K(ProjectTemplate::timelapse, CanvasShape::uhd4K);
   EXPECT_EQ(WelcomeSheet::setupSummary(timelapse4K), "Timelapse \u00B7 4K \u00B7 24 fps");
   EXPECT_EQ(WelcomeSheet::setupSummaryLabel(timelapse4K), "Set up as Timelapse, 4K UHD, 24 fps");
-  EXPECT_EQ(WelcomeSheet::setupSummary(ProjectSetup(ProjectTemplate::slideshow, CanvasShape::vertical,
-                                                    StandardRates::fps25)),
+  EXPECT_EQ(WelcomeSheet::setupSummary(ProjectSetup(ProjectTemplate::slideshow,
+                                                    CanvasShape::vertical, StandardRates::fps25)),
             "Slideshow \u00B7 9:16 \u00B7 25 fps");
   EXPECT_EQ(WelcomeSheet::fitLine(ProjectSetup(ProjectTemplate::slideshow, CanvasShape::square)),
             "A 3:2 photo fits whole, over a blurred copy of itself.");

@@ -4,14 +4,13 @@
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QPaintEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +33,9 @@ QString sizeText(PixelSize size) {
   return QString::number(size.width) + QStringLiteral(" × ") + QString::number(size.height);
 }
 
-double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+double finiteOrZero(double value) {
+  return std::isfinite(value) ? value : 0.0;
+}
 
 // The banner's rounded, outlined background; the drop shadow is this widget's effect.
 class BannerFrame : public QWidget {
@@ -76,7 +77,8 @@ QImage makeShadow(QSize frame, int margin, qreal ratio) {
   shadow.fill(Qt::transparent);
   {
     QPainter painter(&shadow);
-    scene.render(&painter, QRectF(QPointF(), QSizeF(size * ratio)), QRectF(QPointF(), QSizeF(size * ratio)));
+    scene.render(&painter, QRectF(QPointF(), QSizeF(size * ratio)),
+                 QRectF(QPointF(), QSizeF(size * ratio)));
   }
   shadow.setDevicePixelRatio(ratio);
   return shadow;
@@ -96,8 +98,9 @@ void ShapeGlyph::setShapes(PixelSize image, PixelSize canvas) {
 }
 
 std::pair<QRectF, QRectF> ShapeGlyph::shapes(PixelSize image, PixelSize canvas) {
-  const double ca = canvas.height == 0 ? 1.0
-                                       : static_cast<double>(canvas.width) / static_cast<double>(canvas.height);
+  const double ca = canvas.height == 0
+                        ? 1.0
+                        : static_cast<double>(canvas.width) / static_cast<double>(canvas.height);
   double boxWidth = 0, boxHeight = 0;
   if (canvas.height != 0 && ca >= glyphWidth / glyphHeight) {
     boxWidth = glyphWidth;
@@ -108,8 +111,9 @@ std::pair<QRectF, QRectF> ShapeGlyph::shapes(PixelSize image, PixelSize canvas) 
   }
   boxWidth = finiteOrZero(boxWidth);
   boxHeight = finiteOrZero(boxHeight);
-  const double ia =
-      image.height == 0 ? 1.0 : static_cast<double>(image.width) / static_cast<double>(image.height);
+  const double ia = image.height == 0
+                        ? 1.0
+                        : static_cast<double>(image.width) / static_cast<double>(image.height);
   double imageWidth = 0, imageHeight = 0;
   if (boxHeight > 0 && boxWidth / boxHeight > ia) {
     imageWidth = ia * boxHeight;
@@ -121,7 +125,9 @@ std::pair<QRectF, QRectF> ShapeGlyph::shapes(PixelSize image, PixelSize canvas) 
   imageWidth = std::max(0.0, finiteOrZero(imageWidth) - 4);
   imageHeight = std::max(0.0, finiteOrZero(imageHeight) - 4);
   const QPointF centre(glyphWidth / 2, glyphHeight / 2);
-  auto centred = [&](double w, double h) { return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h); };
+  auto centred = [&](double w, double h) {
+    return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
+  };
   return {centred(boxWidth, boxHeight), centred(imageWidth, imageHeight)};
 }
 
@@ -138,7 +144,8 @@ void ShapeGlyph::paintEvent(QPaintEvent*) {
     paintRoundedRect(painter, picture, 1.5, Theme::withOpacity(Theme::accent, 0.85));
 }
 
-MatchBanner::MatchBanner(Workspace* workspace, const AspectMatchSuggestion& suggestion, QWidget* parent)
+MatchBanner::MatchBanner(Workspace* workspace, const AspectMatchSuggestion& suggestion,
+                         QWidget* parent)
     : QWidget(parent),
       workspace_(workspace),
       suggestion_(suggestion),
@@ -208,13 +215,15 @@ void MatchBanner::refresh() {
   const QString imageRatio = QString::fromStdString(suggestion_.imageAspectName());
   const QString canvasRatio = QString::fromStdString(suggestion_.canvasAspectName());
   glyph_->setShapes(suggestion_.imageSize, suggestion_.currentCanvas);
-  explanation_->setText(QStringLiteral("They're ") + imageRatio + QStringLiteral("; the sequence is ") +
-                        canvasRatio + QStringLiteral(", so they'd show with bars."));
+  explanation_->setText(QStringLiteral("They're ") + imageRatio +
+                        QStringLiteral("; the sequence is ") + canvasRatio +
+                        QStringLiteral(", so they'd show with bars."));
   const QString suggested = sizeText(suggestion_.suggestedCanvas);
   matchButton_->setText(QStringLiteral("Match ") + suggested);
   matchButton_->setAccessibleName(matchButton_->text());
-  matchButton_->setToolTip(QStringLiteral("Change the sequence to ") + suggested + QStringLiteral(" (") +
-                           imageRatio + QStringLiteral("). You can undo this."));
+  matchButton_->setToolTip(QStringLiteral("Change the sequence to ") + suggested +
+                           QStringLiteral(" (") + imageRatio +
+                           QStringLiteral("). You can undo this."));
   closeButton_->setToolTip(QStringLiteral("Keep ") + canvasRatio);
   closeButton_->setAccessibleName(closeButton_->toolTip());
   matchButton_->updateGeometry();
@@ -272,7 +281,8 @@ void MatchBanner::slideIn(QPoint target) {
   leaving_ = false;
   show();
   if (entering) {
-    animate(QPoint(target.x(), -height()), target, opacity_->opacity() < 1 ? opacity_->opacity() : 0.0, 1.0);
+    animate(QPoint(target.x(), -height()), target,
+            opacity_->opacity() < 1 ? opacity_->opacity() : 0.0, 1.0);
   } else if (!animation_ || animation_->state() != QAbstractAnimation::Running) {
     move(target);
   }

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
-
 #include <utility>
 
 #include "core/editor/aspect_match_suggestion.hpp"
@@ -55,7 +54,8 @@ class MatchBanner : public QWidget {
   static constexpr double outerMargin = 12;
   static constexpr int animationMilliseconds = 200;
 
-  MatchBanner(Workspace* workspace, const AspectMatchSuggestion& suggestion, QWidget* parent = nullptr);
+  MatchBanner(Workspace* workspace, const AspectMatchSuggestion& suggestion,
+              QWidget* parent = nullptr);
 
   const AspectMatchSuggestion& suggestion() const { return suggestion_; }
   void setSuggestion(const AspectMatchSuggestion& suggestion);

@@ -25,7 +25,8 @@ TEST(MatchBanner, OffersThePhotosShapeAndMatchIsOneStepThatUndoes) {
   f.workspace->editor().setMatchSuggestion(fourByThree());
   MatchBanner banner(f.workspace.get(), fourByThree());
   EXPECT_EQ(banner.matchButton()->text(), "Match 1920 × 1440");
-  EXPECT_EQ(banner.matchButton()->toolTip(), "Change the sequence to 1920 × 1440 (4:3). You can undo this.");
+  EXPECT_EQ(banner.matchButton()->toolTip(),
+            "Change the sequence to 1920 × 1440 (4:3). You can undo this.");
   EXPECT_EQ(banner.explanationLabel()->text(),
             "They're 4:3; the sequence is 16:9, so they'd show with bars.");
   EXPECT_EQ(banner.titleLabel()->text(), "Match the sequence to your photos?");
@@ -79,8 +80,14 @@ TEST(ShapeGlyph, DrawsThePhotoInsideTheCanvasAndNothingForZeroSides) {
     QSizeF box, picture;
   };
   const Case cases[] = {
-      {{4000, 3000}, {1920, 1080}, {34, 34 / (16.0 / 9)}, {34 / (16.0 / 9) * 4 / 3 - 4, 34 / (16.0 / 9) - 4}},
-      {{3000, 4000}, {1920, 1080}, {34, 34 / (16.0 / 9)}, {34 / (16.0 / 9) * 0.75 - 4, 34 / (16.0 / 9) - 4}},
+      {{4000, 3000},
+       {1920, 1080},
+       {34, 34 / (16.0 / 9)},
+       {34 / (16.0 / 9) * 4 / 3 - 4, 34 / (16.0 / 9) - 4}},
+      {{3000, 4000},
+       {1920, 1080},
+       {34, 34 / (16.0 / 9)},
+       {34 / (16.0 / 9) * 0.75 - 4, 34 / (16.0 / 9) - 4}},
       {{1080, 1920}, {1080, 1920}, {26 * 0.5625, 26}, {26 * 0.5625 - 4, 22}},
       {{4000, 3000}, {0, 1080}, {0, 26}, {0, 0}},
       {{0, 0}, {0, 0}, {26, 26}, {22, 22}},

@@ -6,7 +6,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
-
 #include <cmath>
 
 #include "app/kit/accessibility.hpp"
@@ -50,7 +49,9 @@ MonitorCanvasView::MonitorCanvasView(Workspace* workspace, QWidget* parent)
   if (workspace_) connectWorkspace();
 }
 
-MonitorCanvasView::~MonitorCanvasView() { detachFromPlayback(); }
+MonitorCanvasView::~MonitorCanvasView() {
+  detachFromPlayback();
+}
 
 void MonitorCanvasView::connectWorkspace() {
   Workspace* current = workspace_.data();
@@ -63,7 +64,8 @@ void MonitorCanvasView::connectWorkspace() {
   Workspace* ws = &workspace;
   connect(&workspace.editor(), &EditorState::monitorZoomChanged, this,
           [this, ws] { setZoom(ws->editor().monitorZoom()); });
-  connect(ws, &Workspace::sequenceChanged, this, [this, ws] { setCanvasSize(ws->sequence().size()); });
+  connect(ws, &Workspace::sequenceChanged, this,
+          [this, ws] { setCanvasSize(ws->sequence().size()); });
   connect(&workspace.preferences(), &Preferences::showSafeAreaGuidesChanged, this,
           [this, ws] { setShowsGuides(ws->preferences().showSafeAreaGuides()); });
 

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
-
 #include <optional>
 
 #include "app/workspace/editor_values.hpp"

@@ -196,7 +196,8 @@ TEST(MonitorCanvasView, AFrameUpToTwiceTheDevicePictureIsDrawnDirectlyAtTheBacki
   canvas.relayout();
   QImage stripes(3840, 2160, QImage::Format_RGB32);
   for (int x = 0; x < stripes.width(); ++x)
-    for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, (x / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    for (int y = 0; y < stripes.height(); ++y)
+      stripes.setPixel(x, y, (x / 2) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
   canvas.showFrame(stripes);
   QImage target(QSize(1000, 600) * 2, QImage::Format_ARGB32_Premultiplied);
   target.setDevicePixelRatio(2);
@@ -216,17 +217,21 @@ TEST(SafeAreaGuidesView, DrawsStrokesShadingLabelsAndCrossOnlyWhereThereIsRoom) 
   EXPECT_TRUE(near(picture.pixel(200, 400), Qt::black));
   int accentOnEdge = 0;
   for (int y = 101; y < 671; ++y)
-    if (near(picture.pixel(28, y), testing::blend(Theme::accent, 0.9, Qt::black), 8)) ++accentOnEdge;
+    if (near(picture.pixel(28, y), testing::blend(Theme::accent, 0.9, Qt::black), 8))
+      ++accentOnEdge;
   EXPECT_GT(accentOnEdge, 200);
   EXPECT_LT(accentOnEdge, 500);  // dashed, not solid
   guides.setCanvasSize({1920, 1080});
   // A label's dark backing sits just inside title safe's top-left corner, only where it fits.
-  for (const auto& [size, labelled] : {std::pair{QSize(220, 160), true}, {QSize(200, 150), false}}) {
+  for (const auto& [size, labelled] :
+       {std::pair{QSize(220, 160), true}, {QSize(200, 150), false}}) {
     guides.resize(size);
     const QRectF title = guides.guideFrames()[1].second;
     picture = grab(guides, grey);
-    const QRgb backing = picture.pixel(static_cast<int>(title.left() + 25), static_cast<int>(title.top() + 3.5));
-    EXPECT_EQ(near(backing, testing::blend(Qt::black, 0.45, grey), 3), labelled) << testing::describe(backing);
+    const QRgb backing =
+        picture.pixel(static_cast<int>(title.left() + 25), static_cast<int>(title.top() + 3.5));
+    EXPECT_EQ(near(backing, testing::blend(Qt::black, 0.45, grey), 3), labelled)
+        << testing::describe(backing);
     // The action-safe stroke in translucent white.
     const QRectF action = guides.guideFrames()[0].second;
     EXPECT_TRUE(near(picture.pixel(static_cast<int>(action.left()), size.height() / 2 + 20),

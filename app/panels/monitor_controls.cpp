@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
-
 #include <array>
 #include <utility>
 
@@ -73,7 +72,8 @@ void MonitorControls::addQualityItems(QMenu& menu, Workspace* workspace) {
   for (const auto& [quality, title] : qualityItems) {
     QAction* item = menu.addAction(QString::fromUtf8(title));
     item->setCheckable(true);
-    item->setData(QString::fromUtf8(rawValue(quality).data(), static_cast<int>(rawValue(quality).size())));
+    item->setData(
+        QString::fromUtf8(rawValue(quality).data(), static_cast<int>(rawValue(quality).size())));
     // Even the current quality renders the frame again when chosen.
     QObject::connect(item, &QAction::triggered, item, [ws, quality = quality] {
       Workspace* w = ws.data();
@@ -87,7 +87,8 @@ void MonitorControls::addQualityItems(QMenu& menu, Workspace* workspace) {
   }
 }
 
-void MonitorControls::addMoreItems(QMenu& menu, Workspace* workspace, SharedMonitorActions actions) {
+void MonitorControls::addMoreItems(QMenu& menu, Workspace* workspace,
+                                   SharedMonitorActions actions) {
   QPointer<Workspace> ws(workspace);
   QAction* loop = menu.addAction(QStringLiteral("Loop Playback"));
   loop->setCheckable(true);
@@ -139,8 +140,8 @@ MonitorControls::MonitorControls(Workspace* workspace, int level, SharedMonitorA
     });
     row->addWidget(guides_);
     if (level == 0) {
-      export_ = new IconButton("camera", QStringLiteral("Export Frame… (Ctrl+Shift+E)"),
-                               buttonSize, this);
+      export_ = new IconButton("camera", QStringLiteral("Export Frame… (Ctrl+Shift+E)"), buttonSize,
+                               this);
       connect(export_, &QAbstractButton::clicked, this, [this] {
         if (actions_) run(actions_->exportFrame);
       });

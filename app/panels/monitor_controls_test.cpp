@@ -29,7 +29,8 @@ QAction* item(QMenu* menu, const QString& title) {
 
 std::vector<QString> titles(QMenu* menu) {
   std::vector<QString> result;
-  for (QAction* action : menu->actions()) result.push_back(action->isSeparator() ? "-" : action->text());
+  for (QAction* action : menu->actions())
+    result.push_back(action->isSeparator() ? "-" : action->text());
   return result;
 }
 
@@ -60,7 +61,8 @@ TEST(MonitorControls, HalfResolutionIsStoredInThePreferencesFileAsJqReadsIt) {
   if (jq.isEmpty()) GTEST_SKIP() << "jq is not installed";
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const std::filesystem::path file = folder.filePath(QStringLiteral("preferences.json")).toStdString();
+  const std::filesystem::path file =
+      folder.filePath(QStringLiteral("preferences.json")).toStdString();
   WorkspaceFixture f;  // the renderer and the thumbnail store
   Preferences onDisk(file, std::chrono::milliseconds(0));
   QuorvaleDocument document(testing::timeline(3));
@@ -69,7 +71,8 @@ TEST(MonitorControls, HalfResolutionIsStoredInThePreferencesFileAsJqReadsIt) {
   options.playback.render = [](std::int64_t, const RenderPlan&, PixelSize) {
     return QImage(4, 4, QImage::Format_RGBA8888);
   };
-  options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize, std::stop_token) {};
+  options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
+                                 std::stop_token) {};
   options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
   Workspace workspace(document, onDisk, f.thumbnails, f.renderer, options);
   MonitorControls controls(&workspace, 0, std::make_shared<MonitorActions>());
@@ -77,7 +80,8 @@ TEST(MonitorControls, HalfResolutionIsStoredInThePreferencesFileAsJqReadsIt) {
   onDisk.flush();
 
   QProcess reader;
-  reader.start(jq, {QStringLiteral("-r"), QStringLiteral(".monitorQuality"), QString::fromStdString(file.string())});
+  reader.start(jq, {QStringLiteral("-r"), QStringLiteral(".monitorQuality"),
+                    QString::fromStdString(file.string())});
   ASSERT_TRUE(reader.waitForFinished(10000));
   EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
   EXPECT_EQ(reader.readAllStandardOutput().trimmed().toStdString(), "half");
@@ -126,11 +130,11 @@ TEST(MonitorControls, ButtonsFollowTheirSettingsAndLevelsDropControls) {
   EXPECT_EQ(more.zoomMenu(), nullptr);
   EXPECT_EQ(more.moreMenu()->title(), "More");
   EXPECT_EQ(more.moreMenu()->toolTip(), "Loop, guides, export frame, zoom and quality");
-  EXPECT_EQ(titles(more.moreMenu()->items()),
-            (std::vector<QString>{"Loop Playback", "Safe Area Guides", "Export Frame…", "-",
-                                  "Fit in Window", "100% (Actual Pixels)", "-",
-                                  "Auto (Match Monitor)", "Full Resolution", "Half Resolution",
-                                  "Quarter Resolution"}));
+  EXPECT_EQ(
+      titles(more.moreMenu()->items()),
+      (std::vector<QString>{"Loop Playback", "Safe Area Guides", "Export Frame…", "-",
+                            "Fit in Window", "100% (Actual Pixels)", "-", "Auto (Match Monitor)",
+                            "Full Resolution", "Half Resolution", "Quarter Resolution"}));
   QAction* loop = item(more.moreMenu()->items(), "Loop Playback");
   EXPECT_TRUE(loop->isChecked());
   loop->trigger();  // switching a checked toggle turns it off

@@ -24,8 +24,8 @@ QRectF imageFrame(QSizeF bounds, PixelSize canvas, MonitorZoom zoom, double back
     const double s = backingScale > 0 && std::isfinite(backingScale) ? backingScale : 1.0;
     const double width = cw / s;
     const double height = ch / s;
-    return QRectF(std::round((bounds.width() - width) / 2), std::round((bounds.height() - height) / 2),
-                  width, height);
+    return QRectF(std::round((bounds.width() - width) / 2),
+                  std::round((bounds.height() - height) / 2), width, height);
   }
   const double roomWidth = bounds.width() - 2 * fitInset;
   const double roomHeight = bounds.height() - 2 * fitInset;

@@ -53,9 +53,9 @@ TEST(MonitorGeometry, GuideFramesAreIntegralAndInsetByHalfAPoint) {
   EXPECT_EQ(tall[2], (MonitorGeometry::GuideFrame{K::interface, {28.5, 100.5, 377, 571}}));
 
   // Extreme canvases over their pictures still give whole-pixel strokes, never NaN.
-  for (const auto& [canvas, view] :
-       {std::pair{PixelSize{16, 8192}, QSizeF{4, 2048}}, {PixelSize{8192, 16}, QSizeF{2048, 4}},
-        {PixelSize{16, 8192}, QSizeF{0, 0}}}) {
+  for (const auto& [canvas, view] : {std::pair{PixelSize{16, 8192}, QSizeF{4, 2048}},
+                                     {PixelSize{8192, 16}, QSizeF{2048, 4}},
+                                     {PixelSize{16, 8192}, QSizeF{0, 0}}}) {
     for (const auto& [kind, r] : guideFrames(view, canvas)) {
       for (double edge : {r.left(), r.top(), r.right(), r.bottom()}) {
         ASSERT_TRUE(std::isfinite(edge));

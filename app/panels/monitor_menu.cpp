@@ -2,7 +2,6 @@
 
 #include <QMenu>
 #include <QPainter>
-
 #include <cmath>
 
 #include "app/kit/kit_fonts.hpp"

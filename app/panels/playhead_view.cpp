@@ -9,7 +9,8 @@
 
 namespace quorvale::app {
 
-PlayheadView::PlayheadView(Workspace* workspace, QWidget* parent) : QWidget(parent), workspace_(workspace) {
+PlayheadView::PlayheadView(Workspace* workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("PlayheadView"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);

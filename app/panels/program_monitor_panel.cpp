@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
-
 #include <cmath>
 #include <vector>
 
@@ -90,7 +89,9 @@ QSize MiddleElidedLabel::sizeHint() const {
           static_cast<int>(std::ceil(metrics.height()))};
 }
 
-QSize MiddleElidedLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
+QSize MiddleElidedLabel::minimumSizeHint() const {
+  return {0, sizeHint().height()};
+}
 
 void MiddleElidedLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -130,9 +131,12 @@ ProgramMonitorPanel::ProgramMonitorPanel(Workspace* workspace, QWidget* parent)
     connect(ws, &Workspace::assetsChanged, this, &ProgramMonitorPanel::refreshEmptyState);
     connect(ws, &Workspace::indexChanged, this, &ProgramMonitorPanel::refreshHeader);
     connect(ws, &Workspace::assetsChanged, this, &ProgramMonitorPanel::refreshHeader);
-    connect(&ws->editor(), &EditorState::playheadFrameChanged, this, &ProgramMonitorPanel::refreshHeader);
-    connect(&ws->editor(), &EditorState::matchSuggestionChanged, this, &ProgramMonitorPanel::refreshBanner);
-    connect(&ws->playback(), &PlaybackEngine::rateChanged, this, &ProgramMonitorPanel::refreshBadge);
+    connect(&ws->editor(), &EditorState::playheadFrameChanged, this,
+            &ProgramMonitorPanel::refreshHeader);
+    connect(&ws->editor(), &EditorState::matchSuggestionChanged, this,
+            &ProgramMonitorPanel::refreshBanner);
+    connect(&ws->playback(), &PlaybackEngine::rateChanged, this,
+            &ProgramMonitorPanel::refreshBadge);
   }
   connect(&TextScale::shared(), &TextScale::changed, this, [this] { placeOverlays(); });
   refreshEmptyState();
@@ -202,7 +206,8 @@ void ProgramMonitorPanel::refreshEmptyState() {
         QStringLiteral("Import photos to start, or open the sample project to see how it works."),
         area_);
     auto* import = new BarButton(QStringLiteral("Import Images…"), false);
-    connect(import, &QAbstractButton::clicked, this, [actions = actions_] { run(actions->importImages); });
+    connect(import, &QAbstractButton::clicked, this,
+            [actions = actions_] { run(actions->importImages); });
     auto* sample = new BarButton(QStringLiteral("Open Sample Project"), false);
     connect(sample, &QAbstractButton::clicked, this,
             [actions = actions_] { run(actions->openSampleProject); });
@@ -269,7 +274,8 @@ void ProgramMonitorPanel::placeOverlays() {
     const int height = std::min(bounds.height(), emptyState_->heightForWidth(width) > 0
                                                      ? emptyState_->heightForWidth(width)
                                                      : hint.height());
-    emptyState_->setGeometry((bounds.width() - width) / 2, (bounds.height() - height) / 2, width, height);
+    emptyState_->setGeometry((bounds.width() - width) / 2, (bounds.height() - height) / 2, width,
+                             height);
   }
   const int inset = static_cast<int>(badgeInset);
   badge_->adjustSize();

@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <optional>
 
 #include "app/kit/panel.hpp"

@@ -26,7 +26,8 @@ Project photosOnly(std::uint32_t count) {
 
 std::vector<QString> buttonTitles(const EmptyStateView* state) {
   std::vector<QString> titles;
-  for (const BarButton* button : state->findChildren<BarButton*>()) titles.push_back(button->text());
+  for (const BarButton* button : state->findChildren<BarButton*>())
+    titles.push_back(button->text());
   return titles;
 }
 
@@ -35,7 +36,8 @@ TEST(ProgramMonitorPanel, EmptyStateOffersToAddEveryPhotoInProjectOrderAsOneStep
   ProgramMonitorPanel single(one.workspace.get());
   ASSERT_NE(single.emptyState(), nullptr);
   EXPECT_EQ(single.emptyState()->titleLabel()->text(), "Nothing on the timeline");
-  EXPECT_EQ(buttonTitles(single.emptyState()), std::vector<QString>{"Add the Photo to the Timeline"});
+  EXPECT_EQ(buttonTitles(single.emptyState()),
+            std::vector<QString>{"Add the Photo to the Timeline"});
 
   WorkspaceFixture f(photosOnly(25));
   ProgramMonitorPanel panel(f.workspace.get());

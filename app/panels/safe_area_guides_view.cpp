@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 
 #include "app/kit/kit_fonts.hpp"
@@ -16,7 +15,9 @@ namespace {
 constexpr double labelPointsBase = 9.5;
 constexpr double crossArm = 7;
 
-QColor white(double opacity) { return Theme::withOpacity(Qt::white, opacity); }
+QColor white(double opacity) {
+  return Theme::withOpacity(Qt::white, opacity);
+}
 
 }  // namespace
 
@@ -90,7 +91,8 @@ void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
       }
       case SafeAreaGuide::Kind::title:
         stroke(r, white(0.75), false);
-        if (labels) label(QStringLiteral("Title safe"), QPointF(r.left() + 5, r.top() + 4), white(0.9));
+        if (labels)
+          label(QStringLiteral("Title safe"), QPointF(r.left() + 5, r.top() + 4), white(0.9));
         break;
       case SafeAreaGuide::Kind::interface: {
         QPainterPath outside;
@@ -100,7 +102,8 @@ void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
         painter.fillPath(outside, Theme::withOpacity(Theme::accent, 0.16));
         stroke(r, Theme::withOpacity(Theme::accent, 0.9), true);
         if (labels)
-          label(QStringLiteral("App interface"), QPointF(r.left() + 5, r.bottom() - 17), Theme::accent);
+          label(QStringLiteral("App interface"), QPointF(r.left() + 5, r.bottom() - 17),
+                Theme::accent);
         break;
       }
     }

@@ -5,7 +5,6 @@
 // sizes it to the picture; it never takes the pointer, so a click reaches the canvas.
 
 #include <QWidget>
-
 #include <vector>
 
 #include "app/panels/monitor_geometry.hpp"

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
-
 #include <cmath>
 
 #include "app/panels/timeline_canvas_view.hpp"
@@ -39,8 +38,8 @@ void TimelineCanvasView::press(QPointF point, Qt::KeyboardModifiers modifiers) {
     return i >= 0 && i < static_cast<std::int64_t>(ids.size()) &&
            editor.selection().contains(ids[static_cast<std::size_t>(i)]);
   };
-  applyEffects(gesture_.begin(gestureRegion(point.y()), point.x(), modifierOf(modifiers), index, editor.layout(),
-                              isSelected, snapDistance()));
+  applyEffects(gesture_.begin(gestureRegion(point.y()), point.x(), modifierOf(modifiers), index,
+                              editor.layout(), isSelected, snapDistance()));
 }
 
 void TimelineCanvasView::drag(QPointF point) {
@@ -59,9 +58,13 @@ void TimelineCanvasView::drag(QPointF point) {
   applyEffects(gesture_.drag(x, workspace->index(), workspace->editor().layout(), snapDistance()));
 }
 
-void TimelineCanvasView::release() { applyEffects(gesture_.end()); }
+void TimelineCanvasView::release() {
+  applyEffects(gesture_.end());
+}
 
-void TimelineCanvasView::cancelGesture() { applyEffects(gesture_.cancel()); }
+void TimelineCanvasView::cancelGesture() {
+  applyEffects(gesture_.cancel());
+}
 
 void TimelineCanvasView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
@@ -97,7 +100,8 @@ void TimelineCanvasView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TimelineCanvasView::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && !std::holds_alternative<TimelineGesture::Idle>(gesture_.phase())) {
+  if (event->key() == Qt::Key_Escape &&
+      !std::holds_alternative<TimelineGesture::Idle>(gesture_.phase())) {
     cancelGesture();
     event->accept();
     return;
@@ -115,8 +119,10 @@ void TimelineCanvasView::updateHover(QPointF point) {
   const TimelineGesture::Region region = gestureRegion(point.y());
   bool overHandle = false;
   if (region.kind == TimelineGesture::Region::Kind::clipLane) {
-    overHandle = workspace->editor().layout().hitTest(point.x(), region.yFraction, workspace->index()).kind ==
-                 TimelineHit::Kind::trimHandle;
+    overHandle = workspace->editor()
+                     .layout()
+                     .hitTest(point.x(), region.yFraction, workspace->index())
+                     .kind == TimelineHit::Kind::trimHandle;
   }
   setCursor(overHandle ? Qt::SizeHorCursor : Qt::ArrowCursor);
 }

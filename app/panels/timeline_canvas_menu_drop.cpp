@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
-
 #include <unordered_set>
 
 #include "app/panels/timeline_canvas_view.hpp"
@@ -47,7 +46,8 @@ QMenu* TimelineCanvasView::makeContextMenu(QPoint point) {
 
   const TimelineGesture::Region region = gestureRegion(point.y());
   if (region.kind == TimelineGesture::Region::Kind::clipLane) {
-    const TimelineHit hit = editor.layout().hitTest(point.x(), region.yFraction, workspace->index());
+    const TimelineHit hit =
+        editor.layout().hitTest(point.x(), region.yFraction, workspace->index());
     if (hit.kind == TimelineHit::Kind::clip || hit.kind == TimelineHit::Kind::trimHandle) {
       const std::vector<Uuid> ids = workspace->clipIDs();
       if (hit.index >= 0 && hit.index < static_cast<std::int64_t>(ids.size()) &&
@@ -58,17 +58,20 @@ QMenu* TimelineCanvasView::makeContextMenu(QPoint point) {
       const QString noun = n == 1 ? QStringLiteral("Clip") : QStringLiteral("%1 Clips").arg(n);
       addItem(*menu, withKeys(QStringLiteral("Duplicate ") + noun, ShortcutID::duplicate),
               run(&Workspace::duplicateSelection));
-      addItem(*menu, withKeys(QStringLiteral("Delete ") + noun, ShortcutID::delete_), run(&Workspace::deleteSelection));
+      addItem(*menu, withKeys(QStringLiteral("Delete ") + noun, ShortcutID::delete_),
+              run(&Workspace::deleteSelection));
       addItem(*menu, QStringLiteral("Set Duration…"), run(&Workspace::showSetDuration));
       menu->addSeparator();
-      addItem(*menu, withKeys(QStringLiteral("Apply Default Transition"), ShortcutID::applyTransition),
+      addItem(*menu,
+              withKeys(QStringLiteral("Apply Default Transition"), ShortcutID::applyTransition),
               run(&Workspace::applyDefaultTransition));
-      addItem(*menu, QStringLiteral("Remove Transition"), run(&Workspace::removeSelectedTransitions),
-              workspace->canRemoveTransitions());
+      addItem(*menu, QStringLiteral("Remove Transition"),
+              run(&Workspace::removeSelectedTransitions), workspace->canRemoveTransitions());
       menu->addSeparator();
       const IDSet assets = workspace->selectedClipAssetIDs();
       bool anyOnline = false;
-      for (const Uuid& id : assets) anyOnline = anyOnline || !workspace->missingAssetIDs().contains(id);
+      for (const Uuid& id : assets)
+        anyOnline = anyOnline || !workspace->missingAssetIDs().contains(id);
       addItem(
           *menu, QStringLiteral("Show in Folder"),
           [guarded] {
@@ -79,14 +82,16 @@ QMenu* TimelineCanvasView::makeContextMenu(QPoint point) {
     }
     if (hit.kind == TimelineHit::Kind::transition) {
       workspace->selectTransition(hit.index);
-      addItem(*menu, QStringLiteral("Remove Transition"), run(&Workspace::removeSelectedTransition));
+      addItem(*menu, QStringLiteral("Remove Transition"),
+              run(&Workspace::removeSelectedTransition));
       return menu;
     }
   }
   workspace->selectTimelineClip(std::nullopt, SelectionLogic::Modifier::none);
-  addItem(*menu, withKeys(QStringLiteral("Select All Clips"), ShortcutID::selectAll), run(&Workspace::selectAll),
-          workspace->index().clipCount() > 0);
-  addItem(*menu, withKeys(QStringLiteral("Zoom to Fit"), ShortcutID::zoomToFit), run(&Workspace::zoomToFit));
+  addItem(*menu, withKeys(QStringLiteral("Select All Clips"), ShortcutID::selectAll),
+          run(&Workspace::selectAll), workspace->index().clipCount() > 0);
+  addItem(*menu, withKeys(QStringLiteral("Zoom to Fit"), ShortcutID::zoomToFit),
+          run(&Workspace::zoomToFit));
   return menu;
 }
 
@@ -102,12 +107,14 @@ Qt::DropAction TimelineCanvasView::updateDrag(const QMimeData& payload, QPointF 
   Workspace* workspace = workspace_;
   if (!workspace) return Qt::IgnoreAction;
   if (!offersAssetIDs(payload) && !payload.hasUrls()) return Qt::IgnoreAction;
-  workspace->editor().setDropIndicatorIndex(workspace->editor().layout().dropSlot(point.x(), workspace->index()));
+  workspace->editor().setDropIndicatorIndex(
+      workspace->editor().layout().dropSlot(point.x(), workspace->index()));
   return Qt::CopyAction;
 }
 
 void TimelineCanvasView::clearDropIndicator() {
-  if (Workspace* workspace = workspace_.data()) workspace->editor().setDropIndicatorIndex(std::nullopt);
+  if (Workspace* workspace = workspace_.data())
+    workspace->editor().setDropIndicatorIndex(std::nullopt);
 }
 
 bool TimelineCanvasView::performDragOperation(const QMimeData& payload, QPointF point) {

@@ -4,9 +4,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "core/base/overloaded.hpp"
-
 #include "app/panels/timeline_metrics.hpp"
+#include "core/base/overloaded.hpp"
 
 namespace quorvale::app {
 
@@ -22,17 +21,20 @@ TimelineCanvasView::TimelineCanvasView(Workspace* workspace, QWidget* parent)
   watchWorkspace();
 }
 
-TimelineCanvasView::~TimelineCanvasView() { popClosedHand(); }
+TimelineCanvasView::~TimelineCanvasView() {
+  popClosedHand();
+}
 
 void TimelineCanvasView::watchWorkspace() {
   Workspace* workspace = workspace_.data();
   if (!workspace) return;
   // A sheet opening takes the mouse away: a press that never sees its release ends as Esc.
   EditorState& editor = workspace->editor();
-  for (auto signal : {&EditorState::isExportPresentedChanged, &EditorState::isRelinkPresentedChanged,
-                      &EditorState::isFitToDurationPresentedChanged, &EditorState::isWelcomePresentedChanged,
-                      &EditorState::isShortcutsPresentedChanged, &EditorState::durationEditClipIDsChanged,
-                      &EditorState::pendingAssetRemovalChanged}) {
+  for (auto signal :
+       {&EditorState::isExportPresentedChanged, &EditorState::isRelinkPresentedChanged,
+        &EditorState::isFitToDurationPresentedChanged, &EditorState::isWelcomePresentedChanged,
+        &EditorState::isShortcutsPresentedChanged, &EditorState::durationEditClipIDsChanged,
+        &EditorState::pendingAssetRemovalChanged}) {
     connect(&editor, signal, this, &TimelineCanvasView::cancelGesture);
   }
 }
@@ -109,14 +111,18 @@ void TimelineCanvasView::applyEffects(const TimelineGesture::Effects& effects) {
     EditorState& editor = workspace->editor();
     std::visit(
         Overloaded{
-            [&](const TimelineGesture::Select& e) { workspace->selectTimelineClip(e.clipIndex, e.modifier); },
+            [&](const TimelineGesture::Select& e) {
+              workspace->selectTimelineClip(e.clipIndex, e.modifier);
+            },
             [&](const TimelineGesture::SelectTransition& e) { workspace->selectTransition(e.cut); },
             [&](const TimelineGesture::Scrub& e) {
               workspace->playback().stop();
               workspace->playback().seek(e.frame);
             },
             [&](const TimelineGesture::BeginReorder&) { pushClosedHand(); },
-            [&](const TimelineGesture::ReorderTarget& e) { editor.setDropIndicatorIndex(e.dropIndex); },
+            [&](const TimelineGesture::ReorderTarget& e) {
+              editor.setDropIndicatorIndex(e.dropIndex);
+            },
             [&](const TimelineGesture::CommitReorder& e) {
               popClosedHand();
               editor.setDropIndicatorIndex(std::nullopt);

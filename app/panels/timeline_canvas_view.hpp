@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,8 +33,8 @@ class TimelineCanvasView : public QWidget {
 
  public:
   // Starts importing dropped files (and folders) with clips inserted at a slot; returns at once.
-  using ImportFiles =
-      std::function<void(Workspace& workspace, std::vector<std::filesystem::path> files, std::int64_t slot)>;
+  using ImportFiles = std::function<void(
+      Workspace& workspace, std::vector<std::filesystem::path> files, std::int64_t slot)>;
 
   // Snapping pulls the playhead to cuts within this distance.
   static constexpr double snapPoints = 6;

@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "app/kit/kit_buttons.hpp"
@@ -31,7 +30,8 @@ QWidget* divider(QWidget* parent) {
 }
 
 QString snapHelp(bool on) {
-  return on ? QStringLiteral("Snap Playhead to Cuts: On") : QStringLiteral("Snap Playhead to Cuts: Off");
+  return on ? QStringLiteral("Snap Playhead to Cuts: On")
+            : QStringLiteral("Snap Playhead to Cuts: Off");
 }
 
 }  // namespace
@@ -40,11 +40,14 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
     : QWidget(parent),
       workspace_(workspace),
       title_(new QLabel(QStringLiteral("TIMELINE"), this)),
-      snap_(new IconButton("arrow.right.and.line.vertical.and.arrow.left", snapHelp(true), 22, this)),
-      zoomOut_(new IconButton("minus.magnifyingglass", QStringLiteral("Zoom Out (Ctrl+\u2212)"), 22, this)),
+      snap_(
+          new IconButton("arrow.right.and.line.vertical.and.arrow.left", snapHelp(true), 22, this)),
+      zoomOut_(new IconButton("minus.magnifyingglass", QStringLiteral("Zoom Out (Ctrl+\u2212)"), 22,
+                              this)),
       slider_(new QSlider(Qt::Horizontal, this)),
       zoomIn_(new IconButton("plus.magnifyingglass", QStringLiteral("Zoom In (Ctrl+=)"), 22, this)),
-      zoomToFit_(new IconButton("arrow.left.and.right.square", QStringLiteral("Zoom to Fit (\\)"), 22, this)),
+      zoomToFit_(new IconButton("arrow.left.and.right.square", QStringLiteral("Zoom to Fit (\\)"),
+                                22, this)),
       count_(new QLabel(this)),
       headers_(new TimelineTrackHeaders(workspace, this)),
       view_(new TimelineView(workspace, this)) {
@@ -110,22 +113,26 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
     if (Workspace* w = workspace_.data()) w->zoomToFit();
   });
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-    if (Workspace* w = workspace_.data()) w->setZoomSliderPosition(static_cast<double>(value) / sliderSteps);
+    if (Workspace* w = workspace_.data())
+      w->setZoomSliderPosition(static_cast<double>(value) / sliderSteps);
   });
   connect(&workspace->preferences(), &Preferences::snappingChanged, this, &TimelinePanel::refresh);
-  connect(&workspace->preferences(), &Preferences::showFrameNumbersChanged, this, &TimelinePanel::refresh);
+  connect(&workspace->preferences(), &Preferences::showFrameNumbersChanged, this,
+          &TimelinePanel::refresh);
   connect(&workspace->preferences(), &Preferences::textSizeChanged, this, &TimelinePanel::refresh);
   connect(&workspace->editor(), &EditorState::layoutChanged, this, &TimelinePanel::refresh);
-  connect(&workspace->editor(), &EditorState::timelineViewportWidthChanged, this, &TimelinePanel::refresh);
+  connect(&workspace->editor(), &EditorState::timelineViewportWidthChanged, this,
+          &TimelinePanel::refresh);
   connect(workspace, &Workspace::timelineChanged, this, &TimelinePanel::refresh);
   connect(workspace, &Workspace::sequenceChanged, this, &TimelinePanel::refresh);
   refresh();
 }
 
-QString TimelinePanel::clipCountText(std::int64_t count, std::int64_t totalFrames, bool frameNumbers,
-                                     const FrameRate& rate) {
-  const QString clips = count == 1 ? QStringLiteral("1 clip")
-                                   : QLocale().toString(static_cast<qlonglong>(count)) + QStringLiteral(" clips");
+QString TimelinePanel::clipCountText(std::int64_t count, std::int64_t totalFrames,
+                                     bool frameNumbers, const FrameRate& rate) {
+  const QString clips =
+      count == 1 ? QStringLiteral("1 clip")
+                 : QLocale().toString(static_cast<qlonglong>(count)) + QStringLiteral(" clips");
   const QString length = frameNumbers ? QString::number(std::max<std::int64_t>(totalFrames, 0))
                                       : QString::fromStdString(Timecode::string(totalFrames, rate));
   return clips + QStringLiteral(" · ") + length;

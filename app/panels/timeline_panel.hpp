@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QSlider>
 #include <QWidget>
-
 #include <cstdint>
 
 #include "core/base/frame_rate.hpp"

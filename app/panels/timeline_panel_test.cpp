@@ -13,8 +13,8 @@
 namespace quorvale::app {
 namespace {
 
-using testing::TimelineFixture;
 using testing::timeline;
+using testing::TimelineFixture;
 
 TEST(TimelinePanelToolbar, ClipCountAndLength) {
   struct Case {

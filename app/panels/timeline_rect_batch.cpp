@@ -1,7 +1,6 @@
 #include "app/panels/timeline_rect_batch.hpp"
 
 #include <QPainter>
-
 #include <algorithm>
 
 namespace quorvale::app {

@@ -15,7 +15,8 @@ namespace quorvale::app {
 class RectBatch {
  public:
   // `devicePixelRatio` gives the size of a device pixel in points.
-  explicit RectBatch(double devicePixelRatio) : gap_(1.0 / (devicePixelRatio > 0 ? devicePixelRatio : 1.0)) {}
+  explicit RectBatch(double devicePixelRatio)
+      : gap_(1.0 / (devicePixelRatio > 0 ? devicePixelRatio : 1.0)) {}
 
   void add(const QRectF& rect);
   // One fill of every rectangle; nothing for an empty batch.

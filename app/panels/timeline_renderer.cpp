@@ -3,7 +3,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 
@@ -21,13 +20,16 @@ double devicePixelRatioOf(const QPainter& painter) {
   return device ? device->devicePixelRatioF() : 1.0;
 }
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 const QColor nameBand = Theme::withOpacity(QColor(11, 15, 24), 0.66);
 
 }  // namespace
 
-TimelineRenderer::TimelineRenderer(Workspace& workspace, QSizeF size, std::optional<TrimTooltip> trim)
+TimelineRenderer::TimelineRenderer(Workspace& workspace, QSizeF size,
+                                   std::optional<TrimTooltip> trim)
     : workspace_(workspace),
       size_(size),
       trim_(trim),
@@ -79,7 +81,8 @@ void TimelineRenderer::drawRuler(QPainter& painter) const {
   painter.fillRect(QRectF(0, r - 1, width, 1), Theme::separator);
 
   const TimelineLayout& layout = workspace_.editor().layout();
-  const std::vector<RulerTick> ticks = layout.rulerTicks(workspace_.sequence().frameRate, width, 90);
+  const std::vector<RulerTick> ticks =
+      layout.rulerTicks(workspace_.sequence().frameRate, width, 90);
   const double dpr = devicePixelRatioOf(painter);
   RectBatch major(dpr);
   RectBatch minor(dpr);
@@ -175,11 +178,10 @@ void TimelineRenderer::drawClips(QPainter& painter) const {
     const double th = body.height() - 6;
     double aspect = 16.0 / 9.0;
     if (asset) {
-      aspect = asset->pixelHeight == 0
-                   ? 1.0
-                   : std::clamp(static_cast<double>(asset->pixelWidth) /
-                                    static_cast<double>(asset->pixelHeight),
-                                0.5, 2.4);
+      aspect = asset->pixelHeight == 0 ? 1.0
+                                       : std::clamp(static_cast<double>(asset->pixelWidth) /
+                                                        static_cast<double>(asset->pixelHeight),
+                                                    0.5, 2.4);
     }
     const QRectF box(body.left() + 3, body.top() + 3, std::round(aspect * th), th);
     if (offline) {
@@ -200,41 +202,45 @@ void TimelineRenderer::drawClips(QPainter& painter) const {
         painter.fillRect(box, Theme::withOpacity(Theme::clipDark, 0.6));
       }
     }
-    painter.fillRect(QRectF(box.right(), body.top() + 3, 1, th), Theme::withOpacity(Theme::clipDark, 0.5));
+    painter.fillRect(QRectF(box.right(), body.top() + 3, 1, th),
+                     Theme::withOpacity(Theme::clipDark, 0.5));
 
     const double labelX = box.right() + 7;
     const QString name = asset ? qs(asset->fileName) : QStringLiteral("Missing image");
     if (body.right() - labelX >= metrics_.labelThreshold) {
       const double width = body.right() - labelX - 6;
       if (width > 8) {
-        text.clipName.drawInBox(painter,
-                                QRectF(labelX, body.top() + 6, width, text.clipName.lineHeight + 2), name);
+        text.clipName.drawInBox(
+            painter, QRectF(labelX, body.top() + 6, width, text.clipName.lineHeight + 2), name);
         const std::int64_t frames = clip.durationFrames;
         const FrameRate& rate = workspace_.sequence().frameRate;
         const QString duration =
-            frames == 1 ? QStringLiteral("1 frame")
-                        : QStringLiteral("%1 frames · %2")
-                              .arg(frames)
-                              .arg(qs(DurationInput::format(
-                                  static_cast<double>(frames) * static_cast<double>(rate.denominator()) /
-                                  static_cast<double>(rate.numerator()))));
-        text.clipCaption.drawInBox(
-            painter,
-            QRectF(labelX, body.top() + 8 + text.clipName.lineHeight, width, text.clipCaption.lineHeight + 2),
-            duration);
+            frames == 1
+                ? QStringLiteral("1 frame")
+                : QStringLiteral("%1 frames · %2")
+                      .arg(frames)
+                      .arg(qs(DurationInput::format(static_cast<double>(frames) *
+                                                    static_cast<double>(rate.denominator()) /
+                                                    static_cast<double>(rate.numerator()))));
+        text.clipCaption.drawInBox(painter,
+                                   QRectF(labelX, body.top() + 8 + text.clipName.lineHeight, width,
+                                          text.clipCaption.lineHeight + 2),
+                                   duration);
       }
     } else if (body.width() >= metrics_.nameBandMinWidth) {
       const double bandHeight = text.clipName.lineHeight + 3;
       const QRectF band(body.left(), body.bottom() - bandHeight, body.width(), bandHeight);
       painter.fillRect(band, nameBand);
       if (body.width() - 10 > 8) {
-        text.clipName.drawInBox(
-            painter, QRectF(body.left() + 6, band.top() + 1.5, body.width() - 10, text.clipName.lineHeight + 2),
-            name);
+        text.clipName.drawInBox(painter,
+                                QRectF(body.left() + 6, band.top() + 1.5, body.width() - 10,
+                                       text.clipName.lineHeight + 2),
+                                name);
       }
     }
     painter.restore();
-    painter.fillRect(QRectF(item.rect.right() - 0.5, body.top(), 1, body.height()), Theme::clipDark);
+    painter.fillRect(QRectF(item.rect.right() - 0.5, body.top(), 1, body.height()),
+                     Theme::clipDark);
   }
 
   // Pass 3: one outline around each run of selected clips, all stroked at once; runs too thin
@@ -256,7 +262,8 @@ void TimelineRenderer::drawClips(QPainter& painter) const {
   thinRuns.fill(painter, Theme::accent);
 }
 
-void TimelineRenderer::drawImageFilling(QPainter& painter, const QImage& image, const QRectF& rect) {
+void TimelineRenderer::drawImageFilling(QPainter& painter, const QImage& image,
+                                        const QRectF& rect) {
   if (image.isNull() || image.width() <= 0 || image.height() <= 0) return;
   const double scale = std::max(rect.width() / image.width(), rect.height() / image.height());
   const QSizeF drawn(image.width() * scale, image.height() * scale);

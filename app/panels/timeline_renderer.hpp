@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
-
 #include <cstdint>
 #include <optional>
 
@@ -45,7 +44,8 @@ class TimelineRenderer {
   void drawTransitions(QPainter& painter) const;
   void drawSoundtrack(QPainter& painter) const;
   void drawDropIndicator(QPainter& painter) const;
-  void drawTrimTooltip(QPainter& painter, std::int64_t clipIndex, std::int64_t originalFrames) const;
+  void drawTrimTooltip(QPainter& painter, std::int64_t clipIndex,
+                       std::int64_t originalFrames) const;
   void drawEmptyHint(QPainter& painter, QSizeF size) const;
 
   // The photo scaled to cover `rect` and centred, cropped to it.

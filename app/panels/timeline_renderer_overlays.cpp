@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 
@@ -66,7 +65,8 @@ void TimelineRenderer::drawTransitions(QPainter& painter) const {
     painter.fillPath(body, selected ? Theme::accent : Theme::withOpacity(QColor(30, 37, 52), 0.92));
     QPainterPath edge;
     edge.addRoundedRect(marker.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    painter.strokePath(edge, hairline(selected ? Theme::accent : Theme::withOpacity(Theme::textSecondary, 0.6)));
+    painter.strokePath(
+        edge, hairline(selected ? Theme::accent : Theme::withOpacity(Theme::textSecondary, 0.6)));
 
     const double mx = marker.center().x();
     const double my = marker.center().y();
@@ -74,7 +74,8 @@ void TimelineRenderer::drawTransitions(QPainter& painter) const {
     const double hh = std::min(marker.height() / 2 - 3, 5.0);
     QPainterPath glyph = triangle({mx - hw, my - hh}, {mx, my}, {mx - hw, my + hh});
     glyph.addPath(triangle({mx + hw, my - hh}, {mx, my}, {mx + hw, my + hh}));
-    painter.fillPath(glyph, selected ? Theme::onAccent : Theme::withOpacity(Theme::textPrimary, 0.85));
+    painter.fillPath(glyph,
+                     selected ? Theme::onAccent : Theme::withOpacity(Theme::textPrimary, 0.85));
   }
 }
 
@@ -84,7 +85,8 @@ void TimelineRenderer::drawSoundtrack(QPainter& painter) const {
   const TimelineTextStyles& text = styles(painter);
   const std::optional<Soundtrack>& soundtrack = workspace_.project().soundtrack;
   if (!soundtrack) {
-    text.hint.drawAt(painter, QPointF(12, y + h / 2 - text.hint.lineHeight / 2), QStringLiteral("No soundtrack"));
+    text.hint.drawAt(painter, QPointF(12, y + h / 2 - text.hint.lineHeight / 2),
+                     QStringLiteral("No soundtrack"));
     return;
   }
   const FrameRate& rate = workspace_.sequence().frameRate;
@@ -134,8 +136,9 @@ void TimelineRenderer::drawSoundtrack(QPainter& painter) const {
       const double left = std::max(block.left(), 0.0);
       const double labelWidth = std::max(std::min(width, block.right()) - left - 12, 0.0);
       if (labelWidth > 8) {
-        text.audioName.drawInBox(painter, QRectF(left + 6, block.top() + 3, labelWidth, text.audioName.lineHeight + 2),
-                                 name);
+        text.audioName.drawInBox(
+            painter, QRectF(left + 6, block.top() + 3, labelWidth, text.audioName.lineHeight + 2),
+            name);
       }
     }
   }
@@ -153,7 +156,8 @@ void TimelineRenderer::drawDropIndicator(QPainter& painter) const {
   if (!slot) return;
   const TimelineIndex& index = workspace_.index();
   const TimelineLayout& layout = workspace_.editor().layout();
-  const double x = index.clipCount() == 0 ? layout.leadingInset - layout.scrollX : layout.xOfSlot(*slot, index);
+  const double x =
+      index.clipCount() == 0 ? layout.leadingInset - layout.scrollX : layout.xOfSlot(*slot, index);
   const double top = metrics_.clipLaneTop - 3;
   const double bottom = metrics_.clipLaneTop + metrics_.clipLaneHeight + 3;
   QPainterPath shape;
@@ -164,9 +168,12 @@ void TimelineRenderer::drawDropIndicator(QPainter& painter) const {
   painter.fillPath(shape, Theme::accent);
 }
 
-QString TimelineRenderer::trimTooltipText(std::int64_t frames, std::int64_t originalFrames, double fps) {
+QString TimelineRenderer::trimTooltipText(std::int64_t frames, std::int64_t originalFrames,
+                                          double fps) {
   const std::int64_t d = frames - originalFrames;
-  const QString sign = d > 0 ? QStringLiteral("+") : d == 0 ? QStringLiteral("±") : QStringLiteral("\u2212");
+  const QString sign = d > 0    ? QStringLiteral("+")
+                       : d == 0 ? QStringLiteral("±")
+                                : QStringLiteral("\u2212");
   return QStringLiteral("%1  ·  %2 fr  (%3%4)")
       .arg(QString::fromStdString(DurationInput::format(static_cast<double>(frames) / fps)))
       .arg(frames)
@@ -179,12 +186,14 @@ void TimelineRenderer::drawTrimTooltip(QPainter& painter, std::int64_t clipIndex
   const TimelineIndex& index = workspace_.index();
   if (clipIndex < 0 || clipIndex >= index.clipCount()) return;
   const std::int64_t frames = index.clips()[static_cast<std::size_t>(clipIndex)].durationFrames;
-  const QString label = trimTooltipText(frames, originalFrames, fpsOf(workspace_.sequence().frameRate));
+  const QString label =
+      trimTooltipText(frames, originalFrames, fpsOf(workspace_.sequence().frameRate));
   const TimelineTextStyle& style = styles(painter).tooltip;
   const double boxHeight = style.lineHeight + 6;
   const double boxWidth = style.width(label) + 16;
   const double edge = workspace_.editor().layout().xOfFrame(index.endFrame(clipIndex));
-  QRectF box(edge + 8, metrics_.clipLaneTop + metrics_.clipLaneHeight - boxHeight - 6, boxWidth, boxHeight);
+  QRectF box(edge + 8, metrics_.clipLaneTop + metrics_.clipLaneHeight - boxHeight - 6, boxWidth,
+             boxHeight);
   if (box.right() > size_.width() - 4) box.moveLeft(edge - 8 - boxWidth);
   QPainterPath shape;
   shape.addRoundedRect(box, 4, 4);
@@ -196,7 +205,8 @@ void TimelineRenderer::drawTrimTooltip(QPainter& painter, std::int64_t clipIndex
 }
 
 void TimelineRenderer::drawEmptyHint(QPainter& painter, QSizeF size) const {
-  const QRectF frame(12, metrics_.clipLaneTop + 6, std::max(size.width() - 24, 0.0), metrics_.clipLaneHeight - 12);
+  const QRectF frame(12, metrics_.clipLaneTop + 6, std::max(size.width() - 24, 0.0),
+                     metrics_.clipLaneHeight - 12);
   QPen dashed = hairline(Theme::separator);
   dashed.setDashPattern({5, 4});
   dashed.setDashOffset(0);
@@ -207,10 +217,11 @@ void TimelineRenderer::drawEmptyHint(QPainter& painter, QSizeF size) const {
   const TimelineTextStyle& style = styles(painter).hint;
   const QString hint = QStringLiteral("Drag images here from the Media bin or the file manager");
   const double textWidth = style.width(hint);
-  style.drawInBox(painter,
-                  QRectF(std::max(frame.left(), frame.center().x() - textWidth / 2),
-                         frame.center().y() - style.lineHeight / 2, frame.width(), style.lineHeight + 2),
-                  hint);
+  style.drawInBox(
+      painter,
+      QRectF(std::max(frame.left(), frame.center().x() - textWidth / 2),
+             frame.center().y() - style.lineHeight / 2, frame.width(), style.lineHeight + 2),
+      hint);
 }
 
 }  // namespace quorvale::app

@@ -12,8 +12,8 @@ namespace {
 
 using testing::near;
 using testing::pixelAt;
-using testing::TimelineFixture;
 using testing::timeline;
+using testing::TimelineFixture;
 
 // Small text: ruler 0..26, clip lane 34..102 (bodies 35..101), soundtrack lane 110..154.
 constexpr QSize canvas{400, 170};
@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, TimelineRendererAtScale, ::testing::Values(1.0,
 TEST(TimelineRendererTooltip, TextShowsSecondsFramesAndSignedChange) {
   EXPECT_EQ(TimelineRenderer::trimTooltipText(72, 60, 30), QStringLiteral("2.4s  ·  72 fr  (+12)"));
   EXPECT_EQ(TimelineRenderer::trimTooltipText(60, 60, 30), QStringLiteral("2s  ·  60 fr  (±0)"));
-  EXPECT_EQ(TimelineRenderer::trimTooltipText(50, 60, 30), QStringLiteral("1.7s  ·  50 fr  (\u221210)"));
+  EXPECT_EQ(TimelineRenderer::trimTooltipText(50, 60, 30),
+            QStringLiteral("1.7s  ·  50 fr  (\u221210)"));
 }
 
 TEST(TimelineRendererTooltip, FlipsToTheLeftOfTheClipsEndNearTheEdge) {
@@ -194,12 +195,21 @@ class CountingDevice : public QPaintDevice {
  protected:
   int metric(PaintDeviceMetric metric) const override {
     switch (metric) {
-      case PdmWidth: return size_.width();
-      case PdmHeight: return size_.height();
-      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-      case PdmDevicePixelRatio: return static_cast<int>(dpr_);
-      case PdmDevicePixelRatioScaled: return static_cast<int>(dpr_ * devicePixelRatioFScale());
-      default: return QPaintDevice::metric(metric);
+      case PdmWidth:
+        return size_.width();
+      case PdmHeight:
+        return size_.height();
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return static_cast<int>(dpr_);
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(dpr_ * devicePixelRatioFScale());
+      default:
+        return QPaintDevice::metric(metric);
     }
   }
 

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
-
 #include <fstream>
 
 #include "app/panels/timeline_renderer.hpp"
@@ -34,7 +33,8 @@ struct TimelineFixture {
                                    std::stop_token) {};
     options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
     preferences.setTextSize(TextSize::small);
-    workspacePointer = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
+    workspacePointer =
+        std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
     workspacePointer->setUndoStack(&undo);
     workspacePointer->refreshMissingAssets();
   }
@@ -56,7 +56,8 @@ struct TimelineFixture {
     editor().setLayout(layout);
   }
 
-  QImage render(QSize size, double dpr = 1, std::optional<TimelineRenderer::TrimTooltip> trim = {}) {
+  QImage render(QSize size, double dpr = 1,
+                std::optional<TimelineRenderer::TrimTooltip> trim = {}) {
     QImage image((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     QPainter painter(&image);
@@ -69,7 +70,8 @@ struct TimelineFixture {
     if (online) {
       std::vector<MediaAsset> assets(project.assets.begin(), project.assets.end());
       for (MediaAsset& asset : assets) {
-        asset.path = (folder.path() + QStringLiteral("/") + QString::fromStdString(asset.fileName)).toStdString();
+        asset.path = (folder.path() + QStringLiteral("/") + QString::fromStdString(asset.fileName))
+                         .toStdString();
         std::ofstream(asset.path) << "photo";
       }
       project.assets.assign(std::move(assets));
@@ -80,7 +82,8 @@ struct TimelineFixture {
   TestApplication application;
   QTemporaryDir folder;
   std::shared_ptr<ImageCache> cache = std::make_shared<ImageCache>(16 << 20);
-  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache));
+  std::shared_ptr<FrameRenderer> renderer =
+      std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache));
   Preferences preferences{std::filesystem::path(folder.path().toStdString()) / "preferences.json"};
   ThumbnailStore thumbnails{1 << 20, [](const MediaAsset&, std::int64_t) {
                               QImage image(32, 24, QImage::Format_RGB32);
@@ -103,9 +106,11 @@ inline bool near(const QColor& a, const QColor& b, int tolerance = 2) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-inline void sendMouse(QWidget* widget, QEvent::Type type, QPointF point, Qt::KeyboardModifiers modifiers = {}) {
+inline void sendMouse(QWidget* widget, QEvent::Type type, QPointF point,
+                      Qt::KeyboardModifiers modifiers = {}) {
   const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  const Qt::MouseButtons buttons =
+      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
   QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, modifiers);
   QCoreApplication::sendEvent(widget, &event);
 }

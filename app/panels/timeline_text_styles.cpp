@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 #include <optional>
 
@@ -49,14 +48,16 @@ TimelineTextStyles TimelineTextStyles::make(double scale, double dpi) {
   // Ruler labels are figures only (timecode or frame numbers), so they take the digits face;
   // the other texts mix words and figures and stay in the interface face.
   TimelineTextStyles styles;
-  styles.ruler = makeStyle(font(FontFace::digits, small, FontWeight::regular), Theme::textSecondary);
+  styles.ruler =
+      makeStyle(font(FontFace::digits, small, FontWeight::regular), Theme::textSecondary);
   styles.clipName =
       makeStyle(font(FontFace::interface, large, FontWeight::semibold), QColor(244, 246, 251));
   styles.clipCaption = makeStyle(font(FontFace::interface, small, FontWeight::regular),
                                  Theme::withOpacity(QColor(220, 228, 242), 0.85));
   styles.audioName = makeStyle(font(FontFace::interface, small, FontWeight::semibold),
                                Theme::withOpacity(QColor(228, 245, 236), 0.9));
-  styles.hint = makeStyle(font(FontFace::interface, large, FontWeight::regular), Theme::textTertiary);
+  styles.hint =
+      makeStyle(font(FontFace::interface, large, FontWeight::regular), Theme::textTertiary);
   styles.tooltip =
       makeStyle(font(FontFace::interface, large, FontWeight::medium), Theme::textPrimary);
   return styles;
@@ -69,7 +70,8 @@ const TimelineTextStyles& TimelineTextStyles::current(double scale, double dpi) 
     TimelineTextStyles styles;
   };
   static std::optional<Entry> entry;
-  if (!entry || entry->scale != scale || entry->dpi != dpi) entry = Entry{scale, dpi, make(scale, dpi)};
+  if (!entry || entry->scale != scale || entry->dpi != dpi)
+    entry = Entry{scale, dpi, make(scale, dpi)};
   return entry->styles;
 }
 

@@ -13,13 +13,15 @@ namespace quorvale::app {
 namespace {
 
 TimelineMetrics metricsOf(const Workspace* workspace) {
-  return TimelineMetrics::forSize(workspace ? workspace->preferences().textSize() : TextSize::medium);
+  return TimelineMetrics::forSize(workspace ? workspace->preferences().textSize()
+                                            : TextSize::medium);
 }
 
 // The soundtrack's mute button: a speaker, slashed and red while muted.
 class MuteButton : public QAbstractButton {
  public:
-  MuteButton(Workspace* workspace, QWidget* parent) : QAbstractButton(parent), workspace_(workspace) {
+  MuteButton(Workspace* workspace, QWidget* parent)
+      : QAbstractButton(parent), workspace_(workspace) {
     setObjectName(QStringLiteral("timeline.muteSoundtrack"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -37,8 +39,8 @@ class MuteButton : public QAbstractButton {
     QPainter painter(this);
     const TimelineMetrics m = metricsOf(workspace_);
     const double points = std::round(2.0 * 10 * m.scale) / 2.0;
-    paintSymbol(painter, this, muted() ? "speaker.slash.fill" : "speaker.wave.2.fill", QRectF(rect()), points,
-                muted() ? Theme::danger : Theme::textSecondary);
+    paintSymbol(painter, this, muted() ? "speaker.slash.fill" : "speaker.wave.2.fill",
+                QRectF(rect()), points, muted() ? Theme::danger : Theme::textSecondary);
   }
 
  private:
@@ -55,7 +57,8 @@ TimelineTrackHeaders::TimelineTrackHeaders(Workspace* workspace, QWidget* parent
   });
   if (workspace) {
     connect(workspace, &Workspace::projectChanged, this, &TimelineTrackHeaders::refresh);
-    connect(&workspace->preferences(), &Preferences::textSizeChanged, this, &TimelineTrackHeaders::refresh);
+    connect(&workspace->preferences(), &Preferences::textSizeChanged, this,
+            &TimelineTrackHeaders::refresh);
   }
   refresh();
 }
@@ -72,7 +75,8 @@ QRectF TimelineTrackHeaders::audioHeaderRect() const {
 
 QSize TimelineTrackHeaders::sizeHint() const {
   const TimelineMetrics m = metricsOf(workspace_);
-  return {static_cast<int>(m.headerWidth), static_cast<int>(m.soundtrackLaneTop + m.soundtrackLaneHeight)};
+  return {static_cast<int>(m.headerWidth),
+          static_cast<int>(m.soundtrackLaneTop + m.soundtrackLaneHeight)};
 }
 
 void TimelineTrackHeaders::refresh() {
@@ -82,8 +86,10 @@ void TimelineTrackHeaders::refresh() {
   const bool hasSoundtrack = workspace && workspace->project().soundtrack.has_value();
   const bool muted = static_cast<const MuteButton*>(mute_)->muted();
   mute_->setVisible(hasSoundtrack);
-  mute_->setToolTip(muted ? QStringLiteral("Unmute Soundtrack") : QStringLiteral("Mute Soundtrack"));
-  mute_->setAccessibleName(muted ? QStringLiteral("Unmute soundtrack") : QStringLiteral("Mute soundtrack"));
+  mute_->setToolTip(muted ? QStringLiteral("Unmute Soundtrack")
+                          : QStringLiteral("Mute Soundtrack"));
+  mute_->setAccessibleName(muted ? QStringLiteral("Unmute soundtrack")
+                                 : QStringLiteral("Mute soundtrack"));
   resizeEvent(nullptr);
   update();
   mute_->update();
@@ -97,7 +103,8 @@ void TimelineTrackHeaders::resizeEvent(QResizeEvent*) {
   const double iconHeight = std::round(16 * m.scale);
   const double stackHeight = label + 3 + iconHeight;
   const double top = audio.top() + (audio.height() - stackHeight) / 2 + label + 3;
-  mute_->setGeometry(QRectF(audio.center().x() - iconWidth / 2, top, iconWidth, iconHeight).toRect());
+  mute_->setGeometry(
+      QRectF(audio.center().x() - iconWidth / 2, top, iconWidth, iconHeight).toRect());
 }
 
 void TimelineTrackHeaders::paintEvent(QPaintEvent*) {
@@ -116,16 +123,19 @@ void TimelineTrackHeaders::paintEvent(QPaintEvent*) {
     const double top = box.top() + (box.height() - stack) / 2;
     painter.setFont(labelFont);
     painter.setPen(Theme::textPrimary);
-    painter.drawText(QRectF(box.left(), top, box.width(), labelHeight), Qt::AlignHCenter | Qt::AlignTop, label);
+    painter.drawText(QRectF(box.left(), top, box.width(), labelHeight),
+                     Qt::AlignHCenter | Qt::AlignTop, label);
     if (symbol) {
-      paintSymbol(painter, this, symbol, QRectF(box.left(), top + labelHeight + spacing, box.width(), below),
-                  symbolPoints, Theme::textTertiary);
+      paintSymbol(painter, this, symbol,
+                  QRectF(box.left(), top + labelHeight + spacing, box.width(), below), symbolPoints,
+                  Theme::textTertiary);
     }
   };
   drawStack(videoHeaderRect(), QStringLiteral("V1"), 4, symbolPoints, "photo.on.rectangle");
   const Workspace* workspace = workspace_.data();
   const bool hasSoundtrack = workspace && workspace->project().soundtrack.has_value();
-  drawStack(audioHeaderRect(), QStringLiteral("A1"), 3, std::round(16 * m.scale), hasSoundtrack ? nullptr : "waveform");
+  drawStack(audioHeaderRect(), QStringLiteral("A1"), 3, std::round(16 * m.scale),
+            hasSoundtrack ? nullptr : "waveform");
 }
 
 }  // namespace quorvale::app

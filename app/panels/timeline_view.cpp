@@ -1,7 +1,6 @@
 #include "app/panels/timeline_view.hpp"
 
 #include <QResizeEvent>
-
 #include <cmath>
 
 #include "app/panels/playhead_view.hpp"
@@ -21,9 +20,11 @@ TimelineView::TimelineView(Workspace* workspace, QWidget* parent)
   playhead_->hide();
   if (!workspace) return;
 
-  auto* redraw = new ObservationLoop([canvas = QPointer(canvas_)] {
-    if (canvas) canvas->invalidate();
-  }, this);
+  auto* redraw = new ObservationLoop(
+      [canvas = QPointer(canvas_)] {
+        if (canvas) canvas->invalidate();
+      },
+      this);
   EditorState* editor = &workspace->editor();
   redraw->watch(workspace, &Workspace::revisionChanged);
   redraw->watch(workspace, &Workspace::indexChanged);
@@ -37,19 +38,23 @@ TimelineView::TimelineView(Workspace* workspace, QWidget* parent)
   redraw->watch(&workspace->preferences(), &Preferences::showFrameNumbersChanged);
   redraw->watch(&workspace->preferences(), &Preferences::textSizeChanged);
 
-  auto* follow = new ObservationLoop([this] {
-    if (Workspace* w = workspace_.data()) w->followPlayhead();
-    layoutPlayhead();
-  }, this);
+  auto* follow = new ObservationLoop(
+      [this] {
+        if (Workspace* w = workspace_.data()) w->followPlayhead();
+        layoutPlayhead();
+      },
+      this);
   follow->watch(editor, &EditorState::playheadFrameChanged);
   follow->watch(editor, &EditorState::layoutChanged);
   follow->watch(&workspace->playback(), &PlaybackEngine::rateChanged);
   // The playhead's frame depends on the clips too (it hides on an empty timeline).
   follow->watch(workspace, &Workspace::indexChanged);
 
-  auto* style = new ObservationLoop([playhead = QPointer(playhead_)] {
-    if (playhead) playhead->update();
-  }, this);
+  auto* style = new ObservationLoop(
+      [playhead = QPointer(playhead_)] {
+        if (playhead) playhead->update();
+      },
+      this);
   style->watch(&workspace->preferences(), &Preferences::textSizeChanged);
 
   loops_ = {redraw, follow, style};
@@ -75,7 +80,8 @@ void TimelineView::layoutPlayhead() {
   const TimelineLayout& layout = workspace->editor().layout();
   const double x = layout.xOfFrame(workspace->editor().playheadFrame());
   const double half = PlayheadView::viewWidth;
-  const bool hidden = workspace->index().clipCount() == 0 || !std::isfinite(x) || x < -half || x > width() + half;
+  const bool hidden =
+      workspace->index().clipCount() == 0 || !std::isfinite(x) || x < -half || x > width() + half;
   if (hidden) {
     playhead_->hide();
     return;

@@ -8,7 +8,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <vector>
 
 namespace quorvale::app {

@@ -10,7 +10,6 @@
 #include <QPointingDevice>
 #include <QUrl>
 #include <QWheelEvent>
-
 #include <cmath>
 
 #include "app/panels/playhead_view.hpp"
@@ -22,12 +21,12 @@
 namespace quorvale::app {
 namespace {
 
+using quorvale::testing_support::durations;
+using quorvale::testing_support::order;
 using testing::clipID;
 using testing::sendMouse;
-using testing::TimelineFixture;
 using testing::timeline;
-using quorvale::testing_support::order;
-using quorvale::testing_support::durations;
+using testing::TimelineFixture;
 
 // Small text: ruler 0..26, clip lane 34..102, soundtrack lane 110..154.
 constexpr double laneY = 80;
@@ -41,10 +40,12 @@ struct ViewFixture {
     testing::processPendingEvents();
   }
   TimelineCanvasView* canvas() const { return view->canvas(); }
-  void press(double x, double y, Qt::KeyboardModifiers m = {}) { sendMouse(canvas(), QEvent::MouseButtonPress, {x, y}, m); }
+  void press(double x, double y, Qt::KeyboardModifiers m = {}) {
+    sendMouse(canvas(), QEvent::MouseButtonPress, {x, y}, m);
+  }
   void move(double x, double y) {
-    QMouseEvent event(QEvent::MouseMove, QPointF(x, y), canvas()->mapToGlobal(QPointF(x, y)), Qt::NoButton,
-                      Qt::LeftButton, {});
+    QMouseEvent event(QEvent::MouseMove, QPointF(x, y), canvas()->mapToGlobal(QPointF(x, y)),
+                      Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(canvas(), &event);
   }
   void release(double x, double y) { sendMouse(canvas(), QEvent::MouseButtonRelease, {x, y}); }
@@ -154,8 +155,8 @@ TEST(TimelineGestures, AReorderNearTheRightEdgeScrollsByHalfTheOvershoot) {
 }
 
 void sendWheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers) {
-  QWheelEvent event(QPointF(200, 60), widget->mapToGlobal(QPointF(200, 60)), QPoint(), angle, Qt::NoButton,
-                    modifiers, Qt::NoScrollPhase, false);
+  QWheelEvent event(QPointF(200, 60), widget->mapToGlobal(QPointF(200, 60)), QPoint(), angle,
+                    Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(widget, &event);
 }
 
@@ -174,10 +175,12 @@ TEST(TimelineWheelAndPinch, ANotchScrollsAndWithAModifierZooms) {
     sendWheel(v.canvas(), c.angle, c.modifiers);
     EXPECT_NEAR(v.f.editor().layout().pixelsPerFrame / 2, std::exp(0.144), 1e-9);
   }
-  for (const auto& [value, factor] : {std::pair{0.25, 1.25}, std::pair{-1.0, 1.0}, std::pair{-3.0, 1.0}}) {
+  for (const auto& [value, factor] :
+       {std::pair{0.25, 1.25}, std::pair{-1.0, 1.0}, std::pair{-3.0, 1.0}}) {
     v.f.setLayout(2, 50);
-    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(200, 60),
-                              QPointF(200, 60), QPointF(200, 60), value, QPointF(), 1);
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                              QPointF(200, 60), QPointF(200, 60), QPointF(200, 60), value,
+                              QPointF(), 1);
     QCoreApplication::sendEvent(v.canvas(), &pinch);
     EXPECT_NEAR(v.f.editor().layout().pixelsPerFrame / 2, factor, 1e-9) << value;
   }
@@ -207,15 +210,16 @@ TEST(TimelineViewDrawing, ThePlayheadIsCentredOnItsFrameAndHiddenFarOffOrOnAnEmp
     bool shown;
   };
   ViewFixture v(timeline(40, 30));
-  for (const Case& c : {Case{10, 20, true}, Case{-10, 0, true}, Case{-14, 0, false}, Case{410, 0, true},
-                        Case{414, 0, false}}) {
+  for (const Case& c : {Case{10, 20, true}, Case{-10, 0, true}, Case{-14, 0, false},
+                        Case{410, 0, true}, Case{414, 0, false}}) {
     v.f.setLayout(2, 0, c.inset);
     v.f.editor().setPlayheadFrame(c.frame);
     testing::processPendingEvents();
     const double x = c.inset + 2.0 * static_cast<double>(c.frame);
     EXPECT_EQ(v.view->playhead()->isVisible(), c.shown) << c.inset;
     if (c.shown) {
-      EXPECT_EQ(v.view->playhead()->geometry(), QRect(static_cast<int>(std::round(x - 6.5)), 0, 13, 170));
+      EXPECT_EQ(v.view->playhead()->geometry(),
+                QRect(static_cast<int>(std::round(x - 6.5)), 0, 13, 170));
     }
   }
   ViewFixture empty(Project{});
@@ -255,7 +259,8 @@ TEST(TimelineContextMenu, ClipTransitionAndBackgroundMenus) {
   EXPECT_EQ(v.f.editor().selectedTransitionClipID(), std::optional<Uuid>(clipID(0)));
 
   menu.reset(v.canvas()->makeContextMenu(QPoint(100, static_cast<int>(rulerY))));
-  EXPECT_EQ(titles(menu.get()), (QStringList{QStringLiteral("Select All Clips\tCtrl+A"), QStringLiteral("Zoom to Fit\t\\")}));
+  EXPECT_EQ(titles(menu.get()), (QStringList{QStringLiteral("Select All Clips\tCtrl+A"),
+                                             QStringLiteral("Zoom to Fit\t\\")}));
   EXPECT_TRUE(v.f.editor().selection().empty());
 }
 
@@ -282,7 +287,8 @@ TEST(TimelineDropTarget, BinPhotosDropAtTheSlotOfTheHalfUnderThePointer) {
   EXPECT_EQ(v.f.editor().dropIndicatorIndex(), std::optional<std::int64_t>(3));
 
   // Through Qt's own drag events.
-  QDragEnterEvent enter(QPoint(140, static_cast<int>(laneY)), Qt::CopyAction, one.get(), Qt::LeftButton, {});
+  QDragEnterEvent enter(QPoint(140, static_cast<int>(laneY)), Qt::CopyAction, one.get(),
+                        Qt::LeftButton, {});
   QCoreApplication::sendEvent(v.canvas(), &enter);
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(140, laneY), Qt::CopyAction, one.get(), Qt::LeftButton, {});
@@ -299,7 +305,8 @@ TEST(TimelineDropTarget, OnlyKnownPhotosAreAddedAndBadPayloadsAreRefused) {
   const QByteArray unknown = QByteArray::fromStdString(Uuid::random().text());
   const QByteArray known = encodeAssetIDs({testing::assetID(1)});
   // Garbage, bytes that are not UTF-8, unknown identifiers: nothing known, so refused.
-  for (const QByteArray& bytes : {QByteArray(), QByteArray("not an id\n\xff\xfe"), unknown, QByteArray(1 << 16, 'x')}) {
+  for (const QByteArray& bytes :
+       {QByteArray(), QByteArray("not an id\n\xff\xfe"), unknown, QByteArray(1 << 16, 'x')}) {
     const std::unique_ptr<QMimeData> data(assetPayload(bytes));
     v.canvas()->updateDrag(*data, {40, laneY});
     EXPECT_FALSE(v.canvas()->performDragOperation(*data, {40, laneY}));
@@ -324,10 +331,11 @@ TEST(TimelineDropTarget, FileDropsStartTheImportAtTheSlotAndReturnAtOnce) {
   v.f.setLayout(2);
   std::vector<std::filesystem::path> started;
   std::int64_t startedSlot = -1;
-  v.canvas()->setImportFiles([&](Workspace&, std::vector<std::filesystem::path> files, std::int64_t slot) {
-    started = std::move(files);
-    startedSlot = slot;
-  });
+  v.canvas()->setImportFiles(
+      [&](Workspace&, std::vector<std::filesystem::path> files, std::int64_t slot) {
+        started = std::move(files);
+        startedSlot = slot;
+      });
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(QStringLiteral("/photos/a.jpg"))});
   EXPECT_TRUE(v.canvas()->performDragOperation(files, {120, laneY}));

@@ -61,8 +61,8 @@ TransportBar::Row TransportBar::makeRow(Candidate candidate) {
   row.buttons[0] = icon("backward.end.fill", "Go to Start (Home)", [](Workspace& w) {
     w.perform(WorkspaceCommand::of(WorkspaceCommand::Kind::start));
   });
-  row.buttons[1] = icon("backward.frame.fill", "Step Back One Frame (←)",
-                        [](Workspace& w) { w.step(-1); });
+  row.buttons[1] =
+      icon("backward.frame.fill", "Step Back One Frame (←)", [](Workspace& w) { w.step(-1); });
   row.play = new PlayButton(row.transport);
   connect(row.play, &QAbstractButton::clicked, this, [this] {
     if (Workspace* ws = workspace_.data()) ws->togglePlay();
@@ -70,8 +70,8 @@ TransportBar::Row TransportBar::makeRow(Candidate candidate) {
   buttons->addSpacing(4);
   buttons->addWidget(row.play);
   buttons->addSpacing(4);
-  row.buttons[2] = icon("forward.frame.fill", "Step Forward One Frame (→)",
-                        [](Workspace& w) { w.step(1); });
+  row.buttons[2] =
+      icon("forward.frame.fill", "Step Forward One Frame (→)", [](Workspace& w) { w.step(1); });
   row.buttons[3] = icon("forward.end.fill", "Go to End (End)", [](Workspace& w) { w.goToEnd(); });
   layout->addWidget(row.transport);
 
@@ -124,10 +124,13 @@ void TransportBar::placeRow() {
 
 QSize TransportBar::sizeHint() const {
   const int height = currentSizes().length(barHeight);
-  return {rows_[0].widget->layout()->sizeHint().width() + 2 * static_cast<int>(sidePadding), height};
+  return {rows_[0].widget->layout()->sizeHint().width() + 2 * static_cast<int>(sidePadding),
+          height};
 }
 
-QSize TransportBar::minimumSizeHint() const { return {0, currentSizes().length(barHeight)}; }
+QSize TransportBar::minimumSizeHint() const {
+  return {0, currentSizes().length(barHeight)};
+}
 
 void TransportBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

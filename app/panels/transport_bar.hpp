@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <array>
 
 #include "app/panels/monitor_actions.hpp"
@@ -40,7 +39,9 @@ class TransportBar : public QWidget {
   // The candidate row on show.
   int chosenRow() const { return chosen_; }
   QWidget* row(int index) const { return rows_[static_cast<std::size_t>(index)].widget; }
-  TimecodeButton* timecode(int index) const { return rows_[static_cast<std::size_t>(index)].timecode; }
+  TimecodeButton* timecode(int index) const {
+    return rows_[static_cast<std::size_t>(index)].timecode;
+  }
   PlayButton* playButton(int index) const { return rows_[static_cast<std::size_t>(index)].play; }
   // Go to start, step back, step forward, go to end.
   const std::array<IconButton*, 4>& iconButtons(int index) const {

@@ -1,7 +1,6 @@
 #include "app/panels/transport_bar_layout.hpp"
 
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +21,8 @@ std::vector<QRectF> TransportBarLayout::place(const QRectF& bounds, std::span<co
   const double centred = bounds.center().x() - w1 / 2;
   const double balanced =
       bounds.left() + w0 + gap + std::max(0.0, bounds.width() - w0 - w1 - w2 - 2 * gap) / 2;
-  const bool fits = centred >= bounds.left() + w0 + gap && centred + w1 <= bounds.right() - w2 - gap;
+  const bool fits =
+      centred >= bounds.left() + w0 + gap && centred + w1 <= bounds.right() - w2 - gap;
   const double x1 = fits ? centred : balanced;
   const double midY = bounds.center().y();
   auto at = [&](double x, const QSizeF& size) {

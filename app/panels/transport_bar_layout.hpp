@@ -8,7 +8,6 @@
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
-
 #include <optional>
 #include <span>
 #include <vector>

@@ -94,7 +94,8 @@ TEST(TransportBar, NarrowingGivesUpTheTotalThenExportFrameThenFoldsIntoMore) {
   for (int width = 1200; width >= 150; width -= 10) {
     b.bar.resize(width, b.bar.height());
     if (chosen.empty() || chosen.back() != b.bar.chosenRow()) chosen.push_back(b.bar.chosenRow());
-    for (int row = 0; row < 4; ++row) EXPECT_EQ(b.bar.row(row)->isVisible(), row == b.bar.chosenRow());
+    for (int row = 0; row < 4; ++row)
+      EXPECT_EQ(b.bar.row(row)->isVisible(), row == b.bar.chosenRow());
   }
   EXPECT_EQ(chosen, (std::vector<int>{0, 1, 2, 3}));
 
@@ -145,7 +146,8 @@ TEST(TransportBar, FollowsTheTextSize) {
     int bar;
     QSize play;
   };
-  for (const Case& c : {Case{1.0, 40, {34, 26}}, Case{1.1, 44, {37, 29}}, Case{1.25, 50, {43, 33}}}) {
+  for (const Case& c :
+       {Case{1.0, 40, {34, 26}}, Case{1.1, 44, {37, 29}}, Case{1.25, 50, {43, 33}}}) {
     ScopedTextScale scale(c.scale);
     EXPECT_EQ(b.bar.height(), c.bar);
     EXPECT_EQ(b.bar.playButton(0)->sizeHint(), c.play);

@@ -1,7 +1,6 @@
 #include "app/panels/transport_buttons.hpp"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -135,7 +134,8 @@ void TimecodeButton::paintEvent(QPaintEvent*) {
   if (total_.isEmpty()) return;
   painter.setFont(totalFont(this));
   painter.setPen(Theme::textTertiary);
-  painter.drawText(QPointF(position.horizontalAdvance(position_) + timecodeSpacing, baseline), total_);
+  painter.drawText(QPointF(position.horizontalAdvance(position_) + timecodeSpacing, baseline),
+                   total_);
 }
 
 }  // namespace quorvale::app

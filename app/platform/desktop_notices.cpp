@@ -81,9 +81,9 @@ void DesktopNotices::notify(const QString& summary, const QString& body) {
     post(summary, body, *serverReadsMarkup_);
     return;
   }
-  const QDBusMessage capabilities = QDBusMessage::createMethodCall(
-      notificationsService, notificationsPath, notificationsService,
-      QStringLiteral("GetCapabilities"));
+  const QDBusMessage capabilities =
+      QDBusMessage::createMethodCall(notificationsService, notificationsPath, notificationsService,
+                                     QStringLiteral("GetCapabilities"));
   whenAnswered(this, bus.asyncCall(capabilities),
                [this, summary, body](QDBusPendingCallWatcher& answer) {
                  const QDBusPendingReply<QStringList> reply = answer;
@@ -100,8 +100,8 @@ void DesktopNotices::post(const QString& summary, const QString& body, bool esca
   QVariantMap hints;
   const QString entry = desktopEntry();
   if (!entry.isEmpty()) hints.insert(QStringLiteral("desktop-entry"), entry);
-  QDBusMessage call = QDBusMessage::createMethodCall(notificationsService, notificationsPath,
-                                                     notificationsService, QStringLiteral("Notify"));
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      notificationsService, notificationsPath, notificationsService, QStringLiteral("Notify"));
   call << QStringLiteral("Quorvale") << uint{0} << QString() << summary
        << (escapeMarkup ? escapedMarkup(body) : body) << QStringList() << hints << int{-1};
   // The reply (the notification's number) is of no use: nothing replaces or closes it later.

@@ -7,12 +7,18 @@ namespace quorvale::app {
 
 QFont::Weight qtWeight(FontWeight weight) {
   switch (weight) {
-    case FontWeight::light: return QFont::Light;
-    case FontWeight::regular: return QFont::Normal;
-    case FontWeight::medium: return QFont::Medium;
-    case FontWeight::semibold: return QFont::DemiBold;
-    case FontWeight::bold: return QFont::Bold;
-    case FontWeight::heavy: return QFont::ExtraBold;
+    case FontWeight::light:
+      return QFont::Light;
+    case FontWeight::regular:
+      return QFont::Normal;
+    case FontWeight::medium:
+      return QFont::Medium;
+    case FontWeight::semibold:
+      return QFont::DemiBold;
+    case FontWeight::bold:
+      return QFont::Bold;
+    case FontWeight::heavy:
+      return QFont::ExtraBold;
   }
   return QFont::Normal;
 }

@@ -22,7 +22,8 @@ std::shared_ptr<SleepInhibitor> sharedSleepInhibitor() {
     SleepInhibitorOptions options;
     // Told on the inhibitor's helper thread; the state lives on the GUI thread.
     options.heldChanged = [state](bool held) {
-      QMetaObject::invokeMethod(state, [state, held] { state->store(held); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          state, [state, held] { state->store(held); }, Qt::QueuedConnection);
     };
     return std::make_shared<SleepInhibitor>(std::move(options));
   }();

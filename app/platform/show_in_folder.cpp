@@ -28,8 +28,8 @@ QStringList ShowInFolder::fileUris(const std::vector<std::filesystem::path>& fil
   QStringList uris;
   uris.reserve(static_cast<qsizetype>(files.size()));
   for (const auto& file : files)
-    uris.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string()))
-                       .toString(QUrl::FullyEncoded));
+    uris.push_back(
+        QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(QUrl::FullyEncoded));
   return uris;
 }
 
@@ -40,8 +40,8 @@ void ShowInFolder::show(const std::vector<std::filesystem::path>& files) {
     openFolderOf(files.front());
     return;
   }
-  QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath, service,
-                                                     QStringLiteral("ShowItems"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(service, objectPath, service, QStringLiteral("ShowItems"));
   call << fileUris(files) << QString();
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,

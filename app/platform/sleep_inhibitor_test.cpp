@@ -5,9 +5,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "app/platform/private_session_bus.hpp"
-#include "app/platform/qt_test_support.hpp"
-
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -28,6 +25,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "app/platform/private_session_bus.hpp"
+#include "app/platform/qt_test_support.hpp"
 
 namespace {
 
@@ -277,11 +277,13 @@ TEST_F(SleepInhibitorOnBus, HoldsBothLocksWithTheReasonUntilTheLastEnd) {
 
   // The next job asks again, under a request of its own, and the inhibitor's end releases it.
   activity->begin(exportReason);
-  ASSERT_TRUE(qt_test::processEventsUntil([&] { return activity->isHeld() && login.calls.size() == 2; }));
+  ASSERT_TRUE(
+      qt_test::processEventsUntil([&] { return activity->isHeld() && login.calls.size() == 2; }));
   ASSERT_EQ(portal.calls.size(), 2u);
   EXPECT_NE(portal.calls[1].requestPath, portal.calls[0].requestPath);
   activity.reset();
-  EXPECT_TRUE(qt_test::processEventsUntil([&] { return portal.closed(portal.calls[1].requestPath); }));
+  EXPECT_TRUE(
+      qt_test::processEventsUntil([&] { return portal.closed(portal.calls[1].requestPath); }));
   EXPECT_TRUE(login.released(1));
 }
 
@@ -339,7 +341,8 @@ TEST_F(SleepInhibitorOnBus, ReleasesALockGrantedAfterTheJobEnded) {
   ASSERT_TRUE(qt_test::processEventsUntil([&] { return portal.calls.size() == 1; }));
   activity->end();
   portal.answerHeldCall();
-  EXPECT_TRUE(qt_test::processEventsUntil([&] { return portal.closed(portal.calls[0].requestPath); }));
+  EXPECT_TRUE(
+      qt_test::processEventsUntil([&] { return portal.closed(portal.calls[0].requestPath); }));
   EXPECT_TRUE(qt_test::processEventsUntil([&] { return !activity->isHeld(); }));
 }
 
@@ -376,7 +379,8 @@ TEST_F(SleepInhibitorOnBus, GoingAwayAbandonsAPendingRequestAtOnce) {
   const auto start = Clock::now();
   activity.reset();
   EXPECT_LT(Clock::now() - start, 1s);
-  EXPECT_TRUE(qt_test::processEventsUntil([&] { return portal.closed(portal.calls[0].requestPath); }));
+  EXPECT_TRUE(
+      qt_test::processEventsUntil([&] { return portal.closed(portal.calls[0].requestPath); }));
 }
 
 // Restores one environment variable when the test ends.

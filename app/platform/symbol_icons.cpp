@@ -7,13 +7,14 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QSvgRenderer>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 // Resources of a static library must be registered by name from outside any namespace.
-static void registerSymbolResources() { Q_INIT_RESOURCE(resources); }
+static void registerSymbolResources() {
+  Q_INIT_RESOURCE(resources);
+}
 
 namespace quorvale::app {
 
@@ -78,7 +79,8 @@ constexpr std::array table{
     SymbolSource{"plus.magnifyingglass", "zoom-in-symbolic", ""},
     SymbolSource{"rectangle.dashed", "", ":/symbols/rectangle.dashed.svg"},
     SymbolSource{"rectangle.fill", "", ":/symbols/rectangle.fill.svg"},
-    SymbolSource{"rectangle.on.rectangle.angled", "", ":/symbols/rectangle.on.rectangle.angled.svg"},
+    SymbolSource{"rectangle.on.rectangle.angled", "",
+                 ":/symbols/rectangle.on.rectangle.angled.svg"},
     SymbolSource{"rectangle.portrait.rotate", "", ":/symbols/rectangle.portrait.rotate.svg"},
     SymbolSource{"repeat", "media-playlist-repeat-symbolic", ""},
     SymbolSource{"rotate.left", "object-rotate-left-symbolic", ""},
@@ -92,7 +94,8 @@ constexpr std::array table{
     SymbolSource{"square.and.arrow.up", "document-send-symbolic", ""},
     SymbolSource{"square.grid.2x2", "view-grid-symbolic", ""},
     SymbolSource{"square.on.square", "edit-copy-symbolic", ""},
-    SymbolSource{"squareshape.dashed.squareshape", "", ":/symbols/squareshape.dashed.squareshape.svg"},
+    SymbolSource{"squareshape.dashed.squareshape", "",
+                 ":/symbols/squareshape.dashed.squareshape.svg"},
     SymbolSource{"sun.horizon", "daytime-sunrise-symbolic", ""},
     SymbolSource{"textformat.size", "preferences-desktop-font-symbolic", ""},
     SymbolSource{"timer", "", ":/symbols/timer.svg"},
@@ -130,7 +133,9 @@ QImage renderShape(const SymbolSource& source, int side) {
 
 }  // namespace
 
-std::span<const SymbolSource> symbolTable() { return table; }
+std::span<const SymbolSource> symbolTable() {
+  return table;
+}
 
 std::optional<SymbolSource> symbolSource(std::string_view symbol) {
   const auto it = std::ranges::lower_bound(table, symbol, {}, &SymbolSource::symbol);
@@ -144,8 +149,9 @@ void installSymbolIconTheme() {
     // Some platforms (offscreen among them) search only Qt's resources for themes: add the
     // system's icon folders, keeping whatever the platform already names.
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString& folder : QStandardPaths::locateAll(
-             QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
       if (!paths.contains(folder)) paths << folder;
     QIcon::setThemeSearchPaths(paths);
     // Without a desktop theme Qt consults no fallback at all; the freedesktop base theme

@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QPixmap>
-
 #include <optional>
 #include <span>
 #include <string_view>

@@ -96,20 +96,20 @@ ExportForm::ExportForm(const Workspace& workspace, QWidget* parent)
   };
   form->addWidget(row(QStringLiteral("Preset"), preset_));
 
-  format_ = new SegmentedPicker(QStringLiteral("Format"),
-                                {QStringLiteral("MP4"), QStringLiteral("QuickTime"),
-                                 QStringLiteral("GIF")});
+  format_ = new SegmentedPicker(
+      QStringLiteral("Format"),
+      {QStringLiteral("MP4"), QStringLiteral("QuickTime"), QStringLiteral("GIF")});
   format_->setObjectName(QStringLiteral("Format"));
   format_->onSelect = [this](int i) {
     write(withContainer(settings_, containerOrder.at(static_cast<std::size_t>(i))));
   };
   form->addWidget(row(QStringLiteral("Format"), format_));
 
-  codec_ = new InspectorMenu(QStringLiteral("Codec"),
-                             {{QStringLiteral("H.264 — most compatible"),
-                               QStringLiteral("HEVC (H.265) — smaller files")},
-                              {QStringLiteral("Apple ProRes 422 — for editing"),
-                               QStringLiteral("Apple ProRes 4444 — highest quality")}});
+  codec_ = new InspectorMenu(
+      QStringLiteral("Codec"),
+      {{QStringLiteral("H.264 — most compatible"), QStringLiteral("HEVC (H.265) — smaller files")},
+       {QStringLiteral("Apple ProRes 422 — for editing"),
+        QStringLiteral("Apple ProRes 4444 — highest quality")}});
   codec_->setObjectName(QStringLiteral("Codec"));
   codec_->onSelect = [this](int i) {
     write(withCodec(settings_, codecs.at(static_cast<std::size_t>(i))));
@@ -163,8 +163,9 @@ ExportForm::ExportForm(const Workspace& workspace, QWidget* parent)
     ExportSettings next = settings_;
     constexpr std::array named{ExportQuality::low(), ExportQuality::medium(),
                                ExportQuality::high()};
-    next.quality = i < 3 ? named.at(static_cast<std::size_t>(i))
-                         : ExportQuality::custom(export_form::customSeed(estimate_.videoBitsPerSecond));
+    next.quality =
+        i < 3 ? named.at(static_cast<std::size_t>(i))
+              : ExportQuality::custom(export_form::customSeed(estimate_.videoBitsPerSecond));
     write(next);
   };
   bitRate_ = new NumberField(QStringLiteral("Bitrate in megabits per second"));

@@ -199,8 +199,7 @@ TEST(ExportForm, GIFRateLimitIsClampedAndTheNoteGivesTheRateItPlaysAt) {
     const char* note;
   } cases[] = {
       {FrameRate(60, 1), "60", 50, "plays at 50 fps (GIF delays are in hundredths of a second)"},
-      {FrameRate(30, 1), "", 15,
-       "plays at 14.286 fps (GIF delays are in hundredths of a second)"},
+      {FrameRate(30, 1), "", 15, "plays at 14.286 fps (GIF delays are in hundredths of a second)"},
       {FrameRate(30, 1), "0", 1, "plays at 1 fps (GIF delays are in hundredths of a second)"},
   };
   for (const auto& c : cases) {

@@ -1,10 +1,11 @@
 #include "app/sheets/export_preview.hpp"
 
+#include <fmt/format.h>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -16,7 +17,8 @@
 namespace quorvale::app {
 
 PixelSize exportPreviewSize(PixelSize sequence) {
-  const double longest = static_cast<double>(std::max<std::int64_t>({sequence.width, sequence.height, 1}));
+  const double longest =
+      static_cast<double>(std::max<std::int64_t>({sequence.width, sequence.height, 1}));
   return sequence.scaled(std::min(1.0, 520.0 / longest));
 }
 
@@ -71,7 +73,9 @@ ExportPreview::ExportPreview(Workspace& workspace, QObject* parent)
   start();
 }
 
-ExportPreview::~ExportPreview() { relay_->close(); }
+ExportPreview::~ExportPreview() {
+  relay_->close();
+}
 
 std::string ExportPreview::identity() const {
   return fmt::format("{}-{}", workspace_.revision(), workspace_.editor().playheadFrame());
@@ -96,8 +100,8 @@ void ExportPreview::start() {
                 project = workspace_.project(), playhead = workspace_.editor().playheadFrame(),
                 size, id = shown_] {
     const RenderPlan plan(project);
-    QImage image = render ? render(exportPreviewFrame(playhead, plan.frameCount()), plan, size)
-                          : QImage();
+    QImage image =
+        render ? render(exportPreviewFrame(playhead, plan.frameCount()), plan, size) : QImage();
     relay->post([id, image](ExportPreview& preview) { preview.finished(id, image); });
   });
 }

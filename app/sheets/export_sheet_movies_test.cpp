@@ -3,8 +3,8 @@
 #include "core/platform/image_test_files.hpp"
 // clang-format on
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -99,7 +99,7 @@ struct Movie {
   const char* codecName;
   const char* codecTag;  // empty: not compared
   PixelSize size;
-  const char* audioCodec;  // empty: no audio stream
+  const char* audioCodec;        // empty: no audio stream
   std::optional<int> loopBlock;  // GIF only: the repeat count, or absent for one play
 };
 
@@ -114,27 +114,47 @@ TEST(ExportSheetMovies, WhatTheSheetSetsUpIsWhatTheFilesHold) {
     };
   };
   const std::vector<Movie> movies{
-      {"HEVC half.mp4", "Small File HEVC", select("Resolution", 2), "hevc", "hvc1", {96, 54},
-       "aac", std::nullopt},
-      {"ProRes.mov", "ProRes 422 Master", {}, "prores", "", {192, 108}, "pcm_s16le",
+      {"HEVC half.mp4",
+       "Small File HEVC",
+       select("Resolution", 2),
+       "hevc",
+       "hvc1",
+       {96, 54},
+       "aac",
        std::nullopt},
-      {"Silent.mp4", "Match Sequence",
+      {"ProRes.mov", "ProRes 422 Master", {}, "prores", "", {192, 108}, "pcm_s16le", std::nullopt},
+      {"Silent.mp4",
+       "Match Sequence",
        [](ExportSheet& sheet) {
          sheet.findChild<IconToggle*>(QStringLiteral("Include the soundtrack"))->click();
        },
-       "h264", "avc1", {192, 108}, "", std::nullopt},
-      {"Once.gif", "Animated GIF",
+       "h264",
+       "avc1",
+       {192, 108},
+       "",
+       std::nullopt},
+      {"Once.gif",
+       "Animated GIF",
        [&](ExportSheet& sheet) {
          select("Resolution", 3)(sheet);
          select("Loop", 1)(sheet);
        },
-       "gif", "", {48, 28}, "", std::nullopt},
-      {"Forever.gif", "Animated GIF",
+       "gif",
+       "",
+       {48, 28},
+       "",
+       std::nullopt},
+      {"Forever.gif",
+       "Animated GIF",
        [&](ExportSheet& sheet) {
          select("Resolution", 3)(sheet);
          select("Loop", 0)(sheet);
        },
-       "gif", "", {48, 28}, "", 0},
+       "gif",
+       "",
+       {48, 28},
+       "",
+       0},
   };
   for (const Movie& m : movies) {
     SCOPED_TRACE(m.file);
@@ -201,8 +221,8 @@ TEST(ExportSheetMovies, WhatTheSheetSetsUpIsWhatTheFilesHold) {
     EXPECT_EQ(text(sheet, "fact.Size"),
               QString::fromStdString(byteCountText(static_cast<std::int64_t>(fs::file_size(out)))));
     EXPECT_EQ(text(sheet, "fact.Frame"), export_texts::frameText(m.size.width, m.size.height));
-    EXPECT_TRUE(text(sheet, "fact.Length").contains(export_texts::groupedCount(frames) +
-                                                    QStringLiteral(" frames")))
+    EXPECT_TRUE(text(sheet, "fact.Length")
+                    .contains(export_texts::groupedCount(frames) + QStringLiteral(" frames")))
         << text(sheet, "fact.Length").toStdString();
     sheet.findChild<BarButton*>(QStringLiteral("Done"))->click();
     EXPECT_FALSE(f.workspace->editor().isExportPresented());

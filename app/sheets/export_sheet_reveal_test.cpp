@@ -3,8 +3,8 @@
 #include "core/platform/image_test_files.hpp"
 // clang-format on
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -78,10 +78,11 @@ TEST(ExportSheetReveal, ShowInFolderHandsTheFileManagerTheOneFileUriAndOpenOneUr
   ASSERT_TRUE(serving.registerService("org.freedesktop.FileManager1"));
   int foldersOpened = 0;
   ShowInFolder service(ShowInFolderOptions{.sessionBus = [&] { return connection; },
-                                           .openFolder = [&](const QUrl&) {
-                                             ++foldersOpened;
-                                             return true;
-                                           }});
+                                           .openFolder =
+                                               [&](const QUrl&) {
+                                                 ++foldersOpened;
+                                                 return true;
+                                               }});
   QSignalSpy shown(&service, &ShowInFolder::shown);
   WorkspaceOptions options;
   options.showInFolder = &service;
@@ -114,10 +115,11 @@ TEST(ExportSheetReveal, ShowInFolderHandsTheFileManagerTheOneFileUriAndOpenOneUr
 TEST(ExportSheetReveal, WithoutABusTheFolderOpensAndNothingFails) {
   std::vector<QUrl> folders;
   ShowInFolder service(ShowInFolderOptions{.sessionBus = [] { return QDBusConnection(QString()); },
-                                           .openFolder = [&](const QUrl& url) {
-                                             folders.push_back(url);
-                                             return true;
-                                           }});
+                                           .openFolder =
+                                               [&](const QUrl& url) {
+                                                 folders.push_back(url);
+                                                 return true;
+                                               }});
   WorkspaceOptions options;
   options.showInFolder = &service;
   ScratchFolder folder;

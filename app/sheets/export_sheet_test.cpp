@@ -1,10 +1,9 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
-#include "core/platform/image_test_files.hpp"
-
 #include "app/sheets/export_sheet.hpp"
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -14,7 +13,6 @@
 #include <csignal>
 #include <functional>
 #include <vector>
-#include <sys/resource.h>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
@@ -24,6 +22,7 @@
 #include "core/editor/export_settings_edits.hpp"
 #include "core/model/export_preset.hpp"
 #include "core/platform/audio_test_files.hpp"
+#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -95,17 +94,19 @@ TEST(ExportSheet, EstimateBlockLines) {
        "1920 × 1080", "30 fps · 6.2 Mb/s video", "No audio"},
       {"ten seconds at 30 fps", paced({1920, 1080}, FrameRate(30, 1), 300), h264Medium, "≈ ",
        "10s · 300 frames", "1920 × 1080", "30 fps · 6.2 Mb/s video", "No audio"},
-      {"a locale-grouped count at 29.97 fps",
-       paced({640, 360}, FrameRate(30000, 1001), 12'000), h264Medium, "≈ ",
-       QStringLiteral("6:40.4 · %1 frames").arg(export_texts::groupedCount(12'000)),
-       "640 × 360", "29.97 fps · 0.7 Mb/s video", "No audio"},
+      {"a locale-grouped count at 29.97 fps", paced({640, 360}, FrameRate(30000, 1001), 12'000),
+       h264Medium, "≈ ",
+       QStringLiteral("6:40.4 · %1 frames").arg(export_texts::groupedCount(12'000)), "640 × 360",
+       "29.97 fps · 0.7 Mb/s video", "No audio"},
       {"a GIF plays at whole hundredths", paced({640, 360}, FrameRate(30, 1), 300), gif, "≈ ",
        "10s · 143 frames", "320 × 180", "14.286 fps GIF (30 fps sequence)", "No audio"},
-      {"a soundtrack included", [&] {
+      {"a soundtrack included",
+       [&] {
          Project p = paced({640, 360}, FrameRate(30, 1), 300);
          p.soundtrack = track;
          return p;
-       }(), withAudio, "≈ ", "10s · 300 frames", "640 × 360", "30 fps · 0.7 Mb/s video",
+       }(),
+       withAudio, "≈ ", "10s · 300 frames", "640 × 360", "30 fps · 0.7 Mb/s video",
        "With soundtrack"},
   };
   for (const auto& c : cases) {
@@ -128,10 +129,14 @@ TEST(ExportSheet, WarningRowsAndTheirFixes) {
     QStringList messages;
     const char* fix;  // empty: no button
   } cases[] = {
-      {"one offline photo", testing::timeline(1),
-       {"1 image is offline and will export as a placeholder."}, "Relink…"},
-      {"three offline photos", testing::timeline(3),
-       {"3 images are offline and will export as placeholders."}, "Relink…"},
+      {"one offline photo",
+       testing::timeline(1),
+       {"1 image is offline and will export as a placeholder."},
+       "Relink…"},
+      {"three offline photos",
+       testing::timeline(3),
+       {"3 images are offline and will export as placeholders."},
+       "Relink…"},
       {"nothing to export", Project{}, {"The timeline is empty."}, ""},
   };
   for (const auto& c : cases) {
@@ -243,11 +248,12 @@ TEST(ExportSheet, CancelExportDimsTheBarThenShowsTheCancelledNoteAndKeepsTheOlde
     return progress && progress->framesCompleted > 0;
   }));
   QTest::keyClick(&sheet, Qt::Key_Escape);  // Cancel Export
-  ASSERT_TRUE(std::holds_alternative<ExportSession::Cancelling>(f.workspace->exportSession().phase()));
+  ASSERT_TRUE(
+      std::holds_alternative<ExportSession::Cancelling>(f.workspace->exportSession().phase()));
   EXPECT_EQ(text(sheet, "exportTitle"), "Cancelling…");
   EXPECT_FALSE(button(sheet, "Cancel Export")->isEnabled());
-  EXPECT_EQ(text(sheet, "exportTimeLeft"), export_texts::timeLeftText(
-                                              f.workspace->exportSession().progress(), true));
+  EXPECT_EQ(text(sheet, "exportTimeLeft"),
+            export_texts::timeLeftText(f.workspace->exportSession().progress(), true));
   QTest::keyClick(&sheet, Qt::Key_Escape);  // nothing while cancelling
   EXPECT_TRUE(sheet.isVisible());
 

@@ -1,8 +1,9 @@
 #include "app/sheets/export_sheet_texts.hpp"
 
+#include <fmt/format.h>
+
 #include <QLocale>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "core/timeline/duration_input.hpp"
 #include "core/timeline/timecode.hpp"
@@ -11,13 +12,17 @@ namespace quorvale::app::export_texts {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 QString fileName(const std::filesystem::path& path) {
   return QString::fromStdString(path.filename().string());
 }
 
-long long roundedPercent(double fraction) { return std::llround(fraction * 100.0); }
+long long roundedPercent(double fraction) {
+  return std::llround(fraction * 100.0);
+}
 
 QString codecName(VideoCodec codec) {
   switch (codec) {
@@ -49,7 +54,9 @@ QString qualityName(const ExportQuality& quality) {
 
 }  // namespace
 
-QString groupedCount(std::int64_t count) { return QLocale().toString(qint64{count}); }
+QString groupedCount(std::int64_t count) {
+  return QLocale().toString(qint64{count});
+}
 
 QString title(const ExportSession::Phase& phase,
               const std::optional<std::filesystem::path>& destination) {
@@ -82,11 +89,11 @@ QString subtitle(const QString& documentName, std::int64_t width, std::int64_t h
 QString settingsSummary(const ExportSettings& s) {
   const long long percent = roundedPercent(s.scale.value());
   if (s.container == ExportContainer::gif) return QStringLiteral("Animated GIF · %1%").arg(percent);
-  QString text = QStringLiteral("%1 · %2 · %3%")
-                     .arg(codecName(s.codec),
-                          s.container == ExportContainer::mp4 ? QStringLiteral("MP4")
-                                                              : QStringLiteral("MOV"))
-                     .arg(percent);
+  QString text =
+      QStringLiteral("%1 · %2 · %3%")
+          .arg(codecName(s.codec),
+               s.container == ExportContainer::mp4 ? QStringLiteral("MP4") : QStringLiteral("MOV"))
+          .arg(percent);
   if (usesBitRate(s.codec)) text += QStringLiteral(" · ") + qualityName(s.quality);
   return text;
 }
@@ -145,8 +152,8 @@ QString elapsedText(const std::optional<ExportProgress>& progress) {
 }
 
 QString lengthText(double seconds, std::int64_t frames) {
-  return QStringLiteral("%1 · %2 frames").arg(q(DurationInput::format(seconds)),
-                                               groupedCount(frames));
+  return QStringLiteral("%1 · %2 frames")
+      .arg(q(DurationInput::format(seconds)), groupedCount(frames));
 }
 
 QString frameText(std::int64_t width, std::int64_t height) {
@@ -155,8 +162,8 @@ QString frameText(std::int64_t width, std::int64_t height) {
 
 QString tookText(double elapsedSeconds, std::int64_t frames) {
   const double speed = elapsedSeconds > 0 ? static_cast<double>(frames) / elapsedSeconds : 0.0;
-  return q(fmt::format("{} · {:.0f} fps", DurationInput::format(std::max(elapsedSeconds, 0.1)),
-                       speed));
+  return q(
+      fmt::format("{} · {:.0f} fps", DurationInput::format(std::max(elapsedSeconds, 0.1)), speed));
 }
 
 QString nothingWrittenNote(const std::filesystem::path& destination) {

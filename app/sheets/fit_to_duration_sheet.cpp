@@ -79,8 +79,8 @@ FitToDurationSheet::FitToDurationSheet(Workspace& workspace, QWidget* parent)
 
   hint_ = label(11, Theme::textTertiary);
   hint_->setObjectName(QStringLiteral("fitHint"));
-  hint_->setFont(KitFonts::font(hint_, currentSizes().font(11), FontWeight::regular, false,
-                                FontFace::digits));
+  hint_->setFont(
+      KitFonts::font(hint_, currentSizes().font(11), FontWeight::regular, false, FontFace::digits));
   column->addWidget(hint_);
 
   auto* buttons = new QHBoxLayout;
@@ -116,8 +116,7 @@ FitToDurationSheet::FitToDurationSheet(Workspace& workspace, QWidget* parent)
 
   // The field starts with the timeline's length in seconds.
   const FrameRate& rate = workspace_.sequence().frameRate;
-  const double seconds = static_cast<double>(workspace_.timeline().totalFrames) /
-                         rate.fps();
+  const double seconds = static_cast<double>(workspace_.timeline().totalFrames) / rate.fps();
   field_->setText(QString::fromStdString(FrameRate::fpsText(seconds)));
   units_->setSelection(Mixed<int>::uniform(0));
   refresh();

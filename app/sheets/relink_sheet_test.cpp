@@ -1,21 +1,19 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
-#include "core/platform/image_test_files.hpp"
-
 #include "app/sheets/relink_sheet.hpp"
 
 #include <gtest/gtest.h>
 
-#include <QScrollArea>
-#include <QScrollBar>
-
 #include <QFileDialog>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/bookmark_key.hpp"
+#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {

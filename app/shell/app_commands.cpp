@@ -86,8 +86,8 @@ void AppCommands::install(QMenuBar& bar, QMenu& file, QMenu& edit) {
   append(addEntries(*menus[helpGroup], table_[helpGroup].entries));
   addAbout(*menus[helpGroup]);
 
-  for (QMenu* menu : {&file, &edit, menus[viewGroup], menus[clipGroup], menus[sequenceGroup], menus[playbackGroup],
-                      menus[helpGroup]}) {
+  for (QMenu* menu : {&file, &edit, menus[viewGroup], menus[clipGroup], menus[sequenceGroup],
+                      menus[playbackGroup], menus[helpGroup]}) {
     connect(menu, &QMenu::aboutToShow, this, [this] { refresh(); });
   }
   refresh();
@@ -124,10 +124,10 @@ void AppCommands::addWindowMenu(QMenuBar& bar) {
 void AppCommands::addAbout(QMenu& helpMenu) {
   helpMenu.addSeparator();
   helpMenu.addAction(QStringLiteral("About Quorvale"), this, [this] {
-    auto* box = new QMessageBox(
-        QMessageBox::NoIcon, QStringLiteral("About Quorvale"),
-        QStringLiteral("Quorvale %1").arg(QCoreApplication::applicationVersion()),
-        QMessageBox::Ok, window_.window());
+    auto* box =
+        new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Quorvale"),
+                        QStringLiteral("Quorvale %1").arg(QCoreApplication::applicationVersion()),
+                        QMessageBox::Ok, window_.window());
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
@@ -187,9 +187,9 @@ void AppCommands::listenTo(Workspace& workspace) {
   auto watch = [this](const auto* sender, auto signal) {
     workspaceConnections_.push_back(connect(sender, signal, this, [this] { refresh(); }));
   };
-  for (auto signal : {&Workspace::projectChanged, &Workspace::timelineChanged,
-                      &Workspace::sequenceChanged, &Workspace::missingAssetIDsChanged,
-                      &Workspace::missingWatermarkPathChanged}) {
+  for (auto signal :
+       {&Workspace::projectChanged, &Workspace::timelineChanged, &Workspace::sequenceChanged,
+        &Workspace::missingAssetIDsChanged, &Workspace::missingWatermarkPathChanged}) {
     watch(&workspace, signal);
   }
   const EditorState& editor = workspace.editor();
@@ -205,7 +205,9 @@ void AppCommands::listenTo(Workspace& workspace) {
       connect(&workspace, &QObject::destroyed, this, [this] { refresh(); }));
 }
 
-void AppCommands::refresh() { refresh(bound_, true); }
+void AppCommands::refresh() {
+  refresh(bound_, true);
+}
 
 Workspace* AppCommands::current() const {
   Workspace* workspace = workspace_.data();

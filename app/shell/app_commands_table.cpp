@@ -20,7 +20,9 @@ namespace {
 using Kind = MenuEntry::Kind;
 using Condition = MenuEntry::Condition;
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString text(std::string_view s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 std::function<QString(Workspace*)> fixed(QString title) {
   return [title = std::move(title)](Workspace*) { return title; };
@@ -59,11 +61,21 @@ MenuEntry submenu(QString title, Condition enabled, std::vector<MenuEntry> child
 }
 
 const Condition always{};
-bool hasWorkspace(Workspace* w) { return w != nullptr; }
-bool hasClips(Workspace* w) { return w && w->timeline().count >= 1; }
-bool hasTwoClips(Workspace* w) { return w && w->timeline().count >= 2; }
-bool isInspected(Workspace* w) { return w && !w->inspectedClipIDs().empty(); }
-bool hasSoundtrack(Workspace* w) { return w && w->project().soundtrack.has_value(); }
+bool hasWorkspace(Workspace* w) {
+  return w != nullptr;
+}
+bool hasClips(Workspace* w) {
+  return w && w->timeline().count >= 1;
+}
+bool hasTwoClips(Workspace* w) {
+  return w && w->timeline().count >= 2;
+}
+bool isInspected(Workspace* w) {
+  return w && !w->inspectedClipIDs().empty();
+}
+bool hasSoundtrack(Workspace* w) {
+  return w && w->project().soundtrack.has_value();
+}
 
 // The text widget of the window that takes the standard editing commands, if one has focus.
 struct TextTarget {
@@ -93,9 +105,15 @@ bool sendToText(QWidget& window, TextCommand command) {
   if (t.line) {
     const bool editable = !t.line->isReadOnly() && !(t.spin && t.spin->isReadOnly());
     switch (command) {
-      case TextCommand::cut: if (editable) t.line->cut(); break;
-      case TextCommand::copy: t.line->copy(); break;
-      case TextCommand::paste: if (editable) t.line->paste(); break;
+      case TextCommand::cut:
+        if (editable) t.line->cut();
+        break;
+      case TextCommand::copy:
+        t.line->copy();
+        break;
+      case TextCommand::paste:
+        if (editable) t.line->paste();
+        break;
       case TextCommand::selectAll:
         if (!editable) return false;
         t.line->selectAll();
@@ -106,9 +124,15 @@ bool sendToText(QWidget& window, TextCommand command) {
   auto run = [command](auto* edit) {
     const bool editable = !edit->isReadOnly();
     switch (command) {
-      case TextCommand::cut: if (editable) edit->cut(); break;
-      case TextCommand::copy: edit->copy(); break;
-      case TextCommand::paste: if (editable) edit->paste(); break;
+      case TextCommand::cut:
+        if (editable) edit->cut();
+        break;
+      case TextCommand::copy:
+        edit->copy();
+        break;
+      case TextCommand::paste:
+        if (editable) edit->paste();
+        break;
       case TextCommand::selectAll:
         if (!editable) return false;
         edit->selectAll();
@@ -130,14 +154,14 @@ MenuEntry perClip(QString title, QString undoName, Workspace::ClipEdit edit) {
 
 MenuEntry flipItem(QString title, FlipAxis axis) {
   return button(title, std::nullopt, isInspected, perform([title, axis](Workspace& w) {
-                  w.applyToSelectedClips(title, Workspace::ClipEdits::flip(axis, w.selectedClips()));
+                  w.applyToSelectedClips(title,
+                                         Workspace::ClipEdits::flip(axis, w.selectedClips()));
                 }));
 }
 
 std::vector<MenuEntry> fitEntries() {
   std::vector<MenuEntry> entries{
-      button(QStringLiteral("Sequence Default"), std::nullopt, always,
-             perform([](Workspace& w) {
+      button(QStringLiteral("Sequence Default"), std::nullopt, always, perform([](Workspace& w) {
                w.applyToSelectedClips(QStringLiteral("Change Fit"),
                                       [](Clip& clip) { clip.fit = std::nullopt; });
              })),
@@ -153,21 +177,19 @@ std::vector<MenuEntry> fitEntries() {
 
 std::vector<MenuEntry> motionEntries() {
   std::vector<MenuEntry> entries;
-  for (MotionPreset preset : {MotionPreset::none, MotionPreset::zoomIn, MotionPreset::zoomOut,
-                              MotionPreset::panLeft, MotionPreset::panRight, MotionPreset::panUp,
-                              MotionPreset::panDown}) {
-    entries.push_back(button(text(title(preset)), std::nullopt, always,
-                             perform([preset](Workspace& w) {
-                               w.applyToSelectedClips(QStringLiteral("Change Motion"),
-                                                      [preset](Clip& clip) {
-                                                        clip.motion.preset = preset;
-                                                        // A preset with no strength would not move.
-                                                        if (preset != MotionPreset::none &&
-                                                            clip.motion.amount.value() == 0.0) {
-                                                          clip.motion.amount = 0.5;
-                                                        }
-                                                      });
-                             })));
+  for (MotionPreset preset :
+       {MotionPreset::none, MotionPreset::zoomIn, MotionPreset::zoomOut, MotionPreset::panLeft,
+        MotionPreset::panRight, MotionPreset::panUp, MotionPreset::panDown}) {
+    entries.push_back(
+        button(text(title(preset)), std::nullopt, always, perform([preset](Workspace& w) {
+                 w.applyToSelectedClips(QStringLiteral("Change Motion"), [preset](Clip& clip) {
+                   clip.motion.preset = preset;
+                   // A preset with no strength would not move.
+                   if (preset != MotionPreset::none && clip.motion.amount.value() == 0.0) {
+                     clip.motion.amount = 0.5;
+                   }
+                 });
+               })));
   }
   return entries;
 }
@@ -177,8 +199,9 @@ std::vector<MenuEntry> lookEntries() {
   for (Look look : {Look::none, Look::mono, Look::noir, Look::sepia, Look::chrome, Look::fade,
                     Look::instant, Look::process, Look::transfer, Look::tonal}) {
     entries.push_back(button(text(title(look)), std::nullopt, always, perform([look](Workspace& w) {
-                               w.applyToSelectedClips(QStringLiteral("Change Look"),
-                                                      [look](Clip& clip) { clip.adjust.look = look; });
+                               w.applyToSelectedClips(
+                                   QStringLiteral("Change Look"),
+                                   [look](Clip& clip) { clip.adjust.look = look; });
                              })));
   }
   return entries;
@@ -186,7 +209,8 @@ std::vector<MenuEntry> lookEntries() {
 
 std::vector<MenuEntry> sortEntries() {
   std::vector<MenuEntry> entries;
-  for (SortKey key : {SortKey::name, SortKey::dateTaken, SortKey::dateModified, SortKey::fileSize}) {
+  for (SortKey key :
+       {SortKey::name, SortKey::dateTaken, SortKey::dateModified, SortKey::fileSize}) {
     entries.push_back(button(QStringLiteral("By ") + text(title(key)), std::nullopt, always,
                              perform([key](Workspace& w) { w.sortClips(key, true); })));
   }
@@ -198,7 +222,8 @@ std::vector<MenuEntry> canvasEntries() {
   for (const SequencePreset& preset : SequencePreset::all()) {
     const QString name = QString::fromStdString(preset.name);
     entries.push_back(toggle(
-        name + QStringLiteral(" (") + QString::fromStdString(preset.sizeText()) + QStringLiteral(")"),
+        name + QStringLiteral(" (") + QString::fromStdString(preset.sizeText()) +
+            QStringLiteral(")"),
         always,
         [w = preset.width, h = preset.height](Workspace* ws) {
           return ws && ws->sequence().width.value() == w && ws->sequence().height.value() == h;
@@ -235,13 +260,15 @@ std::vector<MenuEntry> frameRateEntries() {
         QString::fromStdString(rate.description()), always,
         [rate](Workspace* w) {
           const FrameRate& now = w ? w->sequence().frameRate : FrameRate{};
-          return w && now.numerator() == rate.numerator() && now.denominator() == rate.denominator();
+          return w && now.numerator() == rate.numerator() &&
+                 now.denominator() == rate.denominator();
         },
         perform([rate](Workspace& w) { w.changeFrameRate(rate); })));
   }
   entries.push_back(MenuEntry::divider());
-  for (auto [title, mode] : {std::pair{QStringLiteral("Keep Frame Counts"), RetimeMode::frameCounts},
-                             std::pair{QStringLiteral("Keep Durations"), RetimeMode::durations}}) {
+  for (auto [title, mode] :
+       {std::pair{QStringLiteral("Keep Frame Counts"), RetimeMode::frameCounts},
+        std::pair{QStringLiteral("Keep Durations"), RetimeMode::durations}}) {
     entries.push_back(toggle(
         title, always, [mode](Workspace* w) { return w && w->effectiveRetimeMode() == mode; },
         perform([mode](Workspace& w) { w.editor().setRetimeMode(mode); })));
@@ -278,17 +305,19 @@ std::vector<MenuGroup> AppCommands::makeTable() {
   groups[fileExportGroup] = {
       QStringLiteral("File"),
       {MenuEntry::divider(),
-       button(QStringLiteral("Relink Offline Media\u2026"), std::nullopt,
-              [](Workspace* w) {
-                return w && (!w->missingAssetIDs().empty() || w->missingWatermarkPath());
-              },
-              perform([](Workspace& w) {
-                w.refreshMissingAssets();
-                w.editor().setRelinkPresented(true);
-              })),
-       button(QStringLiteral("Export\u2026"), ShortcutID::exportMovie,
-              [](Workspace* w) { return w != nullptr && w->canExport(); },
-              perform([](Workspace& w) { w.showExportSheet(); })),
+       button(
+           QStringLiteral("Relink Offline Media\u2026"), std::nullopt,
+           [](Workspace* w) {
+             return w && (!w->missingAssetIDs().empty() || w->missingWatermarkPath());
+           },
+           perform([](Workspace& w) {
+             w.refreshMissingAssets();
+             w.editor().setRelinkPresented(true);
+           })),
+       button(
+           QStringLiteral("Export\u2026"), ShortcutID::exportMovie,
+           [](Workspace* w) { return w != nullptr && w->canExport(); },
+           perform([](Workspace& w) { w.showExportSheet(); })),
        button(QStringLiteral("Export Frame\u2026"), ShortcutID::exportFrame, hasClips,
               perform([](Workspace& w) { w.presentExportFramePanel(); }))}};
 
@@ -305,17 +334,19 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        textCommand(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), TextCommand::copy),
        textCommand(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), TextCommand::paste),
        MenuEntry::divider(),
-       button(QStringLiteral("Delete"), ShortcutID::delete_,
-              [](Workspace* w) {
-                if (!w) return false;
-                const EditorState& e = w->editor();
-                return !e.selection().empty() || e.selectedTransitionClipID().has_value() ||
-                       (e.activePanel() == WorkspacePanel::bin && !e.binSelection().empty());
-              },
-              perform([](Workspace& w) { w.deleteSelection(); })),
-       button(QStringLiteral("Duplicate"), ShortcutID::duplicate,
-              [](Workspace* w) { return w && !w->editor().selection().empty(); },
-              perform([](Workspace& w) { w.duplicateSelection(); })),
+       button(
+           QStringLiteral("Delete"), ShortcutID::delete_,
+           [](Workspace* w) {
+             if (!w) return false;
+             const EditorState& e = w->editor();
+             return !e.selection().empty() || e.selectedTransitionClipID().has_value() ||
+                    (e.activePanel() == WorkspacePanel::bin && !e.binSelection().empty());
+           },
+           perform([](Workspace& w) { w.deleteSelection(); })),
+       button(
+           QStringLiteral("Duplicate"), ShortcutID::duplicate,
+           [](Workspace* w) { return w && !w->editor().selection().empty(); },
+           perform([](Workspace& w) { w.duplicateSelection(); })),
        MenuEntry::divider(),
        button(QStringLiteral("Select All"), ShortcutID::selectAll, always,
               [&window](Workspace* w, bool) {
@@ -350,15 +381,18 @@ std::vector<MenuGroup> AppCommands::makeTable() {
   view.push_back(button(QStringLiteral("Zoom to Fit"), ShortcutID::zoomToFit, always,
                         perform([](Workspace& w) { w.zoomToFit(); })));
   view.push_back(MenuEntry::divider());
-  view.push_back(toggle(QStringLiteral("Show Frame Numbers"), always,
-                        [&prefs](Workspace*) { return prefs.showFrameNumbers(); },
-                        perform([](Workspace& w) { w.toggleFrameNumbers(); })));
-  view.push_back(toggle(QStringLiteral("Snap Playhead to Cuts"), always,
-                        [&prefs](Workspace*) { return prefs.snapping(); },
-                        [&prefs](Workspace*, bool on) { prefs.setSnapping(on); }));
+  view.push_back(toggle(
+      QStringLiteral("Show Frame Numbers"), always,
+      [&prefs](Workspace*) { return prefs.showFrameNumbers(); },
+      perform([](Workspace& w) { w.toggleFrameNumbers(); })));
+  view.push_back(toggle(
+      QStringLiteral("Snap Playhead to Cuts"), always,
+      [&prefs](Workspace*) { return prefs.snapping(); },
+      [&prefs](Workspace*, bool on) { prefs.setSnapping(on); }));
   view.push_back(picker<BinViewMode>(
       QStringLiteral("Media Bin"), always,
-      {{QStringLiteral("As Grid"), BinViewMode::grid}, {QStringLiteral("As List"), BinViewMode::list}},
+      {{QStringLiteral("As Grid"), BinViewMode::grid},
+       {QStringLiteral("As List"), BinViewMode::list}},
       [&prefs](Workspace*) { return prefs.binViewMode(); },
       [&prefs](Workspace*, BinViewMode mode) { prefs.setBinViewMode(mode); }));
   view.push_back(picker<MonitorZoom>(
@@ -382,9 +416,10 @@ std::vector<MenuGroup> AppCommands::makeTable() {
         // A still frame is not rendered again by itself: show the new scale at once.
         w->playback().requestFrame(w->editor().playheadFrame(), true);
       }));
-  view.push_back(toggle(QStringLiteral("Show Safe Area Guides"), always,
-                        [&prefs](Workspace*) { return prefs.showSafeAreaGuides(); },
-                        perform([](Workspace& w) { w.toggleSafeAreaGuides(); })));
+  view.push_back(toggle(
+      QStringLiteral("Show Safe Area Guides"), always,
+      [&prefs](Workspace*) { return prefs.showSafeAreaGuides(); },
+      perform([](Workspace& w) { w.toggleSafeAreaGuides(); })));
   view.push_back(MenuEntry::divider());
   view.push_back(picker<TextSize>(
       QStringLiteral("Text Size"), always,
@@ -401,12 +436,14 @@ std::vector<MenuGroup> AppCommands::makeTable() {
   };
   groups[clipGroup] = {
       QStringLiteral("Clip"),
-      {button(QStringLiteral("Add to Timeline"), std::nullopt,
-              [](Workspace* w) { return w && !w->editor().binSelection().empty(); },
-              perform([](Workspace& w) { w.addBinSelectionToTimeline(); })),
-       button(QStringLiteral("Set Duration\u2026"), std::nullopt,
-              [](Workspace* w) { return w && !w->editor().selection().empty(); },
-              perform([](Workspace& w) { w.showSetDuration(); })),
+      {button(
+           QStringLiteral("Add to Timeline"), std::nullopt,
+           [](Workspace* w) { return w && !w->editor().binSelection().empty(); },
+           perform([](Workspace& w) { w.addBinSelectionToTimeline(); })),
+       button(
+           QStringLiteral("Set Duration\u2026"), std::nullopt,
+           [](Workspace* w) { return w && !w->editor().selection().empty(); },
+           perform([](Workspace& w) { w.showSetDuration(); })),
        MenuEntry::divider(),
        submenu(QStringLiteral("Fit"), isInspected, fitEntries()),
        button(QStringLiteral("Rotate 90\u00B0 Left"), ShortcutID::rotateLeft, isInspected,
@@ -424,17 +461,18 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        submenu(QStringLiteral("Look"), isInspected, lookEntries()),
        perClip(QStringLiteral("Reset Colour"), QStringLiteral("Reset Colour"),
                Workspace::ClipEdits::resetColour),
-       button(QStringLiteral("Remove Caption"), std::nullopt,
-              [](Workspace* w) {
-                if (!w) return false;
-                const auto clips = w->selectedClips();
-                return std::any_of(clips.begin(), clips.end(),
-                                   [](const Clip& c) { return c.caption.has_value(); });
-              },
-              perform([](Workspace& w) {
-                w.applyToSelectedClips(QStringLiteral("Remove Caption"),
-                                       Workspace::ClipEdits::removeCaption);
-              })),
+       button(
+           QStringLiteral("Remove Caption"), std::nullopt,
+           [](Workspace* w) {
+             if (!w) return false;
+             const auto clips = w->selectedClips();
+             return std::any_of(clips.begin(), clips.end(),
+                                [](const Clip& c) { return c.caption.has_value(); });
+           },
+           perform([](Workspace& w) {
+             w.applyToSelectedClips(QStringLiteral("Remove Caption"),
+                                    Workspace::ClipEdits::removeCaption);
+           })),
        perClip(QStringLiteral("Reset Clip Settings"), QStringLiteral("Reset Clip Settings"),
                Workspace::ClipEdits::resetClipSettings),
        MenuEntry::divider(),
@@ -442,9 +480,10 @@ std::vector<MenuGroup> AppCommands::makeTable() {
               perform([](Workspace& w) { w.applyDefaultTransition(); })),
        button(QStringLiteral("Apply Default Transition to All Cuts"), std::nullopt, hasTwoClips,
               perform([](Workspace& w) { w.applyDefaultTransitionToAllCuts(); })),
-       button(QStringLiteral("Remove Transition"), std::nullopt,
-              [](Workspace* w) { return w && w->canRemoveTransitions(); },
-              perform([](Workspace& w) { w.removeSelectedTransitions(); })),
+       button(
+           QStringLiteral("Remove Transition"), std::nullopt,
+           [](Workspace* w) { return w && w->canRemoveTransitions(); },
+           perform([](Workspace& w) { w.removeSelectedTransitions(); })),
        MenuEntry::divider(),
        std::move(sort),
        button(QStringLiteral("Reverse Order"), std::nullopt, hasTwoClips,
@@ -452,9 +491,8 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        button(QStringLiteral("Shuffle"), std::nullopt, hasTwoClips,
               perform([](Workspace& w) { w.shuffleClips(); }))}};
 
-  MenuEntry soundtrackButton =
-      button(QString(), std::nullopt, hasWorkspace,
-             perform([](Workspace& w) { w.presentSoundtrackPanel(); }));
+  MenuEntry soundtrackButton = button(QString(), std::nullopt, hasWorkspace,
+                                      perform([](Workspace& w) { w.presentSoundtrackPanel(); }));
   soundtrackButton.title = [](Workspace* w) {
     return hasSoundtrack(w) ? QStringLiteral("Replace Soundtrack\u2026")
                             : QStringLiteral("Choose Soundtrack\u2026");
@@ -470,35 +508,39 @@ std::vector<MenuGroup> AppCommands::makeTable() {
               perform([](Workspace& w) { w.applyDefaultDurationToAllClips(); })),
        button(QStringLiteral("Fit to Duration\u2026"), std::nullopt, hasClips,
               perform([](Workspace& w) { w.editor().setFitToDurationPresented(true); })),
-       MenuEntry::divider(),
-       std::move(soundtrackButton),
+       MenuEntry::divider(), std::move(soundtrackButton),
        button(QStringLiteral("Remove Soundtrack"), std::nullopt, hasSoundtrack,
               perform([](Workspace& w) { w.removeSoundtrack(); })),
-       toggle(QStringLiteral("Mute Soundtrack"), hasSoundtrack,
-              [](Workspace* w) { return hasSoundtrack(w) && w->project().soundtrack->muted; },
-              perform([](Workspace& w) { w.toggleSoundtrackMute(); })),
-       toggle(QStringLiteral("Loop Soundtrack"), hasSoundtrack,
-              [](Workspace* w) { return hasSoundtrack(w) && w->project().soundtrack->loop; },
-              [](Workspace* w, bool on) {
-                if (!w) return;
-                w->setSoundtrackLoop(on ? QStringLiteral("Loop Soundtrack")
-                                        : QStringLiteral("Don't Loop Soundtrack"),
-                                     on);
-              }),
-       button(QStringLiteral("Fit Clips to Audio"), std::nullopt,
-              [](Workspace* w) { return hasSoundtrack(w) && hasClips(w); },
-              perform([](Workspace& w) { w.fitClipsToAudio(); })),
+       toggle(
+           QStringLiteral("Mute Soundtrack"), hasSoundtrack,
+           [](Workspace* w) { return hasSoundtrack(w) && w->project().soundtrack->muted; },
+           perform([](Workspace& w) { w.toggleSoundtrackMute(); })),
+       toggle(
+           QStringLiteral("Loop Soundtrack"), hasSoundtrack,
+           [](Workspace* w) { return hasSoundtrack(w) && w->project().soundtrack->loop; },
+           [](Workspace* w, bool on) {
+             if (!w) return;
+             w->setSoundtrackLoop(
+                 on ? QStringLiteral("Loop Soundtrack") : QStringLiteral("Don't Loop Soundtrack"),
+                 on);
+           }),
+       button(
+           QStringLiteral("Fit Clips to Audio"), std::nullopt,
+           [](Workspace* w) { return hasSoundtrack(w) && hasClips(w); },
+           perform([](Workspace& w) { w.fitClipsToAudio(); })),
        MenuEntry::divider(),
-       toggle(QStringLiteral("Burn-in"), hasWorkspace,
-              [](Workspace* w) { return w && w->project().overlay.burnIn.has_value(); },
-              [](Workspace* w, bool on) {
-                if (w) w->setBurnInEnabled(on);
-              }),
-       toggle(QStringLiteral("Watermark"), hasWorkspace,
-              [](Workspace* w) { return w && w->project().overlay.watermark.has_value(); },
-              [](Workspace* w, bool on) {
-                if (w) w->setWatermarkEnabled(on);
-              })}};
+       toggle(
+           QStringLiteral("Burn-in"), hasWorkspace,
+           [](Workspace* w) { return w && w->project().overlay.burnIn.has_value(); },
+           [](Workspace* w, bool on) {
+             if (w) w->setBurnInEnabled(on);
+           }),
+       toggle(
+           QStringLiteral("Watermark"), hasWorkspace,
+           [](Workspace* w) { return w && w->project().overlay.watermark.has_value(); },
+           [](Workspace* w, bool on) {
+             if (w) w->setWatermarkEnabled(on);
+           })}};
 
   MenuEntry playPause = button(QString(), ShortcutID::togglePlay, always,
                                perform([](Workspace& w) { w.togglePlay(); }));
@@ -517,7 +559,8 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        transport(QStringLiteral("Play Forward"), ShortcutID::playForward,
                  [](Workspace& w) { w.shuttleForward(); }),
        MenuEntry::divider(),
-       transport(QStringLiteral("Step Back"), ShortcutID::stepBack, [](Workspace& w) { w.step(-1); }),
+       transport(QStringLiteral("Step Back"), ShortcutID::stepBack,
+                 [](Workspace& w) { w.step(-1); }),
        transport(QStringLiteral("Step Forward"), ShortcutID::stepForward,
                  [](Workspace& w) { w.step(1); }),
        transport(QStringLiteral("Step Back 10 Frames"), ShortcutID::stepBack10,
@@ -533,11 +576,13 @@ std::vector<MenuGroup> AppCommands::makeTable() {
                    w.stopPlayback();
                    w.seek(0);
                  }),
-       transport(QStringLiteral("Go to End"), ShortcutID::goToEnd, [](Workspace& w) { w.goToEnd(); }),
+       transport(QStringLiteral("Go to End"), ShortcutID::goToEnd,
+                 [](Workspace& w) { w.goToEnd(); }),
        MenuEntry::divider(),
-       toggle(QStringLiteral("Loop Playback"), always,
-              [&prefs](Workspace*) { return prefs.loopPlayback(); },
-              perform([](Workspace& w) { w.toggleLoopPlayback(); }))}};
+       toggle(
+           QStringLiteral("Loop Playback"), always,
+           [&prefs](Workspace*) { return prefs.loopPlayback(); },
+           perform([](Workspace& w) { w.toggleLoopPlayback(); }))}};
 
   groups[helpGroup] = {
       QStringLiteral("Help"),

@@ -24,7 +24,9 @@ using testing::clipID;
 using testing::timeline;
 using testing::WorkspaceFixture;
 
-QString titleOf(const QAction* action) { return action->text().section(QLatin1Char('\t'), 0, 0); }
+QString titleOf(const QAction* action) {
+  return action->text().section(QLatin1Char('\t'), 0, 0);
+}
 
 // A document window's own File and Edit menus, as the window builds them, and its bar.
 struct Bar {
@@ -295,9 +297,9 @@ Help
       // A shortcut, or the text after the tab of a key the router serves.
       const QString tabText = a->text().section(QLatin1Char('\t'), 1);
       for (const Shortcut& s : ShortcutCatalog::all()) {
-        const bool shown = a->shortcut().isEmpty()
-                               ? !tabText.isEmpty() && tabText.toStdString() == s.chord.description()
-                               : a->shortcut() == keySequence(s.chord);
+        const bool shown = a->shortcut().isEmpty() ? !tabText.isEmpty() && tabText.toStdString() ==
+                                                                               s.chord.description()
+                                                   : a->shortcut() == keySequence(s.chord);
         if (shown) ++seen[s.id];
       }
     }
@@ -373,40 +375,81 @@ TEST(AppCommands, ClipAndSequenceItemsFollowTheWindowsState) {
     std::vector<Enabling> table;
   };
   const std::vector<Case> cases{
-      {"one clip selected", 1, {1}, {}, false, false,
-       {{{"Clip", "Fit"}, true}, {{"Clip", "Fit", "Fill"}, true},
-        {{"Clip", "Rotate 90\u00B0 Left"}, true}, {{"Clip", "Set Duration\u2026"}, true},
-        {{"Clip", "Remove Caption"}, false}, {{"Clip", "Apply Default Transition"}, false},
-        {{"Clip", "Sort Timeline"}, false}, {{"Clip", "Sort Timeline", "By Name"}, false},
-        {{"Clip", "Shuffle"}, false}, {{"Edit", "Delete"}, true}, {{"Edit", "Duplicate"}, true},
+      {"one clip selected",
+       1,
+       {1},
+       {},
+       false,
+       false,
+       {{{"Clip", "Fit"}, true},
+        {{"Clip", "Fit", "Fill"}, true},
+        {{"Clip", "Rotate 90\u00B0 Left"}, true},
+        {{"Clip", "Set Duration\u2026"}, true},
+        {{"Clip", "Remove Caption"}, false},
+        {{"Clip", "Apply Default Transition"}, false},
+        {{"Clip", "Sort Timeline"}, false},
+        {{"Clip", "Sort Timeline", "By Name"}, false},
+        {{"Clip", "Shuffle"}, false},
+        {{"Edit", "Delete"}, true},
+        {{"Edit", "Duplicate"}, true},
         {{"File", "Export\u2026"}, true}}},
-      {"only a transition", 3, {}, 1, false, false,
-       {{{"Clip", "Flip Horizontal"}, true}, {{"Clip", "Set Duration\u2026"}, false},
-        {{"Clip", "Remove Transition"}, true}, {{"Edit", "Delete"}, true},
+      {"only a transition",
+       3,
+       {},
+       1,
+       false,
+       false,
+       {{{"Clip", "Flip Horizontal"}, true},
+        {{"Clip", "Set Duration\u2026"}, false},
+        {{"Clip", "Remove Transition"}, true},
+        {{"Edit", "Delete"}, true},
         {{"Edit", "Duplicate"}, false}}},
-      {"bin active with two items", 3, {}, {}, true, false,
-       {{{"Edit", "Delete"}, true}, {{"Clip", "Add to Timeline"}, true},
-        {{"Clip", "Fit"}, false}, {{"Clip", "Alternate Motion on All Clips"}, true}}},
-      {"no soundtrack", 2, {}, {}, false, false,
+      {"bin active with two items",
+       3,
+       {},
+       {},
+       true,
+       false,
+       {{{"Edit", "Delete"}, true},
+        {{"Clip", "Add to Timeline"}, true},
+        {{"Clip", "Fit"}, false},
+        {{"Clip", "Alternate Motion on All Clips"}, true}}},
+      {"no soundtrack",
+       2,
+       {},
+       {},
+       false,
+       false,
        {{{"Sequence", "Choose Soundtrack\u2026"}, true},
-        {{"Sequence", "Remove Soundtrack"}, false}, {{"Sequence", "Mute Soundtrack"}, false},
-        {{"Sequence", "Loop Soundtrack"}, false}, {{"Sequence", "Fit Clips to Audio"}, false},
+        {{"Sequence", "Remove Soundtrack"}, false},
+        {{"Sequence", "Mute Soundtrack"}, false},
+        {{"Sequence", "Loop Soundtrack"}, false},
+        {{"Sequence", "Fit Clips to Audio"}, false},
         {{"Edit", "Delete"}, false}}},
-      {"soundtrack, empty timeline", 0, {}, {}, false, true,
+      {"soundtrack, empty timeline",
+       0,
+       {},
+       {},
+       false,
+       true,
        {{{"Sequence", "Replace Soundtrack\u2026"}, true},
-        {{"Sequence", "Mute Soundtrack"}, true}, {{"Sequence", "Loop Soundtrack"}, true},
+        {{"Sequence", "Mute Soundtrack"}, true},
+        {{"Sequence", "Loop Soundtrack"}, true},
         {{"Sequence", "Fit Clips to Audio"}, false},
         {{"Sequence", "Apply Default Duration to All Clips"}, false},
-        {{"File", "Export\u2026"}, false}, {{"File", "Export Frame\u2026"}, false}}},
+        {{"File", "Export\u2026"}, false},
+        {{"File", "Export Frame\u2026"}, false}}},
   };
   for (const Case& c : cases) {
     Project project = timeline(c.clips, 30);
     if (c.transition) {
       project.clips.modify(*c.transition - 1, [](Clip& clip) {
-        clip.transitionOut = Transition{.kind = TransitionKind::crossDissolve, .durationFrames = 10};
+        clip.transitionOut =
+            Transition{.kind = TransitionKind::crossDissolve, .durationFrames = 10};
       });
     }
-    if (c.soundtrack) project.soundtrack = Soundtrack{.path = "/Music/song.m4a", .durationSeconds = 20};
+    if (c.soundtrack)
+      project.soundtrack = Soundtrack{.path = "/Music/song.m4a", .durationSeconds = 20};
     WorkspaceFixture f(std::move(project));
     Bar bar(&f, f.preferences);
     IDSet selection;
@@ -439,81 +482,166 @@ TEST(AppCommands, EachEditLeavesItsNamedStepOrNone) {
     return [i, change](Project& p) { p.clips.modify(i, change); };
   };
   const std::vector<Case> cases{
-      {"motion from amount 0", onClip(0, [](Clip& c) { c.motion.amount = 0.0; }), {1}, {},
-       {"Clip", "Motion", "Zoom In"}, "Change Motion",
+      {"motion from amount 0",
+       onClip(0, [](Clip& c) { c.motion.amount = 0.0; }),
+       {1},
+       {},
+       {"Clip", "Motion", "Zoom In"},
+       "Change Motion",
        [](const Project& p) {
          EXPECT_EQ(p.clips[0].motion.preset, MotionPreset::zoomIn);
          EXPECT_EQ(p.clips[0].motion.amount.value(), 0.5);
        }},
-      {"motion keeps 0.3", onClip(0, [](Clip& c) { c.motion.amount = 0.3; }), {1}, {},
-       {"Clip", "Motion", "Pan Left"}, "Change Motion",
+      {"motion keeps 0.3",
+       onClip(0, [](Clip& c) { c.motion.amount = 0.3; }),
+       {1},
+       {},
+       {"Clip", "Motion", "Pan Left"},
+       "Change Motion",
        [](const Project& p) { EXPECT_DOUBLE_EQ(p.clips[0].motion.amount.value(), 0.3); }},
       {"None keeps 0",
-       onClip(0, [](Clip& c) {
-         c.motion.amount = 0.0;
-         c.motion.preset = MotionPreset::zoomOut;
-       }),
-       {1}, {}, {"Clip", "Motion", "None"}, "Change Motion",
+       onClip(0,
+              [](Clip& c) {
+                c.motion.amount = 0.0;
+                c.motion.preset = MotionPreset::zoomOut;
+              }),
+       {1},
+       {},
+       {"Clip", "Motion", "None"},
+       "Change Motion",
        [](const Project& p) { EXPECT_EQ(p.clips[0].motion.amount.value(), 0.0); }},
-      {"mixed flips become all", onClip(1, [](Clip& c) { c.transform.flipHorizontal = true; }),
-       {1, 2, 3}, {}, {"Clip", "Flip Horizontal"}, "Flip Horizontal",
+      {"mixed flips become all",
+       onClip(1, [](Clip& c) { c.transform.flipHorizontal = true; }),
+       {1, 2, 3},
+       {},
+       {"Clip", "Flip Horizontal"},
+       "Flip Horizontal",
        [](const Project& p) {
          for (const Clip& c : p.clips) EXPECT_TRUE(c.transform.flipHorizontal);
        }},
       {"all flipped become none",
        [](Project& p) {
-         for (std::size_t i = 0; i < 3; ++i) p.clips.modify(i, [](Clip& c) { c.transform.flipVertical = true; });
+         for (std::size_t i = 0; i < 3; ++i)
+           p.clips.modify(i, [](Clip& c) { c.transform.flipVertical = true; });
        },
-       {1, 2, 3}, {}, {"Clip", "Flip Vertical"}, "Flip Vertical",
+       {1, 2, 3},
+       {},
+       {"Clip", "Flip Vertical"},
+       "Flip Vertical",
        [](const Project& p) {
          for (const Clip& c : p.clips) EXPECT_FALSE(c.transform.flipVertical);
        }},
       {"a selected transition edits the clip it leaves",
-       onClip(1, [](Clip& c) {
-         c.transitionOut = Transition{.kind = TransitionKind::crossDissolve, .durationFrames = 10};
-       }),
-       {1}, 2, {"Clip", "Look", "Sepia"}, "Change Look",
+       onClip(1,
+              [](Clip& c) {
+                c.transitionOut =
+                    Transition{.kind = TransitionKind::crossDissolve, .durationFrames = 10};
+              }),
+       {1},
+       2,
+       {"Clip", "Look", "Sepia"},
+       "Change Look",
        [](const Project& p) {
          EXPECT_EQ(p.clips[1].adjust.look, Look::sepia);
          EXPECT_EQ(p.clips[0].adjust.look, Look::none);
        }},
-      {"fill on filled clips", onClip(0, [](Clip& c) { c.fit = FitMode::fill; }), {1}, {},
-       {"Clip", "Fit", "Fill"}, "", {}},
-      {"sequence default on default clips", {}, {1}, {}, {"Clip", "Fit", "Sequence Default"}, "",
+      {"fill on filled clips",
+       onClip(0, [](Clip& c) { c.fit = FitMode::fill; }),
+       {1},
+       {},
+       {"Clip", "Fit", "Fill"},
+       "",
        {}},
-      {"sequence default clears fill", onClip(0, [](Clip& c) { c.fit = FitMode::fill; }), {1}, {},
-       {"Clip", "Fit", "Sequence Default"}, "Change Fit",
+      {"sequence default on default clips",
+       {},
+       {1},
+       {},
+       {"Clip", "Fit", "Sequence Default"},
+       "",
+       {}},
+      {"sequence default clears fill",
+       onClip(0, [](Clip& c) { c.fit = FitMode::fill; }),
+       {1},
+       {},
+       {"Clip", "Fit", "Sequence Default"},
+       "Change Fit",
        [](const Project& p) { EXPECT_FALSE(p.clips[0].fit.has_value()); }},
-      {"reset clip settings", onClip(0, [](Clip& c) { c.adjust.look = Look::noir; }), {1}, {},
-       {"Clip", "Reset Clip Settings"}, "Reset Clip Settings", {}},
+      {"reset clip settings",
+       onClip(0, [](Clip& c) { c.adjust.look = Look::noir; }),
+       {1},
+       {},
+       {"Clip", "Reset Clip Settings"},
+       "Reset Clip Settings",
+       {}},
       {"rotate left", {}, {1}, {}, {"Clip", "Rotate 90\u00B0 Left"}, "Rotate Left", {}},
-      {"default transition", {}, {1}, {}, {"Clip", "Apply Default Transition"},
-       "Apply Cross Dissolve", {}},
+      {"default transition",
+       {},
+       {1},
+       {},
+       {"Clip", "Apply Default Transition"},
+       "Apply Cross Dissolve",
+       {}},
       {"sort",
        [](Project& p) {
          std::vector<Clip> clips(p.clips.begin(), p.clips.end());
          std::reverse(clips.begin(), clips.end());
          p.clips.assign(std::move(clips));
        },
-       {}, {}, {"Clip", "Sort Timeline", "By Name"}, "Sort by Name",
+       {},
+       {},
+       {"Clip", "Sort Timeline", "By Name"},
+       "Sort by Name",
        [](const Project& p) { EXPECT_EQ(p.clips[0].id, clipID(0)); }},
       {"reverse", {}, {}, {}, {"Clip", "Reverse Order"}, "Reverse Order", {}},
-      {"4K preset", {}, {}, {}, {"Sequence", "Canvas", "4K UHD (3840 \u00D7 2160)"},
+      {"4K preset",
+       {},
+       {},
+       {},
+       {"Sequence", "Canvas", "4K UHD (3840 \u00D7 2160)"},
        "Use 4K UHD",
-       [](const Project& p) { EXPECT_EQ(p.sequence.size(), (PixelSize{3840, 2160})); }},
-      {"the ticked preset again", {}, {}, {}, {"Sequence", "Canvas", "1080p 16:9 (1920 \u00D7 1080)"},
-       "", {}},
-      {"swap", {}, {}, {}, {"Sequence", "Canvas", "Swap Width and Height"}, "Swap Orientation",
-       [](const Project& p) { EXPECT_EQ(p.sequence.size(), (PixelSize{1080, 1920})); }},
+       [](const Project& p) {
+         EXPECT_EQ(p.sequence.size(), (PixelSize{3840, 2160}));
+       }},
+      {"the ticked preset again",
+       {},
+       {},
+       {},
+       {"Sequence", "Canvas", "1080p 16:9 (1920 \u00D7 1080)"},
+       "",
+       {}},
+      {"swap",
+       {},
+       {},
+       {},
+       {"Sequence", "Canvas", "Swap Width and Height"},
+       "Swap Orientation",
+       [](const Project& p) {
+         EXPECT_EQ(p.sequence.size(), (PixelSize{1080, 1920}));
+       }},
       {"swap a square canvas",
-       [](Project& p) { p.sequence.setSize({1080, 1080}); }, {}, {},
-       {"Sequence", "Canvas", "Swap Width and Height"}, "", {}},
+       [](Project& p) {
+         p.sequence.setSize({1080, 1080});
+       },
+       {},
+       {},
+       {"Sequence", "Canvas", "Swap Width and Height"},
+       "",
+       {}},
       {"loop off",
-       [](Project& p) { p.soundtrack = Soundtrack{.path = "/Music/a.m4a", .durationSeconds = 9, .loop = true}; },
-       {}, {}, {"Sequence", "Loop Soundtrack"}, "Don't Loop Soundtrack",
+       [](Project& p) {
+         p.soundtrack = Soundtrack{.path = "/Music/a.m4a", .durationSeconds = 9, .loop = true};
+       },
+       {},
+       {},
+       {"Sequence", "Loop Soundtrack"},
+       "Don't Loop Soundtrack",
        [](const Project& p) { EXPECT_FALSE(p.soundtrack->loop); }},
-      {"burn-in off", [](Project& p) { p.overlay.burnIn = WorkspaceInspectorEdits::newBurnIn(); },
-       {}, {}, {"Sequence", "Burn-in"}, "Remove Burn-in",
+      {"burn-in off",
+       [](Project& p) { p.overlay.burnIn = WorkspaceInspectorEdits::newBurnIn(); },
+       {},
+       {},
+       {"Sequence", "Burn-in"},
+       "Remove Burn-in",
        [](const Project& p) { EXPECT_FALSE(p.overlay.burnIn.has_value()); }},
       {"delete", {}, {1, 2}, {}, {"Edit", "Delete"}, "Delete 2 Clips", {}},
       {"duplicate", {}, {1}, {}, {"Edit", "Duplicate"}, "Duplicate Clip", {}},
@@ -611,8 +739,8 @@ TEST(AppCommands, ViewAndHelpItemsChangeTheWindowsState) {
                                                   {Qt::Key_2, "Sequence Inspector"}};
   for (const auto& [key, title] : keys) {
     QTest::keyClick(&bar.window, Qt::Key(key), Qt::ControlModifier);
-    for (const char* each : {"Clip Inspector", "Sequence Inspector", "Audio Inspector",
-                             "Overlays Inspector"}) {
+    for (const char* each :
+         {"Clip Inspector", "Sequence Inspector", "Audio Inspector", "Overlays Inspector"}) {
       EXPECT_EQ(bar.at({"View", each})->isChecked(), title == each) << title.toStdString();
     }
   }

@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 
 class AppCommandsWindowsTest : public testing::Test {
  protected:
-  AppCommandsWindowsTest() { Preferences::replaceShared(std::make_unique<Preferences>(fs::path())); }
+  AppCommandsWindowsTest() {
+    Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
+  }
   ~AppCommandsWindowsTest() override { Preferences::replaceShared(nullptr); }
 
   static Workspace* workspaceOf(MainWindow& window) {

@@ -44,7 +44,9 @@ constexpr SortChoice sortChoices[] = {{SortKey::name, "Name"},
 
 }  // namespace
 
-bool CommandBar::canExport(Workspace& workspace) { return workspace.canExport(); }
+bool CommandBar::canExport(Workspace& workspace) {
+  return workspace.canExport();
+}
 
 CommandBar::CommandBar(Workspace& workspace, QWidget* parent)
     : QWidget(parent),
@@ -59,7 +61,8 @@ CommandBar::CommandBar(Workspace& workspace, QWidget* parent)
   export_->setObjectName(QStringLiteral("commandBar.export"));
   sort_->setObjectName(QStringLiteral("commandBar.sort"));
   import_->setToolTip(QStringLiteral("Import images or folders (Ctrl+I)"));
-  sort_->setToolTip(QStringLiteral("Sort, reverse or shuffle the timeline (or the selected clips)"));
+  sort_->setToolTip(
+      QStringLiteral("Sort, reverse or shuffle the timeline (or the selected clips)"));
   sort_->setText(QStringLiteral("Sort"));
   sort_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   sort_->setPopupMode(QToolButton::InstantPopup);
@@ -131,8 +134,8 @@ void CommandBar::relayout() {
   layout()->setContentsMargins(10, 0, 10, 1);
   sort_->setFont(KitFonts::font(this, sizes.font(12), FontWeight::medium));
   const double side = sizes.font(12);
-  sort_->setIcon(QIcon(symbolPixmap("arrow.up.arrow.down", side, Theme::textPrimary,
-                                    devicePixelRatioF())));
+  sort_->setIcon(
+      QIcon(symbolPixmap("arrow.up.arrow.down", side, Theme::textPrimary, devicePixelRatioF())));
   sort_->setIconSize(QSize(static_cast<int>(side), static_cast<int>(side)));
   sort_->setFixedHeight(sizes.length(26));
   placeSummary();
@@ -141,8 +144,8 @@ void CommandBar::relayout() {
 void CommandBar::placeSummary() {
   // The summary lies over the row, centred in the bar, and never moves the row's items.
   const QSize size = summary_->sizeHint();
-  summary_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2,
-                        size.width(), size.height());
+  summary_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                        size.height());
   summary_->raise();
 }
 

@@ -5,8 +5,8 @@
 
 #include "app/shell/command_bar.hpp"
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <QMenu>
 #include <QToolButton>

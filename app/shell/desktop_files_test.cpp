@@ -34,8 +34,8 @@ TEST(DesktopFiles, TheDesktopEntryIsValid) {
 // Run as a child with the private type database on its data path (see below).
 TEST(DesktopFiles, ChildReadsTheProjectType) {
   if (std::getenv("QUORVALE_MIME_CHILD") == nullptr) GTEST_SKIP() << "run by ProjectFilesAreKnown";
-  const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("a.quorvale"),
-                                                         QMimeDatabase::MatchExtension);
+  const QMimeType type =
+      QMimeDatabase().mimeTypeForFile(QStringLiteral("a.quorvale"), QMimeDatabase::MatchExtension);
   EXPECT_EQ(type.name(), QStringLiteral("application/x-quorvale-project"));
   EXPECT_TRUE(type.inherits(QStringLiteral("application/json")));
 }

@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 class DocumentMenusTest : public ::testing::Test {
  protected:
   DocumentMenusTest() {
-    auto preferences = std::make_unique<Preferences>(root() / "preferences.json",
-                                                     std::chrono::milliseconds(0));
+    auto preferences =
+        std::make_unique<Preferences>(root() / "preferences.json", std::chrono::milliseconds(0));
     // No welcome sheet over the windows.
     preferences->setHasCompletedOnboarding(true);
     Preferences::replaceShared(std::move(preferences));
@@ -75,8 +75,8 @@ TEST_F(DocumentMenusTest, TheSampleFillsAFreshWindowAndOpensAnotherFromOneWithPh
   fixtures::EnvironmentOverride data("XDG_DATA_HOME", (root() / "data").c_str());
   MainWindow* fresh = controller->newDocument();
   trigger(*fresh, {"Help", "Open Sample Project"});
-  ASSERT_TRUE(qt_test::processEventsUntil([&] { return fresh->document().project().clips.size() == 48; },
-                                          std::chrono::seconds(90)));
+  ASSERT_TRUE(qt_test::processEventsUntil(
+      [&] { return fresh->document().project().clips.size() == 48; }, std::chrono::seconds(90)));
   EXPECT_EQ(controller->windows().size(), 1u);
   EXPECT_EQ(fresh->undoStack().count(), 1);
   fresh->undoStack().undo();

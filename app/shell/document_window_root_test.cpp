@@ -17,7 +17,6 @@
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/export_session.hpp"
-
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/model/project_codec.hpp"

@@ -40,7 +40,8 @@ LaunchOptions parseLaunch(const QStringList& arguments) {
   }
   options.resetOnboarding = arguments.indexOf(resetOnboardingOption, 1) >= 0;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (!arguments[i].isEmpty() && !arguments[i].startsWith(u'-')) options.files.push_back(arguments[i]);
+    if (!arguments[i].isEmpty() && !arguments[i].startsWith(u'-'))
+      options.files.push_back(arguments[i]);
   }
   return options;
 }

@@ -17,10 +17,10 @@ struct LaunchOptions {
   enum class Mode { normal, snapshots, sandboxCheck, smokeTest };
 
   Mode mode = Mode::normal;
-  QString snapshotFolder;   // the snapshot mode's output folder, as given ("snapshots")
-  QString sandboxPhase;     // the sandbox check's phase, as given (may be empty)
+  QString snapshotFolder;        // the snapshot mode's output folder, as given ("snapshots")
+  QString sandboxPhase;          // the sandbox check's phase, as given (may be empty)
   bool resetOnboarding = false;  // only in an ordinary launch
-  QStringList files;        // projects to open, as given
+  QStringList files;             // projects to open, as given
 
   bool operator==(const LaunchOptions&) const = default;
 };

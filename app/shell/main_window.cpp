@@ -47,7 +47,9 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
 
 // The workspace refers to the document and the undo stack: it closes before they go, not with
 // the window's children after them.
-MainWindow::~MainWindow() { delete takeCentralWidget(); }
+MainWindow::~MainWindow() {
+  delete takeCentralWidget();
+}
 
 void MainWindow::continueRecovered(AutosaveSlot slot) {
   autosaver_.reset();
@@ -100,7 +102,9 @@ void MainWindow::buildMenus() {
 
   AppCommands::Hooks hooks;
   hooks.openPreferences = [this] { controller_.showPreferences(); };
-  hooks.openSampleProject = [](Workspace& workspace) { WelcomeFlow::of(workspace).openSampleProject(); };
+  hooks.openSampleProject = [](Workspace& workspace) {
+    WelcomeFlow::of(workspace).openSampleProject();
+  };
   commands_ = new AppCommands(*this, Preferences::shared(), std::move(hooks), this);
   commands_->install(*menuBar(), *file, *edit);
   connect(static_cast<DocumentWindowRoot*>(centralWidget()), &DocumentWindowRoot::workspaceMade,

@@ -16,12 +16,12 @@ struct StoredPaneSizes {
 };
 
 struct PanelsGeometry {
-  static constexpr double padding = 4;      // on every edge of the layout
-  static constexpr double handle = 4;       // thickness of a split handle
+  static constexpr double padding = 4;       // on every edge of the layout
+  static constexpr double handle = 4;        // thickness of a split handle
   static constexpr double minimumRow = 260;  // height of the row above the timeline, unscaled
 
   double scale = 1;
-  double width = 0;   // of the whole layout, padding included
+  double width = 0;  // of the whole layout, padding included
   double height = 0;
   double binWidth = 0;
   double monitorWidth = 0;
@@ -29,7 +29,7 @@ struct PanelsGeometry {
   double timelineHeight = 0;
   double rowHeight = 0;
   // The upper bounds the drags clamp to.
-  double sideLimit = 0;      // bin and inspector together
+  double sideLimit = 0;  // bin and inspector together
   double timelineLimit = 0;
 
   static PanelsGeometry make(double width, double height, const StoredPaneSizes& stored,

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_test_support.hpp"
@@ -17,7 +18,6 @@
 #include "app/shell/panels_layout.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/preferences_file.hpp"
-#include <fstream>
 
 namespace quorvale::app {
 namespace {
@@ -75,9 +75,9 @@ TEST_F(PreferencesWindowTest, EachControlWritesItsSettingAndFollowsItBack) {
     TextSize size;
     const char* stored;
   };
-  for (const Segment& segment : {Segment{2, TextSize::large, "large"},
-                                 Segment{0, TextSize::small, "small"},
-                                 Segment{1, TextSize::medium, "medium"}}) {
+  for (const Segment& segment :
+       {Segment{2, TextSize::large, "large"}, Segment{0, TextSize::small, "small"},
+        Segment{1, TextSize::medium, "medium"}}) {
     SCOPED_TRACE(segment.stored);
     QTest::mouseClick(window.textSizePicker().segment(segment.index), Qt::LeftButton);
     EXPECT_EQ(preferences.textSize(), segment.size);

@@ -34,8 +34,10 @@ TEST(ResetOnboardingLaunch, ClearsTheOnboardingKeysOnlyAndStarts) {
                                 R"( "appearance.textSize": "large", "pane.binWidth": 333})";
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const auto& [name, sub] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-                                  {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"},
+  for (const auto& [name, sub] : {std::pair{"XDG_CONFIG_HOME", "config"},
+                                  {"XDG_DATA_HOME", "data"},
+                                  {"XDG_CACHE_HOME", "cache"},
+                                  {"XDG_RUNTIME_DIR", "runtime"},
                                   {"TMPDIR", "tmp"}})
     environment.insert(name, QString::fromStdString((root / sub).string()));
   environment.insert("QT_QPA_PLATFORM", "offscreen");

@@ -33,9 +33,10 @@ double secondsOf(std::int64_t frames, const FrameRate& rate) {
 
 std::pair<QString, DurationInput::Unit> SetDurationSheet::initialValue(std::int64_t frames,
                                                                        const FrameRate& rate) {
-  const double fps = std::round(static_cast<double>(rate.numerator()) /
-                                static_cast<double>(rate.denominator()));
-  if (static_cast<double>(frames) < fps) return {QString::number(frames), DurationInput::Unit::frames};
+  const double fps =
+      std::round(static_cast<double>(rate.numerator()) / static_cast<double>(rate.denominator()));
+  if (static_cast<double>(frames) < fps)
+    return {QString::number(frames), DurationInput::Unit::frames};
   return {QString::fromStdString(FrameRate::fpsText(secondsOf(frames, rate))),
           DurationInput::Unit::seconds};
 }

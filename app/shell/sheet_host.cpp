@@ -61,8 +61,12 @@ void SheetHost::showNext() {
               if (current_ == sheet) current_ = nullptr;
               if (finished) finished();
               // The next sheet opens once this one has gone, on a later turn of the loop.
-              QMetaObject::invokeMethod(this, [this] { if (!current_) showNext(); },
-                                        Qt::QueuedConnection);
+              QMetaObject::invokeMethod(
+                  this,
+                  [this] {
+                    if (!current_) showNext();
+                  },
+                  Qt::QueuedConnection);
             });
     prepareSheetWindow(next.sheet);
     next.sheet->open();

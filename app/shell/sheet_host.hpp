@@ -5,9 +5,9 @@
 // asked for while another shows waits for it to close. The key router and the self-check ask
 // the host whether a sheet shows.
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
-#include <QDialog>
 #include <deque>
 #include <functional>
 

@@ -95,7 +95,8 @@ class ShortcutRowView : public QWidget {
     auto* title = label(this, QString::fromStdString(row.title),
                         KitFonts::font(this, sizes.font(12)), Theme::textPrimary);
     title->setWordWrap(true);
-    title->setMaximumHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(title->font()).lineSpacing())));
+    title->setMaximumHeight(
+        static_cast<int>(std::ceil(2 * QFontMetricsF(title->font()).lineSpacing())));
     layout->addWidget(title, 1);
     layout->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     auto* caps = new KeyCaps(ShortcutCatalog::chords(row.ids), false, this);
@@ -120,7 +121,8 @@ QWidget* groupView(QWidget* parent, const ShortcutGroup& group, Sizes sizes) {
   layout->setSpacing(0);
   QFont font = KitFonts::font(view, sizes.font(11), FontWeight::semibold);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
-  auto* title = label(view, QString::fromStdString(group.title).toUpper(), font, Theme::textTertiary);
+  auto* title =
+      label(view, QString::fromStdString(group.title).toUpper(), font, Theme::textTertiary);
   title->setAccessibleName(QString::fromStdString(group.title));
   title->setContentsMargins(0, 0, 0, 6);
   layout->addWidget(title);
@@ -189,7 +191,8 @@ void ShortcutSheet::build() {
   footer->setFixedHeight(sizes.length(52));
   auto* footerLayout = new QHBoxLayout(footer);
   footerLayout->setContentsMargins(24, 0, 24, 0);
-  footerLayout->addWidget(label(footer, QStringLiteral("Every one of these is also in the menu bar."),
+  footerLayout->addWidget(label(footer,
+                                QStringLiteral("Every one of these is also in the menu bar."),
                                 KitFonts::font(footer, sizes.font(11)), Theme::textTertiary));
   footerLayout->addStretch(1);
   auto* done = new BarButton(QStringLiteral("Done"), true, footer);

@@ -31,7 +31,8 @@ TEST(ShortcutSheet, ListsEveryCommandOnceWithItsKeys) {
   for (const KeyCaps* row : caps) chords += row->chords().size();
   EXPECT_EQ(chords, 35u);
   std::set<std::string> titles;
-  for (const QLabel* label : sheet.findChildren<QLabel*>()) titles.insert(label->text().toStdString());
+  for (const QLabel* label : sheet.findChildren<QLabel*>())
+    titles.insert(label->text().toStdString());
   for (const char* group : {"PLAYBACK", "EDITING", "TIMELINE AND INSPECTOR", "FILE"}) {
     EXPECT_TRUE(titles.contains(group)) << group;
   }

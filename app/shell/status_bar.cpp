@@ -57,7 +57,8 @@ QSize SequenceSummary::sizeHint() const {
   const Sizes sizes = TextScale::shared().sizes();
   const QFontMetricsF metrics(KitFonts::font(this, sizes.font(12), FontWeight::medium));
   const QFontMetricsF separator(KitFonts::font(this, sizes.font(12), FontWeight::medium));
-  const double width = metrics.horizontalAdvance(text_.size) + metrics.horizontalAdvance(text_.rate) +
+  const double width = metrics.horizontalAdvance(text_.size) +
+                       metrics.horizontalAdvance(text_.rate) +
                        metrics.horizontalAdvance(text_.length) +
                        2 * (separator.horizontalAdvance(QStringLiteral("·")) + 16) + 24;
   return {static_cast<int>(std::ceil(width)), sizes.length(26)};
@@ -122,14 +123,17 @@ StatusBar::StatusBar(Workspace& workspace, QWidget* parent)
   const auto queue = [this] {
     if (refreshQueued_) return;
     refreshQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-      refreshQueued_ = false;
-      refresh();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          refreshQueued_ = false;
+          refresh();
+        },
+        Qt::QueuedConnection);
   };
-  for (auto signal : {&Workspace::projectChanged, &Workspace::assetsChanged,
-                      &Workspace::timelineChanged, &Workspace::missingAssetIDsChanged,
-                      &Workspace::sequenceChanged}) {
+  for (auto signal :
+       {&Workspace::projectChanged, &Workspace::assetsChanged, &Workspace::timelineChanged,
+        &Workspace::missingAssetIDsChanged, &Workspace::sequenceChanged}) {
     connect(&workspace, signal, this, queue);
   }
   EditorState& editor = workspace.editor();
@@ -157,7 +161,9 @@ std::int64_t StatusBar::estimatedBytes(const Workspace& workspace) {
   return estimate_->second;
 }
 
-QString StatusBar::summaryText() const { return summary_->text(); }
+QString StatusBar::summaryText() const {
+  return summary_->text();
+}
 
 void StatusBar::relayout() {
   const Sizes sizes = TextScale::shared().sizes();
@@ -186,9 +192,9 @@ void StatusBar::refresh() {
   if (contents.clipCount >= 1) contents.estimatedBytes = estimatedBytes(*workspace);
   summary_->setText(statusSummaryText(contents));
 
-  activity_ = statusActivity(workspace->editor().importProgress(),
-                             workspace->editor().statusMessage(),
-                             workspace->thumbnails().pendingCount(), workspace->playback().rate());
+  activity_ =
+      statusActivity(workspace->editor().importProgress(), workspace->editor().statusMessage(),
+                     workspace->thumbnails().pendingCount(), workspace->playback().rate());
   const Sizes sizes = TextScale::shared().sizes();
   activityIcon_->hide();
   progress_->hide();
@@ -204,9 +210,9 @@ void StatusBar::refresh() {
     const QColor colour = message->warning ? Theme::accent : Theme::textSecondary;
     setColour(activityText_, colour);
     const double side = sizes.font(11);
-    activityIcon_->setPixmap(symbolPixmap(
-        message->warning ? "exclamationmark.triangle.fill" : "checkmark.circle", side, colour,
-        devicePixelRatioF()));
+    activityIcon_->setPixmap(
+        symbolPixmap(message->warning ? "exclamationmark.triangle.fill" : "checkmark.circle", side,
+                     colour, devicePixelRatioF()));
     activityIcon_->show();
   } else if (const auto* text = std::get_if<TextActivity>(&activity_)) {
     activityText_->setText(text->text);
@@ -214,7 +220,9 @@ void StatusBar::refresh() {
   }
 }
 
-QSize StatusBar::sizeHint() const { return {400, TextScale::shared().sizes().length(24)}; }
+QSize StatusBar::sizeHint() const {
+  return {400, TextScale::shared().sizes().length(24)};
+}
 
 void StatusBar::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);

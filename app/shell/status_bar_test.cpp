@@ -24,7 +24,8 @@ TEST(StatusBar, FollowsTheWorkspace) {
   f.workspace->apply(QStringLiteral("Add Clips"),
                      [](Project& p) { p = quorvale::testing_support::timeline(3, 50); });
   f.workspace->editor().setSelection({quorvale::testing_support::clipID(1)});
-  f.workspace->editor().setStatusMessage(StatusMessage{"Imported 3 images", StatusMessage::Kind::info});
+  f.workspace->editor().setStatusMessage(
+      StatusMessage{"Imported 3 images", StatusMessage::Kind::info});
   testing::processPendingEvents();
   EXPECT_TRUE(bar.summaryText().startsWith(QStringLiteral("3 clips  ·  1 selected  ·  5s  ·  ~")))
       << bar.summaryText().toStdString();

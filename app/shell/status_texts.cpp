@@ -13,7 +13,9 @@ namespace quorvale::app {
 
 namespace {
 
-QString grouped(std::int64_t count) { return QLocale().toString(static_cast<qlonglong>(count)); }
+QString grouped(std::int64_t count) {
+  return QLocale().toString(static_cast<qlonglong>(count));
+}
 
 QString counted(std::int64_t count, const char* one, const char* many, bool group) {
   if (count == 1) return QString::fromUtf8(one);
@@ -52,9 +54,9 @@ QString statusSummaryText(const StatusContents& c) {
   QStringList parts;
   parts.push_back(counted(c.clipCount, "1 clip", " clips", true));
   if (c.selectedCount > 0) parts.push_back(grouped(c.selectedCount) + QStringLiteral(" selected"));
-  const double seconds =
-      static_cast<double>(c.totalFrames) * static_cast<double>(c.rate.denominator()) /
-      static_cast<double>(c.rate.numerator());
+  const double seconds = static_cast<double>(c.totalFrames) *
+                         static_cast<double>(c.rate.denominator()) /
+                         static_cast<double>(c.rate.numerator());
   parts.push_back(QString::fromStdString(DurationInput::format(seconds)));
   parts.push_back(QStringLiteral("~") + QString::fromStdString(byteCountText(c.estimatedBytes)) +
                   QStringLiteral(" as ") + formatName(c.container, c.codec));
@@ -81,7 +83,8 @@ Activity statusActivity(const std::optional<ImportProgress>& import,
   }
   if (pendingThumbnails >= 1) return TextActivity{QStringLiteral("Generating thumbnails…")};
   if (playbackRate != 0 && playbackRate != 1) {
-    return TextActivity{QStringLiteral("Playing at ") + QString::fromStdString(Shuttle::label(playbackRate))};
+    return TextActivity{QStringLiteral("Playing at ") +
+                        QString::fromStdString(Shuttle::label(playbackRate))};
   }
   return std::monostate{};
 }

@@ -15,9 +15,9 @@
 namespace quorvale::app {
 
 struct SequenceSummaryText {
-  QString size;     // "1920 × 1080"
-  QString rate;     // "30 fps"
-  QString length;   // "00:00:05:00" or "150 frames"
+  QString size;    // "1920 × 1080"
+  QString rate;    // "30 fps"
+  QString length;  // "00:00:05:00" or "150 frames"
   QString accessibilityLabel;
 
   bool operator==(const SequenceSummaryText&) const = default;

@@ -9,7 +9,9 @@ namespace {
 
 class StatusTexts : public testing::Test {
  protected:
-  StatusTexts() : saved_(QLocale()) { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+  StatusTexts() : saved_(QLocale()) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
   ~StatusTexts() override { QLocale::setDefault(saved_); }
 
  private:

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/kit/theme.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/theme.hpp"
 #include "app/shell/command_bar.hpp"
 #include "app/shell/panels_layout.hpp"
 #include "app/shell/set_duration_sheet.hpp"
@@ -45,9 +45,8 @@ QString WorkspaceView::removalMessage(std::int64_t clipCount) {
                      "can undo this.");
 }
 
-WorkspaceView::WorkspaceView(Workspace& workspace, SheetHost& host, QWidget* bin,
-                             QWidget* monitor, QWidget* inspector, QWidget* timeline,
-                             QWidget* parent)
+WorkspaceView::WorkspaceView(Workspace& workspace, SheetHost& host, QWidget* bin, QWidget* monitor,
+                             QWidget* inspector, QWidget* timeline, QWidget* parent)
     : QWidget(parent),
       workspace_(&workspace),
       host_(host),

@@ -16,9 +16,9 @@
 namespace quorvale::app {
 namespace {
 
-using testing::WorkspaceFixture;
 using quorvale::testing_support::assetID;
 using quorvale::testing_support::timeline;
+using testing::WorkspaceFixture;
 
 // A window holding a workspace view over stand-in panels.
 struct ViewFixture {
@@ -42,7 +42,8 @@ struct ViewFixture {
 TEST(WorkspaceView, RemovalTexts) {
   EXPECT_EQ(WorkspaceView::removalTitle(1), QStringLiteral("Remove this image from the project?"));
   EXPECT_EQ(WorkspaceView::removalTitle(3), QStringLiteral("Remove 3 images from the project?"));
-  EXPECT_TRUE(WorkspaceView::removalMessage(1).startsWith(QStringLiteral("1 clip uses it on the timeline;")));
+  EXPECT_TRUE(WorkspaceView::removalMessage(1).startsWith(
+      QStringLiteral("1 clip uses it on the timeline;")));
   EXPECT_EQ(WorkspaceView::removalMessage(2),
             QStringLiteral("2 clips use them on the timeline; they will be removed too. The files "
                            "stay on disk. You can undo this."));

@@ -1,7 +1,6 @@
 #include "app/workspace/asset_drag_payload.hpp"
 
 #include <QMimeData>
-
 #include <string_view>
 
 namespace quorvale::app {

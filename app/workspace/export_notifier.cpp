@@ -94,9 +94,13 @@ void ExportNotifier::askServer() {
   });
 }
 
-void ExportNotifier::refreshPermission() { askServer(); }
+void ExportNotifier::refreshPermission() {
+  askServer();
+}
 
-void ExportNotifier::requestPermission() { askServer(); }
+void ExportNotifier::requestPermission() {
+  askServer();
+}
 
 void ExportNotifier::applicationBecameActive() {
   if (!usesSystem_ || badgeCount_ < 1) return;

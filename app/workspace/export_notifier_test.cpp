@@ -142,14 +142,16 @@ TEST_F(ExportNotifierOnBus, BackgroundNoticesCountNotifyAndAskForAttention) {
   LauncherListener launcher(bus_.address());
   auto notifier = backgroundNotifier();
   EXPECT_EQ(notifier->permission(), Permission::notDetermined);
-  ASSERT_TRUE(qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
+  ASSERT_TRUE(
+      qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
 
   for (int i = 1; i <= 3; ++i) {
     notifier->notify(QStringLiteral("Export finished"), QStringLiteral("take %1").arg(i));
   }
   EXPECT_EQ(notifier->badgeCount(), 3);
   EXPECT_EQ(alerts_, 3);
-  ASSERT_TRUE(qt_test::processEventsUntil([&] { return server.calls.size() == 3 && launcher.updates.size() == 3; }));
+  ASSERT_TRUE(qt_test::processEventsUntil(
+      [&] { return server.calls.size() == 3 && launcher.updates.size() == 3; }));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(server.calls[i].application, QStringLiteral("Quorvale"));
     EXPECT_EQ(server.calls[i].summary, QStringLiteral("Export finished"));
@@ -179,7 +181,8 @@ TEST_F(ExportNotifierOnBus, WhileActiveNothingHappens) {
   FakeNotificationServer& server = offerServer();
   LauncherListener launcher(bus_.address());
   auto notifier = backgroundNotifier();
-  ASSERT_TRUE(qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
+  ASSERT_TRUE(
+      qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
   notifier->isAppActive = [] { return true; };
   notifier->notify(QStringLiteral("Export finished"), QStringLiteral("body"));
   qt_test::processEventsFor(200ms);
@@ -193,7 +196,8 @@ TEST_F(ExportNotifierOnBus, WhileActiveNothingHappens) {
 TEST_F(ExportNotifierOnBus, WithoutAServerNoticesStillCountAndAskForAttention) {
   LauncherListener launcher(bus_.address());
   auto notifier = backgroundNotifier();
-  ASSERT_TRUE(qt_test::processEventsUntil([&] { return notifier->permission() == Permission::denied; }));
+  ASSERT_TRUE(
+      qt_test::processEventsUntil([&] { return notifier->permission() == Permission::denied; }));
   notifier->notify(QStringLiteral("Export finished"), QStringLiteral("body"));
   EXPECT_EQ(notifier->badgeCount(), 1);
   EXPECT_EQ(alerts_, 1);
@@ -205,7 +209,8 @@ TEST_F(ExportNotifierOnBus, MarkupIsEscapedOnlyForServersThatReadIt) {
     SCOPED_TRACE(readsMarkup);
     FakeNotificationServer& server = offerServer(readsMarkup);
     auto notifier = backgroundNotifier();
-    ASSERT_TRUE(qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
+    ASSERT_TRUE(
+        qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
     notifier->notify(QStringLiteral("Export finished"), QStringLiteral("“a<b>&c.mp4” is ready"));
     ASSERT_TRUE(qt_test::processEventsUntil([&] { return server.calls.size() == 1; }));
     EXPECT_EQ(server.calls[0].body, readsMarkup ? QStringLiteral("“a&lt;b&gt;&amp;c.mp4” is ready")
@@ -257,9 +262,9 @@ TEST(ExportNotifier, WithoutTheSystemNoticesAreOnlyRecorded) {
   qt_test::processEventsFor(50ms);
   EXPECT_EQ(notifier.permission(), Permission::unavailable);
   EXPECT_EQ(notifier.delivered(),
-            (std::vector<ExportNotice>{{QStringLiteral("Export finished"), QStringLiteral("one")},
-                                       {QStringLiteral("Export of “Trip” failed"),
-                                        QStringLiteral("two")}}));
+            (std::vector<ExportNotice>{
+                {QStringLiteral("Export finished"), QStringLiteral("one")},
+                {QStringLiteral("Export of “Trip” failed"), QStringLiteral("two")}}));
   EXPECT_EQ(notifier.badgeCount(), 0);
   EXPECT_EQ(alerts, 0);
 }
@@ -275,7 +280,8 @@ TEST(ExportNotifier, WithoutABusNothingFails) {
   notifier.isAppActive = [] { return false; };
   int alerts = 0;
   notifier.requestAttention = [&](QWidget*) { ++alerts; };
-  EXPECT_TRUE(qt_test::processEventsUntil([&] { return notifier.permission() == Permission::denied; }));
+  EXPECT_TRUE(
+      qt_test::processEventsUntil([&] { return notifier.permission() == Permission::denied; }));
   notifier.notify(QStringLiteral("Export finished"), QStringLiteral("body"));
   EXPECT_EQ(notifier.badgeCount(), 1);
   EXPECT_EQ(alerts, 1);

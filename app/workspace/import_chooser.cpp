@@ -48,8 +48,8 @@ QFileDialog* Workspace::presentImportPanel(std::function<void()> completion) {
           "Choose images or folders. Folders are searched for images, including subfolders."));
   dialog->setObjectName(QStringLiteral("importPanel"));
   dialog->setFileMode(QFileDialog::ExistingFiles);
-  dialog->setNameFilters({imageNameFilter(QStringLiteral("Images")),
-                          QStringLiteral("All Files (*)")});
+  dialog->setNameFilters(
+      {imageNameFilter(QStringLiteral("Images")), QStringLiteral("All Files (*)")});
   for (auto* view : dialog->findChildren<QAbstractItemView*>())
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
@@ -61,8 +61,8 @@ QFileDialog* Workspace::presentImportPanel(std::function<void()> completion) {
   };
   for (auto* view : dialog->findChildren<QAbstractItemView*>())
     if (view->selectionModel() != nullptr)
-      connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, dialog,
-              enableImport, Qt::QueuedConnection);
+      connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, dialog, enableImport,
+              Qt::QueuedConnection);
 
   auto finished = std::make_shared<bool>(false);
   auto done = std::make_shared<std::function<void()>>(std::move(completion));
@@ -73,26 +73,25 @@ QFileDialog* Workspace::presentImportPanel(std::function<void()> completion) {
   if (buttons != nullptr) {
     // Import takes the selection as it stands, folders included, instead of opening a folder.
     disconnect(buttons, &QDialogButtonBox::accepted, dialog, nullptr);
-    connect(buttons, &QDialogButtonBox::accepted, dialog,
-            [dialog, self, finished, complete] {
-              const QStringList chosen = chosenItems(*dialog);
-              if (chosen.isEmpty()) return;
-              *finished = true;
-              dialog->hide();
-              dialog->deleteLater();
-              if (!self) {
-                complete();
-                return;
-              }
-              std::vector<fs::path> paths;
-              for (const QString& item : chosen) {
-                fs::path path = localPath(item);
-                SimulatedSandbox::process().handOver(path);
-                paths.push_back(std::move(path));
-              }
-              self->importURLs(std::move(paths), std::nullopt,
-                               [complete](const ImportSummary&) { complete(); });
-            });
+    connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, self, finished, complete] {
+      const QStringList chosen = chosenItems(*dialog);
+      if (chosen.isEmpty()) return;
+      *finished = true;
+      dialog->hide();
+      dialog->deleteLater();
+      if (!self) {
+        complete();
+        return;
+      }
+      std::vector<fs::path> paths;
+      for (const QString& item : chosen) {
+        fs::path path = localPath(item);
+        SimulatedSandbox::process().handOver(path);
+        paths.push_back(std::move(path));
+      }
+      self->importURLs(std::move(paths), std::nullopt,
+                       [complete](const ImportSummary&) { complete(); });
+    });
   }
   connect(dialog, &QDialog::finished, dialog, [finished, complete](int) {
     if (!*finished) complete();

@@ -1,17 +1,16 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
-#include "core/platform/image_test_files.hpp"
-
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
+#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -52,8 +51,7 @@ TEST(ImportChooser, FilesAndAFolderChosenTogetherAreImportedAtOnce) {
 
   for (int row = 0; row < model->rowCount(root); ++row)
     list->selectionModel()->select(model->index(row, 0, root), QItemSelectionModel::Select);
-  QPushButton* import =
-      panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+  QPushButton* import = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
   ASSERT_TRUE(processEventsUntil([&] { return import->isEnabled(); }));
   EXPECT_EQ(import->text(), "Import");
   QTest::mouseClick(import, Qt::LeftButton);

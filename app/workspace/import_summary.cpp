@@ -5,8 +5,8 @@
 namespace quorvale::app {
 
 std::string ImportSummary::message() const {
-  std::string text = added == 1 ? std::string("Imported 1 image")
-                                : fmt::format("Imported {} images", added);
+  std::string text =
+      added == 1 ? std::string("Imported 1 image") : fmt::format("Imported {} images", added);
   const auto part = [&](std::int64_t count, const char* what) {
     if (count > 0) text += fmt::format(" · {} {}", count, what);
   };

@@ -77,7 +77,9 @@ KeyRouter& KeyRouter::install(KeyRouterOptions options) {
   return *router;
 }
 
-KeyRouter* KeyRouter::installed() { return router; }
+KeyRouter* KeyRouter::installed() {
+  return router;
+}
 
 KeyRouter::Decision KeyRouter::decide(QWidget* receiver, const QKeyEvent& event,
                                       Workspace** workspace) const {

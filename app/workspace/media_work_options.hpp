@@ -25,9 +25,8 @@ struct MediaWorkOptions {
       Date dateAdded, std::int64_t limit, const MediaImporter::Progress& progress,
       FileAccess& registry)>;
   using MakeGrant = std::function<std::optional<AccessGrant>(const std::filesystem::path&)>;
-  using SearchFolder = std::function<RelinkReport(Project& project,
-                                                  const std::filesystem::path& folder,
-                                                  FileAccess& registry)>;
+  using SearchFolder = std::function<RelinkReport(
+      Project& project, const std::filesystem::path& folder, FileAccess& registry)>;
 
   ImportImages importImages;  // MediaImporter::importImages
   MakeGrant makeGrant;        // AccessGrant::make

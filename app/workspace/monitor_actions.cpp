@@ -2,8 +2,9 @@
 // to give the sequence the photos' shape, Export Frame, the safe-area guides and the resets of
 // timing and framing.
 
-#include <QPointer>
 #include <fmt/format.h>
+
+#include <QPointer>
 
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/frame_format_chooser.hpp"
@@ -34,12 +35,12 @@ QFileDialog* Workspace::presentExportFramePanel() {
   if (timeline_.count == 0) return nullptr;
   playback_->stop();
   const std::int64_t frame = editor_->playheadFrame();
-  QFileDialog* dialog = makeFilePanel(
-      WorkspaceRegistry::shared().window(this), QStringLiteral("Export Frame"),
-      QStringLiteral("Export"),
-      QString::fromStdString(fmt::format("Saves frame {} at {} × {}, exactly as it exports.",
-                                         frame + 1, sequence_.width.value(),
-                                         sequence_.height.value())));
+  QFileDialog* dialog =
+      makeFilePanel(WorkspaceRegistry::shared().window(this), QStringLiteral("Export Frame"),
+                    QStringLiteral("Export"),
+                    QString::fromStdString(
+                        fmt::format("Saves frame {} at {} × {}, exactly as it exports.", frame + 1,
+                                    sequence_.width.value(), sequence_.height.value())));
   dialog->setObjectName(QStringLiteral("exportFramePanel"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
@@ -74,10 +75,9 @@ void Workspace::exportFrame(std::optional<std::int64_t> frame, const fs::path& d
   media_->frameWorker.post([frame = frame.value_or(editor_->playheadFrame()), project = project_,
                             destination, format, done = std::move(done), registry = &registry(),
                             relay = relay_]() mutable {
-    auto result = StillExporter::exportFrame(frame, project, format, destination,
-                                             ExportRenderChain::freshChainPerSource(*registry),
-                                             StillExporter::defaultScale,
-                                             StillExporter::defaultJPEGQuality);
+    auto result = StillExporter::exportFrame(
+        frame, project, format, destination, ExportRenderChain::freshChainPerSource(*registry),
+        StillExporter::defaultScale, StillExporter::defaultJPEGQuality);
     relay->post([result = std::move(result), done = std::move(done)](Workspace& workspace) {
       if (!workspace.closed_ && done) done(result);
     });
@@ -95,12 +95,14 @@ void Workspace::resetSequenceTiming() {
   const std::int64_t playhead = editor_->playheadFrame();
   apply(QStringLiteral("Reset Timing"), [&](Project& project) {
     ClipOps::retime(target.frameRate, mode, project);
-    project.sequence.defaultClipFrames = std::max<std::int64_t>(target.defaultClipFrames.value(), 1);
+    project.sequence.defaultClipFrames =
+        std::max<std::int64_t>(target.defaultClipFrames.value(), 1);
   });
   editor_->setShowsCustomFrameRate(false);
   if (!(target.frameRate == oldRate))
-    playback_->seek(mode == RetimeMode::durations ? oldRate.convertFrames(playhead, target.frameRate)
-                                                  : playhead);
+    playback_->seek(mode == RetimeMode::durations
+                        ? oldRate.convertFrames(playhead, target.frameRate)
+                        : playhead);
 }
 
 void Workspace::resetSequenceFraming() {

@@ -1,7 +1,6 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
-#include "core/platform/image_test_files.hpp"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -9,12 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "app/workspace/frame_format_chooser.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/audio_test_files.hpp"
+#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -116,7 +115,8 @@ TEST(ExportFrame, TheFrameHasTheCanvasSizeAtEveryMonitorQualityAndSavesAStatus) 
   // Through the panel: the status names the file.
   QFileDialog* panel = f.workspace->presentExportFramePanel();
   emit panel->fileSelected(QString::fromStdString((folder / "chosen.png").string()));
-  ASSERT_TRUE(processEventsUntil([&] { return f.workspace->editor().statusMessage().has_value(); }));
+  ASSERT_TRUE(
+      processEventsUntil([&] { return f.workspace->editor().statusMessage().has_value(); }));
   EXPECT_EQ(f.workspace->editor().statusMessage()->text, "Saved “chosen.png”");
 }
 
@@ -151,9 +151,9 @@ TEST(SequenceResets, TimingKeepsThePlayheadsTimeOrFrameAndFramingOnlyFitAndBackg
     std::int64_t frameRateFPS;  // of the project before the reset
     std::int64_t playheadAfter;
   } cases[] = {
-      {RetimeMode::durations, 24, 13},   // frame 10 at 24 fps is 12.5 frames at 30: halves up
+      {RetimeMode::durations, 24, 13},  // frame 10 at 24 fps is 12.5 frames at 30: halves up
       {RetimeMode::frameCounts, 24, 10},
-      {RetimeMode::durations, 30, 10},   // no rate change: untouched
+      {RetimeMode::durations, 30, 10},  // no rate change: untouched
   };
   for (const auto& c : cases) {
     Project project = testing::timeline(4, 12);

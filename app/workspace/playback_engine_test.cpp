@@ -8,9 +8,9 @@
 #include <mutex>
 #include <vector>
 
+#include "app/platform/qt_test_support.hpp"
 #include "app/workspace/editor_state.hpp"
 #include "app/workspace/preferences.hpp"
-#include "app/platform/qt_test_support.hpp"
 #include "core/platform/audio_test_files.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/sample/sample_media_generator.hpp"

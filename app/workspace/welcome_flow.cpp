@@ -1,8 +1,9 @@
 #include "app/workspace/welcome_flow.hpp"
 
+#include <fmt/format.h>
+
 #include <QTimer>
 #include <QUndoStack>
-#include <fmt/format.h>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -74,13 +75,21 @@ Slot& slot() {
 }
 }  // namespace
 
-void fill(Project project) { slot().project = std::move(project); }
+void fill(Project project) {
+  slot().project = std::move(project);
+}
 
-std::optional<Project> take() { return std::exchange(slot().project, std::nullopt); }
+std::optional<Project> take() {
+  return std::exchange(slot().project, std::nullopt);
+}
 
-bool isFilled() { return slot().project.has_value(); }
+bool isFilled() {
+  return slot().project.has_value();
+}
 
-void setRequester(std::function<void()> requester) { slot().requester = std::move(requester); }
+void setRequester(std::function<void()> requester) {
+  slot().requester = std::move(requester);
+}
 
 void request() {
   if (slot().requester) slot().requester();
@@ -96,7 +105,9 @@ WelcomeFlow& WelcomeFlow::of(Workspace& workspace) {
 WelcomeFlow::WelcomeFlow(Workspace& workspace)
     : QObject(&workspace), workspace_(workspace), relay_(makeGuiRelay(this)) {}
 
-WelcomeFlow::~WelcomeFlow() { relay_->close(); }
+WelcomeFlow::~WelcomeFlow() {
+  relay_->close();
+}
 
 void WelcomeFlow::presentWelcome() {
   auto& editor = workspace_.editor();
@@ -151,7 +162,8 @@ void WelcomeFlow::continueWelcome() {
   }
   // Applying may have run observers that ended the flow.
   if (!model_) return;
-  if (page != WelcomePage::start) model_->setPage(static_cast<WelcomePage>(static_cast<int>(page) + 1));
+  if (page != WelcomePage::start)
+    model_->setPage(static_cast<WelcomePage>(static_cast<int>(page) + 1));
 }
 
 void WelcomeFlow::previousWelcomePage() {
@@ -171,11 +183,13 @@ void WelcomeFlow::applyWelcomeSetup(const ProjectSetup& setup) {
   if (isFreshDocument()) {
     auto project = workspace_.project();
     setup.apply(project);
-    if (!(project == workspace_.project())) workspace_.document().replaceProject(std::move(project));
+    if (!(project == workspace_.project()))
+      workspace_.document().replaceProject(std::move(project));
   } else {
     workspace_.cancelCoalescing();
-    workspace_.apply(QString::fromStdString(fmt::format("Set Up as {}", title(setup.projectTemplate))),
-                     [&setup](Project& project) { setup.apply(project); });
+    workspace_.apply(
+        QString::fromStdString(fmt::format("Set Up as {}", title(setup.projectTemplate))),
+        [&setup](Project& project) { setup.apply(project); });
   }
   workspace_.preferences().setNewProjectSetup(setup);
   workspace_.zoomToFit();

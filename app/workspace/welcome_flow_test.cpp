@@ -19,10 +19,10 @@
 namespace quorvale::app {
 namespace {
 
+using quorvale::fixtures::EnvironmentOverride;
 using testing::processEventsUntil;
 using testing::timeline;
 using testing::WorkspaceFixture;
-using quorvale::fixtures::EnvironmentOverride;
 
 Project withCanvas(std::int64_t width, std::int64_t height) {
   Project project;
@@ -133,8 +133,8 @@ TEST(WelcomeFlow, ContinueAndBackWalkThePagesInOrder) {
   flow.previousWelcomePage();
   EXPECT_EQ(model.page(), WelcomePage::intent);  // no template, and nothing before intent
   flow.chooseTemplate(ProjectTemplate::slideshow);
-  for (auto want : {WelcomePage::shape, WelcomePage::workspace, WelcomePage::start,
-                    WelcomePage::start}) {
+  for (auto want :
+       {WelcomePage::shape, WelcomePage::workspace, WelcomePage::start, WelcomePage::start}) {
     flow.continueWelcome();
     EXPECT_EQ(model.page(), want);
   }
@@ -168,8 +168,8 @@ TEST(WelcomeFlow, ContinueSetsUpAFreshDocumentWithoutAStepAndOthersWithOne) {
     EXPECT_FALSE(f.workspace->editor().sequenceSizeChosen());
     flow.chooseShape(CanvasShape::square);
     flow.continueWelcome();
-    EXPECT_EQ(f.steps(), (std::vector<std::string>{"Set Up as Stop Motion",
-                                                   "Set Up as Stop Motion"}));
+    EXPECT_EQ(f.steps(),
+              (std::vector<std::string>{"Set Up as Stop Motion", "Set Up as Stop Motion"}));
     EXPECT_EQ(f.workspace->project().sequence.size(), (PixelSize{1080, 1080}));
     EXPECT_TRUE(f.workspace->editor().sequenceSizeChosen());
     EXPECT_EQ(f.workspace->editor().matchSuggestion(), std::nullopt);
@@ -253,7 +253,8 @@ TEST(WelcomeFlow, TwoWindowsAskingTogetherGetWholePicturesAndANewWindowForConten
   EXPECT_EQ(busy.workspace->project().clips.size(), 1u);
   EXPECT_TRUE(busy.steps().empty());
   int decoded = 0;
-  for (const Project* project : std::vector<const Project*>{&empty.workspace->project(), &opened.front()}) {
+  for (const Project* project :
+       std::vector<const Project*>{&empty.workspace->project(), &opened.front()}) {
     ASSERT_EQ(project->clips.size(), 48u);
     for (const auto& asset : project->assets) {
       QImage image(QString::fromStdString(asset.path));

@@ -86,8 +86,12 @@ Workspace::~Workspace() {
   close();
 }
 
-void Workspace::setWindow(QWidget* window) { window_ = window; }
-QWidget* Workspace::window() const { return window_; }
+void Workspace::setWindow(QWidget* window) {
+  window_ = window;
+}
+QWidget* Workspace::window() const {
+  return window_;
+}
 
 void Workspace::setUndoStack(QUndoStack* stack) {
   undoStack_ = stack;
@@ -229,8 +233,8 @@ void Workspace::applyCoalescedOverlay(const QString& key, const QString& name,
 }
 
 void Workspace::applyCoalescedBackground(const QString& key, const QString& name,
-                                         std::chrono::milliseconds delay, double red,
-                                         double green, double blue, double alpha) {
+                                         std::chrono::milliseconds delay, double red, double green,
+                                         double blue, double alpha) {
   applyCoalesced(key, name, delay, [&](Project& project) {
     project.sequence.background = Background::color(RGBA(red, green, blue, alpha));
   });

@@ -109,8 +109,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   using Mutation = std::function<void(Project&)>;
   using ClipMutation = std::function<void(Clip&)>;
   using OverlayMutation = std::function<void(OverlaySettings&)>;
-  using SoundtrackDone =
-      std::function<void(std::expected<void, MediaImporter::SoundtrackFailure>)>;
+  using SoundtrackDone = std::function<void(std::expected<void, MediaImporter::SoundtrackFailure>)>;
 
   // Every typed edit closes its step this long after its last keystroke.
   static constexpr std::chrono::milliseconds typingDelay{800};
@@ -264,8 +263,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   // --- Selection ------------------------------------------------------------------------------
   std::vector<MediaAsset> visibleBinAssets() const;
   void selectBinAsset(std::optional<Uuid> assetID, SelectionLogic::Modifier modifier);
-  void selectTimelineClip(std::optional<std::int64_t> clipIndex,
-                          SelectionLogic::Modifier modifier);
+  void selectTimelineClip(std::optional<std::int64_t> clipIndex, SelectionLogic::Modifier modifier);
   void selectTransition(std::int64_t clipIndex);
   void selectClips(const std::vector<Uuid>& clipIDs);
   void selectAll();

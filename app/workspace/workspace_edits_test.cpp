@@ -59,13 +59,18 @@ TEST(WorkspaceEdits, EachCommandLeavesItsNamedStepOrNone) {
        },
        "Add Clip"},
       {"add unknown photos", 2, [](Workspace& w) { w.addClips({assetID(77)}); }, std::nullopt},
-      {"move two", 4, [](Workspace& w) { w.moveClips({clipID(0), clipID(1)}, 4); },
+      {"move two", 4,
+       [](Workspace& w) {
+         w.moveClips({clipID(0), clipID(1)}, 4);
+       },
        "Move 2 Clips"},
       {"move nothing", 4, [](Workspace& w) { w.moveClips({}, 2); }, std::nullopt},
       {"set duration of one", 3, [](Workspace& w) { w.setDuration(12, {clipID(0)}); },
        "Set Duration"},
       {"set duration of two below one frame", 3,
-       [](Workspace& w) { w.setDuration(-5, {clipID(0), clipID(1)}); },
+       [](Workspace& w) {
+         w.setDuration(-5, {clipID(0), clipID(1)});
+       },
        "Set Duration of 2 Clips"},
       {"duplicate two", 3,
        [](Workspace& w) {
@@ -267,10 +272,11 @@ TEST(WorkspaceEdits, ReplacingTheProjectClearsSelectionSeeksToZeroAndFits) {
 TEST(WorkspaceEdits, ShowingTwoMissingPhotosWarnsAndOpensNothing) {
   int opened = 0;
   ShowInFolder service(ShowInFolderOptions{.sessionBus = [] { return QDBusConnection(QString()); },
-                                           .openFolder = [&](const QUrl&) {
-                                             ++opened;
-                                             return true;
-                                           }});
+                                           .openFolder =
+                                               [&](const QUrl&) {
+                                                 ++opened;
+                                                 return true;
+                                               }});
   WorkspaceOptions options;
   options.showInFolder = &service;
   WorkspaceFixture f(timeline(2), options);
@@ -304,10 +310,11 @@ TEST(ShowInFolder, TheFileManagerOnTheBusGetsFileUrisAndWithoutItTheFolderOpens)
 
   std::vector<QUrl> folders;
   ShowInFolder service(ShowInFolderOptions{.sessionBus = [&] { return connection; },
-                                           .openFolder = [&](const QUrl& url) {
-                                             folders.push_back(url);
-                                             return true;
-                                           }});
+                                           .openFolder =
+                                               [&](const QUrl& url) {
+                                                 folders.push_back(url);
+                                                 return true;
+                                               }});
   QSignalSpy shown(&service, &ShowInFolder::shown);
 
   // Nobody owns the name yet: the folder opens instead.
@@ -324,9 +331,9 @@ TEST(ShowInFolder, TheFileManagerOnTheBusGetsFileUrisAndWithoutItTheFolderOpens)
   service.show({photo});
   ASSERT_TRUE(testing::processEventsUntil([&] { return shown.count() == 2; }));
   ASSERT_EQ(manager.calls.size(), 1u);
-  EXPECT_EQ(manager.calls[0], QStringList{QUrl::fromLocalFile(QString::fromStdString(
-                                                    photo.string()))
-                                                    .toString(QUrl::FullyEncoded)});
+  EXPECT_EQ(manager.calls[0],
+            QStringList{QUrl::fromLocalFile(QString::fromStdString(photo.string()))
+                            .toString(QUrl::FullyEncoded)});
   EXPECT_TRUE(manager.calls[0][0].startsWith("file:///"));
   EXPECT_TRUE(manager.calls[0][0].contains("Sunrise%20001.jpg"));
   EXPECT_EQ(folders.size(), 1u);

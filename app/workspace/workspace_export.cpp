@@ -39,7 +39,9 @@ QString nameFilter(ExportContainer container) {
 
 }  // namespace
 
-bool Workspace::canExport() const { return timeline_.count > 0 && !exportSession_->isBusy(); }
+bool Workspace::canExport() const {
+  return timeline_.count > 0 && !exportSession_->isBusy();
+}
 
 void Workspace::showExportSheet() {
   if (closed_) return;
@@ -52,9 +54,9 @@ void Workspace::showExportSheet() {
 
 QFileDialog* Workspace::presentExportPanel(const ExportSettings& settings) {
   if (closed_) return nullptr;
-  QFileDialog* dialog = makeFilePanel(WorkspaceRegistry::shared().window(this),
-                                      QStringLiteral("Export Movie"), QStringLiteral("Export"),
-                                      QString());
+  QFileDialog* dialog =
+      makeFilePanel(WorkspaceRegistry::shared().window(this), QStringLiteral("Export Movie"),
+                    QStringLiteral("Export"), QString());
   dialog->setObjectName(QStringLiteral("exportPanel"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);

@@ -1,8 +1,6 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
-#include "core/platform/image_test_files.hpp"
-
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -19,6 +17,7 @@
 #include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/base/byte_count_text.hpp"
+#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {

@@ -2,13 +2,14 @@
 // the grants are made on a worker, and each import's assets, clips and grants are applied as
 // one undo step through the edit path (held back while a gesture is open).
 
+#include <fmt/format.h>
+
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fmt/format.h>
 #include <limits>
 #include <unordered_map>
 
@@ -131,8 +132,8 @@ std::vector<ExistingAsset> existingAssets(const std::vector<MediaAsset>& assets,
 
 struct ImportFlow {
   static void startNext(Workspace& w);
-  static void returned(Workspace* workspace, std::uint64_t number,
-                       std::optional<std::int64_t> slot, Found found);
+  static void returned(Workspace* workspace, std::uint64_t number, std::optional<std::int64_t> slot,
+                       Found found);
   static void finish(Workspace& w, std::uint64_t number, const ImportSummary& summary);
   static bool adopt(Workspace& w, const std::vector<AccessGrant>& grants,
                     std::function<void()> after);
@@ -148,7 +149,9 @@ void Workspace::importURLs(std::vector<fs::path> urls, std::optional<std::int64_
   ImportFlow::startNext(*this);
 }
 
-bool Workspace::isImporting() const { return media_->importInFlight.has_value(); }
+bool Workspace::isImporting() const {
+  return media_->importInFlight.has_value();
+}
 
 void ImportFlow::startNext(Workspace& w) {
   WorkspaceMediaWork& media = *w.media_;
@@ -169,48 +172,47 @@ void ImportFlow::startNext(Workspace& w) {
 
   const MediaWorkOptions& options = w.options_.media;
   MediaWorkOptions::ImportImages importer =
-      options.importImages ? options.importImages : MediaWorkOptions::ImportImages(
-                                                        [](auto urls, auto existing, Date date,
-                                                           std::int64_t limit, const auto& progress,
-                                                           FileAccess& registry) {
-                                                          return MediaImporter::importImages(
-                                                              urls, existing, date, limit,
-                                                              progress, registry);
-                                                        });
+      options.importImages
+          ? options.importImages
+          : MediaWorkOptions::ImportImages([](auto urls, auto existing, Date date,
+                                              std::int64_t limit, const auto& progress,
+                                              FileAccess& registry) {
+              return MediaImporter::importImages(urls, existing, date, limit, progress, registry);
+            });
   MediaWorkOptions::MakeGrant makeGrant =
-      options.makeGrant ? options.makeGrant
-                        : MediaWorkOptions::MakeGrant(
-                              [](const fs::path& url) { return AccessGrant::make(url); });
+      options.makeGrant
+          ? options.makeGrant
+          : MediaWorkOptions::MakeGrant([](const fs::path& url) { return AccessGrant::make(url); });
 
-  media.importWorker.post([urls = std::move(request.urls), slot = request.slot,
-                           assets = w.project_.assets, date = Date::now(), number,
-                           progress = media.progress, importer = std::move(importer),
-                           makeGrant = std::move(makeGrant), registry = &w.registry(),
-                           relay = w.relay_] {
-    const std::vector<MediaAsset> existing = assets.toVector();
-    Found found;
-    found.binBefore = assets;
-    ProgressPacing pacing;
-    found.result = importer(urls, existing, date, MediaImporter::defaultReadLimit(),
-                            [&progress, &pacing](std::int64_t completed, std::int64_t total) {
-                              if (pacing.passes(completed, total))
-                                progress->report(ImportProgress{completed, total});
-                            },
-                            *registry);
-    for (const fs::path& url : urls)
-      if (auto grant = makeGrant(url)) found.grants.push_back(std::move(*grant));
-    if (slot) found.existing = existingAssets(existing, found.result.duplicates);
-    for (const fs::path& failed : found.result.failed)
-      if (registry->needsPermission(failed.string())) ++found.needingPermission;
-    // The importer resolved its photos' paths and left out every one the bin (as it was then)
-    // or the import itself already had, so adding them to that bin takes all of them.
-    found.binAfter = found.binBefore;
-    for (const MediaAsset& asset : found.result.assets) found.binAfter.push_back(asset);
-    found.clipOrder = clipOrder(found.result.assets, found.existing);
-    relay->post([number, slot, found = std::move(found)](Workspace& workspace) mutable {
-      returned(&workspace, number, slot, std::move(found));
-    });
-  });
+  media.importWorker.post(
+      [urls = std::move(request.urls), slot = request.slot, assets = w.project_.assets,
+       date = Date::now(), number, progress = media.progress, importer = std::move(importer),
+       makeGrant = std::move(makeGrant), registry = &w.registry(), relay = w.relay_] {
+        const std::vector<MediaAsset> existing = assets.toVector();
+        Found found;
+        found.binBefore = assets;
+        ProgressPacing pacing;
+        found.result = importer(
+            urls, existing, date, MediaImporter::defaultReadLimit(),
+            [&progress, &pacing](std::int64_t completed, std::int64_t total) {
+              if (pacing.passes(completed, total))
+                progress->report(ImportProgress{completed, total});
+            },
+            *registry);
+        for (const fs::path& url : urls)
+          if (auto grant = makeGrant(url)) found.grants.push_back(std::move(*grant));
+        if (slot) found.existing = existingAssets(existing, found.result.duplicates);
+        for (const fs::path& failed : found.result.failed)
+          if (registry->needsPermission(failed.string())) ++found.needingPermission;
+        // The importer resolved its photos' paths and left out every one the bin (as it was then)
+        // or the import itself already had, so adding them to that bin takes all of them.
+        found.binAfter = found.binBefore;
+        for (const MediaAsset& asset : found.result.assets) found.binAfter.push_back(asset);
+        found.clipOrder = clipOrder(found.result.assets, found.existing);
+        relay->post([number, slot, found = std::move(found)](Workspace& workspace) mutable {
+          returned(&workspace, number, slot, std::move(found));
+        });
+      });
 }
 
 void ImportFlow::returned(Workspace* workspace, std::uint64_t number,
@@ -243,9 +245,9 @@ void ImportFlow::returned(Workspace* workspace, std::uint64_t number,
 
   const bool addClips = slot.has_value() || w.preferences_.addImportsToTimeline();
   const std::size_t newCount = found.result.assets.size();
-  const QString name =
-      newCount > 0 ? countedName(newCount, "Import Image", "Import %1 Images")
-                   : countedName(found.existing.size(), "Add Clip", "Add %1 Clips");
+  const QString name = newCount > 0
+                           ? countedName(newCount, "Import Image", "Import %1 Images")
+                           : countedName(found.existing.size(), "Add Clip", "Add %1 Clips");
   auto applied = std::make_shared<Applied>();
   const std::int64_t needingPermission = found.needingPermission;
 
@@ -274,9 +276,8 @@ void ImportFlow::returned(Workspace* workspace, std::uint64_t number,
         IDSet selection;
         for (const MediaAsset& asset : applied->added) selection.insert(asset.id);
         w.editor_->setBinSelection(std::move(selection));
-        if (!applied->inserted.empty() &&
-            (!w.editor_->hasFittedTimeline() ||
-             w.project_.clips.size() == applied->inserted.size()))
+        if (!applied->inserted.empty() && (!w.editor_->hasFittedTimeline() ||
+                                           w.project_.clips.size() == applied->inserted.size()))
           w.zoomToFit();
 
         summary.added = static_cast<std::int64_t>(applied->added.size());
@@ -379,11 +380,12 @@ bool ImportFlow::adopt(Workspace& w, const std::vector<AccessGrant>& grants,
 
 void Workspace::offerMatchSuggestion(const std::optional<MediaAsset>& asset, bool firstImport) {
   if (!firstImport || editor_->sequenceSizeChosen() || !asset) return;
-  editor_->setMatchSuggestion(AspectMatchSuggestion::suggest(
-      asset->pixelSize(), sequence_.size(), 0.03));
+  editor_->setMatchSuggestion(
+      AspectMatchSuggestion::suggest(asset->pixelSize(), sequence_.size(), 0.03));
 }
 
-// --- Drops ----------------------------------------------------------------------------------------
+// --- Drops
+// ----------------------------------------------------------------------------------------
 
 std::vector<fs::path> Workspace::fileURLs(const QMimeData& data) {
   std::vector<fs::path> paths;

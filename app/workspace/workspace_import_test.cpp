@@ -1,19 +1,18 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
-#include "core/platform/image_test_files.hpp"
-
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <fmt/format.h>
 #include <mutex>
 
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/audio_test_files.hpp"
 #include "core/platform/bookmark_key.hpp"
+#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -114,8 +113,8 @@ TEST_F(WorkspaceImportTest, WithoutTimelineImportsOnlyADropOnTheTimelineMakesCli
 
   EXPECT_EQ(importNow(*f.workspace, {second[1], second[0]}, 1), (ImportSummary{2, 2, 0, 0, 0}));
   EXPECT_EQ(clipFileNames(*f.workspace),
-            (std::vector<std::string>{"photo 0.jpg", "IMG_0010.jpg", "IMG_0011.jpg",
-                                      "photo 1.jpg", "photo 2.jpg"}));
+            (std::vector<std::string>{"photo 0.jpg", "IMG_0010.jpg", "IMG_0011.jpg", "photo 1.jpg",
+                                      "photo 2.jpg"}));
 }
 
 TEST_F(WorkspaceImportTest, ImagesAlreadyInTheProjectAddNothingOrOnlyClipsWhenDropped) {
@@ -155,8 +154,7 @@ TEST_F(WorkspaceImportTest, NothingImportableWarnsAndAnEmptyListDoesNothingAtAll
   EXPECT_EQ(progress.count(), 0);
   EXPECT_FALSE(f.workspace->editor().statusMessage());
 
-  const ImportSummary summary =
-      importNow(*f.workspace, {folder / "Docs", folder / "vanished.jpg"});
+  const ImportSummary summary = importNow(*f.workspace, {folder / "Docs", folder / "vanished.jpg"});
   EXPECT_EQ(summary, (ImportSummary{0, 0, 0, 2, 1}));
   EXPECT_EQ(status(*f.workspace),
             "No images found there. Quorvale imports JPEG, PNG, HEIC, TIFF, WebP and RAW "

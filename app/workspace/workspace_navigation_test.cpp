@@ -60,7 +60,7 @@ TEST(WorkspaceViewport, FitsAndFollowsByTheTable) {
        [](Workspace& w) {
          w.setTimelineViewportWidth(1000);
          w.zoomTimeline(1 / 0.0966, 0);  // 1 pixel per frame
-         w.seek(951);  // x = 961
+         w.seek(951);                    // x = 961
          w.togglePlay();
          w.followPlayhead();
        },
@@ -123,8 +123,8 @@ TEST(WorkspaceViewport, ZoomingKeepsThePlayheadOnScreenOrTheMiddleOfTheView) {
 }
 
 TEST(WorkspaceViewport, TheSliderRunsFromTheFitOrOneToOneHundredTwenty) {
-  for (const auto& [frames, low] : std::vector<std::pair<std::int64_t, double>>{
-           {1000, 0.966}, {10, 1.0}}) {
+  for (const auto& [frames, low] :
+       std::vector<std::pair<std::int64_t, double>>{{1000, 0.966}, {10, 1.0}}) {
     WorkspaceFixture f(timeline(1, frames));
     Workspace& w = *f.workspace;
     w.setTimelineViewportWidth(1000);
@@ -158,14 +158,12 @@ TEST(WorkspaceTransport, ShuttleRatesByTheTable) {
       {{Kind::shuttleForward}, 1},
       {{Kind::shuttleForward, Kind::shuttleForward}, 2},
       {{Kind::shuttleForward, Kind::shuttleForward, Kind::shuttleForward}, 4},
-      {{Kind::shuttleForward, Kind::shuttleForward, Kind::shuttleForward, Kind::shuttleForward},
-       8},
+      {{Kind::shuttleForward, Kind::shuttleForward, Kind::shuttleForward, Kind::shuttleForward}, 8},
       {{Kind::shuttleForward, Kind::shuttleForward, Kind::shuttleForward, Kind::shuttleForward,
         Kind::shuttleForward},
        8},
       {{Kind::shuttleForward, Kind::shuttleReverse}, -1},
-      {{Kind::shuttleReverse, Kind::shuttleReverse, Kind::shuttleReverse, Kind::shuttleForward},
-       1},
+      {{Kind::shuttleReverse, Kind::shuttleReverse, Kind::shuttleReverse, Kind::shuttleForward}, 1},
       {{Kind::shuttleForward, Kind::shuttleForward, Kind::togglePlay}, 0},
       {{Kind::togglePlay}, 1},
       {{Kind::togglePlay, Kind::stop}, 0},

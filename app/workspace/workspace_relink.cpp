@@ -3,8 +3,9 @@
 // over a copy of the project; what it relinked is applied by identifier to the project as it is
 // when the result comes back, so edits made meanwhile stay and removed photos stay removed.
 
-#include <QPointer>
 #include <fmt/format.h>
+
+#include <QPointer>
 #include <unordered_map>
 
 #include "app/workspace/file_panels.hpp"
@@ -25,7 +26,9 @@ std::optional<std::string> watermarkImage(const Project& project) {
   return project.overlay.watermark->imagePath;
 }
 
-std::string fileName(const fs::path& path) { return path.filename().string(); }
+std::string fileName(const fs::path& path) {
+  return path.filename().string();
+}
 
 std::string filesText(std::int64_t count) {
   return count == 1 ? std::string("1 file") : fmt::format("{} files", count);
@@ -40,7 +43,8 @@ struct RelinkChanges {
   RelinkChanges(const Project& before, const Project& after) {
     const std::size_t count = std::min(before.assets.size(), after.assets.size());
     for (std::size_t i = 0; i < count; ++i)
-      if (!(before.assets[i] == after.assets[i])) assets.emplace(after.assets[i].id, after.assets[i]);
+      if (!(before.assets[i] == after.assets[i]))
+        assets.emplace(after.assets[i].id, after.assets[i]);
     if (watermarkImage(before) != watermarkImage(after)) watermarkPath = watermarkImage(after);
   }
 
@@ -113,21 +117,22 @@ struct RelinkFlow {
   }
 };
 
-bool Workspace::isRelinking() const { return media_->relinking; }
+bool Workspace::isRelinking() const {
+  return media_->relinking;
+}
 
 void Workspace::relinkFromLocatedFile(const Uuid& assetID, const fs::path& file, LocateDone done) {
   if (closed_) return;
   RelinkFlow::enqueue(*this, [this, assetID, file, done = std::move(done)]() mutable {
     media_->relinkWorker.post([before = project_, assetID, file, done = std::move(done),
-                               makeGrant = RelinkFlow::grantMaker(*this),
-                               registry = &registry(), relay = relay_]() mutable {
+                               makeGrant = RelinkFlow::grantMaker(*this), registry = &registry(),
+                               relay = relay_]() mutable {
       Project relinked = before;
       auto others = MediaRelinker::relinkAsset(relinked, assetID, file, *registry);
       std::optional<AccessGrant> grant;
       if (others) grant = makeGrant(file);
       relay->post([changes = RelinkChanges(before, relinked), others = std::move(others),
-                   grant = std::move(grant),
-                   done = std::move(done)](Workspace& w) mutable {
+                   grant = std::move(grant), done = std::move(done)](Workspace& w) mutable {
         if (w.closed_) return;
         if (!others) {
           if (done) done(std::unexpected(others.error()));
@@ -135,8 +140,8 @@ void Workspace::relinkFromLocatedFile(const Uuid& assetID, const fs::path& file,
           return;
         }
         const std::int64_t n = *others;
-        const QString name = n == 0 ? QStringLiteral("Relink Image")
-                                    : QStringLiteral("Relink %1 Images").arg(n + 1);
+        const QString name =
+            n == 0 ? QStringLiteral("Relink Image") : QStringLiteral("Relink %1 Images").arg(n + 1);
         RelinkFlow::store(w, name, std::move(changes), std::move(grant),
                           [&w, n, done = std::move(done)] {
                             if (done) done(n);
@@ -154,10 +159,10 @@ void Workspace::relinkBySearchingFolder(const fs::path& folder,
     MediaWorkOptions::SearchFolder search =
         options_.media.searchFolder
             ? options_.media.searchFolder
-            : MediaWorkOptions::SearchFolder([](Project& project, const fs::path& where,
-                                                FileAccess& files) {
-                return MediaRelinker::relinkInFolder(project, where, files);
-              });
+            : MediaWorkOptions::SearchFolder(
+                  [](Project& project, const fs::path& where, FileAccess& files) {
+                    return MediaRelinker::relinkInFolder(project, where, files);
+                  });
     media_->relinkWorker.post([before = project_, folder, done = std::move(done),
                                search = std::move(search),
                                makeGrant = RelinkFlow::grantMaker(*this), registry = &registry(),
@@ -167,8 +172,7 @@ void Workspace::relinkBySearchingFolder(const fs::path& folder,
       std::optional<AccessGrant> grant;
       if (report.didRelink()) grant = makeGrant(folder);
       relay->post([changes = RelinkChanges(before, relinked), report = std::move(report),
-                   grant = std::move(grant),
-                   done = std::move(done)](Workspace& w) mutable {
+                   grant = std::move(grant), done = std::move(done)](Workspace& w) mutable {
         if (w.closed_) return;
         const auto end = [&w, report, done = std::move(done)] {
           if (done) done(report);
@@ -200,8 +204,7 @@ void Workspace::relinkWatermarkImage(const fs::path& file, WatermarkDone done) {
       std::optional<AccessGrant> grant;
       if (outcome) grant = makeGrant(file);
       relay->post([changes = RelinkChanges(before, relinked), outcome = std::move(outcome),
-                   grant = std::move(grant),
-                   done = std::move(done)](Workspace& w) mutable {
+                   grant = std::move(grant), done = std::move(done)](Workspace& w) mutable {
         if (w.closed_) return;
         if (!outcome) {
           if (done) done(std::unexpected(outcome.error()));
@@ -218,7 +221,8 @@ void Workspace::relinkWatermarkImage(const fs::path& file, WatermarkDone done) {
   });
 }
 
-// --- Offline lists --------------------------------------------------------------------------------
+// --- Offline lists
+// --------------------------------------------------------------------------------
 
 std::vector<MediaAsset> Workspace::offlineAssets() const {
   std::vector<MediaAsset> offline;
@@ -234,7 +238,8 @@ std::int64_t Workspace::offlineClipCount() const {
   return count;
 }
 
-// --- Panels ---------------------------------------------------------------------------------------
+// --- Panels
+// ---------------------------------------------------------------------------------------
 
 QFileDialog* Workspace::presentLocatePanel(const Uuid& assetID) {
   const auto& lookup = assetsByID();
@@ -243,8 +248,8 @@ QFileDialog* Workspace::presentLocatePanel(const Uuid& assetID) {
   const std::string name = found->second.fileName;
   const QString shown = QString::fromStdString(name);
   QFileDialog* dialog = makeFilePanel(
-      WorkspaceRegistry::shared().window(this),
-      QStringLiteral("Locate “%1”").arg(shown), QStringLiteral("Relink"),
+      WorkspaceRegistry::shared().window(this), QStringLiteral("Locate “%1”").arg(shown),
+      QStringLiteral("Relink"),
       QStringLiteral("Choose the file to use for “%1”. Other offline images from the same "
                      "folder are found automatically if they sit next to it.")
           .arg(shown));
@@ -278,8 +283,8 @@ QFileDialog* Workspace::presentLocatePanel(const Uuid& assetID) {
 
 QFileDialog* Workspace::presentSearchFolderPanel() {
   QFileDialog* dialog = makeFilePanel(
-      WorkspaceRegistry::shared().window(this), QStringLiteral("Search a Folder for Offline Images"),
-      QStringLiteral("Search"),
+      WorkspaceRegistry::shared().window(this),
+      QStringLiteral("Search a Folder for Offline Images"), QStringLiteral("Search"),
       QStringLiteral("Quorvale looks through this folder and its subfolders for files with the "
                      "same names as the offline images."));
   dialog->setObjectName(QStringLiteral("searchFolderPanel"));
@@ -313,10 +318,9 @@ QFileDialog* Workspace::presentSearchFolderPanel() {
 QFileDialog* Workspace::presentWatermarkLocatePanel() {
   if (!missingWatermarkPath_) return nullptr;
   const QString shown = QString::fromStdString(fileName(*missingWatermarkPath_));
-  QFileDialog* dialog = makeFilePanel(WorkspaceRegistry::shared().window(this),
-                                      QStringLiteral("Locate “%1”").arg(shown),
-                                      QStringLiteral("Relink"),
-                                      QStringLiteral("Choose the image to use as the watermark."));
+  QFileDialog* dialog = makeFilePanel(
+      WorkspaceRegistry::shared().window(this), QStringLiteral("Locate “%1”").arg(shown),
+      QStringLiteral("Relink"), QStringLiteral("Choose the image to use as the watermark."));
   dialog->setObjectName(QStringLiteral("watermarkLocatePanel"));
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilter(imageNameFilter(QStringLiteral("Images")));

@@ -1,6 +1,4 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
-#include "core/platform/image_test_files.hpp"
-
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -14,6 +12,7 @@
 #include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/bookmark_key.hpp"
+#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -114,13 +113,16 @@ TEST_F(WorkspaceRelinkTest, AFolderSearchNamesItsStepAndMessageByWhatItFound) {
       {{"a.jpg", "b.jpg", "mark.png"}, "Relink 2 Images", "Relinked 3 files; 1 still offline"},
       {{"mark.png"}, "Relink Watermark Image", "Relinked 1 file; 3 still offline"},
       {{"b.jpg"}, "Relink Image", "Relinked 1 file; 3 still offline"},
-      {{}, nullptr, "Nothing offline was found in “Search”. Try the folder the files were moved to, "
-                    "or Locate… one file."},
+      {{},
+       nullptr,
+       "Nothing offline was found in “Search”. Try the folder the files were moved to, "
+       "or Locate… one file."},
   };
   for (const auto& c : cases) {
     fs::remove_all(folder / "Search");
     fs::create_directories(folder / "Search");
-    for (const char* name : c.present) fs::copy_file(folder / "New" / name, folder / "Search" / name);
+    for (const char* name : c.present)
+      fs::copy_file(folder / "New" / name, folder / "Search" / name);
     WorkspaceFixture f(project, options());
     QFileDialog* panel = f.workspace->presentSearchFolderPanel();
     emit panel->fileSelected(QString::fromStdString((folder / "Search").string()));

@@ -22,8 +22,8 @@ void Workspace::selectBinAsset(std::optional<Uuid> assetID, SelectionLogic::Modi
     if (assetID && asset.id == *assetID) clicked = static_cast<std::int64_t>(ids.size());
     ids.push_back(asset.id);
   }
-  auto result = SelectionLogic::apply(clicked, modifier, ids, editor_->binSelection(),
-                                      editor_->binAnchor());
+  auto result =
+      SelectionLogic::apply(clicked, modifier, ids, editor_->binSelection(), editor_->binAnchor());
   editor_->setBinSelection(std::move(result.selection));
   editor_->setBinAnchor(result.anchor);
 }

@@ -14,9 +14,9 @@ namespace quorvale::app {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::WorkspaceFixture;
 using testing::clipID;
 using testing::timeline;
+using testing::WorkspaceFixture;
 
 const QString captionKey = QString::fromLatin1(TypedEdits::captionText.key);
 const QString captionName = QString::fromLatin1(TypedEdits::captionText.name);
@@ -74,24 +74,33 @@ TEST(WorkspaceEditPath, APauseSaveUndoOrOtherEditBetweenKeystrokesStartsANewStep
        [](WorkspaceFixture& f) {
          EXPECT_TRUE(testing::processEventsUntil([&] { return !f.workspace->isCoalescing(); }, 5s));
        },
-       1ms, {"Edit Caption", "Edit Caption"}},
-      {"a save", [](WorkspaceFixture& f) { f.document.snapshot(); }, 10s,
+       1ms,
        {"Edit Caption", "Edit Caption"}},
-      {"another edit", [](WorkspaceFixture& f) { setLength(*f.workspace, 7); }, 10s,
+      {"a save",
+       [](WorkspaceFixture& f) { f.document.snapshot(); },
+       10s,
+       {"Edit Caption", "Edit Caption"}},
+      {"another edit",
+       [](WorkspaceFixture& f) { setLength(*f.workspace, 7); },
+       10s,
        {"Edit Caption", "Set Duration", "Edit Caption"}},
       {"an undo and a redo",
        [](WorkspaceFixture& f) {
          f.document.undo();
          f.document.redo();
        },
-       10s, {"Edit Caption", "Edit Caption"}},
-      {"a transaction", [](WorkspaceFixture& f) {
+       10s,
+       {"Edit Caption", "Edit Caption"}},
+      {"a transaction",
+       [](WorkspaceFixture& f) {
          f.workspace->beginTransaction(QStringLiteral("Drag"));
          f.workspace->endTransaction();
        },
-       10s, {"Edit Caption", "Edit Caption"}},
+       10s,
+       {"Edit Caption", "Edit Caption"}},
       {"a pause shorter than the delay",
-       [](WorkspaceFixture&) { testing::processEventsUntil([] { return false; }, 20ms); }, 10s,
+       [](WorkspaceFixture&) { testing::processEventsUntil([] { return false; }, 20ms); },
+       10s,
        {"Edit Caption"}},
   };
   for (const Case& c : cases) {

@@ -40,9 +40,7 @@ struct WorkspaceFixture {
     };
     options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
                                    std::stop_token) {};
-    options.playback.soundtrack.makeOutput = [] {
-      return makeNullAudioOutput([] { return 0.0; });
-    };
+    options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
     workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
     workspace->setUndoStack(&undo);
   }
@@ -63,9 +61,8 @@ struct WorkspaceFixture {
   std::shared_ptr<FrameRenderer> renderer =
       std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache));
   Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{1 << 20, [](const MediaAsset&, std::int64_t) {
-                              return std::optional<QImage>{};
-                            }};
+  ThumbnailStore thumbnails{
+      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
   QUndoStack undo;
   QuorvaleDocument document;
   std::unique_ptr<Workspace> workspace;

@@ -59,8 +59,12 @@ void Workspace::togglePlay() {
     playback_->play(1);
 }
 
-void Workspace::shuttleForward() { playback_->play(Shuttle::nextForward(playback_->rate())); }
-void Workspace::shuttleReverse() { playback_->play(Shuttle::nextReverse(playback_->rate())); }
+void Workspace::shuttleForward() {
+  playback_->play(Shuttle::nextForward(playback_->rate()));
+}
+void Workspace::shuttleReverse() {
+  playback_->play(Shuttle::nextReverse(playback_->rate()));
+}
 void Workspace::stopPlayback() {
   // The timeline follows the playhead one turn after it moved; the frame of a tick just before
   // the stop is followed now, while the direction is still known, or it stays off screen.
@@ -90,7 +94,9 @@ void Workspace::goToEnd() {
   playback_->seek(lastFrame());
 }
 
-void Workspace::seek(std::int64_t frame) { playback_->seek(frame); }
+void Workspace::seek(std::int64_t frame) {
+  playback_->seek(frame);
+}
 
 void Workspace::toggleLoopPlayback() {
   preferences_.setLoopPlayback(!preferences_.loopPlayback());
@@ -101,6 +107,8 @@ void Workspace::toggleFrameNumbers() {
   preferences_.setShowFrameNumbers(!preferences_.showFrameNumbers());
 }
 
-void Workspace::setMonitorZoom(MonitorZoom zoom) { editor_->setMonitorZoom(zoom); }
+void Workspace::setMonitorZoom(MonitorZoom zoom) {
+  editor_->setMonitorZoom(zoom);
+}
 
 }  // namespace quorvale::app

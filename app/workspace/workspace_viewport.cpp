@@ -81,7 +81,11 @@ void Workspace::followPlayhead() {
   editor_->setLayout(clampedLayout(followed));
 }
 
-void Workspace::zoomIn() { zoomTimeline(zoomInStep, zoomAnchorX()); }
-void Workspace::zoomOut() { zoomTimeline(zoomOutStep, zoomAnchorX()); }
+void Workspace::zoomIn() {
+  zoomTimeline(zoomInStep, zoomAnchorX());
+}
+void Workspace::zoomOut() {
+  zoomTimeline(zoomOutStep, zoomAnchorX());
+}
 
 }  // namespace quorvale::app

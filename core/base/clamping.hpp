@@ -64,7 +64,9 @@ template <std::int64_t Minimum>
 struct AtLeastRule {
   static constexpr std::int64_t minimum = Minimum;
   static constexpr std::int64_t initial = Minimum;
-  static constexpr std::int64_t apply(std::int64_t value) { return value < Minimum ? Minimum : value; }
+  static constexpr std::int64_t apply(std::int64_t value) {
+    return value < Minimum ? Minimum : value;
+  }
 };
 
 // Offsets and angles: NaN and infinities become 0.
@@ -93,5 +95,7 @@ using NonNegativeFinite = Guarded<double, NonNegativeFiniteRule>;
 
 template <class T, class Rule>
 struct std::hash<quorvale::Guarded<T, Rule>> {
-  std::size_t operator()(quorvale::Guarded<T, Rule> v) const noexcept { return std::hash<T>{}(v.value()); }
+  std::size_t operator()(quorvale::Guarded<T, Rule> v) const noexcept {
+    return std::hash<T>{}(v.value());
+  }
 };

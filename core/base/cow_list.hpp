@@ -41,12 +41,31 @@ class CowList {
     const_iterator(const CowList* list, std::size_t index) : list_(list), index_(index) {}
     reference operator*() const { return (*list_)[index_]; }
     pointer operator->() const { return &(*list_)[index_]; }
-    reference operator[](difference_type n) const { return (*list_)[index_ + static_cast<std::size_t>(n)]; }
-    const_iterator& operator++() { ++index_; return *this; }
-    const_iterator operator++(int) { auto old = *this; ++index_; return old; }
-    const_iterator& operator--() { --index_; return *this; }
-    const_iterator operator--(int) { auto old = *this; --index_; return old; }
-    const_iterator& operator+=(difference_type n) { index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + n); return *this; }
+    reference operator[](difference_type n) const {
+      return (*list_)[index_ + static_cast<std::size_t>(n)];
+    }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      auto old = *this;
+      ++index_;
+      return old;
+    }
+    const_iterator& operator--() {
+      --index_;
+      return *this;
+    }
+    const_iterator operator--(int) {
+      auto old = *this;
+      --index_;
+      return old;
+    }
+    const_iterator& operator+=(difference_type n) {
+      index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + n);
+      return *this;
+    }
     const_iterator& operator-=(difference_type n) { return *this += -n; }
     friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
     friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
@@ -82,8 +101,9 @@ class CowList {
     table->reserve((values.size() + chunkSize - 1) / chunkSize);
     for (std::size_t start = 0; start < values.size(); start += chunkSize) {
       const std::size_t stop = std::min(values.size(), start + chunkSize);
-      table->push_back(std::make_shared<Chunk>(std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(start)),
-                                                     std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(stop))));
+      table->push_back(std::make_shared<Chunk>(
+          std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(start)),
+          std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(stop))));
     }
     size_ = values.size();
     table_ = std::move(table);
@@ -152,7 +172,8 @@ template <class T>
 struct std::hash<quorvale::CowList<T>> {
   std::size_t operator()(const quorvale::CowList<T>& list) const noexcept {
     std::size_t seed = std::hash<std::size_t>{}(list.size());
-    for (const T& element : list) seed ^= std::hash<T>{}(element) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    for (const T& element : list)
+      seed ^= std::hash<T>{}(element) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
     return seed;
   }
 };

@@ -17,7 +17,9 @@ constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-constexpr bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+constexpr bool isLeap(std::int64_t y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 constexpr unsigned daysInMonth(std::int64_t y, unsigned m) {
   constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -85,24 +87,32 @@ std::optional<Date> Date::parseRFC3339(std::string_view text) {
   int offsetSeconds = 0;
   if (!s.literal('Z')) {
     int sign = 0;
-    if (s.literal('+')) sign = 1;
-    else if (s.literal('-')) sign = -1;
-    else return std::nullopt;
+    if (s.literal('+'))
+      sign = 1;
+    else if (s.literal('-'))
+      sign = -1;
+    else
+      return std::nullopt;
     int offsetHours = 0, offsetMinutes = 0;
-    if (!(s.digits(2, offsetHours) && s.literal(':') && s.digits(2, offsetMinutes))) return std::nullopt;
+    if (!(s.digits(2, offsetHours) && s.literal(':') && s.digits(2, offsetMinutes)))
+      return std::nullopt;
     if (offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
     offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
   }
   if (!s.atEnd()) return std::nullopt;
-  const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  const double unix = static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds) + fraction;
+  const std::int64_t days =
+      daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  const double unix =
+      static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds) +
+      fraction;
   return fromUnixSeconds(unix);
 }
 
 Decoded<Date> JsonCodec<Date>::decode(const Json& json) {
   if (json.is_number()) {
     const double seconds = json.get<double>();
-    if (!std::isfinite(seconds)) return decodeFailure(DecodeError::Kind::dataCorrupted, "date is not finite");
+    if (!std::isfinite(seconds))
+      return decodeFailure(DecodeError::Kind::dataCorrupted, "date is not finite");
     return Date{Finite(seconds)};
   }
   if (!json.is_string()) return decodeFailure(DecodeError::Kind::typeMismatch, "expected a date");

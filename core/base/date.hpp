@@ -19,7 +19,9 @@ struct Date {
   // Always finite, however the date was made: a file cannot hold NaN or infinity.
   Finite secondsSinceReference = 0.0;
 
-  static constexpr Date fromUnixSeconds(double seconds) { return {Finite(seconds - unixEpochOffset)}; }
+  static constexpr Date fromUnixSeconds(double seconds) {
+    return {Finite(seconds - unixEpochOffset)};
+  }
   constexpr double unixSeconds() const { return secondsSinceReference + unixEpochOffset; }
   static Date now();
 

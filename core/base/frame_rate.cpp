@@ -17,8 +17,8 @@ namespace {
 constexpr std::int64_t timescaleLimit = std::numeric_limits<std::int32_t>::max();
 
 constexpr std::array standardRateTable{
-    StandardRates::fps12, StandardRates::fps15,   StandardRates::fps23_976, StandardRates::fps24,
-    StandardRates::fps25, StandardRates::fps29_97, StandardRates::fps30,    StandardRates::fps48,
+    StandardRates::fps12, StandardRates::fps15,    StandardRates::fps23_976, StandardRates::fps24,
+    StandardRates::fps25, StandardRates::fps29_97, StandardRates::fps30,     StandardRates::fps48,
     StandardRates::fps50, StandardRates::fps59_94, StandardRates::fps60};
 
 }  // namespace
@@ -51,7 +51,9 @@ FrameRate FrameRate::fromFPS(double value) {
   return FrameRate(static_cast<std::int64_t>(std::round(x * 1000.0)), 1000);
 }
 
-std::span<const FrameRate> FrameRate::standardRates() { return standardRateTable; }
+std::span<const FrameRate> FrameRate::standardRates() {
+  return standardRateTable;
+}
 
 double FrameRate::fps() const {
   return static_cast<double>(numerator_) / static_cast<double>(denominator_);
@@ -77,7 +79,7 @@ std::int64_t FrameRate::convertFrames(std::int64_t frames, const FrameRate& othe
   // Parts are at most 32 bits, so both products fit 128 bits; only the quotient can exceed
   // 64 bits, and it saturates. Floor division keeps "round half up" for negative counts too.
   const Int128 top = 2 * static_cast<Int128>(frames) * denominator_ * other.numerator_ +
-                       static_cast<Int128>(numerator_) * other.denominator_;
+                     static_cast<Int128>(numerator_) * other.denominator_;
   const Int128 bottom = 2 * static_cast<Int128>(numerator_) * other.denominator_;
   Int128 quotient = top / bottom;
   if ((top % bottom != 0) && (top < 0)) --quotient;
@@ -94,14 +96,17 @@ MediaTime FrameRate::frameDuration() const {
 
 std::string FrameRate::fpsText(double fps) {
   const double r = std::round(fps * 1000.0) / 1000.0;
-  if (r == std::trunc(r) && std::abs(r) < 9.0e15) return fmt::format("{}", static_cast<std::int64_t>(r));
+  if (r == std::trunc(r) && std::abs(r) < 9.0e15)
+    return fmt::format("{}", static_cast<std::int64_t>(r));
   std::string text = fmt::format("{:.3f}", r);
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
 }
 
-std::string FrameRate::description() const { return fpsText(fps()) + " fps"; }
+std::string FrameRate::description() const {
+  return fpsText(fps()) + " fps";
+}
 
 Json JsonCodec<FrameRate>::encode(const FrameRate& rate) {
   return ObjectWriter()
@@ -119,6 +124,7 @@ Decoded<FrameRate> JsonCodec<FrameRate>::decode(const Json& json) {
 
 }  // namespace quorvale
 
-std::size_t std::hash<quorvale::FrameRate>::operator()(const quorvale::FrameRate& r) const noexcept {
+std::size_t std::hash<quorvale::FrameRate>::operator()(
+    const quorvale::FrameRate& r) const noexcept {
   return quorvale::hashValues(r.numerator(), r.denominator());
 }

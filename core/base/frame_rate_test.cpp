@@ -26,10 +26,18 @@ TEST(FrameRate, FromFPS) {
     double fps;
     Fraction want;
   } cases[] = {
-      {23.976, {24000, 1001}}, {29.97, {30000, 1001}}, {59.94, {60000, 1001}},
-      {25, {25, 1}},           {12.5, {25, 2}},        {24.0000004, {24, 1}},
-      {0.5, {1, 1}},           {240, {120, 1}},        {std::nan(""), {1, 1}},
-      {100.5, {201, 2}},       {-5, {1, 1}},           {std::numeric_limits<double>::infinity(), {120, 1}},
+      {23.976, {24000, 1001}},
+      {29.97, {30000, 1001}},
+      {59.94, {60000, 1001}},
+      {25, {25, 1}},
+      {12.5, {25, 2}},
+      {24.0000004, {24, 1}},
+      {0.5, {1, 1}},
+      {240, {120, 1}},
+      {std::nan(""), {1, 1}},
+      {100.5, {201, 2}},
+      {-5, {1, 1}},
+      {std::numeric_limits<double>::infinity(), {120, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fps);
@@ -42,12 +50,19 @@ TEST(FrameRate, NormalisesFractions) {
     Fraction given;
     Fraction want;
   } cases[] = {
-      {{0, 1}, {30, 1}},    {{5, 0}, {30, 1}},     {{-3, -1}, {30, 1}}, {{1, 2}, {1, 1}},
-      {{1000, 1}, {120, 1}}, {{48, 2}, {24, 1}},   {{60, 2}, {30, 1}},  {{240000, 2002}, {120000, 1001}},
+      {{0, 1}, {30, 1}},
+      {{5, 0}, {30, 1}},
+      {{-3, -1}, {30, 1}},
+      {{1, 2}, {1, 1}},
+      {{1000, 1}, {120, 1}},
+      {{48, 2}, {24, 1}},
+      {{60, 2}, {30, 1}},
+      {{240000, 2002}, {120000, 1001}},
       {{30000, 1001}, {30000, 1001}},
       // Parts at the 64-bit limit must neither overflow the range test nor the reduction.
       {{std::numeric_limits<std::int64_t>::max(), 1}, {120, 1}},
-      {{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()}, {1, 1}},
+      {{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()},
+       {1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.given.numerator << "/" << c.given.denominator);
@@ -67,9 +82,12 @@ TEST(FrameRate, Descriptions) {
   const struct {
     FrameRate rate;
     const char* want;
-  } cases[] = {{FrameRate(30000, 1001), "29.97 fps"}, {FrameRate(24000, 1001), "23.976 fps"},
-               {FrameRate(25, 2), "12.5 fps"},        {FrameRate(60, 1), "60 fps"},
-               {FrameRate(), "30 fps"},                {FrameRate(120, 1), "120 fps"}};
+  } cases[] = {{FrameRate(30000, 1001), "29.97 fps"},
+               {FrameRate(24000, 1001), "23.976 fps"},
+               {FrameRate(25, 2), "12.5 fps"},
+               {FrameRate(60, 1), "60 fps"},
+               {FrameRate(), "30 fps"},
+               {FrameRate(120, 1), "120 fps"}};
   for (const auto& c : cases) EXPECT_EQ(c.rate.description(), c.want);
   EXPECT_EQ(FrameRate::fpsText(23.9760001), "23.976");
   EXPECT_EQ(FrameRate::fpsText(12.5004), "12.5");
@@ -141,7 +159,8 @@ TEST(FrameRate, MediaTimesSaturate) {
 }
 
 TEST(FrameRate, Json) {
-  EXPECT_EQ(toJson(FrameRate(30000, 1001)), Json::parse(R"({"numerator":30000,"denominator":1001})"));
+  EXPECT_EQ(toJson(FrameRate(30000, 1001)),
+            Json::parse(R"({"numerator":30000,"denominator":1001})"));
   const struct {
     const char* json;
     Fraction want;

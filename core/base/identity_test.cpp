@@ -15,9 +15,10 @@ TEST(Uuid, TextIsUpperCaseAndReadsInEitherCase) {
   ASSERT_TRUE(id.has_value());
   EXPECT_EQ(id->text(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
   EXPECT_EQ(Uuid::parse(id->text()), id);
-  for (const char* bad : {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
-                          "G621E1F8-C36C-495A-93FC-0C247A3E6E5F", "E621E1F8-C36C-495A-93FC_0C247A3E6E5F",
-                          " E621E1F8-C36C-495A-93FC-0C247A3E6E5"}) {
+  for (const char* bad :
+       {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
+        "G621E1F8-C36C-495A-93FC-0C247A3E6E5F", "E621E1F8-C36C-495A-93FC_0C247A3E6E5F",
+        " E621E1F8-C36C-495A-93FC-0C247A3E6E5"}) {
     EXPECT_FALSE(Uuid::parse(bad).has_value()) << bad;
   }
   EXPECT_FALSE(fromJson<Uuid>(Json(12)).has_value());

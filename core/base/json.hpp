@@ -63,7 +63,8 @@ template <>
 struct JsonCodec<double> {
   static Json encode(double value) { return value; }
   static Decoded<double> decode(const Json& json) {
-    if (!json.is_number()) return decodeFailure(DecodeError::Kind::typeMismatch, "expected a number");
+    if (!json.is_number())
+      return decodeFailure(DecodeError::Kind::typeMismatch, "expected a number");
     const double value = json.get<double>();
     if (!std::isfinite(value))
       return decodeFailure(DecodeError::Kind::dataCorrupted, "number is not finite");
@@ -98,7 +99,8 @@ template <>
 struct JsonCodec<bool> {
   static Json encode(bool value) { return value; }
   static Decoded<bool> decode(const Json& json) {
-    if (!json.is_boolean()) return decodeFailure(DecodeError::Kind::typeMismatch, "expected a flag");
+    if (!json.is_boolean())
+      return decodeFailure(DecodeError::Kind::typeMismatch, "expected a flag");
     return json.get<bool>();
   }
 };
@@ -211,7 +213,8 @@ class ObjectReader {
 };
 
 inline Decoded<ObjectReader> readObject(const Json& json) {
-  if (!json.is_object()) return decodeFailure(DecodeError::Kind::typeMismatch, "expected an object");
+  if (!json.is_object())
+    return decodeFailure(DecodeError::Kind::typeMismatch, "expected an object");
   return ObjectReader(json);
 }
 

@@ -84,7 +84,9 @@ bool convert(simdjson::dom::element element, Json& out) {
       out = value;
       return true;
     }
-    case element_type::NULL_VALUE: out = nullptr; return true;
+    case element_type::NULL_VALUE:
+      out = nullptr;
+      return true;
   }
   return false;
 }
@@ -100,9 +102,11 @@ void release(Json& json) {
     for (auto& [key, member] : json.get_ref<Json::object_t&>()) release(member);
   } else if (json.is_array() && json.size() >= parallelArraySize) {
     auto& elements = json.get_ref<Json::array_t&>();
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), 64), [&](const auto& range) {
-      for (std::size_t i = range.begin(); i != range.end(); ++i) elements[i] = Json();
-    });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), 64),
+                      [&](const auto& range) {
+                        for (std::size_t i = range.begin(); i != range.end(); ++i)
+                          elements[i] = Json();
+                      });
   }
 }
 

@@ -11,7 +11,9 @@ namespace {
 // the reference parser takes.
 TEST(JsonDocument, AgreesWithTheReferenceParser) {
   std::string bigArray = "[";
-  for (int i = 0; i < 3000; ++i) bigArray += (i ? "," : "") + std::string(R"({"i":)") + std::to_string(i) + R"(,"s":"\u00e9/x","f":1.5e-3,"n":null,"b":[true,false]})";
+  for (int i = 0; i < 3000; ++i)
+    bigArray += (i ? "," : "") + std::string(R"({"i":)") + std::to_string(i) +
+                R"(,"s":"\u00e9/x","f":1.5e-3,"n":null,"b":[true,false]})";
   bigArray += "]";
   std::string deep(2000, '[');
   deep += std::string(2000, ']');

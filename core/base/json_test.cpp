@@ -96,7 +96,8 @@ TEST(LenientReading, MissingAndMalformedKeysTakeTheirDefaults) {
 }
 
 TEST(LenientReading, RequiredKeysAndNonObjectsFailTheValue) {
-  for (const char* broken : {R"({})", R"({"id":null})", R"({"id":4})", R"([])", R"("a")", "7", "null"}) {
+  for (const char* broken :
+       {R"({})", R"({"id":null})", R"({"id":4})", R"([])", R"("a")", "7", "null"}) {
     SCOPED_TRACE(broken);
     EXPECT_FALSE(fromJson<Sample>(Json::parse(broken)).has_value());
   }
@@ -161,12 +162,14 @@ TEST(Clamping, EveryWayInIsClamped) {
 TEST(LenientEnums, CasesFallbacksAndTitles) {
   EXPECT_EQ(allCases<FitMode>(), (std::array{FitMode::fit, FitMode::fill, FitMode::stretch}));
   EXPECT_EQ(allCases<OverlayPosition>().size(), 9u);
-  EXPECT_EQ(allCases<Direction>(), (std::array{Direction::left, Direction::right, Direction::up, Direction::down}));
+  EXPECT_EQ(allCases<Direction>(),
+            (std::array{Direction::left, Direction::right, Direction::up, Direction::down}));
   EXPECT_EQ(fromRawValue<FitMode>("nonsense"), FitMode::fit);
   EXPECT_EQ(fromRawValue<OverlayPosition>("Center"), OverlayPosition::bottom);
   EXPECT_EQ(fromRawValue<Direction>(" up"), Direction::left);
   EXPECT_EQ(fromRawValue<Direction>("down"), Direction::down);
-  for (auto p : allCases<OverlayPosition>()) EXPECT_EQ(fromRawValue<OverlayPosition>(rawValue(p)), p);
+  for (auto p : allCases<OverlayPosition>())
+    EXPECT_EQ(fromRawValue<OverlayPosition>(rawValue(p)), p);
   EXPECT_EQ(title(FitMode::stretch), "Stretch");
   EXPECT_EQ(unitX(OverlayPosition::topRight), 1.0);
   EXPECT_EQ(unitY(OverlayPosition::topRight), 0.0);

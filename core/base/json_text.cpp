@@ -4,7 +4,6 @@
 #include <tbb/parallel_for.h>
 
 #include <atomic>
-
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -24,10 +23,20 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
   std::uint32_t minimum = 0;
   std::uint32_t code = 0;
   if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) { length = 2; minimum = 0x80; code = lead & 0x1Fu; }
-  else if ((lead & 0xF0) == 0xE0) { length = 3; minimum = 0x800; code = lead & 0x0Fu; }
-  else if ((lead & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; code = lead & 0x07u; }
-  else return 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    minimum = 0x80;
+    code = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    minimum = 0x800;
+    code = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    minimum = 0x10000;
+    code = lead & 0x07u;
+  } else
+    return 0;
   if (i + length > s.size()) return 0;
   for (std::size_t k = 1; k < length; ++k) {
     if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -57,14 +66,36 @@ void writeString(std::string_view s, std::string& out) {
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; ++i; continue;
-      case '\\': out += "\\\\"; ++i; continue;
-      case '\n': out += "\\n"; ++i; continue;
-      case '\r': out += "\\r"; ++i; continue;
-      case '\t': out += "\\t"; ++i; continue;
-      case '\b': out += "\\b"; ++i; continue;
-      case '\f': out += "\\f"; ++i; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        ++i;
+        continue;
+      case '\\':
+        out += "\\\\";
+        ++i;
+        continue;
+      case '\n':
+        out += "\\n";
+        ++i;
+        continue;
+      case '\r':
+        out += "\\r";
+        ++i;
+        continue;
+      case '\t':
+        out += "\\t";
+        ++i;
+        continue;
+      case '\b':
+        out += "\\b";
+        ++i;
+        continue;
+      case '\f':
+        out += "\\f";
+        ++i;
+        continue;
+      default:
+        break;
     }
     if (c < 0x20) {
       out += "\\u00";
@@ -117,10 +148,11 @@ bool writeLargeArray(const Json& array, std::string& out, int depth) {
   const auto& elements = array.get_ref<const Json::array_t&>();
   std::vector<std::string> parts(elements.size());
   std::atomic<bool> ok = true;
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), 64), [&](const auto& range) {
-    for (std::size_t i = range.begin(); i != range.end(); ++i)
-      if (!write(elements[i], parts[i], depth + 1)) ok = false;
-  });
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), 64),
+                    [&](const auto& range) {
+                      for (std::size_t i = range.begin(); i != range.end(); ++i)
+                        if (!write(elements[i], parts[i], depth + 1)) ok = false;
+                    });
   if (!ok) return false;
   out += '[';
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -172,14 +204,25 @@ bool write(const Json& value, std::string& out, int depth) {
       out += ']';
       return true;
     }
-    case Json::value_t::string: writeString(value.get_ref<const std::string&>(), out); return true;
-    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return true;
-    case Json::value_t::number_integer: writeInteger(value.get<std::int64_t>(), out); return true;
-    case Json::value_t::number_unsigned: writeInteger(value.get<std::uint64_t>(), out); return true;
-    case Json::value_t::number_float: return writeDouble(value.get<double>(), out);
+    case Json::value_t::string:
+      writeString(value.get_ref<const std::string&>(), out);
+      return true;
+    case Json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return true;
+    case Json::value_t::number_integer:
+      writeInteger(value.get<std::int64_t>(), out);
+      return true;
+    case Json::value_t::number_unsigned:
+      writeInteger(value.get<std::uint64_t>(), out);
+      return true;
+    case Json::value_t::number_float:
+      return writeDouble(value.get<double>(), out);
     case Json::value_t::null:
     case Json::value_t::discarded:
-    case Json::value_t::binary: out += "null"; return true;
+    case Json::value_t::binary:
+      out += "null";
+      return true;
   }
   return true;
 }

@@ -8,7 +8,8 @@ namespace quorvale {
 namespace {
 
 TEST(PrettyJsonText, HouseStyle) {
-  const Json value = Json::parse(R"({"sequence":{"b":[1,2.5,"x/y"],"a":true},"assets":[],"overlay":{}})");
+  const Json value =
+      Json::parse(R"({"sequence":{"b":[1,2.5,"x/y"],"a":true},"assets":[],"overlay":{}})");
   EXPECT_EQ(prettyJsonText(value).value(),
             "{\n"
             "  \"assets\" : [],\n"
@@ -33,7 +34,8 @@ TEST(PrettyJsonText, NumbersReadBackExactlyAndNonFiniteFails) {
   EXPECT_FALSE(prettyJsonText(Json{{"v", std::nan("")}}).has_value());
   EXPECT_FALSE(prettyJsonText(Json::array({1.0, HUGE_VAL})).has_value());
   EXPECT_EQ(prettyJsonText(Json("\u00e9\"\\")).value(), "\"\u00e9\\\"\\\\\"");
-  EXPECT_EQ(prettyJsonText(Json{{"p\xff", "/a/\xfe.jpg"}}).value(), "{\n  \"p\uFFFD\" : \"/a/\uFFFD.jpg\"\n}");
+  EXPECT_EQ(prettyJsonText(Json{{"p\xff", "/a/\xfe.jpg"}}).value(),
+            "{\n  \"p\uFFFD\" : \"/a/\uFFFD.jpg\"\n}");
 }
 
 }  // namespace
@@ -56,7 +58,8 @@ TEST(PrettyJsonText, EscapesAndLargeArraysMatchTheSequentialForm) {
   for (int i = 0; i < 2000; ++i) big.push_back(Json{{"i", i}, {"v", i * 0.5}});
   const std::string text = prettyJsonText(Json{{"list", big}}).value();
   EXPECT_EQ(Json::parse(text), (Json{{"list", big}}));
-  EXPECT_TRUE(text.starts_with("{\n  \"list\" : [\n    {\n      \"i\" : 0,\n      \"v\" : 0.0\n    },\n    {"));
+  EXPECT_TRUE(text.starts_with(
+      "{\n  \"list\" : [\n    {\n      \"i\" : 0,\n      \"v\" : 0.0\n    },\n    {"));
   big.push_back(Json{{"bad", std::nan("")}});
   EXPECT_FALSE(prettyJsonText(big).has_value());
 }

@@ -26,7 +26,9 @@ constexpr T clamped(T value, T lower, T upper) {
 }
 
 // Offsets and angles only need to be finite: a NaN or an infinity becomes 0.
-constexpr double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+constexpr double finiteOrZero(double value) {
+  return std::isfinite(value) ? value : 0.0;
+}
 
 // 128-bit intermediates for products of 64-bit values (a compiler extension, hence the marker).
 __extension__ typedef __int128 Int128;

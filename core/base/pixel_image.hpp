@@ -33,7 +33,9 @@ class PixelImage {
   // anyone holds them, which lets caches of derived pictures key on it.
   std::uint64_t identity() const { return identity_; }
 
-  std::uint8_t* row(std::int32_t y) { return pixels_.get() + stride_ * static_cast<std::size_t>(y); }
+  std::uint8_t* row(std::int32_t y) {
+    return pixels_.get() + stride_ * static_cast<std::size_t>(y);
+  }
   const std::uint8_t* row(std::int32_t y) const {
     return pixels_.get() + stride_ * static_cast<std::size_t>(y);
   }

@@ -9,14 +9,18 @@
 
 namespace quorvale {
 
-std::string PixelSize::description() const { return fmt::format("{}\u00D7{}", width, height); }
+std::string PixelSize::description() const {
+  return fmt::format("{}\u00D7{}", width, height);
+}
 
 double PixelSize::aspect() const {
   if (height == 0) return 1.0;
   return static_cast<double>(width) / static_cast<double>(height);
 }
 
-std::int64_t PixelSize::pixelCount() const { return saturatingMul(width, height); }
+std::int64_t PixelSize::pixelCount() const {
+  return saturatingMul(width, height);
+}
 
 std::int64_t PixelSize::evenSide(double x) {
   if (!std::isfinite(x)) return 2;
@@ -48,6 +52,7 @@ Decoded<PixelSize> JsonCodec<PixelSize>::decode(const Json& json) {
 
 }  // namespace quorvale
 
-std::size_t std::hash<quorvale::PixelSize>::operator()(const quorvale::PixelSize& s) const noexcept {
+std::size_t std::hash<quorvale::PixelSize>::operator()(
+    const quorvale::PixelSize& s) const noexcept {
   return quorvale::hashValues(s.width, s.height);
 }

@@ -46,10 +46,11 @@ TEST(PixelSize, Measures) {
 
 TEST(PixelSize, JsonNeedsBothSides) {
   EXPECT_EQ(toJson(PixelSize{1920, 1080}), Json::parse(R"({"width":1920,"height":1080})"));
-  EXPECT_EQ(fromJson<PixelSize>(Json::parse(R"({"width":640,"height":480})")), (PixelSize{640, 480}));
-  for (const char* broken : {R"({"width":640})", R"({"height":480})", R"({"width":"640","height":480})",
-                             R"({"width":640.5,"height":480})", R"({"width":640,"height":null})",
-                             R"([640,480])", R"("640x480")"}) {
+  EXPECT_EQ(fromJson<PixelSize>(Json::parse(R"({"width":640,"height":480})")),
+            (PixelSize{640, 480}));
+  for (const char* broken : {R"({"width":640})", R"({"height":480})",
+                             R"({"width":"640","height":480})", R"({"width":640.5,"height":480})",
+                             R"({"width":640,"height":null})", R"([640,480])", R"("640x480")"}) {
     SCOPED_TRACE(broken);
     EXPECT_FALSE(fromJson<PixelSize>(Json::parse(broken)).has_value());
   }

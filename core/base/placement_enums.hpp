@@ -13,7 +13,17 @@ namespace quorvale {
 enum class FitMode { fit, fill, stretch };
 
 // One cell of the 3 × 3 overlay grid.
-enum class OverlayPosition { topLeft, top, topRight, left, center, right, bottomLeft, bottom, bottomRight };
+enum class OverlayPosition {
+  topLeft,
+  top,
+  topRight,
+  left,
+  center,
+  right,
+  bottomLeft,
+  bottom,
+  bottomRight
+};
 
 enum class Direction { left, right, up, down };
 
@@ -28,16 +38,15 @@ struct EnumCases<FitMode> {
 template <>
 struct EnumCases<OverlayPosition> {
   using P = OverlayPosition;
-  static constexpr std::array cases{
-      std::pair{P::topLeft, std::string_view{"topLeft"}},
-      std::pair{P::top, std::string_view{"top"}},
-      std::pair{P::topRight, std::string_view{"topRight"}},
-      std::pair{P::left, std::string_view{"left"}},
-      std::pair{P::center, std::string_view{"center"}},
-      std::pair{P::right, std::string_view{"right"}},
-      std::pair{P::bottomLeft, std::string_view{"bottomLeft"}},
-      std::pair{P::bottom, std::string_view{"bottom"}},
-      std::pair{P::bottomRight, std::string_view{"bottomRight"}}};
+  static constexpr std::array cases{std::pair{P::topLeft, std::string_view{"topLeft"}},
+                                    std::pair{P::top, std::string_view{"top"}},
+                                    std::pair{P::topRight, std::string_view{"topRight"}},
+                                    std::pair{P::left, std::string_view{"left"}},
+                                    std::pair{P::center, std::string_view{"center"}},
+                                    std::pair{P::right, std::string_view{"right"}},
+                                    std::pair{P::bottomLeft, std::string_view{"bottomLeft"}},
+                                    std::pair{P::bottom, std::string_view{"bottom"}},
+                                    std::pair{P::bottomRight, std::string_view{"bottomRight"}}};
   static constexpr OverlayPosition fallback = OverlayPosition::bottom;
 };
 
@@ -52,9 +61,12 @@ struct EnumCases<Direction> {
 
 constexpr std::string_view title(FitMode mode) {
   switch (mode) {
-    case FitMode::fit: return "Fit";
-    case FitMode::fill: return "Fill";
-    case FitMode::stretch: return "Stretch";
+    case FitMode::fit:
+      return "Fit";
+    case FitMode::fill:
+      return "Fill";
+    case FitMode::stretch:
+      return "Stretch";
   }
   return {};
 }
@@ -64,13 +76,16 @@ constexpr double unitX(OverlayPosition p) {
   switch (p) {
     case OverlayPosition::topLeft:
     case OverlayPosition::left:
-    case OverlayPosition::bottomLeft: return 0.0;
+    case OverlayPosition::bottomLeft:
+      return 0.0;
     case OverlayPosition::top:
     case OverlayPosition::center:
-    case OverlayPosition::bottom: return 0.5;
+    case OverlayPosition::bottom:
+      return 0.5;
     case OverlayPosition::topRight:
     case OverlayPosition::right:
-    case OverlayPosition::bottomRight: return 1.0;
+    case OverlayPosition::bottomRight:
+      return 1.0;
   }
   return 0.5;
 }
@@ -79,13 +94,16 @@ constexpr double unitY(OverlayPosition p) {
   switch (p) {
     case OverlayPosition::topLeft:
     case OverlayPosition::top:
-    case OverlayPosition::topRight: return 0.0;
+    case OverlayPosition::topRight:
+      return 0.0;
     case OverlayPosition::left:
     case OverlayPosition::center:
-    case OverlayPosition::right: return 0.5;
+    case OverlayPosition::right:
+      return 0.5;
     case OverlayPosition::bottomLeft:
     case OverlayPosition::bottom:
-    case OverlayPosition::bottomRight: return 1.0;
+    case OverlayPosition::bottomRight:
+      return 1.0;
   }
   return 0.5;
 }

@@ -18,7 +18,8 @@ struct RGBA {
   Component alpha = 1.0;
 
   constexpr RGBA() = default;
-  constexpr RGBA(double r, double g, double b, double a = 1.0) : red(r), green(g), blue(b), alpha(a) {}
+  constexpr RGBA(double r, double g, double b, double a = 1.0)
+      : red(r), green(g), blue(b), alpha(a) {}
 
   // 0xRRGGBB; bits above bit 23 are ignored.
   static constexpr RGBA fromHex(std::uint32_t hex, double alpha = 1.0) {

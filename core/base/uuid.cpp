@@ -16,14 +16,17 @@ int hexValue(char c) {
   return -1;
 }
 
-bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+bool isHyphenPosition(std::size_t i) {
+  return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
 }  // namespace
 
 Uuid Uuid::random() {
   thread_local std::mt19937_64 generator([] {
     std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    std::seed_seq seed{device(), device(), device(), device(),
+                       device(), device(), device(), device()};
     return std::mt19937_64(seed);
   }());
   std::array<std::uint8_t, 16> bytes{};
@@ -67,7 +70,8 @@ std::string Uuid::text() const {
 }
 
 Decoded<Uuid> JsonCodec<Uuid>::decode(const Json& json) {
-  if (!json.is_string()) return decodeFailure(DecodeError::Kind::typeMismatch, "expected UUID text");
+  if (!json.is_string())
+    return decodeFailure(DecodeError::Kind::typeMismatch, "expected UUID text");
   auto id = Uuid::parse(json.get_ref<const std::string&>());
   if (!id) return decodeFailure(DecodeError::Kind::dataCorrupted, "not a UUID");
   return *id;

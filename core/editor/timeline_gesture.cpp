@@ -1,8 +1,9 @@
-#include "core/base/overloaded.hpp"
 #include "core/editor/timeline_gesture.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+#include "core/base/overloaded.hpp"
 
 namespace quorvale {
 

@@ -1,10 +1,10 @@
-#include "core/base/overloaded.hpp"
 #include "core/export/export_error.hpp"
 
 #include <fmt/format.h>
 
 #include <new>
 
+#include "core/base/overloaded.hpp"
 #include "core/base/path_text.hpp"
 
 namespace quorvale {

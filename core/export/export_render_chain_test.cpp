@@ -101,7 +101,8 @@ TEST_F(ExportRenderChainTest, MovieAndGIFOfRealPhotosShareOneCache) {
   const VideoExporter movies = exporter();
 
   const fs::path movie = scratch / "out.mp4";
-  const ExportOutcome movieOutcome = movies.exportProject(project, settings(ExportContainer::mp4), movie);
+  const ExportOutcome movieOutcome =
+      movies.exportProject(project, settings(ExportContainer::mp4), movie);
   ASSERT_TRUE(movieOutcome.has_value());
   EXPECT_EQ(movieOutcome->frameCount, 24);
   const Json video = fixtures::streamOfType(fixtures::probeMovie(movie), "video");
@@ -110,7 +111,8 @@ TEST_F(ExportRenderChainTest, MovieAndGIFOfRealPhotosShareOneCache) {
   EXPECT_EQ(video.value("height", 0), height);
   // The photos themselves are in the frames, not the offline card.
   for (const int frame : {0, 12, 20}) {
-    expectNear(moviePixel(movie, frame, width / 2, height / 2), photoGrey, "middle of " + std::to_string(frame));
+    expectNear(moviePixel(movie, frame, width / 2, height / 2), photoGrey,
+               "middle of " + std::to_string(frame));
     expectNear(moviePixel(movie, frame, 4, 4), black, "corner of " + std::to_string(frame));
   }
   const std::int64_t decodes = chain.cache()->decodeCount();
@@ -118,7 +120,8 @@ TEST_F(ExportRenderChainTest, MovieAndGIFOfRealPhotosShareOneCache) {
 
   // The GIF of the same project draws on the photos the movie left in the chain's cache.
   const fs::path gif = scratch / "out.gif";
-  const ExportOutcome gifOutcome = movies.exportProject(project, settings(ExportContainer::gif), gif);
+  const ExportOutcome gifOutcome =
+      movies.exportProject(project, settings(ExportContainer::gif), gif);
   ASSERT_TRUE(gifOutcome.has_value());
   EXPECT_EQ(gifOutcome->frameCount, 12);  // 24 frames at 30 fps shown for 7 hundredths each
   EXPECT_EQ(chain.cache()->decodeCount(), decodes);
@@ -151,10 +154,12 @@ TEST_F(ExportRenderChainTest, MissingPhotoExportsAsTheOfflineCard) {
   fs::remove(photo(1));
 
   const fs::path movie = scratch / "offline.mp4";
-  const ExportOutcome outcome = exporter().exportProject(project, settings(ExportContainer::mp4), movie);
+  const ExportOutcome outcome =
+      exporter().exportProject(project, settings(ExportContainer::mp4), movie);
   ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(fixtures::streamOfType(fixtures::probeMovie(movie), "video").value("nb_read_packets", ""),
-            "24");
+  EXPECT_EQ(
+      fixtures::streamOfType(fixtures::probeMovie(movie), "video").value("nb_read_packets", ""),
+      "24");
   expectNear(moviePixel(movie, 12, 4, 4), offlineCard, "the missing photo's clip");
   expectNear(moviePixel(movie, 20, width / 2, height / 2), photoGrey, "the clip after it");
 

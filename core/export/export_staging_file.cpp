@@ -1,7 +1,5 @@
 #include "core/export/export_staging_file.hpp"
 
-#include "core/platform/user_folders.hpp"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include "core/base/path_text.hpp"
 #include "core/base/uuid.hpp"
 #include "core/platform/atomic_file.hpp"
+#include "core/platform/user_folders.hpp"
 
 namespace quorvale {
 
@@ -70,7 +69,9 @@ fs::path systemTemporaryFolder() {
 
 }  // namespace
 
-fs::path StagingFile::userStagingParent() { return applicationFolder(UserFolder::cache); }
+fs::path StagingFile::userStagingParent() {
+  return applicationFolder(UserFolder::cache);
+}
 
 std::expected<StagingFile, ExportError> StagingFile::make(
     const fs::path& destination, const std::optional<fs::path>& temporaryDirectory) {

@@ -1,9 +1,9 @@
-#include "core/base/overloaded.hpp"
 #include "core/export/export_warning.hpp"
 
 #include <fmt/format.h>
 
 #include "core/base/hashing.hpp"
+#include "core/base/overloaded.hpp"
 
 namespace quorvale {
 

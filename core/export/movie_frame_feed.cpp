@@ -119,8 +119,8 @@ void MovieFrameFeed::renderJobs(YUVConverter& converter, std::stop_token stop) {
 
 // What a render throws (no memory to be had) is that frame's failure: on a worker thread it
 // would end the program.
-MovieFrameFeed::Picture MovieFrameFeed::rendered(const FrameRecipe& recipe,
-                                                 YUVConverter& converter, std::stop_token stop) {
+MovieFrameFeed::Picture MovieFrameFeed::rendered(const FrameRecipe& recipe, YUVConverter& converter,
+                                                 std::stop_token stop) {
   const std::string failure = fmt::format("Couldn't render frame {}.", recipe.frame);
   try {
     const PixelImage image = source_.render(recipe, plan_.outputSize, stop);

@@ -120,7 +120,8 @@ TEST(MovieFrameFeedTest, AFailedFrameEndsTheFramesAfterTheOnesBeforeIt) {
           if (recipe.frame == 5) return PixelImage();
           return fixtures::solidPicture(size, fixtures::colourOfFrame(recipe.frame));
         });
-    MovieFrameFeed feed(source, planOf(fixtures::projectWithClips(std::vector<std::int64_t>(12, 1))),
+    MovieFrameFeed feed(source,
+                        planOf(fixtures::projectWithClips(std::vector<std::int64_t>(12, 1))),
                         converter(), 4, {});
     const Drained drained = drain(feed);
     EXPECT_EQ(drained.indices, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));

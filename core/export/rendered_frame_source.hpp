@@ -21,8 +21,7 @@ namespace quorvale {
 class RenderedFrameSource : public FrameSource {
  public:
   RenderedFrameSource(std::shared_ptr<FrameRenderer> renderer, const Project& project,
-                      PixelSize outputSize,
-                      std::int64_t processorCount = activeProcessorCount());
+                      PixelSize outputSize, std::int64_t processorCount = activeProcessorCount());
 
   // The frame at `size`; an empty picture only when `stop` is requested.
   PixelImage render(const FrameRecipe& recipe, PixelSize size, std::stop_token stop) override;

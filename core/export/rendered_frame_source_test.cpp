@@ -37,8 +37,8 @@ Project twoOfflineClips(const std::filesystem::path& folder) {
 TEST(RenderedFrameSourceTest, RendersAtTheAskedSizeUnlessStopped) {
   const fixtures::ScratchFolder folder;
   FileAccess registry{std::make_shared<SimulatedSandbox>(), folder / "key"};
-  const auto renderer = std::make_shared<FrameRenderer>(
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(ImageCache::exportBudget), registry));
+  const auto renderer = std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(
+      std::make_shared<ImageCache>(ImageCache::exportBudget), registry));
   const Project project = twoOfflineClips(folder.path());
   RenderedFrameSource source(renderer, project, {64, 36}, 2);
   EXPECT_EQ(source.plan().frameCount(), 20);

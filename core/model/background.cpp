@@ -28,7 +28,8 @@ Decoded<Background> JsonCodec<Background>::decode(const Json& json) {
 
 }  // namespace quorvale
 
-std::size_t std::hash<quorvale::Background>::operator()(const quorvale::Background& b) const noexcept {
+std::size_t std::hash<quorvale::Background>::operator()(
+    const quorvale::Background& b) const noexcept {
   if (const auto* blur = b.blurValue()) return quorvale::hashValues(1, blur->radius, blur->dim);
   return quorvale::hashValues(0, *b.colorValue());
 }

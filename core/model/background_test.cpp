@@ -26,15 +26,18 @@ TEST(Background, JsonReading) {
 }
 
 TEST(Background, RoundTripsAndHashesByCaseAndValue) {
-  for (const Background& b : {Background::black(), Background::defaultBlur(),
-                              Background::color(RGBA(0.2, 0.4, 0.6, 0.8)), Background::blur(0.1, 0.9)}) {
+  for (const Background& b :
+       {Background::black(), Background::defaultBlur(), Background::color(RGBA(0.2, 0.4, 0.6, 0.8)),
+        Background::blur(0.1, 0.9)}) {
     EXPECT_EQ(fromJson<Background>(toJson(b)), b);
   }
-  EXPECT_EQ(toJson(Background::defaultBlur()), Json::parse(R"({"kind":"blur","radius":0.05,"dim":0.35})"));
+  EXPECT_EQ(toJson(Background::defaultBlur()),
+            Json::parse(R"({"kind":"blur","radius":0.05,"dim":0.35})"));
   EXPECT_NE(Background::black(), Background::defaultBlur());
   EXPECT_EQ(std::hash<Background>{}(Background::blur(0.1, 0.2)),
             std::hash<Background>{}(Background::blur(0.1, 0.2)));
-  EXPECT_NE(std::hash<Background>{}(Background::black()), std::hash<Background>{}(Background::color(RGBA::white())));
+  EXPECT_NE(std::hash<Background>{}(Background::black()),
+            std::hash<Background>{}(Background::color(RGBA::white())));
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ std::int64_t Project::totalFrames() const {
   return total;
 }
 
-double Project::durationSeconds() const { return sequence.frameRate.secondsForFrames(totalFrames()); }
+double Project::durationSeconds() const {
+  return sequence.frameRate.secondsForFrames(totalFrames());
+}
 
 std::unordered_map<Uuid, MediaAsset> Project::assetsByID() const {
   std::unordered_map<Uuid, MediaAsset> byID;
@@ -66,10 +68,12 @@ CowList<T> decodeList(const ObjectReader& object, std::string_view key) {
   if (json == nullptr || !json->is_array()) return {};
   const auto& elements = json->get_ref<const Json::array_t&>();
   std::vector<std::optional<T>> decoded(elements.size());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), grain), [&](const auto& range) {
-    for (std::size_t i = range.begin(); i != range.end(); ++i)
-      if (auto element = fromJson<T>(elements[i])) decoded[i] = std::move(*element);
-  });
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), grain),
+                    [&](const auto& range) {
+                      for (std::size_t i = range.begin(); i != range.end(); ++i)
+                        if (auto element = fromJson<T>(elements[i]))
+                          decoded[i] = std::move(*element);
+                    });
   std::vector<T> kept;
   kept.reserve(decoded.size());
   for (auto& element : decoded)

@@ -10,7 +10,8 @@ namespace quorvale::ProjectCodec {
 
 std::string description(CodecError error) {
   switch (error) {
-    case CodecError::notAProject: return "The file isn't a Quorvale project.";
+    case CodecError::notAProject:
+      return "The file isn't a Quorvale project.";
   }
   return {};
 }

@@ -24,13 +24,15 @@ ProjectCodec::Decoded decodeOrFail(std::string_view text) {
 }
 
 TEST(ProjectCodec, BytesThatAreNotAnObjectAreNotAProject) {
-  for (const char* bytes : {"", "[]", "\"project\"", "1", "null", "true", "not json", "{\"a\":", "{} {}"}) {
+  for (const char* bytes :
+       {"", "[]", "\"project\"", "1", "null", "true", "not json", "{\"a\":", "{} {}"}) {
     SCOPED_TRACE(bytes);
     const auto decoded = ProjectCodec::decode(bytes);
     ASSERT_FALSE(decoded.has_value());
     EXPECT_EQ(decoded.error(), CodecError::notAProject);
   }
-  EXPECT_EQ(ProjectCodec::description(CodecError::notAProject), "The file isn't a Quorvale project.");
+  EXPECT_EQ(ProjectCodec::description(CodecError::notAProject),
+            "The file isn't a Quorvale project.");
 }
 
 TEST(ProjectCodec, SchemaVersionsAndTheReport) {
@@ -50,7 +52,8 @@ TEST(ProjectCodec, SchemaVersionsAndTheReport) {
     const auto decoded = decodeOrFail(c.json);
     EXPECT_EQ(decoded.report, c.report);
     EXPECT_EQ(decoded.project.schemaVersion, 1);
-    EXPECT_NE(ProjectCodec::encode(decoded.project).value().find("\"schemaVersion\" : 1"), std::string::npos);
+    EXPECT_NE(ProjectCodec::encode(decoded.project).value().find("\"schemaVersion\" : 1"),
+              std::string::npos);
   }
   EXPECT_EQ(decodeOrFail("{}").project, Project{});
 }
@@ -82,9 +85,12 @@ TEST(ProjectCodec, RepairRenewsRepeatedIdentifiersAndDropsOrphans) {
         {"id": ")" + x + R"(", "path": "/p/B.jpg"},
         {"id": ")" + y + R"(", "path": "/p/C.jpg"}],
       "clips": [
-        {"id": ")" + clip1 + R"(", "assetID": ")" + x + R"("},
-        {"id": ")" + clip2 + R"(", "assetID": ")" + z + R"("},
-        {"id": ")" + clip1 + R"(", "assetID": ")" + y + R"("}]})";
+        {"id": ")" + clip1 +
+                           R"(", "assetID": ")" + x + R"("},
+        {"id": ")" + clip2 +
+                           R"(", "assetID": ")" + z + R"("},
+        {"id": ")" + clip1 +
+                           R"(", "assetID": ")" + y + R"("}]})";
   const auto decoded = decodeOrFail(text);
   const Project& p = decoded.project;
   EXPECT_EQ(decoded.report, (DecodeReport{false, 1, 1}));
@@ -100,7 +106,8 @@ TEST(ProjectCodec, RepairRenewsRepeatedIdentifiersAndDropsOrphans) {
   EXPECT_EQ(p.clips[1].assetID.text(), y);
 
   const auto noAssets = decodeOrFail(R"({"assets": [], "clips": [
-      {"assetID": ")" + x + R"("}, {"assetID": ")" + y + R"("}, {"durationFrames": 3}]})");
+      {"assetID": ")" + x + R"("}, {"assetID": ")" +
+                                     y + R"("}, {"durationFrames": 3}]})");
   EXPECT_TRUE(noAssets.project.clips.empty());
   EXPECT_EQ(noAssets.report.droppedOrphanClips, 2);  // the clip without an asset was never read
 }
@@ -144,8 +151,10 @@ TEST(ProjectCodec, EncodingIsStableAndRoundTrips) {
   std::mt19937_64 rng(2026);
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE(round);
-    const Project project = generateProject(rng, {.assets = 1 + rng() % 30, .clips = rng() % 60,
-                                                  .soundtrack = rng() % 2 == 0, .overlays = rng() % 2 == 0});
+    const Project project = generateProject(rng, {.assets = 1 + rng() % 30,
+                                                  .clips = rng() % 60,
+                                                  .soundtrack = rng() % 2 == 0,
+                                                  .overlays = rng() % 2 == 0});
     const auto first = ProjectCodec::encode(project);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(ProjectCodec::encode(project).value(), *first);
@@ -162,14 +171,16 @@ TEST(ProjectCodec, EncodingIsStableAndRoundTrips) {
 TEST(ProjectCodec, WrittenFilesPassAnOutsideJsonCheckWithTheSameKeyOrder) {
   std::mt19937_64 rng(7);
   const Project project = generateProject(rng, {});
-  const auto folder = std::filesystem::temp_directory_path() / ("codec-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("codec-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const auto file = folder / "trip.quorvale";
   ASSERT_TRUE(ProjectCodec::write(project, file).has_value());
   const auto normalised = folder / "normalised.json";
-  const std::string command = "python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1])), "
-                              "indent=2, sort_keys=True, ensure_ascii=False, separators=(\",\", \" : \")))' " +
-                              file.string() + " > " + normalised.string();
+  const std::string command =
+      "python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1])), "
+      "indent=2, sort_keys=True, ensure_ascii=False, separators=(\",\", \" : \")))' " +
+      file.string() + " > " + normalised.string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string ours = readWholeFile(file).value();
   std::string theirs = readWholeFile(normalised).value();
@@ -180,7 +191,8 @@ TEST(ProjectCodec, WrittenFilesPassAnOutsideJsonCheckWithTheSameKeyOrder) {
   std::vector<std::string> ourKeys, theirKeys;
   for (auto* keys : {&ourKeys, &theirKeys}) {
     const std::string& text = keys == &ourKeys ? ours : theirs;
-    for (std::size_t at = text.find("\" : "); at != std::string::npos; at = text.find("\" : ", at + 1))
+    for (std::size_t at = text.find("\" : "); at != std::string::npos;
+         at = text.find("\" : ", at + 1))
       keys->push_back(text.substr(text.rfind('"', at - 1), at - text.rfind('"', at - 1)));
   }
   EXPECT_EQ(ourKeys, theirKeys);

@@ -22,11 +22,14 @@ Project generateProject(std::mt19937_64& rng, const ProjectShape& shape) {
   Project project;
   project.sequence.width = 16 + static_cast<std::int64_t>(rng() % 4000);
   project.sequence.height = 16 + static_cast<std::int64_t>(rng() % 4000);
-  project.sequence.frameRate = FrameRate::standardRates()[rng() % FrameRate::standardRates().size()];
+  project.sequence.frameRate =
+      FrameRate::standardRates()[rng() % FrameRate::standardRates().size()];
   project.sequence.defaultClipFrames = 1 + static_cast<std::int64_t>(rng() % 100);
   project.sequence.defaultFit = anyCase<FitMode>(rng);
-  project.sequence.background = rng() % 2 ? Background::blur(uniform(rng, 0, 0.25), uniform(rng, 0, 1))
-                                          : Background::color(RGBA(uniform(rng, 0, 1), uniform(rng, 0, 1), uniform(rng, 0, 1)));
+  project.sequence.background =
+      rng() % 2
+          ? Background::blur(uniform(rng, 0, 0.25), uniform(rng, 0, 1))
+          : Background::color(RGBA(uniform(rng, 0, 1), uniform(rng, 0, 1), uniform(rng, 0, 1)));
   project.sequence.fadeInFrames = static_cast<std::int64_t>(rng() % 30);
 
   std::vector<MediaAsset> assets;
@@ -64,7 +67,9 @@ Project generateProject(std::mt19937_64& rng, const ProjectShape& shape) {
     clip.adjust.exposure = uniform(rng, -3, 3);
     clip.adjust.look = anyCase<Look>(rng);
     if (rng() % 3 == 0)
-      clip.transitionOut = Transition{anyCase<TransitionKind>(rng), 1 + static_cast<std::int64_t>(rng() % 60), anyCase<Direction>(rng)};
+      clip.transitionOut =
+          Transition{anyCase<TransitionKind>(rng), 1 + static_cast<std::int64_t>(rng() % 60),
+                     anyCase<Direction>(rng)};
     if (rng() % 4 == 0) {
       Caption caption;
       caption.text = fmt::format("Caption {} / \"quoted\" é", i);

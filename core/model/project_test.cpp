@@ -78,14 +78,16 @@ TEST(Project, Measures) {
   project.sequence.frameRate = FrameRate(24, 1);
   EXPECT_DOUBLE_EQ(project.durationSeconds(), 12.5);
 
-  project.clips = CowList<Clip>{clipOf(a.id, std::numeric_limits<std::int64_t>::max()), clipOf(a.id, 5)};
+  project.clips =
+      CowList<Clip>{clipOf(a.id, std::numeric_limits<std::int64_t>::max()), clipOf(a.id, 5)};
   EXPECT_EQ(project.totalFrames(), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(Project, LookupsTakeTheFirstOfRepeatedIdentifiers) {
   const Uuid shared = Uuid::random();
   Project project;
-  project.assets = CowList<MediaAsset>{photo("/p/first.jpg", shared), photo("/p/second.jpg", shared)};
+  project.assets =
+      CowList<MediaAsset>{photo("/p/first.jpg", shared), photo("/p/second.jpg", shared)};
   EXPECT_EQ(project.assetsByID().at(shared).path, "/p/first.jpg");
   EXPECT_EQ(project.asset(shared)->path, "/p/first.jpg");
   EXPECT_EQ(project.asset(Uuid::random()), nullptr);
@@ -126,7 +128,8 @@ TEST(Project, WritesSoundtrackOnlyWhenPresent) {
   Project project;
   const Json json = toJson(project);
   EXPECT_FALSE(json.contains("soundtrack"));
-  for (const char* key : {"schemaVersion", "sequence", "assets", "clips", "overlay", "export", "grants"})
+  for (const char* key :
+       {"schemaVersion", "sequence", "assets", "clips", "overlay", "export", "grants"})
     EXPECT_TRUE(json.contains(key)) << key;
   EXPECT_EQ(fromJson<Project>(json), project);
 }

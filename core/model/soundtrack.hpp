@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/base/clamping.hpp"
-#include "core/base/clamping.hpp"
 #include "core/base/json.hpp"
 
 namespace quorvale {

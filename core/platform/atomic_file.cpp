@@ -1,7 +1,5 @@
 #include "core/platform/atomic_file.hpp"
 
-#include "core/platform/file_descriptor.hpp"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/file_descriptor.hpp"
+
 namespace quorvale {
 
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code lastError() {
+  return {errno, std::generic_category()};
+}
 
 // Closes a descriptor and removes a temporary file unless released.
 class TemporaryFile {

@@ -23,7 +23,8 @@ class AtomicFile : public testing::Test {
     fs::remove_all(folder_);
   }
   std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
   }
   fs::path folder_;
 };
@@ -38,7 +39,8 @@ TEST_F(AtomicFile, ReplacesContentAndKeepsPermissions) {
   constexpr std::string_view second = "second, longer";
   ASSERT_TRUE(writeFileAtomically(file, second).has_value());
   EXPECT_EQ(readWholeFile(file).value(), "second, longer");
-  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(entries(), 1u);  // no temporary left behind
 }
 

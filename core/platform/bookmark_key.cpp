@@ -1,7 +1,5 @@
 #include "core/platform/bookmark_key.hpp"
 
-#include "core/platform/file_descriptor.hpp"
-
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "core/platform/file_descriptor.hpp"
 #include "core/platform/user_folders.hpp"
 
 namespace quorvale {

@@ -83,8 +83,9 @@ class Decompression {
     jpeg_mem_src(&info_, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info_, TRUE) != JPEG_HEADER_OK) return false;
     const bool grey = info_.jpeg_color_space == JCS_GRAYSCALE && info_.num_components == 1;
-    const bool colour = (info_.jpeg_color_space == JCS_YCbCr || info_.jpeg_color_space == JCS_RGB) &&
-                        info_.num_components == 3;
+    const bool colour =
+        (info_.jpeg_color_space == JCS_YCbCr || info_.jpeg_color_space == JCS_RGB) &&
+        info_.num_components == 3;
     if (!grey && !colour) return false;
     info_.scale_num = 1;
     info_.scale_denom = static_cast<unsigned>(shrink);

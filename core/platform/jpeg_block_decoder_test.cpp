@@ -15,8 +15,8 @@ namespace {
 
 struct Saving {
   const char* name;
-  int bands;           // 3 colour, 1 grey, 4 CMYK
-  bool subsampled;     // chroma at half resolution both ways
+  int bands;        // 3 colour, 1 grey, 4 CMYK
+  bool subsampled;  // chroma at half resolution both ways
   bool progressive;
 };
 
@@ -28,8 +28,7 @@ std::vector<std::uint8_t> jpegOf(const Saving& saving, int width, int height) {
   const VImage x = xy[0];
   const VImage y = xy[1];
   const VImage grain = VImage::gaussnoise(width, height, VImage::option()->set("sigma", 20.0));
-  VImage picture =
-      ((x * 3 + y) % 256).bandjoin((y * 5) % 256).bandjoin((x * x + y * y) / 40 % 256);
+  VImage picture = ((x * 3 + y) % 256).bandjoin((y * 5) % 256).bandjoin((x * x + y * y) / 40 % 256);
   picture = (picture + grain - 128).cast(VIPS_FORMAT_UCHAR);
   VipsInterpretation space = VIPS_INTERPRETATION_sRGB;
   if (saving.bands == 1) {
@@ -103,7 +102,8 @@ TEST_F(JpegBlockDecoderTest, GivesExactlyTheLibraryLoadersPixelsAtEveryShrink) {
           }
           // The bytes past the row stay zero.
           const std::uint8_t* row = decoded->row(y);
-          for (std::size_t b = static_cast<std::size_t>(decoded->width()) * 4; b < decoded->stride(); ++b)
+          for (std::size_t b = static_cast<std::size_t>(decoded->width()) * 4;
+               b < decoded->stride(); ++b)
             if (row[b] != 0) ++differing;
         }
         EXPECT_EQ(differing, 0);

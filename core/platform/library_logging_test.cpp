@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 // Everything written to file descriptor 2 while `work` runs.
 template <class Work>
 std::string standardErrorOf(Work work) {
-  const fs::path capture = fs::temp_directory_path() / ("quorvale-stderr-" + std::to_string(::getpid()));
+  const fs::path capture =
+      fs::temp_directory_path() / ("quorvale-stderr-" + std::to_string(::getpid()));
   std::fflush(stderr);
   const int saved = ::dup(2);
   const int file = ::open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -43,7 +44,8 @@ std::string standardErrorOf(Work work) {
 
 TEST(LibraryLogging, ATruncatedPhotoAndAShortMovieWriteNothingToStandardError) {
   quietLibraryLogging();
-  const fs::path photo = fs::temp_directory_path() / ("quorvale-truncated-" + std::to_string(::getpid()) + ".jpg");
+  const fs::path photo =
+      fs::temp_directory_path() / ("quorvale-truncated-" + std::to_string(::getpid()) + ".jpg");
   fixtures::writeTestImage(photo, 640, 480, ".jpg");
   const std::string file = fixtures::readFile(photo);
   fs::remove(photo);
@@ -66,7 +68,9 @@ TEST(LibraryLogging, ATruncatedPhotoAndAShortMovieWriteNothingToStandardError) {
     ASSERT_EQ(av_frame_get_buffer(frame, 0), 0);
     for (int plane = 0; plane < 3; ++plane) {
       const int rows = plane == 0 ? 36 : 18;
-      for (int y = 0; y < rows; ++y) std::fill_n(frame->data[plane] + y * frame->linesize[plane], frame->linesize[plane], std::uint8_t{128});
+      for (int y = 0; y < rows; ++y)
+        std::fill_n(frame->data[plane] + y * frame->linesize[plane], frame->linesize[plane],
+                    std::uint8_t{128});
     }
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(encoder->encode(*frame, i * 20, 20).has_value());
     ASSERT_TRUE(encoder->finish().has_value());

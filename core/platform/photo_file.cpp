@@ -1,13 +1,13 @@
 #include "core/platform/photo_file.hpp"
 
-#include "core/platform/file_descriptor.hpp"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <new>
+
+#include "core/platform/file_descriptor.hpp"
 
 namespace quorvale {
 

@@ -85,7 +85,8 @@ struct VideoEncoder::Impl {
   bool finished = false;
 
   std::expected<void, VideoEncoderError> collect(std::vector<ffmpeg::Packet>& packets) {
-    if (const int result = ffmpeg::receivePackets(codec.get(), packets, codec->time_base, frameDuration);
+    if (const int result =
+            ffmpeg::receivePackets(codec.get(), packets, codec->time_base, frameDuration);
         result < 0)
       return std::unexpected(failure(result));
     return {};

@@ -20,8 +20,8 @@ constexpr int weightOne = 256;
 
 // For each output index, the source indices it covers and their shares of it.
 struct Taps {
-  std::int32_t count = 0;           // taps per output index
-  std::vector<std::int32_t> first;  // first source index of each output index
+  std::int32_t count = 0;              // taps per output index
+  std::vector<std::int32_t> first;     // first source index of each output index
   std::vector<std::uint16_t> weights;  // `count` per output index, summing to weightOne
 };
 
@@ -39,7 +39,8 @@ Taps tapsFor(std::int32_t source, std::int32_t target) {
     // Near the far edge the taps start earlier (the extra ones weigh nothing).
     const auto first = std::min(static_cast<std::int32_t>(std::floor(lo)), source - taps.count);
     taps.first[static_cast<std::size_t>(o)] = std::max(first, 0);
-    std::uint16_t* w = &taps.weights[static_cast<std::size_t>(o) * static_cast<std::size_t>(taps.count)];
+    std::uint16_t* w =
+        &taps.weights[static_cast<std::size_t>(o) * static_cast<std::size_t>(taps.count)];
     int sum = 0, largest = 0;
     for (std::int32_t k = 0; k < taps.count; ++k) {
       const double i = taps.first[static_cast<std::size_t>(o)] + k;
@@ -72,8 +73,7 @@ void accumulateRow(std::uint16_t* __restrict acc, const std::uint8_t* __restrict
     onto(a, _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), w));
     onto(a + 1, _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w));
   }
-  for (; i < bytes; ++i)
-    acc[i] = static_cast<std::uint16_t>((add ? acc[i] : 0) + weight * row[i]);
+  for (; i < bytes; ++i) acc[i] = static_cast<std::uint16_t>((add ? acc[i] : 0) + weight * row[i]);
 }
 
 // Column sums halved to 128ths, rounding up at the half: at most 32,640, so they and their
@@ -101,12 +101,14 @@ void averageAlongRow(std::uint8_t* dst, const std::uint16_t* sums, const Taps& t
   };
   for (std::int32_t x = 0; x < width; ++x) {
     const std::uint16_t* w = &taps.weights[static_cast<std::size_t>(x) * count];
-    const std::uint16_t* src = sums + static_cast<std::size_t>(taps.first[static_cast<std::size_t>(x)]) * 4;
+    const std::uint16_t* src =
+        sums + static_cast<std::size_t>(taps.first[static_cast<std::size_t>(x)]) * 4;
     __m128i acc = zero;
     std::size_t k = 0;
     for (; k + 2 <= count; k += 2, src += 8) {
       const __m128i pair = _mm_unpacklo_epi16(pixelAt(src), pixelAt(src + 4));
-      const __m128i weights = _mm_set1_epi32(static_cast<int>(w[k] | (std::uint32_t{w[k + 1]} << 16)));
+      const __m128i weights =
+          _mm_set1_epi32(static_cast<int>(w[k] | (std::uint32_t{w[k + 1]} << 16)));
       acc = _mm_add_epi32(acc, _mm_madd_epi16(pair, weights));
     }
     if (k < count) {
@@ -128,7 +130,8 @@ PixelImage areaAveraged(const PixelImage& image, std::int32_t width, std::int32_
   const Taps columns = tapsFor(image.height(), height);
   const Taps rows = tapsFor(image.width(), width);
   PixelImage out = PixelImage::allocateUninitialized(width, height);
-  const std::size_t sourceBytes = static_cast<std::size_t>(image.width()) * PixelImage::bytesPerPixel;
+  const std::size_t sourceBytes =
+      static_cast<std::size_t>(image.width()) * PixelImage::bytesPerPixel;
 
   forEachBand(width, height, [&](std::int32_t firstRow, std::int32_t endRow) {
     // Every row's first tap sets the sums: no clearing needed.
@@ -136,7 +139,8 @@ PixelImage areaAveraged(const PixelImage& image, std::int32_t width, std::int32_
     for (std::int32_t y = firstRow; y < endRow; ++y) {
       // Down the columns: the weighted source rows of this output row, in 256ths.
       const std::int32_t top = columns.first[static_cast<std::size_t>(y)];
-      const std::uint16_t* wy = &columns.weights[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns.count)];
+      const std::uint16_t* wy =
+          &columns.weights[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns.count)];
       // The shares add up to a whole, so some tap weighs something: the first such sets the
       // sums, the rest add to them.
       std::int32_t k = 0;

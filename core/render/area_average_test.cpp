@@ -1,10 +1,10 @@
 #include "core/render/area_average.hpp"
 
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-
 #include <random>
 
 #include "core/render/image_resampling.hpp"
@@ -32,8 +32,10 @@ std::array<double, 4> exactAverage(const PixelImage& image, std::int32_t width, 
   const double sx = static_cast<double>(image.width()) / width;
   const double sy = static_cast<double>(image.height()) / height;
   std::array<double, 4> sum{};
-  for (std::int32_t j = static_cast<std::int32_t>(std::floor(y * sy)); j < std::min<double>(image.height(), (y + 1) * sy); ++j)
-    for (std::int32_t i = static_cast<std::int32_t>(std::floor(x * sx)); i < std::min<double>(image.width(), (x + 1) * sx); ++i) {
+  for (std::int32_t j = static_cast<std::int32_t>(std::floor(y * sy));
+       j < std::min<double>(image.height(), (y + 1) * sy); ++j)
+    for (std::int32_t i = static_cast<std::int32_t>(std::floor(x * sx));
+         i < std::min<double>(image.width(), (x + 1) * sx); ++i) {
       const double cover = (std::min((x + 1) * sx, i + 1.0) - std::max(x * sx, double(i))) *
                            (std::min((y + 1) * sy, j + 1.0) - std::max(y * sy, double(j)));
       for (int k = 0; k < 4; ++k) sum[static_cast<std::size_t>(k)] += cover * image.pixel(i, j)[k];
@@ -65,7 +67,8 @@ TEST(AreaAverage, AgreesWithTheExactAverageAtEveryRatio) {
         const Pixel p = at(shrunk, x, y);
         const auto e = exactAverage(image, c.toW, c.toH, x, y);
         for (int k = 0; k < 4; ++k)
-          worst = std::max(worst, std::abs(p[static_cast<std::size_t>(k)] - e[static_cast<std::size_t>(k)]));
+          worst = std::max(
+              worst, std::abs(p[static_cast<std::size_t>(k)] - e[static_cast<std::size_t>(k)]));
         // Premultiplied colour stays within its alpha.
         EXPECT_LE(std::max({p[0], p[1], p[2]}), p[3]);
       }
@@ -80,7 +83,8 @@ TEST(AreaAverage, DeeperShrinksStillAverageTheWholeArea) {
   for (std::int32_t x = 0; x < 2; ++x) {
     const auto e = exactAverage(image, 2, 1, x, 0);
     for (int k = 0; k < 4; ++k)
-      EXPECT_NEAR(at(shrunk, x, 0)[static_cast<std::size_t>(k)], e[static_cast<std::size_t>(k)], 1.0);
+      EXPECT_NEAR(at(shrunk, x, 0)[static_cast<std::size_t>(k)], e[static_cast<std::size_t>(k)],
+                  1.0);
   }
 }
 

@@ -30,15 +30,17 @@ std::int64_t maximumTextWidth(std::int32_t width) {
 }
 
 // The top-left corner of an overlay picture in the frame's rows.
-std::pair<std::int32_t, std::int32_t> overlayCorner(OverlayPosition position, const PixelImage& overlay,
-                                                   std::int32_t width, std::int32_t height) {
+std::pair<std::int32_t, std::int32_t> overlayCorner(OverlayPosition position,
+                                                    const PixelImage& overlay, std::int32_t width,
+                                                    std::int32_t height) {
   const Point origin = PlacementGeometry::overlayOrigin(
       position, Size{static_cast<double>(overlay.width()), static_cast<double>(overlay.height())},
       Size{static_cast<double>(width), static_cast<double>(height)},
       overlayMargin * static_cast<double>(height));
   // Text and marks land on whole pixels, so they stay as crisp as the rasterizer drew them.
   const auto whole = [](double v) {
-    return static_cast<std::int32_t>(clamped(roundedToInt64(v), -std::int64_t{1} << 30, std::int64_t{1} << 30));
+    return static_cast<std::int32_t>(
+        clamped(roundedToInt64(v), -std::int64_t{1} << 30, std::int64_t{1} << 30));
   };
   return {whole(origin.x), whole(origin.y)};
 }
@@ -63,8 +65,8 @@ FrameRenderer::FrameRenderer(std::shared_ptr<ImageLoader> loader, std::int64_t c
     : loader_(std::move(loader)), compositor_(compositorCacheBytes) {}
 
 std::optional<PixelImage> FrameRenderer::textImage(const Compositor::TextRequest& request) {
-  return text_.image(TextRasterizer::Key{request.text, request.fontPixels, request.color, request.backing,
-                                         request.alignment, request.maxWidth});
+  return text_.image(TextRasterizer::Key{request.text, request.fontPixels, request.color,
+                                         request.backing, request.alignment, request.maxWidth});
 }
 
 std::optional<ImageKey> FrameRenderer::decodeKey(const ClipSample& sample, const RenderPlan& plan,
@@ -73,10 +75,10 @@ std::optional<ImageKey> FrameRenderer::decodeKey(const ClipSample& sample, const
   if (asset == plan.assets.end()) return std::nullopt;
   const MediaAsset& a = asset->second;
   const std::int64_t longer = std::max<std::int64_t>(a.pixelWidth, a.pixelHeight);
-  const double target =
-      longer > 0 ? PlacementGeometry::decodeTarget(a.pixelWidth, a.pixelHeight, width, height,
-                                                   plan.project.effectiveFit(sample.clip), sample.clip)
-                 : static_cast<double>(std::max(width, height));
+  const double target = longer > 0 ? PlacementGeometry::decodeTarget(
+                                         a.pixelWidth, a.pixelHeight, width, height,
+                                         plan.project.effectiveFit(sample.clip), sample.clip)
+                                   : static_cast<double>(std::max(width, height));
   return ImageKey{a.path, decodeBucket(longer, target)};
 }
 
@@ -89,11 +91,13 @@ PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan&
   auto photo = loader_->imageForKey(*key);
   PixelImage layer =
       photo ? compositor_.placeClip(*photo, sample.clip, plan.project.effectiveFit(sample.clip),
-                                    plan.project.sequence.background, sample.motionProgress, width, height)
+                                    plan.project.sequence.background, sample.motionProgress, width,
+                                    height)
             : Compositor::offlineCard(asset->second.fileName, textOf, width, height);
   if (const auto& caption = sample.clip.caption; caption && !caption->text.empty()) {
-    const auto image = textImage({caption->text, fontPixels(caption->size, height), caption->color,
-                                  caption->backing, unitX(caption->position), maximumTextWidth(width)});
+    const auto image =
+        textImage({caption->text, fontPixels(caption->size, height), caption->color,
+                   caption->backing, unitX(caption->position), maximumTextWidth(width)});
     if (image && !layer.empty()) {
       if (layer.sharesPixels()) layer = layer.duplicated();
       const auto [x, y] = overlayCorner(caption->position, *image, width, height);
@@ -106,8 +110,8 @@ PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan&
 void FrameRenderer::drawOverlayText(PixelImage& frame, const std::string& text, double sizeShare,
                                     const RGBA& color, bool backing, OverlayPosition position,
                                     double opacity) {
-  auto image = textImage({text, fontPixels(sizeShare, frame.height()), color, backing, unitX(position),
-                          maximumTextWidth(frame.width())});
+  auto image = textImage({text, fontPixels(sizeShare, frame.height()), color, backing,
+                          unitX(position), maximumTextWidth(frame.width())});
   if (!image) return;
   const PixelImage drawn = Compositor::opacity(*image, opacity);
   const auto [x, y] = overlayCorner(position, drawn, frame.width(), frame.height());
@@ -118,11 +122,14 @@ void FrameRenderer::drawWatermark(PixelImage& frame, const Watermark& watermark)
   const std::int32_t width = frame.width();
   if (watermark.imagePath && !watermark.imagePath->empty()) {
     const double drawnWidth = watermark.size * static_cast<double>(width);
-    const auto loaded = loader_->imageForKey(ImageKey{*watermark.imagePath, decodeBucket(0, 2.0 * drawnWidth)});
+    const auto loaded =
+        loader_->imageForKey(ImageKey{*watermark.imagePath, decodeBucket(0, 2.0 * drawnWidth)});
     if (loaded && loaded->width() > 0) {
       const double scale = drawnWidth / static_cast<double>(loaded->width());
-      const auto w = static_cast<std::int32_t>(std::max<std::int64_t>(1, roundedToInt64(loaded->width() * scale)));
-      const auto h = static_cast<std::int32_t>(std::max<std::int64_t>(1, roundedToInt64(loaded->height() * scale)));
+      const auto w = static_cast<std::int32_t>(
+          std::max<std::int64_t>(1, roundedToInt64(loaded->width() * scale)));
+      const auto h = static_cast<std::int32_t>(
+          std::max<std::int64_t>(1, roundedToInt64(loaded->height() * scale)));
       const PixelImage scaled = Compositor::opacity(resizedImage(*loaded, w, h), watermark.opacity);
       const auto [x, y] = overlayCorner(watermark.position, scaled, width, frame.height());
       drawOver(frame, scaled, x, y);
@@ -134,17 +141,19 @@ void FrameRenderer::drawWatermark(PixelImage& frame, const Watermark& watermark)
                     watermark.opacity);
 }
 
-PixelImage FrameRenderer::render(const FrameRecipe& recipe, const RenderPlan& plan, std::int32_t width,
-                                 std::int32_t height) {
+PixelImage FrameRenderer::render(const FrameRecipe& recipe, const RenderPlan& plan,
+                                 std::int32_t width, std::int32_t height) {
   PixelImage frame;
   if (const auto* single = std::get_if<FrameRecipe::Single>(&recipe.content)) {
     frame = renderClip(single->sample, plan, width, height);
-  } else if (const auto* transition = std::get_if<FrameRecipe::TransitionContent>(&recipe.content)) {
+  } else if (const auto* transition =
+                 std::get_if<FrameRecipe::TransitionContent>(&recipe.content)) {
     PixelImage outgoing, incoming;
     tbb::parallel_invoke([&] { outgoing = renderClip(transition->from, plan, width, height); },
                          [&] { incoming = renderClip(transition->to, plan, width, height); });
     frame = Compositor::transition(outgoing, incoming, transition->transition.kind,
-                                   transition->transition.direction, transition->progress, width, height);
+                                   transition->transition.direction, transition->progress, width,
+                                   height);
   } else {
     frame = Compositor::solidColor(RGBA::black(), width, height);
   }
@@ -157,12 +166,14 @@ PixelImage FrameRenderer::render(const FrameRecipe& recipe, const RenderPlan& pl
     const MediaAsset* asset = nullptr;
     if (recipe.ownerClipIndex) {
       const Clip& owner = plan.index.clips()[static_cast<std::size_t>(*recipe.ownerClipIndex)];
-      if (const auto found = plan.assets.find(owner.assetID); found != plan.assets.end()) asset = &found->second;
+      if (const auto found = plan.assets.find(owner.assetID); found != plan.assets.end())
+        asset = &found->second;
     }
-    const std::string text = BurnInText::expand(overlay.burnIn->templateText, asset, recipe.frame,
-                                                recipe.ownerClipIndex, plan.project.sequence.frameRate);
-    drawOverlayText(frame, text, overlay.burnIn->size, overlay.burnIn->color, overlay.burnIn->backing,
-                    overlay.burnIn->position, 1.0);
+    const std::string text =
+        BurnInText::expand(overlay.burnIn->templateText, asset, recipe.frame, recipe.ownerClipIndex,
+                           plan.project.sequence.frameRate);
+    drawOverlayText(frame, text, overlay.burnIn->size, overlay.burnIn->color,
+                    overlay.burnIn->backing, overlay.burnIn->position, 1.0);
   }
   if (overlay.watermark) drawWatermark(frame, *overlay.watermark);
   // Assigned back, so no other copy holds the pixels the last pass writes.
@@ -177,8 +188,9 @@ PixelImage FrameRenderer::image(std::int64_t frame, const RenderPlan& plan, std:
 }
 
 std::vector<FrameRenderer::KeyUse> FrameRenderer::keyUses(std::int64_t lower, std::int64_t upper,
-                                                        const RenderPlan& plan, std::int32_t width,
-                                                        std::int32_t height) const {
+                                                          const RenderPlan& plan,
+                                                          std::int32_t width,
+                                                          std::int32_t height) const {
   std::vector<KeyUse> uses;
   std::unordered_set<ImageKey> seen;
   const std::int64_t first = std::max<std::int64_t>(lower, 0);
@@ -196,7 +208,8 @@ std::vector<FrameRenderer::KeyUse> FrameRenderer::keyUses(std::int64_t lower, st
       // transition could only repeat it.
       const std::int64_t clip = *recipe.ownerClipIndex;
       const auto cut = plan.index.cutTransition(clip);
-      const std::int64_t stretchEnd = cut ? saturatingSub(cut->cutFrame, cut->framesBefore) : plan.index.endFrame(clip);
+      const std::int64_t stretchEnd =
+          cut ? saturatingSub(cut->cutFrame, cut->framesBefore) : plan.index.endFrame(clip);
       next = std::max(next, stretchEnd);
     }
     f = next;

@@ -60,8 +60,8 @@ class FrameRenderer {
   std::vector<KeyUse> keyUses(std::int64_t lower, std::int64_t upper, const RenderPlan& plan,
                               std::int32_t width, std::int32_t height) const;
   // Decodes those photos into the cache; stops adding work once `stop` is requested.
-  void prefetch(std::int64_t lower, std::int64_t upper, const RenderPlan& plan,
-                std::int32_t width, std::int32_t height, std::stop_token stop = {});
+  void prefetch(std::int64_t lower, std::int64_t upper, const RenderPlan& plan, std::int32_t width,
+                std::int32_t height, std::stop_token stop = {});
   std::optional<ImageKey> decodeKey(const ClipSample& sample, const RenderPlan& plan,
                                     std::int32_t width, std::int32_t height) const;
 

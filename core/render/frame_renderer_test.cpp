@@ -1,10 +1,10 @@
 #include "core/render/frame_renderer.hpp"
 
 #include <gtest/gtest.h>
-#include <vips/vips8>
 
 #include <filesystem>
 #include <thread>
+#include <vips/vips8>
 
 #include "core/media/file_access.hpp"
 #include "core/platform/image_test_files.hpp"
@@ -12,8 +12,8 @@
 #include "core/platform/vips_runtime.hpp"
 #include "core/render/compositor.hpp"
 #include "core/render/decode_bucket.hpp"
-#include "core/render/placement_geometry.hpp"
 #include "core/render/image_cache.hpp"
+#include "core/render/placement_geometry.hpp"
 #include "core/render/test_pictures.hpp"
 
 namespace quorvale {
@@ -87,7 +87,8 @@ class FrameRendererTest : public ::testing::Test {
     return clip;
   }
 
-  PixelImage frame(const Project& project, std::int64_t f, std::int32_t width, std::int32_t height) {
+  PixelImage frame(const Project& project, std::int64_t f, std::int32_t width,
+                   std::int32_t height) {
     return renderer.image(f, RenderPlan(project), width, height);
   }
 
@@ -118,8 +119,11 @@ TEST_F(FrameRendererTest, APhotoIsPlacedWithItsCaptionAndEveryPixelIsOpaque) {
   const MediaAsset red = photo("red.png", 80, 90, {230, 20, 10});
   project.assets.push_back(red);
   Clip clip = clipOf(red, 30);
-  clip.caption = Caption{.text = "Harbour", .position = OverlayPosition::top, .size = 0.2,
-                         .color = RGBA::white(), .backing = false};
+  clip.caption = Caption{.text = "Harbour",
+                         .position = OverlayPosition::top,
+                         .size = 0.2,
+                         .color = RGBA::white(),
+                         .backing = false};
   project.clips.push_back(clip);
 
   const PixelImage image = frame(project, 3, 160, 90);
@@ -166,9 +170,11 @@ TEST_F(FrameRendererTest, PhotosThatCannotBeShownBecomeTheOfflineCard) {
 
 TEST_F(FrameRendererTest, OverlayTextScalesWithTheFrameHeight) {
   Project project = canvas(400, 200);
-  project.overlay.burnIn =
-      BurnIn{.templateText = "{frame}", .position = OverlayPosition::bottomLeft, .size = 0.2,
-             .color = RGBA::white(), .backing = false};
+  project.overlay.burnIn = BurnIn{.templateText = "{frame}",
+                                  .position = OverlayPosition::bottomLeft,
+                                  .size = 0.2,
+                                  .color = RGBA::white(),
+                                  .backing = false};
   const Box full = litBox(frame(project, 1234, 400, 200));
   const Box half = litBox(frame(project, 1234, 200, 100));
   ASSERT_GT(full.width, 0);
@@ -185,8 +191,11 @@ TEST_F(FrameRendererTest, OverlayTextScalesWithTheFrameHeight) {
 TEST_F(FrameRendererTest, AWatermarkImageIsDrawnAtItsShareOfTheWidthOrFallsBackToItsText) {
   Project project = canvas(320, 180);
   const MediaAsset mark = photo("mark.png", 200, 100, {255, 255, 255});
-  project.overlay.watermark = Watermark{.text = "", .imagePath = mark.path, .opacity = 1.0,
-                                        .position = OverlayPosition::bottomRight, .size = 0.2};
+  project.overlay.watermark = Watermark{.text = "",
+                                        .imagePath = mark.path,
+                                        .opacity = 1.0,
+                                        .position = OverlayPosition::bottomRight,
+                                        .size = 0.2};
   const Box box = litBox(frame(project, 0, 320, 180));
   // 0.2 of 320 pixels wide, its sides in proportion, 3.5 % of the height from the corner.
   EXPECT_EQ(box.width, 64);
@@ -219,8 +228,11 @@ TEST_F(FrameRendererTest, TheFadeDarkensEverythingOverlaysIncluded) {
   const MediaAsset grey = photo("grey.png", 160, 90, {200, 180, 160});
   project.assets.push_back(grey);
   project.clips.push_back(clipOf(grey, 10));
-  project.overlay.watermark = Watermark{.text = "Studio", .imagePath = std::nullopt, .opacity = 1.0,
-                                        .position = OverlayPosition::center, .size = 0.3};
+  project.overlay.watermark = Watermark{.text = "Studio",
+                                        .imagePath = std::nullopt,
+                                        .opacity = 1.0,
+                                        .position = OverlayPosition::center,
+                                        .size = 0.3};
   const RenderPlan plan(project);
   FrameRecipe recipe = plan.recipe(5);
   const PixelImage full = renderer.render(recipe, plan, 160, 90);
@@ -244,8 +256,9 @@ TEST_F(FrameRendererTest, DecodeRequestsNameEachPhotoOnceInTheOrderFirstNeeded) 
   project.assets.push_back(a);
   project.assets.push_back(b);
   project.clips.push_back(clipOf(a, 90));
-  const ImageKey keyA{a.path, decodeBucket(40, PlacementGeometry::decodeTarget(40, 30, 192, 108,
-                                                                               FitMode::fit, project.clips[0]))};
+  const ImageKey keyA{
+      a.path, decodeBucket(40, PlacementGeometry::decodeTarget(40, 30, 192, 108, FitMode::fit,
+                                                               project.clips[0]))};
   EXPECT_EQ(renderer.decodeRequests(0, 90, RenderPlan(project), 192, 108), std::vector{keyA});
 
   Clip first = project.clips[0];
@@ -292,7 +305,8 @@ TEST_F(FrameRendererTest, ConcurrentRendersOfTransitionsAgreeWithOneAtATime) {
   const RenderPlan plan(project);
 
   std::vector<PixelImage> serial;
-  for (std::int64_t f = 0; f < plan.frameCount(); ++f) serial.push_back(renderer.image(f, plan, 96, 54));
+  for (std::int64_t f = 0; f < plan.frameCount(); ++f)
+    serial.push_back(renderer.image(f, plan, 96, 54));
   cache->removeAll();
 
   std::vector<std::vector<PixelImage>> parallel(6);

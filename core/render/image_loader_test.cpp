@@ -58,8 +58,7 @@ vips::VImage noisePicture(int width, int height) {
   const vips::VImage noise =
       vips::VImage::gaussnoise(width, height, vips::VImage::option()->set("sigma", 50))
           .cast(VIPS_FORMAT_UCHAR);
-  return noise
-      .bandjoin(noise.flip(VIPS_DIRECTION_HORIZONTAL))
+  return noise.bandjoin(noise.flip(VIPS_DIRECTION_HORIZONTAL))
       .bandjoin(noise.flip(VIPS_DIRECTION_VERTICAL))
       .copy();
 }

@@ -118,8 +118,10 @@ Prefetcher::Prefetcher(const FrameRenderer& renderer, const RenderPlan& plan, st
 
   for (FrameRenderer::KeyUse& use : renderer.keyUses(0, plan.frameCount(), plan, width, height)) {
     const auto found = assetsByPath.find(use.key.path);
-    const std::int64_t w = found != assetsByPath.end() ? found->second->pixelWidth.value() : unknownPhotoSide;
-    const std::int64_t h = found != assetsByPath.end() ? found->second->pixelHeight.value() : unknownPhotoSide;
+    const std::int64_t w =
+        found != assetsByPath.end() ? found->second->pixelWidth.value() : unknownPhotoSide;
+    const std::int64_t h =
+        found != assetsByPath.end() ? found->second->pixelHeight.value() : unknownPhotoSide;
     const std::int64_t bytes = estimatedBytes(w, h, use.key.bucket);
     requests_.push_back({use.frame, std::move(use.key), bytes});
   }

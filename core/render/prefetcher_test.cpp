@@ -184,8 +184,8 @@ TEST_F(PrefetcherTest, LimitsFollowTheMachineAndTheCache) {
 
   Timeline timeline{folder.path().string(), {}, {}};
   const auto renderer = rendererWithBudget(ImageCache::exportBudget);
-  const Prefetcher prefetcher(*renderer, RenderPlan(timeline.project()), outputWidth,
-                              outputHeight, 12);
+  const Prefetcher prefetcher(*renderer, RenderPlan(timeline.project()), outputWidth, outputHeight,
+                              12);
   EXPECT_EQ(prefetcher.maxAhead(), 8);
   EXPECT_EQ(prefetcher.byteBudget(), 128 * ImageCache::mebibyte);
   EXPECT_TRUE(prefetcher.requests().empty());
@@ -210,9 +210,7 @@ TEST_F(PrefetcherTest, AdmitsRequestsAheadWithinCountAndBytes) {
       {"a request larger than the budget still goes when nothing is ahead",
        1000,  // half of it is far below one photo
        {{0, 2}, {5, 2}, {10, 3}, {20, 4}}},
-      {"requests the export has reached go without counting",
-       1000,
-       {{35, 4}}},
+      {"requests the export has reached go without counting", 1000, {{35, 4}}},
       {"the byte budget holds back a second request ahead",
        3 * smallBytes,  // room for one and a half
        {{0, 2}, {10, 3}}},

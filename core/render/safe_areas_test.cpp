@@ -24,10 +24,16 @@ TEST(SafeAreas, TallCanvasesAlsoGetTheInterfaceGuide) {
     std::int64_t width, height;
     std::vector<Kind> want;
   } cases[] = {
-      {1920, 1080, two},    {1080, 1920, three}, {1080, 1620, two},  // exactly 2:3 is not narrower
-                                                                     // than 2:3
-      {1079, 1620, three},  {0, 1920, two},      {1080, 0, two},    {-1080, -1920, two},
-      {1, int64Max, three}, {int64Max, 1, two},
+      {1920, 1080, two},
+      {1080, 1920, three},
+      {1080, 1620, two},  // exactly 2:3 is not narrower
+                          // than 2:3
+      {1079, 1620, three},
+      {0, 1920, two},
+      {1080, 0, two},
+      {-1080, -1920, two},
+      {1, int64Max, three},
+      {int64Max, 1, two},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);

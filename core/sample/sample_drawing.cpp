@@ -28,7 +28,9 @@ double unit(double x) {
   return std::min(x, 1.0);
 }
 
-double lerp(double a, double b, double x) { return (b - a) * x + a; }
+double lerp(double a, double b, double x) {
+  return (b - a) * x + a;
+}
 
 struct Colour {
   double red = 0, green = 0, blue = 0;
@@ -89,8 +91,8 @@ void drawLabel(PixelImage& picture, std::int64_t index) {
   constexpr double baselineShare = 0.905 / 1.117;
   const double baselineFromTop = height - 0.05 * height;
   const auto x = static_cast<std::int32_t>(roundedToInt64(0.04 * width)) - laidOut->boxX;
-  const auto y = static_cast<std::int32_t>(roundedToInt64(
-      baselineFromTop - laidOut->boxY - baselineShare * laidOut->boxHeight));
+  const auto y = static_cast<std::int32_t>(
+      roundedToInt64(baselineFromTop - laidOut->boxY - baselineShare * laidOut->boxHeight));
   drawOver(picture, laidOut->pixels, x, y);
 }
 
@@ -126,8 +128,7 @@ PixelImage drawImage(std::int64_t index, std::int64_t count, std::int32_t width,
   const double h = height;
 
   // The time of day, from 0 at sunrise to 1 at sunset, and the sun's height.
-  const double t =
-      count < 2 ? 0.5 : static_cast<double>(index) / static_cast<double>(count - 1);
+  const double t = count < 2 ? 0.5 : static_cast<double>(index) / static_cast<double>(count - 1);
   const double s = std::sin(std::numbers::pi * t);
   const double tc = unit(t);
   const double sc = unit(s);

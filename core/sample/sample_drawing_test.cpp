@@ -17,7 +17,9 @@ struct Expected {
   double red, green, blue;
 };
 
-double lerp(double a, double b, double x) { return (b - a) * x + a; }
+double lerp(double a, double b, double x) {
+  return (b - a) * x + a;
+}
 
 // The pixel at canvas coordinates (x, y), y counted upwards from the bottom edge.
 const std::uint8_t* canvasPixel(const PixelImage& image, std::int32_t x, std::int32_t y) {
@@ -31,7 +33,9 @@ void expectColour(const std::uint8_t* pixel, const Expected& want, const char* w
   EXPECT_EQ(pixel[3], 255) << where;
 }
 
-double brightness(const std::uint8_t* pixel) { return pixel[0] + pixel[1] + pixel[2]; }
+double brightness(const std::uint8_t* pixel) {
+  return pixel[0] + pixel[1] + pixel[2];
+}
 
 TEST(SampleDrawing, SkyFollowsTheTimeOfDay) {
   constexpr std::int32_t width = 320, height = 180;

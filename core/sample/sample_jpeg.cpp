@@ -48,11 +48,10 @@ std::optional<std::vector<char>> encodedJPEG(const PixelImage& image, const std:
   // libvips takes 1…100; 0.9 gives 90.
   const auto q = static_cast<int>(clamped<std::int64_t>(roundedToInt64(quality * 100.0), 1, 100));
   try {
-    vips::VImage picture = vips::VImage::new_from_memory(const_cast<std::uint8_t*>(rgb.data()),
-                                                         rgb.size(), image.width(),
-                                                         image.height(), 3, VIPS_FORMAT_UCHAR)
-                               .copy(vips::VImage::option()->set(
-                                   "interpretation", VIPS_INTERPRETATION_sRGB));
+    vips::VImage picture =
+        vips::VImage::new_from_memory(const_cast<std::uint8_t*>(rgb.data()), rgb.size(),
+                                      image.width(), image.height(), 3, VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     picture.set("exif-ifd2-DateTimeOriginal", date.c_str());
     const Blob blob(picture.jpegsave_buffer(vips::VImage::option()->set("Q", q)));
     if (!blob) return std::nullopt;

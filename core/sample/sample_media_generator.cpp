@@ -50,14 +50,16 @@ std::expected<void, ExportError> drawAndWrite(const std::filesystem::path& file,
         drawImage(index, count, pictureSide(size.width), pictureSide(size.height), label, grain);
     return writeJPEG(picture, file, captureDate, quality);
   } catch (const std::bad_alloc&) {
-    return std::unexpected(ExportError::writerFailed(
-        fmt::format("Couldn't write {}.", file.filename().string())));
+    return std::unexpected(
+        ExportError::writerFailed(fmt::format("Couldn't write {}.", file.filename().string())));
   }
 }
 
 }  // namespace
 
-std::string FolderError::message() const { return fileErrorDescription(code, folder); }
+std::string FolderError::message() const {
+  return fileErrorDescription(code, folder);
+}
 
 std::string message(const Failure& failure) {
   if (const auto* folder = std::get_if<FolderError>(&failure)) return folder->message();
@@ -78,8 +80,8 @@ std::string fileName(std::int64_t index) {
 }
 
 std::expected<std::vector<std::filesystem::path>, Failure> writeImages(
-    const std::filesystem::path& folder, std::int64_t count, PixelSize size, bool grain,
-    bool label, double quality, Date firstCaptureDate, std::int64_t concurrency) {
+    const std::filesystem::path& folder, std::int64_t count, PixelSize size, bool grain, bool label,
+    double quality, Date firstCaptureDate, std::int64_t concurrency) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return std::unexpected(FolderError{error, folder});
@@ -103,8 +105,7 @@ std::expected<std::vector<std::filesystem::path>, Failure> writeImages(
       const auto index = static_cast<std::int64_t>(i);
       const Date captureDate = Date::fromUnixSeconds(firstCaptureDate.unixSeconds() +
                                                      captureInterval * static_cast<double>(i));
-      auto written =
-          drawAndWrite(files[i], index, count, size, grain, label, quality, captureDate);
+      auto written = drawAndWrite(files[i], index, count, size, grain, label, quality, captureDate);
       if (!written) {
         const std::lock_guard lock(failureMutex);
         if (!firstFailure) firstFailure = std::move(written.error());
@@ -143,8 +144,8 @@ std::expected<Project, Failure> makeSampleProject(const std::filesystem::path& f
   Project project = makeProject(ProjectTemplate::timelapse, size.width, size.height);
   project.sequence.defaultClipFrames = 3;
 
-  const auto imported = MediaImporter::importImages(files, {}, Date::now(),
-                                                    MediaImporter::defaultReadLimit());
+  const auto imported =
+      MediaImporter::importImages(files, {}, Date::now(), MediaImporter::defaultReadLimit());
   const auto added = ClipOps::addAssets(imported.assets, project);
   std::vector<Uuid> ids;
   ids.reserve(added.size());

@@ -79,8 +79,8 @@ std::expected<void, ExportError> writeJPEG(const PixelImage& image,
 // fails before anything is drawn; a picture that can't be written stops the pictures not yet
 // started and fails with the first error, leaving the files already written on disk.
 std::expected<std::vector<std::filesystem::path>, Failure> writeImages(
-    const std::filesystem::path& folder, std::int64_t count, PixelSize size, bool grain,
-    bool label, double quality, Date firstCaptureDate, std::int64_t concurrency);
+    const std::filesystem::path& folder, std::int64_t count, PixelSize size, bool grain, bool label,
+    double quality, Date firstCaptureDate, std::int64_t concurrency);
 
 // The sample project: a timelapse of `size` with one 3-frame clip per picture and fades of 6
 // frames in and out. The pictures (labelled, without grain, quality 0.9, from

@@ -97,8 +97,8 @@ TEST(SampleFileNames, CountFromOneWithThreeDigits) {
 
 TEST_F(SampleMediaTest, WritesEveryPictureWhateverTheConcurrency) {
   const Date first = sampleProjectFirstDate;
-  for (const std::int64_t concurrency : {std::int64_t{0}, std::int64_t{1}, std::int64_t{3},
-                                         std::int64_t{64}}) {
+  for (const std::int64_t concurrency :
+       {std::int64_t{0}, std::int64_t{1}, std::int64_t{3}, std::int64_t{64}}) {
     SCOPED_TRACE(concurrency);
     const auto files = writeImages(folder, 5, small, true, true, 0.8, first, concurrency);
     ASSERT_TRUE(files) << message(files.error());
@@ -216,10 +216,9 @@ TEST_F(SampleMediaTest, FullSequenceSpansTheDayInQuarterHours) {
   EXPECT_EQ(project->totalFrames(), 144);
 
   if (!haveTool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
-  const auto printed =
-      output("exiftool -q -s3 -DateTimeOriginal '" + (folder / "Sunrise 001.jpg").string() +
-             "' '" + (folder / "Sunrise 002.jpg").string() + "' '" +
-             (folder / "Sunrise 048.jpg").string() + "'");
+  const auto printed = output(
+      "exiftool -q -s3 -DateTimeOriginal '" + (folder / "Sunrise 001.jpg").string() + "' '" +
+      (folder / "Sunrise 002.jpg").string() + "' '" + (folder / "Sunrise 048.jpg").string() + "'");
   ASSERT_TRUE(printed);
   EXPECT_EQ(*printed, "2026:06:21 05:00:00\n2026:06:21 05:15:00\n2026:06:21 16:45:00\n");
 }
@@ -248,9 +247,12 @@ TEST_F(SampleMediaTest, ConcurrentRunsNeverShowAHalfWrittenPicture) {
   fs::remove_all(folder);
   std::array<std::optional<std::expected<Project, Failure>>, 2> results;
   {
-    std::array<std::jthread, 2> runs{
-        std::jthread([&] { results[0] = makeSampleProject(folder, 8, {96, 54}); }),
-        std::jthread([&] { results[1] = makeSampleProject(folder, 8, {96, 54}); })};
+    std::array<std::jthread, 2> runs{std::jthread([&] {
+                                       results[0] = makeSampleProject(folder, 8, {96, 54});
+                                     }),
+                                     std::jthread([&] {
+                                       results[1] = makeSampleProject(folder, 8, {96, 54});
+                                     })};
   }
   for (const auto& result : results) {
     ASSERT_TRUE(result && *result);

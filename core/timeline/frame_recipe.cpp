@@ -13,8 +13,8 @@ double motionProgress(const TimelineIndex& index, std::int64_t clip, std::int64_
   if (!range) return 0.0;
   const std::int64_t span = saturatingSub(range->end, range->start);
   if (span < 2) return 0.0;
-  const double progress = static_cast<double>(saturatingSub(frame, range->start)) /
-                          static_cast<double>(span - 1);
+  const double progress =
+      static_cast<double>(saturatingSub(frame, range->start)) / static_cast<double>(span - 1);
   return clamped(progress, 0.0, 1.0);
 }
 
@@ -30,16 +30,18 @@ bool burnInVariesPerFrame(const OverlaySettings& overlay) {
 
 }  // namespace
 
-double FrameRecipe::fadeLevel(std::int64_t frame, std::int64_t totalFrames, std::int64_t fadeInFrames,
-                              std::int64_t fadeOutFrames) {
+double FrameRecipe::fadeLevel(std::int64_t frame, std::int64_t totalFrames,
+                              std::int64_t fadeInFrames, std::int64_t fadeOutFrames) {
   if (totalFrames < 1) return 1.0;
   double level = 1.0;
   const std::int64_t in = std::min(totalFrames, fadeInFrames);
   if (fadeInFrames > 0 && frame < in)
-    level = std::min(1.0, static_cast<double>(std::max<std::int64_t>(frame, 0)) / static_cast<double>(in));
+    level = std::min(
+        1.0, static_cast<double>(std::max<std::int64_t>(frame, 0)) / static_cast<double>(in));
   const std::int64_t out = std::min(totalFrames, fadeOutFrames);
   if (fadeOutFrames > 0 && frame >= totalFrames - out) {
-    const std::int64_t left = std::max<std::int64_t>(saturatingSub(saturatingSub(totalFrames, 1), frame), 0);
+    const std::int64_t left =
+        std::max<std::int64_t>(saturatingSub(saturatingSub(totalFrames, 1), frame), 0);
     level = std::min(level, static_cast<double>(left) / static_cast<double>(out));
   }
   return level;
@@ -79,7 +81,8 @@ FrameRecipe FrameRecipe::make(std::int64_t frame, const Project& project) {
 
 std::vector<const ClipSample*> FrameRecipe::samples() const {
   if (const auto* single = std::get_if<Single>(&content)) return {&single->sample};
-  if (const auto* transition = std::get_if<TransitionContent>(&content)) return {&transition->from, &transition->to};
+  if (const auto* transition = std::get_if<TransitionContent>(&content))
+    return {&transition->from, &transition->to};
   return {};
 }
 

@@ -15,17 +15,29 @@ Clip clipOf(std::int64_t frames, std::optional<Transition> out = std::nullopt) {
   return clip;
 }
 
-Transition dissolve(std::int64_t frames) { return Transition{TransitionKind::crossDissolve, frames, Direction::left}; }
+Transition dissolve(std::int64_t frames) {
+  return Transition{TransitionKind::crossDissolve, frames, Direction::left};
+}
 
 TEST(FrameRecipe, FadeLevels) {
   const struct {
     std::int64_t frame, total, in, out;
     double level;
   } cases[] = {
-      {0, 100, 10, 0, 0.0},   {5, 100, 10, 0, 0.5},  {10, 100, 10, 0, 1.0},  {9, 100, 10, 0, 0.9},
-      {90, 100, 0, 10, 0.9},  {99, 100, 0, 10, 0.0}, {89, 100, 0, 10, 1.0},  {-1, 100, 10, 0, 0.0},
-      {100, 100, 0, 10, 0.0}, {-1, 100, 0, 0, 1.0},  {100, 100, 0, 0, 1.0},  {2, 4, 10, 0, 0.5},
-      {1, 4, 10, 10, 0.25},   {5, 0, 10, 10, 1.0},
+      {0, 100, 10, 0, 0.0},
+      {5, 100, 10, 0, 0.5},
+      {10, 100, 10, 0, 1.0},
+      {9, 100, 10, 0, 0.9},
+      {90, 100, 0, 10, 0.9},
+      {99, 100, 0, 10, 0.0},
+      {89, 100, 0, 10, 1.0},
+      {-1, 100, 10, 0, 0.0},
+      {100, 100, 0, 10, 0.0},
+      {-1, 100, 0, 0, 1.0},
+      {100, 100, 0, 0, 1.0},
+      {2, 4, 10, 0, 0.5},
+      {1, 4, 10, 10, 0.25},
+      {5, 0, 10, 10, 1.0},
       {std::numeric_limits<std::int64_t>::min(), 100, 0, 10, 1.0},
       {std::numeric_limits<std::int64_t>::max(), 100, 0, 10, 0.0},
   };
@@ -74,7 +86,10 @@ TEST(FrameRecipe, MotionRunsThroughTheTransitionsOnBothSides) {
   EXPECT_EQ(transition->from.clipIndex, 0);
   EXPECT_EQ(transition->to.clipIndex, 1);
   EXPECT_DOUBLE_EQ(transition->progress, 0.125);
-  EXPECT_DOUBLE_EQ(std::get<FrameRecipe::TransitionContent>(FrameRecipe::make(11, index, sequence, {}).content).progress, 0.875);
+  EXPECT_DOUBLE_EQ(
+      std::get<FrameRecipe::TransitionContent>(FrameRecipe::make(11, index, sequence, {}).content)
+          .progress,
+      0.875);
   EXPECT_EQ(first.ownerClipIndex, 0);
   EXPECT_EQ(FrameRecipe::make(10, index, sequence, {}).ownerClipIndex, 1);
   EXPECT_EQ(first.staticKey, std::nullopt);

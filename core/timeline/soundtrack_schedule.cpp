@@ -32,8 +32,9 @@ SoundtrackSchedule::SoundtrackSchedule(const Soundtrack& soundtrack, double vide
   const double fi = std::isfinite(fadeInSeconds) ? fadeInSeconds : 0.0;
   const double fo = std::isfinite(fadeOutSeconds) ? fadeOutSeconds : 0.0;
   fadeIn = std::max(fi, static_cast<double>(soundtrack.fadeInSeconds));
-  fadeOut = (audioEnd >= video - 0.001 && fo >= soundtrack.fadeOutSeconds) ? fo
-                                                                          : static_cast<double>(soundtrack.fadeOutSeconds);
+  fadeOut = (audioEnd >= video - 0.001 && fo >= soundtrack.fadeOutSeconds)
+                ? fo
+                : static_cast<double>(soundtrack.fadeOutSeconds);
   const double fades = fadeIn + fadeOut;
   if (fades > 0 && audioEnd < fades) {
     fadeIn *= audioEnd / fades;
@@ -51,7 +52,8 @@ std::optional<SoundtrackSchedule> SoundtrackSchedule::forProject(const Project& 
 }
 
 std::optional<AudioSegment> SoundtrackSchedule::segment(double time) const {
-  if (!std::isfinite(time) || time >= audioEnd || segments.empty() || !(segments.front().duration > 0))
+  if (!std::isfinite(time) || time >= audioEnd || segments.empty() ||
+      !(segments.front().duration > 0))
     return std::nullopt;
   const double guess = std::trunc(time / segments.front().duration);
   const double last = static_cast<double>(segments.size() - 1);

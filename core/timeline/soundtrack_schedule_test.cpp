@@ -43,7 +43,8 @@ TEST(SoundtrackSchedule, LaysOutTrimmedAndLoopedSegments) {
 TEST(SoundtrackSchedule, LoopingIsBoundedForHugeOrBrokenLengths) {
   const SoundtrackSchedule many(track(0.01, 0, true), 1e9, 0, 0);
   EXPECT_EQ(many.segments.size(), SoundtrackSchedule::maximumSegments);
-  EXPECT_TRUE(SoundtrackSchedule(track(10, 0, true), std::numeric_limits<double>::infinity(), 0, 0).segments.empty());
+  EXPECT_TRUE(SoundtrackSchedule(track(10, 0, true), std::numeric_limits<double>::infinity(), 0, 0)
+                  .segments.empty());
   EXPECT_TRUE(SoundtrackSchedule(track(10, 0, true), std::nan(""), 0, 0).segments.empty());
 }
 

@@ -50,6 +50,8 @@ std::unique_ptr<WindowlessWorkspace> makeWindowlessWorkspace(Project project,
   return std::make_unique<WindowlessWorkspace>(std::move(project), std::move(options));
 }
 
-const std::vector<QUndoStack*>& windowlessUndoStacks() { return stacks(); }
+const std::vector<QUndoStack*>& windowlessUndoStacks() {
+  return stacks();
+}
 
 }  // namespace quorvale::devmodes
