@@ -8,7 +8,7 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 CMAKE_FLAGS ?=
 
-.PHONY: run test check-layering deps build build-asan build-tsan test-unit test-asan test-tsan fuzz bench clean
+.PHONY: run test check-layering check-format deps build build-asan build-tsan test-unit test-asan test-tsan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -16,6 +16,10 @@ deps:
 # Includes only point down the order of layers.
 check-layering: deps
 	@scripts/check-layering
+
+# Every C++ file matches .clang-format.
+check-format: deps
+	@scripts/check-format
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
@@ -56,7 +60,7 @@ test-tsan: build-tsan
 
 # The fuzzers (built with the sanitizer build) run on one core while the thread checker's build
 # takes the others; their report follows the thread checker's.
-test: check-layering test-unit test-asan
+test: check-layering check-format test-unit test-asan
 	@scripts/run-fuzzers --configured $(ASAN_BUILD) >$(ASAN_BUILD)/fuzzers.log 2>&1 & fuzz=$$!; \
 	  $(MAKE) --no-print-directory test-tsan; tsan=$$?; \
 	  wait $$fuzz; fuzzed=$$?; cat $(ASAN_BUILD)/fuzzers.log; \
