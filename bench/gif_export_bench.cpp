@@ -99,8 +99,8 @@ class PhotoFolder {
         const VImage red = (x / (12 + i) + y / 20) % 256;
         const VImage green = (x / 20 + y / (12 + i)) % 256;
         const VImage blue = ((dx * dx + dy * dy) / (1500 + 100 * i)) % 256;
-        const VImage grain = VImage::gaussnoise(photoWidth, photoHeight,
-                                                VImage::option()->set("sigma", 6.0)->set("seed", i));
+        const VImage grain = VImage::gaussnoise(
+            photoWidth, photoHeight, VImage::option()->set("sigma", 6.0)->set("seed", i));
         bench::saveAsCameraPhoto(red.bandjoin(green).bandjoin(blue) + grain - 128,
                                  path() / photoName(i));
       }
@@ -135,7 +135,8 @@ Project slideshow(const fs::path& photos, PixelSize size) {
                          .amount = 0.5,
                          .easing = Easing::easeInOut};
     if (i + 1 < photoCount)
-      clip.transitionOut = Transition{TransitionKind::crossDissolve, dissolveFrames, Direction::left};
+      clip.transitionOut =
+          Transition{TransitionKind::crossDissolve, dissolveFrames, Direction::left};
     assets.push_back(std::move(asset));
     clips.push_back(std::move(clip));
   }
@@ -220,9 +221,11 @@ std::optional<RenderedFrames> renderFrames(const Project& project, PixelSize siz
 }
 
 std::vector<std::string> rawInput(const RenderedFrames& frames, PixelSize size) {
-  return {"-f",           "rawvideo", "-pix_fmt", "rgb24", "-video_size",
-          fmt::format("{}x{}", size.width, size.height), "-framerate", "100/7",
-          "-i",           frames.file.string()};
+  return {"-f",          "rawvideo",
+          "-pix_fmt",    "rgb24",
+          "-video_size", fmt::format("{}x{}", size.width, size.height),
+          "-framerate",  "100/7",
+          "-i",          frames.file.string()};
 }
 
 std::vector<std::string> ffmpegCommand(std::vector<std::string> middle) {
@@ -314,8 +317,8 @@ void GIFExport(benchmark::State& state, std::int64_t width) {
     std::vector<std::string> second = rawInput(*frames, size);
     second.insert(second.end(),
                   {"-i", palette.string(), "-lavfi", "paletteuse", "-loop", "0", theirs.string()});
-    bench::ProcessRun used = bench::runMeasured(ffmpegCommand(std::move(second)),
-                                                out / "figures.txt", {}, (out / "ffmpeg.log").string());
+    bench::ProcessRun used = bench::runMeasured(
+        ffmpegCommand(std::move(second)), out / "figures.txt", {}, (out / "ffmpeg.log").string());
     used.seconds += generated.seconds;
     used.cpuSeconds += generated.cpuSeconds;
     used.peakMiB = std::max(used.peakMiB, generated.peakMiB);
@@ -347,9 +350,11 @@ void GIFExport(benchmark::State& state, std::int64_t width) {
       theirPeak = std::max(theirPeak, b.peakMiB);
       lastOurs = a;
       lastTheirs = b;
-      std::fprintf(stderr, "  round %d (%s first, load %.1f): ours %.2f s, FFmpeg %.2f s, %.3f\n",
+      std::fprintf(stderr,
+                   "  round %d (%s first, load %.1f): ours %.2f s (%.1f s of processor time), "
+                   "FFmpeg %.2f s (%.1f s), %.3f\n",
                    round + 1, round % 2 == 0 ? "ours" : "FFmpeg", loads.back(), a.seconds,
-                   b.seconds, ratios.back());
+                   a.cpuSeconds, b.seconds, b.cpuSeconds, ratios.back());
     }
     state.SetIterationTime(lastOurs.seconds);
   }
@@ -361,8 +366,8 @@ void GIFExport(benchmark::State& state, std::int64_t width) {
                                    .c_str());
   const double ourSSIM = meanSSIM(ours, *frames, size);
   const double theirSSIM = meanSSIM(theirs, *frames, size);
-  const double sizeRatio =
-      static_cast<double>(fileSize(ours)) / static_cast<double>(std::max<std::int64_t>(1, fileSize(theirs)));
+  const double sizeRatio = static_cast<double>(fileSize(ours)) /
+                           static_cast<double>(std::max<std::int64_t>(1, fileSize(theirs)));
   const double timeRatio = median(ratios);
 
   const std::size_t inFlight = GIFFramePipeline::capacityFor(size, activeProcessorCount());
@@ -390,10 +395,9 @@ void GIFExport(benchmark::State& state, std::int64_t width) {
   line("mean SSIM (FFmpeg's is the target)", ourSSIM, ">=", theirSSIM);
   std::fprintf(stderr, "  %-40s %8.1f  FFmpeg's %.1f\n", "peak memory (MiB)", ourPeak, theirPeak);
   std::fprintf(stderr, "  %-40s %8.2f  FFmpeg's %.2f\n", "busy cores (last round)",
-               lastOurs.cpuSeconds / lastOurs.seconds,
-               lastTheirs.cpuSeconds / lastTheirs.seconds);
-  std::fprintf(stderr, "  %-40s %8zu  with %lld workers\n", "frames on their way at most",
-               inFlight, static_cast<long long>(activeProcessorCount()));
+               lastOurs.cpuSeconds / lastOurs.seconds, lastTheirs.cpuSeconds / lastTheirs.seconds);
+  std::fprintf(stderr, "  %-40s %8zu  with %lld workers\n", "frames on their way at most", inFlight,
+               static_cast<long long>(activeProcessorCount()));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -39,14 +39,14 @@ TEST(GIFFramePipelineTest, KeepsTheSourcesLimitAndTheFrameOrder) {
     log->concurrency = renders;
     std::atomic<int> running{0};
     std::atomic<int> most{0};
-    SyntheticFrameSource source(log, [&](const FrameRecipe& recipe, PixelSize size,
-                                         std::stop_token) {
-      const int now = ++running;
-      most = std::max(most.load(), now);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      --running;
-      return fixtures::solidPicture(size, colourOfFrame(recipe.frame));
-    });
+    SyntheticFrameSource source(log,
+                                [&](const FrameRecipe& recipe, PixelSize size, std::stop_token) {
+                                  const int now = ++running;
+                                  most = std::max(most.load(), now);
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                  --running;
+                                  return fixtures::solidPicture(size, colourOfFrame(recipe.frame));
+                                });
     GIFFramePipeline pipeline(source, {16, 8}, {}, 8);
     ASSERT_EQ(pipeline.capacity(), 16u);
 

@@ -81,8 +81,7 @@ std::optional<GIFIndexedFrame> GIFFrameQuantiser::quantise(const PixelImage& fra
   GIFIndexedFrame indexed;
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   indexed.indices.resize(pixels);
-  if (liq_write_remapped_image(result.get(), image.get(), indexed.indices.data(), pixels) !=
-      LIQ_OK)
+  if (liq_write_remapped_image(result.get(), image.get(), indexed.indices.data(), pixels) != LIQ_OK)
     return std::nullopt;
 
   const liq_palette* palette = liq_get_palette(result.get());
