@@ -42,7 +42,11 @@ TEST(GIFFramePipelineTest, KeepsTheSourcesLimitAndTheFrameOrder) {
     SyntheticFrameSource source(log,
                                 [&](const FrameRecipe& recipe, PixelSize size, std::stop_token) {
                                   const int now = ++running;
-                                  most = std::max(most.load(), now);
+                                  int seen = most.load();
+                                  while (seen < now && !most.compare_exchange_weak(seen, now)) {
+                                    // another render raised it meanwhile; `seen` holds its figure
+                                    // now
+                                  }
                                   std::this_thread::sleep_for(std::chrono::milliseconds(2));
                                   --running;
                                   return fixtures::solidPicture(size, colourOfFrame(recipe.frame));
