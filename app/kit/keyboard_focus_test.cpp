@@ -37,14 +37,14 @@ QWidget* counted(QAbstractButton* button, int& presses) {
 const Control controls[] = {
     {"bar button", [](int& n) { return counted(new BarButton(QStringLiteral("Cancel")), n); }},
     {"prominent bar button",
-     [](int& n) { return counted(new BarButton(QStringLiteral("Export…"), true), n); },
-     true},
+     [](int& n) { return counted(new BarButton(QStringLiteral("Export…"), true), n); }, true},
     {"icon button",
      [](int& n) { return counted(new IconButton("plus", QStringLiteral("Import")), n); }},
     {"icon toggle",
-     [](int& n) { return counted(new IconToggle("speaker.wave.2.fill", QStringLiteral("Audio")), n); }},
-    {"mini switch",
-     [](int& n) { return counted(new MiniSwitch(QStringLiteral("Fade in")), n); }},
+     [](int& n) {
+       return counted(new IconToggle("speaker.wave.2.fill", QStringLiteral("Audio")), n);
+     }},
+    {"mini switch", [](int& n) { return counted(new MiniSwitch(QStringLiteral("Fade in")), n); }},
     {"section text button",
      [](int& n) {
        return counted(new SectionTextButton(QStringLiteral("Apply to All"), QString()), n);
@@ -64,7 +64,8 @@ const Control controls[] = {
      }},
     {"swatch",
      [](int& n) {
-       auto* row = new ColorSwatches(QStringLiteral("Colour"), {RGBA::white(), RGBA::fromHex(0x111111)});
+       auto* row =
+           new ColorSwatches(QStringLiteral("Colour"), {RGBA::white(), RGBA::fromHex(0x111111)});
        row->onChange = [&n](RGBA) { ++n; };
        return row;
      }},
@@ -100,8 +101,8 @@ TEST(KeyboardFocus, EveryControlIsATabStopWithARingAndAnswersSpace) {
     const QPoint probe = row ? QPoint(stop->width() / 2, 1) : side;
     EXPECT_NE(before.pixel(probe), ringed.pixel(probe)) << describe(ringed.pixel(probe));
     if (!row && !c.onAccent) {
-      EXPECT_TRUE(near(ringed.pixel(side), blend(Theme::accent, 0.8, QColor(before.pixel(side))),
-                       12))
+      EXPECT_TRUE(
+          near(ringed.pixel(side), blend(Theme::accent, 0.8, QColor(before.pixel(side))), 12))
           << describe(ringed.pixel(side));
     }
 
@@ -121,8 +122,8 @@ TEST(KeyboardFocus, EveryControlIsATabStopWithARingAndAnswersSpace) {
 }
 
 TEST(KeyboardFocus, ThePickerAndTheGridStepWithTheArrows) {
-  SegmentedPicker picker(QStringLiteral("Size"),
-                         {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")});
+  SegmentedPicker picker(QStringLiteral("Size"), {QStringLiteral("Small"), QStringLiteral("Medium"),
+                                                  QStringLiteral("Large")});
   std::vector<int> chosen;
   picker.onSelect = [&](int i) {
     chosen.push_back(i);

@@ -19,9 +19,8 @@ QRect handleRect(const QStyleOptionSlider& bar, int minimumLength) {
   const int range = bar.maximum - bar.minimum;
   int handle = length;
   if (range > 0)
-    handle = std::max(minimumLength,
-                      static_cast<int>(static_cast<qint64>(bar.pageStep) * length /
-                                       (static_cast<qint64>(range) + bar.pageStep)));
+    handle = std::max(minimumLength, static_cast<int>(static_cast<qint64>(bar.pageStep) * length /
+                                                      (static_cast<qint64>(range) + bar.pageStep)));
   handle = std::min(handle, length);
   const int start = QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition,
                                                     length - handle, bar.upsideDown);
@@ -80,7 +79,8 @@ QStyle::SubControl ThemeStyle::hitTestComplexControl(ComplexControl control,
                                                      const QStyleOptionComplex* option,
                                                      const QPoint& point,
                                                      const QWidget* widget) const {
-  if (control != CC_ScrollBar) return QProxyStyle::hitTestComplexControl(control, option, point, widget);
+  if (control != CC_ScrollBar)
+    return QProxyStyle::hitTestComplexControl(control, option, point, widget);
   for (SubControl sub : {SC_ScrollBarSlider, SC_ScrollBarSubPage, SC_ScrollBarAddPage}) {
     if (subControlRect(control, option, sub, widget).contains(point)) return sub;
   }
@@ -97,9 +97,8 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
   painter->save();
   painter->fillRect(bar->rect, Theme::panel);
   if (bar->maximum > bar->minimum) {
-    const QRectF handle =
-        QRectF(subControlRect(control, option, SC_ScrollBarSlider, widget))
-            .adjusted(handleInset, handleInset, -handleInset, -handleInset);
+    const QRectF handle = QRectF(subControlRect(control, option, SC_ScrollBarSlider, widget))
+                              .adjusted(handleInset, handleInset, -handleInset, -handleInset);
     const bool active = (bar->activeSubControls & SC_ScrollBarSlider) &&
                         (bar->state & (State_MouseOver | State_Sunken));
     const double radius = std::min(handle.width(), handle.height()) / 2;

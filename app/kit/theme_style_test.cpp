@@ -54,10 +54,10 @@ TEST(ThemeStyle, ScrollBarsAreThinWithoutArrowButtons) {
   // Dragged to the end, the handle ends at the track's end.
   bar->setValue(bar->maximum());
   option.sliderPosition = bar->sliderPosition();
-  EXPECT_EQ(
-      bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
-          .bottom(),
-      bar->height() - 1);
+  EXPECT_EQ(bar->style()
+                ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
+                .bottom(),
+            bar->height() - 1);
 }
 
 }  // namespace

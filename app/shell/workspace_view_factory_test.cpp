@@ -29,11 +29,10 @@ TEST(WorkspaceViewFactory, EveryPanelHasTheKitFrameAndTheActiveOneItsRing) {
   std::map<QString, Panel*> panels;
   for (Panel* panel : window.findChildren<Panel*>()) panels[panel->title()] = panel;
   ASSERT_EQ(panels.size(), 4u);
-  const std::pair<WorkspacePanel, const char*> names[] = {
-      {WorkspacePanel::timeline, "Timeline"},
-      {WorkspacePanel::bin, "Media"},
-      {WorkspacePanel::monitor, "Program"},
-      {WorkspacePanel::inspector, "Inspector"}};
+  const std::pair<WorkspacePanel, const char*> names[] = {{WorkspacePanel::timeline, "Timeline"},
+                                                          {WorkspacePanel::bin, "Media"},
+                                                          {WorkspacePanel::monitor, "Program"},
+                                                          {WorkspacePanel::inspector, "Inspector"}};
   for (const auto& [which, title] : names) {
     SCOPED_TRACE(title);
     f.workspace->editor().setActivePanel(which);
