@@ -122,7 +122,7 @@ bool hasContent(const QWidget& window) {
   return false;
 }
 
-// A window of the given size's pictures and dates: every sort key orders the photos 0, 1, 2…
+// Six 4000 × 3000 photos whose names, dates and sizes all order them 0, 1, 2…
 Project richProject() {
   Project project = testing_support::timeline(6, 30);
   std::vector<MediaAsset> assets(project.assets.begin(), project.assets.end());
@@ -319,6 +319,24 @@ class EveryCommandTest : public ::testing::Test {
     };
     for (QAction* menu : window->menuBar()->actions()) collect(*menu->menu(), titleOf(menu), true);
     return items;
+  }
+
+  // The bar's item at a path ("Help > About Quorvale").
+  QAction* item(const QString& path) const {
+    for (const auto& [each, action] : leafItems())
+      if (each == path) return action;
+    return nullptr;
+  }
+
+  // The window's child of that name once it shows; none if it never does.
+  template <class Child>
+  Child* shownChild(const QString& name) const {
+    Child* child = nullptr;
+    qt_test::processEventsUntil([&] {
+      child = window->findChild<Child*>(name);
+      return child != nullptr && child->isVisible();
+    });
+    return child != nullptr && child->isVisible() ? child : nullptr;
   }
 
   // What a command needs beyond the baseline to do its work.
@@ -592,16 +610,11 @@ TEST_F(EveryCommandTest, KeysContextMenusAndPanelButtonsDoWhatTheirMenuItemDoes)
 
 TEST_F(EveryCommandTest, HelpWelcomeShowsTheFirstWelcomePageOnALaterLaunch) {
   ASSERT_TRUE(Preferences::shared().hasCompletedOnboarding());
-  QAction* welcome = nullptr;
-  for (const auto& [path, action] : leafItems())
-    if (path == QStringLiteral("Help > Welcome to Quorvale…")) welcome = action;
+  QAction* welcome = item(QStringLiteral("Help > Welcome to Quorvale…"));
   ASSERT_NE(welcome, nullptr);
   welcome->trigger();
-  QLabel* title = nullptr;
-  ASSERT_TRUE(qt_test::processEventsUntil([&] {
-    title = window->findChild<QLabel*>(QStringLiteral("welcome.title"));
-    return title != nullptr && title->isVisible();
-  }));
+  const QLabel* title = shownChild<QLabel>(QStringLiteral("welcome.title"));
+  ASSERT_NE(title, nullptr) << "no welcome page";
   ASSERT_NE(WelcomeFlow::of(*workspace()).model(), nullptr);
   EXPECT_EQ(WelcomeFlow::of(*workspace()).model()->page(), WelcomePage::intent);
   EXPECT_FALSE(title->text().isEmpty());
@@ -614,16 +627,11 @@ TEST_F(EveryCommandTest, AboutNamesTheVersionTheBuildDeclares) {
   const auto declared = QRegularExpression(QStringLiteral(R"(project\(Quorvale VERSION ([0-9.]+))"))
                             .match(QString::fromUtf8(lists.readAll()));
   ASSERT_TRUE(declared.hasMatch());
-  QAction* about = nullptr;
-  for (const auto& [path, action] : leafItems())
-    if (path == QStringLiteral("Help > About Quorvale")) about = action;
+  QAction* about = item(QStringLiteral("Help > About Quorvale"));
   ASSERT_NE(about, nullptr);
   about->trigger();
-  QMessageBox* box = nullptr;
-  ASSERT_TRUE(qt_test::processEventsUntil([&] {
-    box = window->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
-    return box != nullptr && box->isVisible();
-  }));
+  const QMessageBox* box = shownChild<QMessageBox>(QStringLiteral("aboutBox"));
+  ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->text(), QStringLiteral("Quorvale ") + declared.captured(1));
   restore();
 }
