@@ -93,17 +93,13 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
 
   if (!workspace) return;
   connect(snap_, &QAbstractButton::clicked, this, [this] {
-    Workspace* w = workspace_.data();
-    if (!w) return;
-    Preferences& preferences = w->preferences();
-    preferences.setSnapping(!preferences.snapping());
-    preferences.flush();
+    if (Workspace* w = workspace_.data()) w->toggleSnapping();
   });
   connect(zoomOut_, &QAbstractButton::clicked, this, [this] {
-    if (Workspace* w = workspace_.data()) w->zoomTimeline(Workspace::zoomOutStep, w->zoomAnchorX());
+    if (Workspace* w = workspace_.data()) w->zoomOut();
   });
   connect(zoomIn_, &QAbstractButton::clicked, this, [this] {
-    if (Workspace* w = workspace_.data()) w->zoomTimeline(Workspace::zoomInStep, w->zoomAnchorX());
+    if (Workspace* w = workspace_.data()) w->zoomIn();
   });
   connect(zoomToFit_, &QAbstractButton::clicked, this, [this] {
     if (Workspace* w = workspace_.data()) w->zoomToFit();

@@ -361,8 +361,7 @@ void ExportSheet::refreshForm() {
       connect(fix, &QPushButton::clicked, this, [this] {
         Workspace& workspace = workspace_;
         done(QDialog::Rejected);
-        workspace.refreshMissingAssets();
-        workspace.editor().setRelinkPresented(true);
+        workspace.presentRelinkSheet();
       });
       layout->addWidget(fix);
     } else if (warning.is<ExportWarning::H264SizeTooLarge>()) {

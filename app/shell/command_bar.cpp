@@ -30,16 +30,6 @@ class SymbolBarButton : public BarButton {
   std::string symbol_;
 };
 
-struct SortChoice {
-  SortKey key;
-  const char* title;
-};
-
-constexpr SortChoice sortChoices[] = {{SortKey::name, "Name"},
-                                      {SortKey::dateTaken, "Date Taken"},
-                                      {SortKey::dateModified, "Date Modified"},
-                                      {SortKey::fileSize, "File Size"}};
-
 }  // namespace
 
 bool CommandBar::canExport(Workspace& workspace) {
@@ -98,11 +88,14 @@ void CommandBar::rebuildMenu() {
   // Fusion may draw a section as a bare line: a disabled item shows the header's text.
   QAction* header = menu_->addAction(QStringLiteral("Sort ") + w->sortScopeTitle());
   header->setEnabled(false);
-  for (const SortChoice& choice : sortChoices) {
-    menu_->addAction(QStringLiteral("By ") + QString::fromUtf8(choice.title), this,
-                     [this, key = choice.key] {
-                       if (Workspace* live = workspace_.data()) live->sortClips(key, true);
-                     });
+  for (const auto& choice : EnumCases<SortKey>::cases) {
+    const SortKey key = choice.first;
+    const std::string_view keyTitle = title(key);
+    menu_->addAction(
+        QStringLiteral("By ") + QString::fromUtf8(keyTitle.data(), qsizetype(keyTitle.size())),
+        this, [this, key] {
+          if (Workspace* live = workspace_.data()) live->sortClips(key, true);
+        });
   }
   menu_->addSeparator();
   menu_->addAction(QStringLiteral("Reverse Order"), this, [this] {
