@@ -277,7 +277,7 @@ QFileDialog* Workspace::presentLocatePanel(const Uuid& assetID) {
       }
     });
   });
-  dialog->open();
+  openFilePanel(dialog);
   return dialog;
 }
 
@@ -290,6 +290,8 @@ QFileDialog* Workspace::presentSearchFolderPanel() {
   dialog->setObjectName(QStringLiteral("searchFolderPanel"));
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  dialog->setDirectory(foldersPanelStart());
+  acceptChosenItems(dialog);
   connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
     const fs::path folder = localPath(chosen);
     SimulatedSandbox::process().handOver(folder);
@@ -311,7 +313,7 @@ QFileDialog* Workspace::presentSearchFolderPanel() {
                  StatusMessage::Kind::info);
     });
   });
-  dialog->open();
+  openFilePanel(dialog);
   return dialog;
 }
 
@@ -338,7 +340,7 @@ QFileDialog* Workspace::presentWatermarkLocatePanel() {
       }
     });
   });
-  dialog->open();
+  openFilePanel(dialog);
   return dialog;
 }
 
