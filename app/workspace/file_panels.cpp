@@ -1,6 +1,7 @@
 #include "app/workspace/file_panels.hpp"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +54,7 @@ void openFilePanel(QFileDialog* panel) {
     SheetHost::forWindow(window->window()).presentInFront(panel);
     return;
   }
+  // Modal to no window: it holds back no other window of the application.
   panel->open();
 }
 
@@ -74,18 +76,18 @@ bool isReturn(const QEvent* event) {
 // Return in the name field or the list accepts what is chosen, instead of entering a folder.
 class ReturnAccepts : public QObject {
  public:
-  ReturnAccepts(QObject* parent, std::function<void()> accept)
+  // `accept` says whether it took the key.
+  ReturnAccepts(QObject* parent, std::function<bool()> accept)
       : QObject(parent), accept_(std::move(accept)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!isReturn(event)) return QObject::eventFilter(watched, event);
-    accept_();
-    return true;
+    if (isReturn(event) && accept_()) return true;
+    return QObject::eventFilter(watched, event);
   }
 
  private:
-  std::function<void()> accept_;
+  std::function<bool()> accept_;
 };
 
 }  // namespace
@@ -132,7 +134,10 @@ void acceptChosenItems(QFileDialog* panel) {
   };
   QObject::disconnect(buttons, &QDialogButtonBox::accepted, panel, nullptr);
   QObject::connect(buttons, &QDialogButtonBox::accepted, panel, accept);
-  auto* filter = new ReturnAccepts(panel, accept);
+  auto* filter = new ReturnAccepts(panel, [accept] {
+    accept();
+    return true;
+  });
   for (auto* view : panel->findChildren<QAbstractItemView*>()) {
     if (qobject_cast<QFileSystemModel*>(view->model()) == nullptr) continue;
     view->installEventFilter(filter);
@@ -142,6 +147,17 @@ void acceptChosenItems(QFileDialog* panel) {
   }
   if (auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
     name->installEventFilter(filter);
+    // The keys go to the name's completion list while it shows: Return there takes the
+    // name as typed, unless a completion was picked from the list.
+    if (QCompleter* completer = name->completer(); completer != nullptr) {
+      QAbstractItemView* popup = completer->popup();
+      popup->installEventFilter(new ReturnAccepts(popup, [accept, popup] {
+        if (popup->currentIndex().isValid()) return false;
+        popup->hide();
+        accept();
+        return true;
+      }));
+    }
     QObject::connect(name, &QLineEdit::textChanged, panel, keepButton, Qt::QueuedConnection);
   }
   QObject::connect(panel, &QFileDialog::directoryEntered, panel, keepButton, Qt::QueuedConnection);

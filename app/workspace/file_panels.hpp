@@ -3,8 +3,8 @@
 // The open and save panels of a window: Qt's own file dialog everywhere (the same offscreen
 // and on every desktop), with a message above its list, opened with `open()` so no nested
 // event loop runs. The window's sheet host shows it in front of the sheet or alert the window
-// shows, else of the window; without a window it stands on its own. The dialog deletes itself
-// when it closes.
+// shows, else of the window; without a window it stands on its own and holds back no other
+// window. The dialog deletes itself when it closes.
 
 #include <QFileDialog>
 #include <QString>

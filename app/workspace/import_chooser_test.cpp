@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -109,7 +110,9 @@ TEST(ImportChooser, ReturnImportsTheFolderNamedOrSelectedAndTheButtonStaysImport
     QCoreApplication::processEvents();
     EXPECT_EQ(import->text(), "Import");
     EXPECT_TRUE(import->isEnabled());
-    QTest::keyClick(pressed, Qt::Key_Return);
+    // As the keyboard sends it: to the name's completion list when it shows.
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup != nullptr ? popup : pressed, Qt::Key_Return);
 
     ASSERT_TRUE(processEventsUntil([&] { return completed; }));
     EXPECT_EQ(f.workspace->project().assets.size(), 2u);
