@@ -108,6 +108,7 @@ TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {
   fs::copy_file(folder / "New" / "a.jpg", folder / "Search" / "a.jpg");
   QFileDialog* panel = f.workspace->presentSearchFolderPanel();
   emit panel->fileSelected(QString::fromStdString((folder / "Search").string()));
+  panel->reject();
   ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->isRelinking(); }));
 
   EXPECT_EQ(text(sheet, "relinkTitle"), "2 files can't be found");

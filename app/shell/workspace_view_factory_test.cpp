@@ -7,8 +7,8 @@
 
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/panel.hpp"
-#include "app/shell/sheet_host.hpp"
 #include "app/shell/workspace_view.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {

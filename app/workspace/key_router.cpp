@@ -2,7 +2,6 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +9,7 @@
 #include <QWidget>
 
 #include "app/workspace/key_chord_bridge.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
@@ -21,13 +21,6 @@ namespace quorvale::app {
 namespace {
 
 KeyRouter* router = nullptr;
-
-bool showsWindowModalDialog(QWidget* window) {
-  const auto dialogs = window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
-  for (const QDialog* dialog : dialogs)
-    if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -61,7 +54,6 @@ bool isEditableField(const QWidget* widget) {
 }
 
 KeyRouter::KeyRouter(KeyRouterOptions options) : options_(std::move(options)) {
-  if (!options_.hasSheet) options_.hasSheet = showsWindowModalDialog;
   if (!options_.workspaceFor)
     options_.workspaceFor = [](QWidget* window) {
       return WorkspaceRegistry::shared().workspaceAs<Workspace>(window);
@@ -85,7 +77,7 @@ KeyRouter* KeyRouter::installed() {
 KeyRouter::Decision KeyRouter::decide(QWidget* receiver, const QKeyEvent& event,
                                       Workspace** workspace) const {
   QWidget* window = receiver->window();
-  if (window == nullptr || !options_.workspaceFor || options_.hasSheet(window))
+  if (window == nullptr || !options_.workspaceFor || SheetHost::showsSheet(window))
     return Decision::pass;
   *workspace = options_.workspaceFor(window);
   if (*workspace == nullptr) return Decision::pass;
