@@ -42,4 +42,11 @@ function(quorvale_precompiled_headers target)
     endif()
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # g++ 12 drops the diagnostic pragmas of a precompiled header, among them those with which
+    # the standard library silences its own false reports about string copies; a build without
+    # precompiled headers (any build under a compiler cache) still checks our code for these.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+      -Wno-stringop-overread)
+  endif()
 endfunction()
