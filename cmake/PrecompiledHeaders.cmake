@@ -42,6 +42,20 @@ function(quorvale_precompiled_headers target)
     endif()
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+  if(ARG_QT)
+    # Qt's signals keyword breaks GLib's headers (under libvips) that come after it, so a unit
+    # that includes them keeps its own order.
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\.cpp$")
+        file(STRINGS ${source} glib_includes REGEX "^#include <(vips|glib|gio)")
+        if(glib_includes)
+          set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+            SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+      endif()
+    endforeach()
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # g++ 12 drops the diagnostic pragmas of a precompiled header, among them those with which
     # the standard library silences its own false reports about string copies; a build without
