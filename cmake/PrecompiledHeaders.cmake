@@ -25,7 +25,8 @@ set(quorvale_pch_tests <gtest/gtest.h>)
 set(quorvale_pch_qt_tests <QSignalSpy> <QTemporaryDir> <QTest>)
 
 # quorvale_precompiled_headers(target [QT] [TESTS]): the standard set, plus Qt's widgets for a
-# target that links them, plus the test frameworks for a test executable.
+# target that links them, plus the test frameworks for a test executable (Qt's own when it
+# links them).
 function(quorvale_precompiled_headers target)
   if(NOT QUORVALE_PRECOMPILED_HEADERS)
     return()
@@ -37,7 +38,8 @@ function(quorvale_precompiled_headers target)
   endif()
   if(ARG_TESTS)
     list(APPEND headers ${quorvale_pch_tests})
-    if(ARG_QT)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(ARG_QT AND "Qt6::Test" IN_LIST links)
       list(APPEND headers ${quorvale_pch_qt_tests})
     endif()
   endif()
