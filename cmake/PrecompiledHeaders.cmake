@@ -33,31 +33,22 @@ function(quorvale_precompiled_headers target)
   endif()
   cmake_parse_arguments(ARG "QT;TESTS" "" "" ${ARGN})
   set(headers ${quorvale_pch_standard})
+  get_target_property(links ${target} LINK_LIBRARIES)
   if(ARG_QT)
+    # Qt's signals keyword breaks GLib's headers (under libvips) that come after it, so where
+    # libvips is linked its headers come first.
+    if("PkgConfig::VIPS" IN_LIST links)
+      list(APPEND headers <vips/vips8>)
+    endif()
     list(APPEND headers ${quorvale_pch_qt})
   endif()
   if(ARG_TESTS)
     list(APPEND headers ${quorvale_pch_tests})
-    get_target_property(links ${target} LINK_LIBRARIES)
     if(ARG_QT AND "Qt6::Test" IN_LIST links)
       list(APPEND headers ${quorvale_pch_qt_tests})
     endif()
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
-  if(ARG_QT)
-    # Qt's signals keyword breaks GLib's headers (under libvips) that come after it, so a unit
-    # that includes them keeps its own order.
-    get_target_property(sources ${target} SOURCES)
-    foreach(source IN LISTS sources)
-      if(source MATCHES "\\.cpp$")
-        file(STRINGS ${source} glib_includes REGEX "^#include <(vips|glib|gio)")
-        if(glib_includes)
-          set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
-            SKIP_PRECOMPILE_HEADERS ON)
-        endif()
-      endif()
-    endforeach()
-  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # g++ 12 drops the diagnostic pragmas of a precompiled header, among them those with which
     # the standard library silences its own false reports about string copies; a build without
