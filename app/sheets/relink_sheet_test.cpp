@@ -1,4 +1,8 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include "app/sheets/relink_sheet.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +17,6 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/bookmark_key.hpp"
-#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -81,6 +84,12 @@ TEST_F(RelinkSheetTest, NothingOfflineSaysSoAndDisablesTheSearch) {
             "Locate a file, or search a folder to match the rest by name. Clips keep their "
             "settings.");
   EXPECT_EQ(text(sheet, "relinkNothing"), "Nothing is offline.");
+  // The title and its subtitle stand together, 3 points apart, in the middle of the bar.
+  const QRect title = sheet.findChild<QLabel*>("relinkTitle")->geometry();
+  const QRect subtitle = sheet.findChild<QLabel*>("relinkSubtitle")->geometry();
+  EXPECT_EQ(subtitle.top() - title.bottom() - 1, 3);
+  const int bar = sheet.findChild<QLabel*>("relinkTitle")->parentWidget()->height();
+  EXPECT_LE(std::abs(title.top() - (bar - subtitle.bottom() - 1)), 1);
   EXPECT_FALSE(sheet.findChild<BarButton*>("Search Folder…")->isEnabled());
   QTest::keyClick(&sheet, Qt::Key_Return);
   EXPECT_FALSE(sheet.isVisible());
