@@ -30,19 +30,24 @@ build: deps $(BUILD)/build.ninja
 run: build
 	./$(BUILD)/quorvale
 
+UNIT_TESTS = ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+
 test-unit: build
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+	$(UNIT_TESTS)
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON \
-	  -DQUORVALE_FUZZ=ON -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF
+	  -DQUORVALE_FUZZ=ON -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
+
+BUILD_ASAN = cmake --build $(ASAN_BUILD) -j $(JOBS) --target quorvale_core_tests quorvale_fuzzers
+ASAN_TESTS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure --timeout 900
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target quorvale_core_tests quorvale_fuzzers
+	$(BUILD_ASAN)
 
 test-asan: build-asan
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure --timeout 900
+	$(ASAN_TESTS)
 
 # The tests where threads meet (caches, shared decodes, prefetching, concurrent rendering),
 # under the thread checker.
@@ -50,21 +55,38 @@ TSAN_TESTS ?= ImageCache.*:CompositorCache.*:ImageLoaderTest.ManyThreads*:ImageL
 
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQUORVALE_SANITIZE_THREAD=ON \
-	  -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF
+	  -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
+
+BUILD_TSAN = cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvale_core_tests
+RUN_TSAN_TESTS = TSAN_OPTIONS=halt_on_error=1 ./$(TSAN_BUILD)/core/quorvale_core_tests --gtest_filter='$(TSAN_TESTS)'
 
 build-tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvale_core_tests
+	$(BUILD_TSAN)
 
 test-tsan: build-tsan
-	TSAN_OPTIONS=halt_on_error=1 ./$(TSAN_BUILD)/core/quorvale_core_tests --gtest_filter='$(TSAN_TESTS)'
+	$(RUN_TSAN_TESTS)
 
-# The fuzzers (built with the sanitizer build) run on one core while the thread checker's build
-# takes the others; their report follows the thread checker's.
-test: check-layering check-format test-unit test-asan
-	@scripts/run-fuzzers --configured $(ASAN_BUILD) >$(ASAN_BUILD)/fuzzers.log 2>&1 & fuzz=$$!; \
-	  $(MAKE) --no-print-directory test-tsan; tsan=$$?; \
-	  wait $$fuzz; fuzzed=$$?; cat $(ASAN_BUILD)/fuzzers.log; \
-	  test $$tsan -eq 0 && test $$fuzzed -eq 0
+# make test keeps every core busy. The unit tests leave cores idle (the self-check entries run
+# apart, after the others), so the sanitizer builds run beside them at the lowest priority,
+# which leaves the tests the time they need. The fuzzers (built with the AddressSanitizer
+# build) start at normal priority as soon as that build is done, while the thread checker's
+# build takes what they leave. Then the sanitizer tests run, side by side. Each part's output
+# goes to a log of its own, printed when it ends.
+test: check-layering check-format build $(ASAN_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja
+	@{ nice -n 19 $(BUILD_ASAN) || exit 1; \
+	   scripts/run-fuzzers --configured $(ASAN_BUILD) >$(ASAN_BUILD)/fuzzers.log 2>&1 & fuzz=$$!; \
+	   nice -n 19 $(BUILD_TSAN); built=$$?; wait $$fuzz; fuzzed=$$?; \
+	   test $$built -eq 0 || exit 1; test $$fuzzed -eq 0 || exit 2; } \
+	  >$(ASAN_BUILD)/sanitizer-builds.log 2>&1 & sanitizers=$$!; \
+	  $(UNIT_TESTS) -LE selfcheck; unit=$$?; \
+	  $(UNIT_TESTS) -L selfcheck; selfcheck=$$?; \
+	  wait $$sanitizers; sanitized=$$?; cat $(ASAN_BUILD)/sanitizer-builds.log; \
+	  test $$sanitized -ne 1 || exit 1; cat $(ASAN_BUILD)/fuzzers.log; \
+	  $(RUN_TSAN_TESTS) >$(TSAN_BUILD)/tests.log 2>&1 & tsan=$$!; \
+	  $(ASAN_TESTS); asan=$$?; \
+	  wait $$tsan; tsanned=$$?; cat $(TSAN_BUILD)/tests.log; \
+	  test $$unit -eq 0 && test $$selfcheck -eq 0 && test $$sanitized -eq 0 && test $$asan -eq 0 && \
+	    test $$tsanned -eq 0
 
 # The fuzzers alone, in a build of their own.
 fuzz: deps

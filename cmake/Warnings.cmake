@@ -6,6 +6,11 @@ function(quorvale_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wduplicated-cond -Wlogical-op)
   endif()
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A unity build reads each unit as an included file, so g++ takes a unit's own file-local
+    # types for a header's, which they are not.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(QUORVALE_SANITIZE_THREAD)
     # The thread checker's instrumentation misleads g++ 12's flow analysis into warnings about
     # standard-library code that plain builds do not raise.
