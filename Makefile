@@ -51,7 +51,7 @@ test-asan: build-asan
 
 # The tests where threads meet (caches, shared decodes, prefetching, concurrent rendering),
 # under the thread checker.
-TSAN_TESTS ?= ImageCache.*:CompositorCache.*:ImageLoaderTest.ManyThreads*:ImageLoaderTest.AFailedLoad*:FrameRendererTest.Concurrent*:TextRasterizer.Many*:FileAccessTest.Concurrent*:BoundedParallelFor.*:Prefetcher*:RenderedFrameSource*:NaturalOrder.SortsFromManyThreads*:BookmarkKey.Concurrent*:MovieFrameFeed*:ExportRenderChain*
+TSAN_TESTS ?= ImageCache.*:CompositorCache.*:ImageLoaderTest.ManyThreads*:ImageLoaderTest.AFailedLoad*:FrameRendererTest.Concurrent*:TextRasterizer.Many*:FileAccessTest.Concurrent*:BoundedParallelFor.*:Prefetcher*:RenderedFrameSource*:NaturalOrder.SortsFromManyThreads*:BookmarkKey.Concurrent*:MovieFrameFeed*:ExportRenderChain*:GIFFramePipelineTest.*
 
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQUORVALE_SANITIZE_THREAD=ON \
