@@ -1,4 +1,8 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include "app/sheets/export_sheet.hpp"
 
 #include <fmt/format.h>
@@ -22,7 +26,6 @@
 #include "core/editor/export_settings_edits.hpp"
 #include "core/model/export_preset.hpp"
 #include "core/platform/audio_test_files.hpp"
-#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {

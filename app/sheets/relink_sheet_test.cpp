@@ -1,4 +1,8 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include "app/sheets/relink_sheet.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +17,6 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/bookmark_key.hpp"
-#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {

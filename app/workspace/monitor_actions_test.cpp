@@ -1,4 +1,8 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,7 +17,6 @@
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/audio_test_files.hpp"
-#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {

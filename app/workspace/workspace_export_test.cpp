@@ -1,4 +1,8 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +21,6 @@
 #include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/base/byte_count_text.hpp"
-#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {

@@ -1,4 +1,8 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +16,6 @@
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/audio_test_files.hpp"
 #include "core/platform/bookmark_key.hpp"
-#include "core/platform/image_test_files.hpp"
 
 namespace quorvale::app {
 namespace {
