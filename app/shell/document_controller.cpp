@@ -1,5 +1,6 @@
 #include "app/shell/document_controller.hpp"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
+#include "core/platform/file_stamp.hpp"
 
 namespace quorvale::app {
 
@@ -60,6 +62,11 @@ MainWindow* DocumentController::makeWindow(std::unique_ptr<QuorvaleDocument> doc
   if (const TestEnvironment* environment = TestEnvironment::current())
     environment->prepareWindow(*window);
   window->show();
+  // An alert about a file that couldn't be opened, shown before any window was there, stays
+  // in front of the window that came after it.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == QLatin1String("openFailedAlert") && widget->isVisible())
+      widget->raise();
   return window;
 }
 
@@ -76,10 +83,9 @@ MainWindow* DocumentController::newDocument() {
   return makeWindow(std::make_unique<QuorvaleDocument>(std::move(project)), nextUntitledName());
 }
 
-void DocumentController::setAutosave(std::filesystem::path folder,
-                                     std::chrono::milliseconds delay) {
+void DocumentController::setAutosave(std::filesystem::path folder, AutosaveTiming timing) {
   autosaveFolder_ = std::move(folder);
-  autosaveDelay_ = delay;
+  autosaveTiming_ = timing;
 }
 
 void DocumentController::offerRecovery() {
@@ -140,7 +146,11 @@ void DocumentController::offerNextRecovery() {
     if (recover && box->clickedButton() == recover) {
       MainWindow* window =
           makeWindow(std::move(offer->document), offer->file ? QString() : nextUntitledName());
-      if (offer->file) window->document().setFileURL(*offer->file);
+      if (offer->file) {
+        window->document().setFileURL(*offer->file);
+        // The changes replace the file as it is now; a later change to it is asked about.
+        window->document().setFileStamp(fileStampOf(*offer->file));
+      }
       window->continueRecovered(std::move(offer->slot));
     } else if (box->clickedButton() == discard) {
       offer->slot.remove();

@@ -13,6 +13,7 @@
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/undo_actions.hpp"
 #include "app/workspace/welcome_flow.hpp"
+#include "core/platform/file_stamp.hpp"
 
 namespace quorvale::app {
 
@@ -39,7 +40,7 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
   connect(document_.get(), &QuorvaleDocument::fileURLChanged, this, &MainWindow::updateTitle);
   if (!controller_.autosaveFolder().empty()) {
     autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, controller_.autosaveFolder(),
-                                             controller_.autosaveDelay());
+                                             controller_.autosaveTiming());
   }
   buildMenus();
   updateTitle();
@@ -55,7 +56,7 @@ void MainWindow::continueRecovered(AutosaveSlot slot) {
   autosaver_.reset();
   undoStack_.resetClean();
   autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, std::move(slot),
-                                           controller_.autosaveDelay());
+                                           controller_.autosaveTiming());
 }
 
 QString MainWindow::displayName() const {
@@ -117,36 +118,61 @@ void MainWindow::save(std::function<void(bool)> done) {
     saveAs(std::move(done));
     return;
   }
+  if (document_->fileChangedOnDisk()) {
+    // Saving here would silently replace what another program or process wrote: ask first,
+    // and leave its version as it is until the answer comes.
+    askBeforeSaving(QStringLiteral("changedOnDiskAlert"),
+                    QStringLiteral("%1 has changed on disk since it was opened or last saved.")
+                        .arg(quoted(displayName())),
+                    QStringLiteral("Saving it here replaces those changes. Save As\u2026 keeps "
+                                   "both versions."),
+                    std::move(done), [this](std::function<void(bool)> go) {
+                      // Answered for this version of the file; a later change asks again.
+                      document_->setFileStamp(fileStampOf(*document_->fileURL()));
+                      save(std::move(go));
+                    });
+    return;
+  }
   const auto report = document_->decodeReport();
   if (report && report->isFromNewerVersion && !newerVersionAnswered_) {
     // Saving here would silently drop what this version couldn't read: ask once first.
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvale"),
-                        QStringLiteral("%1 was saved by a newer version of Quorvale. Saving it "
-                                       "here drops what this version can't read.")
-                            .arg(quoted(displayName())),
-                        QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("newerVersionAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton* anyway = box->addButton(QStringLiteral("Save Anyway"), QMessageBox::AcceptRole);
-    QPushButton* elsewhere =
-        box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::ActionRole);
-    box->addButton(QMessageBox::Cancel);
-    connect(box, &QMessageBox::finished, this, [this, box, anyway, elsewhere, done, path = *file] {
-      if (box->clickedButton() == anyway) {
-        newerVersionAnswered_ = true;
-        writeTo(path, done);
-      } else if (box->clickedButton() == elsewhere) {
-        saveAs(done);
-      } else if (done) {
-        done(false);
-      }
-    });
-    box->open();
+    askBeforeSaving(QStringLiteral("newerVersionAlert"),
+                    QStringLiteral("%1 was saved by a newer version of Quorvale. Saving it "
+                                   "here drops what this version can't read.")
+                        .arg(quoted(displayName())),
+                    QString(), std::move(done), [this, path = *file](std::function<void(bool)> go) {
+                      newerVersionAnswered_ = true;
+                      writeTo(path, std::move(go));
+                    });
     return;
   }
   writeTo(*file, std::move(done));
+}
+
+void MainWindow::askBeforeSaving(const QString& name, const QString& text,
+                                 const QString& informativeText, std::function<void(bool)> done,
+                                 std::function<void(std::function<void(bool)>)> saveAnyway) {
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvale"), text,
+                              QMessageBox::NoButton, this);
+  box->setObjectName(name);
+  box->setInformativeText(informativeText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  QPushButton* anyway = box->addButton(QStringLiteral("Save Anyway"), QMessageBox::AcceptRole);
+  QPushButton* elsewhere = box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::ActionRole);
+  box->addButton(QMessageBox::Cancel);
+  connect(box, &QMessageBox::finished, this,
+          [this, box, anyway, elsewhere, done = std::move(done),
+           saveAnyway = std::move(saveAnyway)]() mutable {
+            if (box->clickedButton() == anyway) {
+              saveAnyway(std::move(done));
+            } else if (box->clickedButton() == elsewhere) {
+              saveAs(std::move(done));
+            } else if (done) {
+              done(false);
+            }
+          });
+  box->open();
 }
 
 void MainWindow::saveAs(std::function<void(bool)> done) {

@@ -17,24 +17,27 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }  // namespace
 
 Autosaver::Autosaver(QuorvaleDocument& document, QUndoStack& undoStack,
-                     std::filesystem::path folder, std::chrono::milliseconds delay, QObject* parent)
+                     std::filesystem::path folder, AutosaveTiming timing, QObject* parent)
     : QObject(parent), document_(document), undoStack_(undoStack), folder_(std::move(folder)) {
-  timer_.setSingleShot(true);
-  timer_.setInterval(delay);
-  connect(&timer_, &QTimer::timeout, this, &Autosaver::write);
+  for (auto [timer, interval] :
+       {std::pair(&timer_, timing.afterLastChange), std::pair(&deadline_, timing.longestWait)}) {
+    timer->setSingleShot(true);
+    timer->setInterval(interval);
+    connect(timer, &QTimer::timeout, this, &Autosaver::write);
+  }
   // A change is stored before its undo step is pushed, and a transaction's step comes after
   // its last change: both moments count as the last change.
   connect(&document_, &QuorvaleDocument::projectChanged, this, &Autosaver::changed);
   connect(&undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) {
     if (!clean) return changed();
-    timer_.stop();
+    stopTimers();
     removeCopy();
   });
 }
 
 Autosaver::Autosaver(QuorvaleDocument& document, QUndoStack& undoStack, AutosaveSlot recovered,
-                     std::chrono::milliseconds delay, QObject* parent)
-    : Autosaver(document, undoStack, recovered.copyFile().parent_path(), delay, parent) {
+                     AutosaveTiming timing, QObject* parent)
+    : Autosaver(document, undoStack, recovered.copyFile().parent_path(), timing, parent) {
   hasCopy_ = std::filesystem::exists(recovered.copyFile());
   slot_ = std::move(recovered);
 }
@@ -46,15 +49,23 @@ Autosaver::~Autosaver() {
 void Autosaver::changed() {
   if (discarded_) return;
   timer_.start();
+  if (!deadline_.isActive()) deadline_.start();
+}
+
+void Autosaver::stopTimers() {
+  timer_.stop();
+  deadline_.stop();
 }
 
 void Autosaver::write() {
-  if (discarded_ || !isModified()) return;
+  if (discarded_ || !isModified()) return stopTimers();
   if (writing_) {
     // One write at a time, so an older state never lands after a newer one.
     writeAgain_ = true;
     return;
   }
+  // This attempt takes every change so far; the next change starts the waits again.
+  stopTimers();
   if (!slot_) slot_ = AutosaveSlot::make(folder_);
   const auto& file = document_.fileURL();
   if (file && sameFile(*file, slot_->copyFile())) {
@@ -91,7 +102,7 @@ void Autosaver::finishWrite(bool succeeded) {
 
 void Autosaver::discard() {
   discarded_ = true;
-  timer_.stop();
+  stopTimers();
   removeCopy();
 }
 
