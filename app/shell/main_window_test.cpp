@@ -19,7 +19,12 @@
 
 #include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
+#include "app/shell/document_window_root.hpp"
+#include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/welcome_flow.hpp"
+#include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_registry.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -247,6 +252,54 @@ TEST_F(MainWindowTest, QuitStopsAtCancelAndClosesTheRestOtherwise) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return finished.has_value(); }, 2000));
   EXPECT_TRUE(*finished);
   EXPECT_TRUE(controller.windows().empty());
+}
+
+TEST_F(MainWindowTest, SpaceDoesNotPlayWhileTheWelcomeSheetIsUp) {
+  if (KeyRouter::installed() != nullptr)
+    GTEST_SKIP() << "another test installed its own key router in this process";
+  KeyRouter& router = KeyRouter::install({});
+  // The router is the process's; the tests after this one install their own.
+  struct Uninstall {
+    ~Uninstall() { delete KeyRouter::installed(); }
+  } uninstall;
+  DocumentWindowRoot::resetFirstWindowForTests();
+  Preferences::shared().setHasCompletedOnboarding(false);
+  MainWindow* window = controller.newDocument();
+  window->show();
+  Workspace* workspace = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        workspace = WorkspaceRegistry::shared().workspaceAs<Workspace>(window);
+        return workspace != nullptr && workspace->editor().isWelcomePresented();
+      },
+      5000));
+  // Something to play, put in while the sheet is up.
+  window->document().edit("Add Clips", [](Project& p) {
+    Clip clip;
+    clip.durationFrames = 48;
+    p.clips.assign(std::vector<Clip>{clip});
+  });
+  auto space = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QWidget* focus = window->focusWidget();
+    return router.route(focus != nullptr ? focus : window, press);
+  };
+  space();
+  EXPECT_EQ(workspace->playback().rate(), 0);
+
+  WelcomeFlow::of(*workspace).finishWelcome(std::nullopt);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QDialog* dialog : window->findChildren<QDialog*>())
+          if (dialog->isVisible()) return false;
+        return true;
+      },
+      5000));
+  space();
+  EXPECT_NE(workspace->playback().rate(), 0);  // the same key plays once the sheet is gone
+  workspace->stopPlayback();
+  window->undoStack().setClean();
+  window->close();
 }
 
 }  // namespace
