@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <chrono>
@@ -126,14 +125,15 @@ void AutosaveGuiThread20000(benchmark::State& state) {
   document.setUndoStack(&stack);
   using namespace std::chrono_literals;
   quorvale::app::Autosaver autosaver(document, stack, folder.path().toStdString(), {0ms, 0ms});
-  QSignalSpy written(&autosaver, &quorvale::app::Autosaver::copyWritten);
+  int written = 0;
+  QObject::connect(&autosaver, &quorvale::app::Autosaver::copyWritten, [&] { ++written; });
   std::size_t index = 0;
   for (auto _ : state) {
     document.edit("Trim Clip", [&](Project& p) { trim(p, index); });
     index = (index + 7919) % 20'000;
-    const qsizetype before = written.size();
+    const int before = written;
     double spent = 0;
-    while (written.size() == before) {
+    while (written == before) {
       const double start = threadSeconds();
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       spent += threadSeconds() - start;

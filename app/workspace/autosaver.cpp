@@ -72,10 +72,12 @@ void Autosaver::write() {
     emit writeFailed();
     return;
   }
-  if (!slot_->lock() || !slot_->writeSidecar(file)) {
+  // The sidecar is written (and flushed) only when what it names changes, not with every copy.
+  if (!slot_->lock() || (sidecarNames_ != std::optional(file) && !slot_->writeSidecar(file))) {
     emit writeFailed();
     return;
   }
+  sidecarNames_ = file;
   writing_ = true;
   QPointer<Autosaver> self(this);
   writeAutosaveCopy(document_, slot_->copyFile(), [self](std::expected<void, SaveError> outcome) {
@@ -110,6 +112,7 @@ void Autosaver::removeCopy() {
   if (writing_ || !slot_) return;  // the write's completion removes it
   slot_->remove();
   hasCopy_ = false;
+  sidecarNames_.reset();
 }
 
 std::optional<std::filesystem::path> Autosaver::copyFile() const {

@@ -63,6 +63,8 @@ class Autosaver : public QObject {
   QUndoStack& undoStack_;
   std::filesystem::path folder_;
   std::optional<AutosaveSlot> slot_;
+  // What the slot's sidecar names, once this autosaver wrote it.
+  std::optional<std::optional<std::filesystem::path>> sidecarNames_;
   bool hasCopy_ = false;
   bool writing_ = false;
   bool writeAgain_ = false;
