@@ -124,10 +124,9 @@ void AppCommands::addWindowMenu(QMenuBar& bar) {
 void AppCommands::addAbout(QMenu& helpMenu) {
   helpMenu.addSeparator();
   helpMenu.addAction(QStringLiteral("About Quorvale"), this, [this] {
-    auto* box =
-        new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Quorvale"),
-                        QStringLiteral("Quorvale %1").arg(QCoreApplication::applicationVersion()),
-                        QMessageBox::Ok, window_.window());
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Quorvale"),
+                                QStringLiteral("Quorvale " QUORVALE_VERSION), QMessageBox::Ok,
+                                window_.window());
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

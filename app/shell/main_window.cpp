@@ -12,7 +12,6 @@
 #include "app/workspace/document_saving.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/undo_actions.hpp"
-#include "app/workspace/welcome_flow.hpp"
 #include "core/platform/file_stamp.hpp"
 
 namespace quorvale::app {
@@ -103,9 +102,6 @@ void MainWindow::buildMenus() {
 
   AppCommands::Hooks hooks;
   hooks.openPreferences = [this] { controller_.showPreferences(); };
-  hooks.openSampleProject = [](Workspace& workspace) {
-    WelcomeFlow::of(workspace).openSampleProject();
-  };
   commands_ = new AppCommands(*this, Preferences::shared(), std::move(hooks), this);
   commands_->install(*menuBar(), *file, *edit);
   connect(static_cast<DocumentWindowRoot*>(centralWidget()), &DocumentWindowRoot::workspaceMade,

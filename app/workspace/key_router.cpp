@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "app/workspace/key_chord_bridge.hpp"
+#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/editor/shortcut_catalog.hpp"
@@ -107,21 +108,16 @@ bool KeyRouter::route(QWidget* receiver, QKeyEvent& event) {
     case Decision::toField:
       return false;
     case Decision::tour: {
-      EditorState& editor = workspace->editor();
-      const TourStep current = *editor.tour();
+      WelcomeFlow& flow = WelcomeFlow::of(*workspace);
       switch (*tourKeyAction(event)) {
         case TourKeyAction::back:
-          if (const auto before = previous(current)) editor.setTour(*before);
+          flow.previousTourStep();
           break;
         case TourKeyAction::next:
-          if (const auto after = next(current)) {
-            editor.setTour(*after);
-            break;
-          }
-          [[fallthrough]];
+          flow.nextTourStep();
+          break;
         case TourKeyAction::end:
-          editor.setTour(std::nullopt);
-          workspace->preferences().setHasSeenTour(true);
+          flow.endTour();
           break;
       }
       return true;

@@ -231,6 +231,11 @@ std::vector<MediaAsset> Workspace::offlineAssets() const {
   return offline;
 }
 
+void Workspace::presentRelinkSheet() {
+  refreshMissingAssets();
+  editor_->setRelinkPresented(true);
+}
+
 std::int64_t Workspace::offlineClipCount() const {
   std::int64_t count = 0;
   for (const Clip& clip : project_.clips)
