@@ -2,6 +2,7 @@
 // mode its run, or starts the application.
 #include <QApplication>
 #include <QStringList>
+#include <QThreadPool>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
+#include "core/export/export_staging_file.hpp"
 #include "core/platform/library_logging.hpp"
 #include "devmodes/selfcheck/run/smoke_test_start.hpp"
 #include "devmodes/selfcheck/sandbox/sandbox_check_mode.hpp"
@@ -83,6 +85,9 @@ int main(int argc, char** argv) {
                    [](bool allClosed) {
                      if (allClosed) QApplication::quit();
                    });
+  // The staging folders of exports a crash cut short go, away from the GUI thread; those of
+  // exports still running in other processes stay.
+  QThreadPool::globalInstance()->start([] { quorvale::StagingFile::removeAbandoned(); });
   // The files are read from what Qt leaves of the command line, once it took its own options.
   for (const QString& file : parseLaunch(QApplication::arguments()).files) {
     controller->openFile(file.toStdString());

@@ -6,6 +6,7 @@
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
+#include "core/platform/file_stamp.hpp"
 
 namespace quorvale::app {
 
@@ -86,10 +87,9 @@ MainWindow* DocumentController::newDocument() {
   return makeWindow(std::make_unique<QuorvaleDocument>(std::move(project)), nextUntitledName());
 }
 
-void DocumentController::setAutosave(std::filesystem::path folder,
-                                     std::chrono::milliseconds delay) {
+void DocumentController::setAutosave(std::filesystem::path folder, AutosaveTiming timing) {
   autosaveFolder_ = std::move(folder);
-  autosaveDelay_ = delay;
+  autosaveTiming_ = timing;
 }
 
 void DocumentController::offerRecovery() {
@@ -149,7 +149,11 @@ void DocumentController::offerNextRecovery() {
         if (recover && answer == recover) {
           MainWindow* window =
               makeWindow(std::move(offer->document), offer->file ? QString() : nextUntitledName());
-          if (offer->file) window->document().setFileURL(*offer->file);
+          if (offer->file) {
+            window->document().setFileURL(*offer->file);
+            // The changes replace the file as it is now; a later change to it is asked about.
+            window->document().setFileStamp(fileStampOf(*offer->file));
+          }
           window->continueRecovered(std::move(offer->slot));
         } else if (answer == discard) {
           offer->slot.remove();

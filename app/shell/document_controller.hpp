@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -47,12 +46,11 @@ class DocumentController : public QObject {
   PreferencesWindow* showPreferences();
   PreferencesWindow* preferencesWindow() const;
 
-  // Where the windows keep copies of their unsaved changes, and how long after the last
-  // change; no folder (the start) means no copies.
-  void setAutosave(std::filesystem::path folder,
-                   std::chrono::milliseconds delay = Autosaver::standardDelay);
+  // Where the windows keep copies of their unsaved changes, and when they write them; no
+  // folder (the start) means no copies.
+  void setAutosave(std::filesystem::path folder, AutosaveTiming timing = {});
   const std::filesystem::path& autosaveFolder() const { return autosaveFolder_; }
-  std::chrono::milliseconds autosaveDelay() const { return autosaveDelay_; }
+  const AutosaveTiming& autosaveTiming() const { return autosaveTiming_; }
   // Offers, one at a time over the front window, the copies an earlier run left behind when
   // it ended without saving or discarding them: Recover opens the changes in a window of
   // their own, unsaved and bound to their file; Discard removes them. A copy that can't be
@@ -78,7 +76,7 @@ class DocumentController : public QObject {
   std::vector<QPointer<MainWindow>> windows_;
   QPointer<PreferencesWindow> preferencesWindow_;
   std::filesystem::path autosaveFolder_;
-  std::chrono::milliseconds autosaveDelay_ = Autosaver::standardDelay;
+  AutosaveTiming autosaveTiming_;
   std::deque<AutosaveSlot> recoveries_;
   std::vector<Alert> alertsForNextWindow_;
   int untitledCount_ = 0;

@@ -72,7 +72,7 @@ class DocumentRecoveryTest : public testing::Test {
  protected:
   DocumentRecoveryTest() {
     Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
-    controller.setAutosave(autosaves, 10ms);
+    controller.setAutosave(autosaves, {10ms});
     EXPECT_TRUE(ProjectCodec::write(Project(), file));
     userBytes = readWholeFile(file).value_or("");
   }

@@ -11,6 +11,7 @@
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/undo_actions.hpp"
+#include "core/platform/file_stamp.hpp"
 
 namespace quorvale::app {
 
@@ -37,7 +38,7 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
   connect(document_.get(), &QuorvaleDocument::fileURLChanged, this, &MainWindow::updateTitle);
   if (!controller_.autosaveFolder().empty()) {
     autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, controller_.autosaveFolder(),
-                                             controller_.autosaveDelay());
+                                             controller_.autosaveTiming());
   }
   buildMenus();
   updateTitle();
@@ -53,7 +54,7 @@ void MainWindow::continueRecovered(AutosaveSlot slot) {
   autosaver_.reset();
   undoStack_.resetClean();
   autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, std::move(slot),
-                                           controller_.autosaveDelay());
+                                           controller_.autosaveTiming());
 }
 
 QString MainWindow::displayName() const {
@@ -112,31 +113,58 @@ void MainWindow::save(std::function<void(bool)> done) {
     saveAs(std::move(done));
     return;
   }
+  if (document_->fileChangedOnDisk()) {
+    // Saving here would silently replace what another program or process wrote: ask first,
+    // and leave its version as it is until the answer comes.
+    askBeforeSaving(QStringLiteral("changedOnDiskAlert"),
+                    QStringLiteral("%1 has changed on disk since it was opened or last saved.")
+                        .arg(quoted(displayName())),
+                    QStringLiteral("Saving it here replaces those changes. Save As\u2026 keeps "
+                                   "both versions."),
+                    std::move(done), [this](std::function<void(bool)> go) {
+                      // Answered for this version of the file; a later change asks again.
+                      document_->setFileStamp(fileStampOf(*document_->fileURL()));
+                      save(std::move(go));
+                    });
+    return;
+  }
   const auto report = document_->decodeReport();
   if (report && report->isFromNewerVersion && !newerVersionAnswered_) {
     // Saving here would silently drop what this version couldn't read: ask once first.
-    Alert alert;
-    alert.name = QStringLiteral("newerVersionAlert");
-    alert.text = QStringLiteral(
-                     "%1 was saved by a newer version of Quorvale. Saving it here drops what this "
-                     "version can't read.")
-                     .arg(quoted(displayName()));
-    alert.buttons = {{QStringLiteral("Save Anyway"), QMessageBox::AcceptRole},
-                     {QStringLiteral("Save As\u2026"), QMessageBox::ActionRole},
-                     {{}, QMessageBox::RejectRole, QMessageBox::Cancel}};
-    presentAlert(this, alert, [this, done, path = *file](std::optional<std::size_t> answer) {
-      if (answer == 0u) {
-        newerVersionAnswered_ = true;
-        writeTo(path, done);
-      } else if (answer == 1u) {
-        saveAs(done);
-      } else if (done) {
-        done(false);
-      }
-    });
+    askBeforeSaving(QStringLiteral("newerVersionAlert"),
+                    QStringLiteral("%1 was saved by a newer version of Quorvale. Saving it "
+                                   "here drops what this version can't read.")
+                        .arg(quoted(displayName())),
+                    QString(), std::move(done), [this, path = *file](std::function<void(bool)> go) {
+                      newerVersionAnswered_ = true;
+                      writeTo(path, std::move(go));
+                    });
     return;
   }
   writeTo(*file, std::move(done));
+}
+
+void MainWindow::askBeforeSaving(const QString& name, const QString& text,
+                                 const QString& informativeText, std::function<void(bool)> done,
+                                 std::function<void(std::function<void(bool)>)> saveAnyway) {
+  Alert alert;
+  alert.name = name;
+  alert.text = text;
+  alert.detail = informativeText;
+  alert.buttons = {{QStringLiteral("Save Anyway"), QMessageBox::AcceptRole},
+                   {QStringLiteral("Save As\u2026"), QMessageBox::ActionRole},
+                   {{}, QMessageBox::RejectRole, QMessageBox::Cancel}};
+  presentAlert(this, alert,
+               [this, done = std::move(done),
+                saveAnyway = std::move(saveAnyway)](std::optional<std::size_t> answer) mutable {
+                 if (answer == 0u) {
+                   saveAnyway(std::move(done));
+                 } else if (answer == 1u) {
+                   saveAs(std::move(done));
+                 } else if (done) {
+                   done(false);
+                 }
+               });
 }
 
 void MainWindow::saveAs(std::function<void(bool)> done) {

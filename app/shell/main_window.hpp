@@ -60,6 +60,11 @@ class MainWindow : public QMainWindow {
   void updateTitle();
   void writeTo(const std::filesystem::path& file, std::function<void(bool)> done);
   void askToSave();
+  // A window-modal question before a save that would lose something: Save Anyway runs
+  // `saveAnyway` with `done`, Save As… asks for another file, Cancel tells `done` false.
+  void askBeforeSaving(const QString& name, const QString& text, const QString& informativeText,
+                       std::function<void(bool)> done,
+                       std::function<void(std::function<void(bool)>)> saveAnyway);
 
   DocumentController& controller_;
   QUndoStack undoStack_;

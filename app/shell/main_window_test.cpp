@@ -1,6 +1,9 @@
 #include "app/shell/main_window.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,12 +11,21 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
 
 #include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
+#include "app/shell/document_window_root.hpp"
+#include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/sheet_host.hpp"
+#include "app/workspace/welcome_flow.hpp"
+#include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_registry.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -123,15 +135,103 @@ TEST_F(MainWindowTest, OpeningTheSameFileRaisesItsWindowAndBadFilesGetNone) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Film[*] \u2014 Quorvale"));
   EXPECT_EQ(controller.openFile(root / "." / "Film.quorvale"), window);
   EXPECT_EQ(controller.windows().size(), 1u);
+  // Neither a folder nor a FIFO is a project: each gets the alert at once and no window.
   fs::create_directories(root / "Folder.quorvale");
-  EXPECT_EQ(controller.openFile(root / "Folder.quorvale"), nullptr);
-  EXPECT_EQ(controller.windows().size(), 1u);
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->objectName() == "openFailedAlert") {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      EXPECT_EQ(box->text(), QStringLiteral("\u201CFolder.quorvale\u201D couldn't be opened."));
-      box->close();
-    }
+  ASSERT_EQ(::mkfifo((root / "Pipe.quorvale").c_str(), 0600), 0);
+  // Should opening wait for a writer, this one comes after a while with a whole project, so
+  // the wait shows as a window that should not be there rather than as a hung test.
+  std::jthread writer([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::ofstream(root / "Pipe.quorvale") << ProjectCodec::encode(Project()).value();
+  });
+  for (const char* name : {"Folder.quorvale", "Pipe.quorvale"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(controller.openFile(root / name), nullptr);
+    EXPECT_EQ(controller.windows().size(), 1u);
+    QMessageBox* alert = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == "openFailedAlert" && widget->isVisible())
+        alert = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("\u201C%1\u201D couldn't be opened.").arg(name));
+    alert->close();
+    qt_test::processPendingEvents();
+  }
+  // A reader of its own ends the writer's wait.
+  const int drain = ::open((root / "Pipe.quorvale").c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  ::close(drain);
+}
+
+// Another program, or a second window or process of this one, wrote the file after this
+// window read it: Save asks first, and the outside version stays until Save Anyway.
+TEST_F(MainWindowTest, SavingOverAFileChangedOnDiskAsksFirstAndKeepsTheOutsideChange) {
+  const fs::path file = fs::path(folder.path().toStdString()) / "Shared.quorvale";
+  const auto project = [](std::int64_t frames) {
+    Project p;
+    p.sequence.defaultClipFrames = frames;
+    return p;
+  };
+  const auto framesOnDisk = [&] {
+    auto read = ProjectCodec::read(file);
+    return read ? read->project.sequence.defaultClipFrames.value() : -1;
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Change changes[] = {
+      {"replaced, as a save elsewhere does",
+       [&] { ASSERT_TRUE(ProjectCodec::write(project(777), file)); }},
+      {"rewritten in place",
+       [&] { std::ofstream(file, std::ios::trunc) << ProjectCodec::encode(project(777)).value(); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    ASSERT_TRUE(ProjectCodec::write(project(30), file));
+    MainWindow* window = controller.openFile(file);
+    ASSERT_NE(window, nullptr);
+    QPointer<MainWindow> alive(window);
+    trim(*window, 12);
+    change.write();
+
+    std::optional<bool> saved;
+    const auto save = [&] {
+      saved.reset();
+      window->save([&](bool outcome) { saved = outcome; });
+    };
+    save();
+    answer(*window, "changedOnDiskAlert", "Cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 2000));
+    EXPECT_FALSE(*saved);
+    EXPECT_EQ(framesOnDisk(), 777);
+
+    save();
+    answer(*window, "changedOnDiskAlert", QStringLiteral("Save As\u2026"));
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = window->findChild<QFileDialog*>("saveDialog")); }, 2000));
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 2000));
+    EXPECT_FALSE(*saved);
+    EXPECT_EQ(framesOnDisk(), 777);
+    EXPECT_TRUE(window->isWindowModified());
+
+    save();
+    answer(*window, "changedOnDiskAlert", "Save Anyway");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 5000));
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(framesOnDisk(), 12);
+
+    // The file is the window's own again: the next save asks nothing.
+    trim(*window, 13);
+    save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 5000));
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(framesOnDisk(), 13);
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+  }
 }
 
 TEST_F(MainWindowTest, AProjectThatCantBeOpenedAtLaunchIsReportedInFrontOfTheWindowMadeNext) {
@@ -174,6 +274,54 @@ TEST_F(MainWindowTest, QuitStopsAtCancelAndClosesTheRestOtherwise) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return finished.has_value(); }, 2000));
   EXPECT_TRUE(*finished);
   EXPECT_TRUE(controller.windows().empty());
+}
+
+TEST_F(MainWindowTest, SpaceDoesNotPlayWhileTheWelcomeSheetIsUp) {
+  if (KeyRouter::installed() != nullptr)
+    GTEST_SKIP() << "another test installed its own key router in this process";
+  KeyRouter& router = KeyRouter::install({});
+  // The router is the process's; the tests after this one install their own.
+  struct Uninstall {
+    ~Uninstall() { delete KeyRouter::installed(); }
+  } uninstall;
+  DocumentWindowRoot::resetFirstWindowForTests();
+  Preferences::shared().setHasCompletedOnboarding(false);
+  MainWindow* window = controller.newDocument();
+  window->show();
+  Workspace* workspace = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        workspace = WorkspaceRegistry::shared().workspaceAs<Workspace>(window);
+        return workspace != nullptr && workspace->editor().isWelcomePresented();
+      },
+      5000));
+  // Something to play, put in while the sheet is up.
+  window->document().edit("Add Clips", [](Project& p) {
+    Clip clip;
+    clip.durationFrames = 48;
+    p.clips.assign(std::vector<Clip>{clip});
+  });
+  auto space = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QWidget* focus = window->focusWidget();
+    return router.route(focus != nullptr ? focus : window, press);
+  };
+  space();
+  EXPECT_EQ(workspace->playback().rate(), 0);
+
+  WelcomeFlow::of(*workspace).finishWelcome(std::nullopt);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QDialog* dialog : window->findChildren<QDialog*>())
+          if (dialog->isVisible()) return false;
+        return true;
+      },
+      5000));
+  space();
+  EXPECT_NE(workspace->playback().rate(), 0);  // the same key plays once the sheet is gone
+  workspace->stopPlayback();
+  window->undoStack().setClean();
+  window->close();
 }
 
 }  // namespace

@@ -17,24 +17,27 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }  // namespace
 
 Autosaver::Autosaver(QuorvaleDocument& document, QUndoStack& undoStack,
-                     std::filesystem::path folder, std::chrono::milliseconds delay, QObject* parent)
+                     std::filesystem::path folder, AutosaveTiming timing, QObject* parent)
     : QObject(parent), document_(document), undoStack_(undoStack), folder_(std::move(folder)) {
-  timer_.setSingleShot(true);
-  timer_.setInterval(delay);
-  connect(&timer_, &QTimer::timeout, this, &Autosaver::write);
+  for (auto [timer, interval] :
+       {std::pair(&timer_, timing.afterLastChange), std::pair(&deadline_, timing.longestWait)}) {
+    timer->setSingleShot(true);
+    timer->setInterval(interval);
+    connect(timer, &QTimer::timeout, this, &Autosaver::write);
+  }
   // A change is stored before its undo step is pushed, and a transaction's step comes after
   // its last change: both moments count as the last change.
   connect(&document_, &QuorvaleDocument::projectChanged, this, &Autosaver::changed);
   connect(&undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) {
     if (!clean) return changed();
-    timer_.stop();
+    stopTimers();
     removeCopy();
   });
 }
 
 Autosaver::Autosaver(QuorvaleDocument& document, QUndoStack& undoStack, AutosaveSlot recovered,
-                     std::chrono::milliseconds delay, QObject* parent)
-    : Autosaver(document, undoStack, recovered.copyFile().parent_path(), delay, parent) {
+                     AutosaveTiming timing, QObject* parent)
+    : Autosaver(document, undoStack, recovered.copyFile().parent_path(), timing, parent) {
   hasCopy_ = std::filesystem::exists(recovered.copyFile());
   slot_ = std::move(recovered);
 }
@@ -46,25 +49,35 @@ Autosaver::~Autosaver() {
 void Autosaver::changed() {
   if (discarded_) return;
   timer_.start();
+  if (!deadline_.isActive()) deadline_.start();
+}
+
+void Autosaver::stopTimers() {
+  timer_.stop();
+  deadline_.stop();
 }
 
 void Autosaver::write() {
-  if (discarded_ || !isModified()) return;
+  if (discarded_ || !isModified()) return stopTimers();
   if (writing_) {
     // One write at a time, so an older state never lands after a newer one.
     writeAgain_ = true;
     return;
   }
+  // This attempt takes every change so far; the next change starts the waits again.
+  stopTimers();
   if (!slot_) slot_ = AutosaveSlot::make(folder_);
   const auto& file = document_.fileURL();
   if (file && sameFile(*file, slot_->copyFile())) {
     emit writeFailed();
     return;
   }
-  if (!slot_->lock() || !slot_->writeSidecar(file)) {
+  // The sidecar is written (and flushed) only when what it names changes, not with every copy.
+  if (!slot_->lock() || (sidecarNames_ != std::optional(file) && !slot_->writeSidecar(file))) {
     emit writeFailed();
     return;
   }
+  sidecarNames_ = file;
   writing_ = true;
   QPointer<Autosaver> self(this);
   writeAutosaveCopy(document_, slot_->copyFile(), [self](std::expected<void, SaveError> outcome) {
@@ -91,7 +104,7 @@ void Autosaver::finishWrite(bool succeeded) {
 
 void Autosaver::discard() {
   discarded_ = true;
-  timer_.stop();
+  stopTimers();
   removeCopy();
 }
 
@@ -99,6 +112,7 @@ void Autosaver::removeCopy() {
   if (writing_ || !slot_) return;  // the write's completion removes it
   slot_->remove();
   hasCopy_ = false;
+  sidecarNames_.reset();
 }
 
 std::optional<std::filesystem::path> Autosaver::copyFile() const {

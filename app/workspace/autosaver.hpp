@@ -2,9 +2,10 @@
 
 // Keeps a copy of a document's unsaved changes in the autosave folder, so a crash or a killed
 // process loses at most the last moments of work. While the document has unsaved changes, the
-// copy is written a while after the last change (never over the document's own file); once
-// the document is saved, or its changes are thrown away, the copy goes. A failed write is
-// tried again after the next change.
+// copy is written a while after the last change, and at the latest a longer while after the
+// first change the copy doesn't hold yet, so steady editing gets copies too (never over the
+// document's own file); once the document is saved, or its changes are thrown away, the copy
+// goes. A failed write is tried again after the next change.
 
 #include <QObject>
 #include <QTimer>
@@ -18,18 +19,25 @@
 
 namespace quorvale::app {
 
+// When a copy is written: once no change came for `afterLastChange`, and at the latest
+// `longestWait` after the first change that no copy holds yet.
+struct AutosaveTiming {
+  std::chrono::milliseconds afterLastChange{30'000};
+  std::chrono::milliseconds longestWait{60'000};
+
+  bool operator==(const AutosaveTiming&) const = default;
+};
+
 class Autosaver : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::milliseconds standardDelay{30'000};
-
   // Writes into `folder` once the document has unsaved changes.
   Autosaver(QuorvaleDocument& document, QUndoStack& undoStack, std::filesystem::path folder,
-            std::chrono::milliseconds delay, QObject* parent = nullptr);
+            AutosaveTiming timing, QObject* parent = nullptr);
   // Carries on with a recovered copy: its slot, locked, already holds the document's changes.
   Autosaver(QuorvaleDocument& document, QUndoStack& undoStack, AutosaveSlot recovered,
-            std::chrono::milliseconds delay, QObject* parent = nullptr);
+            AutosaveTiming timing, QObject* parent = nullptr);
   // Gives the lock up; a copy not discarded stays to be offered at the next launch.
   ~Autosaver() override;
 
@@ -45,6 +53,7 @@ class Autosaver : public QObject {
 
  private:
   void changed();
+  void stopTimers();
   void write();
   void finishWrite(bool succeeded);
   void removeCopy();
@@ -54,11 +63,14 @@ class Autosaver : public QObject {
   QUndoStack& undoStack_;
   std::filesystem::path folder_;
   std::optional<AutosaveSlot> slot_;
+  // What the slot's sidecar names, once this autosaver wrote it.
+  std::optional<std::optional<std::filesystem::path>> sidecarNames_;
   bool hasCopy_ = false;
   bool writing_ = false;
   bool writeAgain_ = false;
   bool discarded_ = false;
-  QTimer timer_;
+  QTimer timer_;     // restarted by every change
+  QTimer deadline_;  // started by the first change since the last copy began, never restarted
 };
 
 }  // namespace quorvale::app

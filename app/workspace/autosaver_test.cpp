@@ -1,9 +1,14 @@
 #include "app/workspace/autosaver.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
 #include <fstream>
 
 #include "app/platform/qt_test_support.hpp"
@@ -47,7 +52,7 @@ class AutosaverTest : public testing::Test {
 };
 
 TEST_F(AutosaverTest, TheCopyFollowsTheLastChangeAndGoesOnceSaved) {
-  Autosaver autosaver(document, stack, autosaves, 20ms);
+  Autosaver autosaver(document, stack, autosaves, {20ms});
   QSignalSpy written(&autosaver, &Autosaver::copyWritten);
   change(12);
   change(13);
@@ -77,7 +82,7 @@ TEST_F(AutosaverTest, TheCopyFollowsTheLastChangeAndGoesOnceSaved) {
 }
 
 TEST_F(AutosaverTest, NothingIsWrittenForADocumentWithoutUnsavedChanges) {
-  Autosaver autosaver(document, stack, autosaves, 5ms);
+  Autosaver autosaver(document, stack, autosaves, {5ms});
   QSignalSpy written(&autosaver, &Autosaver::copyWritten);
   change(12);
   document.undo();  // back to what the file holds
@@ -89,7 +94,7 @@ TEST_F(AutosaverTest, NothingIsWrittenForADocumentWithoutUnsavedChanges) {
 TEST_F(AutosaverTest, DiscardRemovesTheCopyAndAWindowThatJustGoesLeavesItForRecovery) {
   fs::path kept;
   {
-    Autosaver autosaver(document, stack, autosaves, 5ms);
+    Autosaver autosaver(document, stack, autosaves, {5ms});
     QSignalSpy written(&autosaver, &Autosaver::copyWritten);
     change(12);
     ASSERT_TRUE(waitFor(written));
@@ -103,7 +108,7 @@ TEST_F(AutosaverTest, DiscardRemovesTheCopyAndAWindowThatJustGoesLeavesItForReco
   abandoned[0].remove();
   EXPECT_TRUE(fs::is_empty(autosaves));
 
-  Autosaver autosaver(document, stack, autosaves, 5ms);
+  Autosaver autosaver(document, stack, autosaves, {5ms});
   QSignalSpy written(&autosaver, &Autosaver::copyWritten);
   change(14);
   ASSERT_TRUE(waitFor(written));
@@ -115,7 +120,7 @@ TEST_F(AutosaverTest, DiscardRemovesTheCopyAndAWindowThatJustGoesLeavesItForReco
 
 TEST_F(AutosaverTest, AFailedWriteIsTriedAgainAtTheNextChange) {
   std::ofstream(autosaves) << "in the way";  // the folder can't be made
-  Autosaver autosaver(document, stack, autosaves, 5ms);
+  Autosaver autosaver(document, stack, autosaves, {5ms});
   QSignalSpy written(&autosaver, &Autosaver::copyWritten);
   QSignalSpy failed(&autosaver, &Autosaver::writeFailed);
   change(12);
@@ -136,7 +141,7 @@ TEST_F(AutosaverTest, AnUntitledDocumentsSidecarNamesNoFile) {
   QUndoStack untitledStack;
   untitled.setUndoStack(&untitledStack);
   {
-    Autosaver autosaver(untitled, untitledStack, autosaves, 5ms);
+    Autosaver autosaver(untitled, untitledStack, autosaves, {5ms});
     QSignalSpy written(&autosaver, &Autosaver::copyWritten);
     untitled.edit("Change Duration", [](Project& p) { p.sequence.defaultClipFrames = 9; });
     ASSERT_TRUE(waitFor(written));
@@ -144,6 +149,59 @@ TEST_F(AutosaverTest, AnUntitledDocumentsSidecarNamesNoFile) {
   auto abandoned = AutosaveSlot::findAbandoned(autosaves);
   ASSERT_EQ(abandoned.size(), 1u);
   EXPECT_EQ(abandoned[0].documentFile(), std::nullopt);
+  abandoned[0].remove();
+}
+
+// The other side of the test below, run in a process of its own: a document that gets a
+// change more often than the autosave's delay, until the process is killed.
+constexpr const char* steadyEditsFolder = "QUORVALE_TEST_STEADY_EDITS_FOLDER";
+
+TEST(AutosaverChild, DISABLED_EditsSteadilyUntilKilled) {
+  const char* folder = std::getenv(steadyEditsFolder);
+  if (!folder) GTEST_SKIP() << "only run by SteadyEditingLeavesACopyThatOutlivesAKill";
+  QUndoStack stack;
+  QuorvaleDocument document{Project()};
+  document.setUndoStack(&stack);
+  Autosaver autosaver(document, stack, folder, {300ms, 1500ms});
+  QTimer edits;
+  edits.setInterval(100ms);
+  QObject::connect(&edits, &QTimer::timeout, [&] {
+    document.edit("Change Duration", [](Project& p) {
+      p.sequence.defaultClipFrames = p.sequence.defaultClipFrames.value() + 1;
+    });
+  });
+  edits.start();
+  qt_test::processEventsFor(60s);
+  ADD_FAILURE() << "not killed";
+}
+
+TEST_F(AutosaverTest, SteadyEditingLeavesACopyThatOutlivesAKill) {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(steadyEditsFolder, QString::fromStdString(autosaves.string()));
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests",
+               "--gtest_filter=AutosaverChild.DISABLED_EditsSteadilyUntilKilled"});
+  ASSERT_TRUE(child.waitForStarted());
+  const auto copyExists = [&] {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(autosaves, error))
+      if (entry.path().extension() == ".quorvale") return true;
+    return false;
+  };
+  // Changes come three times as often as the delay: only the longest wait brings a copy.
+  const bool copied = qt_test::processEventsUntil(copyExists, 20s);
+  ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+  ASSERT_TRUE(child.waitForFinished());
+  ASSERT_TRUE(copied) << child.readAllStandardOutput().toStdString();
+
+  auto abandoned = AutosaveSlot::findAbandoned(autosaves);
+  ASSERT_EQ(abandoned.size(), 1u);
+  const auto recovered = readCopy(abandoned[0].copyFile());
+  ASSERT_TRUE(recovered);
+  EXPECT_GT(recovered->sequence.defaultClipFrames.value(),
+            Project().sequence.defaultClipFrames.value());
   abandoned[0].remove();
 }
 

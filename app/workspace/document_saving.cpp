@@ -19,22 +19,29 @@ std::string reasonFor(const ProjectCodec::WriteError& error) {
                     error);
 }
 
+// What a write hands back: whether it worked, and the file as it was written.
+struct Written {
+  std::expected<void, SaveError> outcome;
+  std::optional<FileStamp> stamp;
+};
+
 // Runs the prepared write on a worker and `done` with its outcome on the GUI thread while
 // the document lives.
-void writeInBackground(
-    QuorvaleDocument& document, SaveState state, std::filesystem::path file,
-    std::function<void(QuorvaleDocument&, std::expected<void, SaveError>)> done) {
+void writeInBackground(QuorvaleDocument& document, SaveState state, std::filesystem::path file,
+                       std::function<void(QuorvaleDocument&, Written)> done) {
   QPointer<QuorvaleDocument> target(&document);
   QThreadPool::globalInstance()->start(
       [state = std::move(state), file = std::move(file), target, done = std::move(done)]() mutable {
         const Project project = QuorvaleDocument::preparedForSaving(std::move(state));
-        std::expected<void, SaveError> outcome;
-        if (auto written = ProjectCodec::write(project, file); !written)
-          outcome = std::unexpected(SaveError{reasonFor(written.error())});
+        Written written;
+        if (auto wrote = ProjectCodec::write(project, file); !wrote)
+          written.outcome = std::unexpected(SaveError{reasonFor(wrote.error())});
+        else
+          written.stamp = fileStampOf(file);  // at once, so a later writer's change shows
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [target, outcome = std::move(outcome), done = std::move(done)]() mutable {
-              if (target) done(*target, std::move(outcome));
+            [target, written = std::move(written), done = std::move(done)]() mutable {
+              if (target) done(*target, std::move(written));
             },
             Qt::QueuedConnection);
       });
@@ -49,23 +56,23 @@ void saveDocument(QuorvaleDocument& document, const std::filesystem::path& file,
   // Relative paths are taken against the folder the file goes into, also for Save As.
   state.directory = file.parent_path();
   writeInBackground(document, std::move(state), file,
-                    [file, revision, completion = std::move(completion)](
-                        QuorvaleDocument& saved, std::expected<void, SaveError> outcome) {
-                      if (outcome) {
+                    [file, revision, completion = std::move(completion)](QuorvaleDocument& saved,
+                                                                         Written written) {
+                      if (written.outcome) {
                         if (saved.fileURL() != file) saved.setFileURL(file);
+                        saved.setFileStamp(written.stamp);
                         if (saved.revision() == revision && saved.undoStack())
                           saved.undoStack()->setClean();
                       }
-                      if (completion) completion(std::move(outcome));
+                      if (completion) completion(std::move(written.outcome));
                     });
 }
 
 void writeAutosaveCopy(QuorvaleDocument& document, const std::filesystem::path& copy,
                        SaveCompletion completion) {
   writeInBackground(document, document.takeSaveState(), copy,
-                    [completion = std::move(completion)](QuorvaleDocument&,
-                                                         std::expected<void, SaveError> outcome) {
-                      if (completion) completion(std::move(outcome));
+                    [completion = std::move(completion)](QuorvaleDocument&, Written written) {
+                      if (completion) completion(std::move(written.outcome));
                     });
 }
 

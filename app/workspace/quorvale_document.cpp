@@ -75,6 +75,8 @@ QuorvaleDocument::QuorvaleDocument(Project project, QObject* parent)
 
 std::expected<std::unique_ptr<QuorvaleDocument>, DocumentReadError> QuorvaleDocument::open(
     const std::filesystem::path& file) {
+  // Taken before the read: a change made while reading then counts as one made after it.
+  const std::optional<FileStamp> stamp = fileStampOf(file);
   auto decoded = ProjectCodec::read(file);
   if (!decoded) {
     return std::unexpected(DocumentReadError{std::visit(
@@ -85,6 +87,7 @@ std::expected<std::unique_ptr<QuorvaleDocument>, DocumentReadError> QuorvaleDocu
   registerGrants(decoded->project);
   auto document = std::make_unique<QuorvaleDocument>(std::move(decoded->project));
   document->decodeReport_ = decoded->report;
+  document->fileStamp_ = stamp;
   return document;
 }
 
@@ -99,6 +102,12 @@ void QuorvaleDocument::setFileURL(std::optional<std::filesystem::path> file) {
     saveState_.directory = fileURL_ ? std::optional(fileURL_->parent_path()) : std::nullopt;
   }
   emit fileURLChanged();
+}
+
+bool QuorvaleDocument::fileChangedOnDisk() const {
+  if (!fileURL_ || !fileStamp_) return false;
+  const std::optional<FileStamp> now = fileStampOf(*fileURL_);
+  return now && *now != *fileStamp_;
 }
 
 QuorvaleDocument::ObserverToken QuorvaleDocument::addObserver(Observer observer) {

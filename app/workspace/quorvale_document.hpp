@@ -20,6 +20,7 @@
 
 #include "core/model/project.hpp"
 #include "core/model/project_codec.hpp"
+#include "core/platform/file_stamp.hpp"
 
 namespace quorvale::app {
 
@@ -68,6 +69,13 @@ class QuorvaleDocument : public QObject {
   const std::optional<std::filesystem::path>& fileURL() const { return fileURL_; }
   // Also stores the file's folder for the snapshots.
   void setFileURL(std::optional<std::filesystem::path> file);
+  // The file as this document last read or wrote it; none when not known.
+  const std::optional<FileStamp>& fileStamp() const { return fileStamp_; }
+  void setFileStamp(std::optional<FileStamp> stamp) { fileStamp_ = stamp; }
+  // Whether something else wrote the file since (another program, or another window or
+  // process of this one), so a save would replace what it wrote. A file that is gone, or
+  // one whose stamp is not known, has nothing to lose.
+  bool fileChangedOnDisk() const;
 
   ObserverToken addObserver(Observer observer);
   void removeObserver(ObserverToken token);
@@ -124,6 +132,7 @@ class QuorvaleDocument : public QObject {
   std::optional<ProjectCodec::DecodeReport> decodeReport_;
   QPointer<QUndoStack> undoStack_;
   std::optional<std::filesystem::path> fileURL_;
+  std::optional<FileStamp> fileStamp_;
   std::vector<std::pair<ObserverToken, Observer>> observers_;
   ObserverToken nextToken_ = 1;
   std::optional<Transaction> transaction_;

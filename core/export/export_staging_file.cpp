@@ -1,6 +1,7 @@
 #include "core/export/export_staging_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,16 +38,79 @@ void flushToDisk(const fs::path& file, int flags = O_RDONLY) {
   ::close(fd);
 }
 
+// A staging folder, and the open folder holding its lock.
+struct LockedFolder {
+  fs::path path;
+  std::shared_ptr<const FileDescriptor> lock;
+};
+
+bool sameFile(int fd, const fs::path& path) {
+  struct stat open {
+  }, named{};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Opens the folder and tries its lock without waiting: the open folder and whether the lock
+// was taken (a file system without locks takes none, and no one else does either).
+std::pair<std::shared_ptr<const FileDescriptor>, bool> lockFolder(const fs::path& folder) {
+  auto fd = std::make_shared<const FileDescriptor>(
+      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd->get() < 0) return {nullptr, false};
+  if (::flock(fd->get(), LOCK_EX | LOCK_NB) == 0) return {fd, true};
+  if (errno == EWOULDBLOCK) return {nullptr, false};
+  return {fd, false};
+}
+
 // `hidden` for a folder among the user's own files, which shows in no listing while the
-// export runs.
-std::expected<fs::path, std::error_code> createFolderIn(const fs::path& parent,
-                                                        bool hidden = false) {
-  const fs::path folder =
-      parent / ((hidden ? "." : "") + std::string(folderPrefix) + Uuid::random().text());
+// export runs. The folder is this export's once its lock is held and it is still in place: a
+// launch clearing abandoned folders at this very moment may have taken it for one.
+std::expected<LockedFolder, std::error_code> createFolderIn(const fs::path& parent,
+                                                            bool hidden = false) {
+  constexpr int attempts = 4;
+  for (int attempt = 1;; ++attempt) {
+    const fs::path folder =
+        parent / ((hidden ? "." : "") + std::string(folderPrefix) + Uuid::random().text());
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return std::unexpected(error);
+    auto lock = lockFolder(folder).first;
+    if (lock && sameFile(lock->get(), folder)) return LockedFolder{folder, std::move(lock)};
+    if (attempt == attempts)
+      return std::unexpected(std::make_error_code(std::errc::device_or_resource_busy));
+  }
+}
+
+// Names a hidden staging folder in the user's cache folder, so that a launch after a crash
+// finds it. Best effort: without the note the folder is only left behind.
+fs::path noteElsewhere(const fs::path& folder) {
+  const fs::path cache = StagingFile::userStagingParent();
+  if (cache.empty()) return {};
   std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return std::unexpected(error);
-  return folder;
+  fs::create_directories(cache, error);
+  const fs::path note = cache / folder.filename().string().substr(1);
+  fs::create_directory_symlink(folder, note, error);
+  return error ? fs::path() : note;
+}
+
+// Whether a new file can be made in `folder`, found by making one and removing it again: the
+// finished movie is put there at the end, and a folder that can't take it must fail the
+// export before the first frame, not after the last.
+std::error_code canCreateFileIn(const fs::path& folder) {
+  const fs::path probe = folder / ("." + std::string(folderPrefix) + Uuid::random().text());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return {errno, std::generic_category()};
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
+}
+
+// Removes `folder` when no one holds its lock; whether it is gone.
+bool removeIfAbandoned(const fs::path& folder) noexcept {
+  if (!lockFolder(folder).second) return false;
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);  // under the lock, so no new export takes the folder meanwhile
+  return !fs::exists(folder, ignored);
 }
 
 // The file system that holds `path`, or would hold it once made: that of its nearest folder
@@ -83,7 +147,14 @@ std::expected<StagingFile, ExportError> StagingFile::make(
         fileErrorDescription(std::make_error_code(std::errc::is_a_directory), destination)));
   }
 
-  std::expected<fs::path, std::error_code> folder = std::unexpected(std::error_code());
+  const fs::path destinationFolder =
+      destination.has_parent_path() ? destination.parent_path() : fs::path(".");
+  if (const std::error_code error = canCreateFileIn(destinationFolder)) {
+    return std::unexpected(
+        ExportError::cannotCreateOutput(fileErrorDescription(error, destination)));
+  }
+
+  std::expected<LockedFolder, std::error_code> folder = std::unexpected(std::error_code());
   fs::path parent;
   if (temporaryDirectory && !temporaryDirectory->empty()) {
     parent = *temporaryDirectory;
@@ -93,8 +164,6 @@ std::expected<StagingFile, ExportError> StagingFile::make(
     // rather than copied, and needs no room elsewhere: the user's cache folder when it lies
     // there, else a hidden folder beside the destination. When that can't be made, its error
     // is dropped and the system's temporary folder serves instead.
-    const fs::path destinationFolder =
-        destination.has_parent_path() ? destination.parent_path() : fs::path(".");
     const fs::path cache = userStagingParent();
     const std::optional<dev_t> destinationFileSystem = fileSystemOf(destinationFolder);
     if (!cache.empty() && destinationFileSystem && fileSystemOf(cache) == destinationFileSystem)
@@ -112,10 +181,12 @@ std::expected<StagingFile, ExportError> StagingFile::make(
   }
 
   StagingFile staging;
-  staging.directory = *folder;
+  staging.directory = folder->path;
   staging.destination = destination;
-  staging.url = *folder / name;
+  staging.url = folder->path / name;
   staging.ownsDirectory = true;
+  staging.lock = std::move(folder->lock);
+  if (folder->path.filename().string().starts_with('.')) staging.note = noteElsewhere(folder->path);
   return staging;
 }
 
@@ -143,18 +214,48 @@ std::expected<void, ExportError> StagingFile::commit(Move firstAttempt) const {
 }
 
 void StagingFile::discard() const noexcept {
+  if (ownsDirectory) return removeOwnedDirectory();
   std::error_code ignored;
-  if (ownsDirectory) {
-    fs::remove_all(directory, ignored);
-  } else {
-    fs::remove(url, ignored);
-  }
+  fs::remove(url, ignored);
 }
 
 void StagingFile::removeOwnedDirectory() const noexcept {
   if (!ownsDirectory) return;
   std::error_code ignored;
   fs::remove_all(directory, ignored);
+  if (!note.empty()) fs::remove(note, ignored);
+}
+
+void StagingFile::removeAbandoned() noexcept {
+  const uid_t user = ::getuid();
+  const auto ownedBy = [user](const fs::path& path, auto isKind) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && info.st_uid == user && isKind(info.st_mode);
+  };
+  const auto isFolder = [](mode_t mode) { return S_ISDIR(mode); };
+  const auto isLink = [](mode_t mode) { return S_ISLNK(mode); };
+  for (const fs::path& parent : {userStagingParent(), systemTemporaryFolder()}) {
+    if (parent.empty()) continue;
+    std::error_code error;
+    for (fs::directory_iterator entry(parent, error), end; !error && entry != end;
+         entry.increment(error)) {
+      const fs::path path = entry->path();
+      if (!path.filename().string().starts_with(folderPrefix)) continue;
+      if (ownedBy(path, isFolder)) {
+        removeIfAbandoned(path);
+      } else if (ownedBy(path, isLink)) {
+        // A note naming a hidden folder beside a destination: it goes with its folder.
+        std::error_code unread;
+        const fs::path folder = fs::read_symlink(path, unread);
+        if (unread || !folder.filename().string().starts_with("." + std::string(folderPrefix)))
+          continue;
+        std::error_code ignored;
+        if (!fs::exists(fs::symlink_status(folder, ignored)) ||
+            (ownedBy(folder, isFolder) && removeIfAbandoned(folder)))
+          fs::remove(path, ignored);
+      }
+    }
+  }
 }
 
 }  // namespace quorvale

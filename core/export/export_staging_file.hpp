@@ -2,10 +2,12 @@
 
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
 #include "core/export/export_error.hpp"
+#include "core/platform/file_descriptor.hpp"
 
 namespace quorvale {
 
@@ -16,11 +18,19 @@ namespace quorvale {
 //
 // Order of use: `make` before the writer exists; `commit` once it has finished without error;
 // `discard` on every failure or cancellation, a failed commit included.
+//
+// While an export runs, its process holds a lock on the folder; the lock goes with the process,
+// so a folder whose lock is free was left by an export that a crash cut short.
 struct StagingFile {
   std::filesystem::path url;          // where the writer writes: `directory` / destination's name
   std::filesystem::path directory;    // the staging folder
   std::filesystem::path destination;  // where the finished file ends up
   bool ownsDirectory = true;          // the folder was made for this export and goes with it
+  // A hidden folder beside the destination is named by a link in the user's cache folder, so
+  // a later launch finds it if the export never ends; empty otherwise.
+  std::filesystem::path note;
+  // The open folder that holds the lock; shared by the copies of this value.
+  std::shared_ptr<const FileDescriptor> lock;
 
   // How the finished file first tries to reach the destination; the commit falls back to a
   // copy when it fails.
@@ -31,8 +41,9 @@ struct StagingFile {
   // Otherwise on the destination's file system: in the user's cache folder
   // ($XDG_CACHE_HOME/Quorvale, else ~/.cache/Quorvale) when it lies there, else as the hidden
   // ".quorvale-export-<UUID>" beside the destination; when that can't be made, in the system's
-  // temporary folder. Fails with `cannotCreateOutput` when the folder can't be created;
-  // nothing is written then.
+  // temporary folder. Fails with `cannotCreateOutput` when the destination's folder can't take
+  // a new file (found by making one there and removing it) or the staging folder can't be
+  // created; nothing is left then.
   static std::expected<StagingFile, ExportError> make(
       const std::filesystem::path& destination,
       const std::optional<std::filesystem::path>& temporaryDirectory);
@@ -40,6 +51,12 @@ struct StagingFile {
   // The user's cache folder for staging (see `make`); empty when neither the variable nor a
   // home folder is known. Read from the environment on every call; never created.
   static std::filesystem::path userStagingParent();
+
+  // Removes the staging folders of exports whose process is gone: those in the user's cache
+  // folder and the system's temporary folder, and the hidden ones the cache's links name.
+  // Folders whose lock is held (a running export of any process, this one included) stay.
+  // Errors of the file system are ignored.
+  static void removeAbandoned() noexcept;
 
   // Puts the finished file at the destination, replacing a file there, then removes the
   // staging folder. When the file can't be renamed there (another file system, for one), it

@@ -1,7 +1,13 @@
 #include "core/export/export_staging_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +15,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/uuid.hpp"
 #include "core/platform/atomic_file.hpp"
@@ -135,6 +142,68 @@ TEST_F(Staging, UnmakeableFolderFailsWithTheSystemsReason) {
   EXPECT_FALSE(fs::exists(root_ / "given"));
 }
 
+// A folder where nothing can be made: read-only for an ordinary user, immutable for root
+// (whom permissions don't stop). Undone when it goes.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(const fs::path& folder) : folder_(folder) {
+    if (::geteuid() != 0) {
+      made_ = ::chmod(folder.c_str(), 0555) == 0;
+      return;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      made_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  UnwritableFolder(const UnwritableFolder&) = delete;
+  UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+  ~UnwritableFolder() {
+    if (!made_) return;
+    if (::geteuid() != 0) {
+      ::chmod(folder_.c_str(), 0755);
+      return;
+    }
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  bool made() const { return made_; }
+
+ private:
+  fs::path folder_;
+  bool made_ = false;
+};
+
+// The finished file could never be put there: the export fails before its first frame, with
+// the message a failed commit gives, and leaves nothing anywhere.
+TEST_F(Staging, ADestinationFolderThatCantTakeTheFileFailsAtOnce) {
+  const fs::path locked = root_ / "Locked";
+  fs::create_directories(locked);
+  const UnwritableFolder unwritable(locked);
+  if (!unwritable.made()) GTEST_SKIP() << "no way to make a folder unwritable here";
+  const std::error_code refused = ::geteuid() == 0
+                                      ? std::make_error_code(std::errc::operation_not_permitted)
+                                      : std::make_error_code(std::errc::permission_denied);
+  for (const std::optional<fs::path>& temporary :
+       {std::optional<fs::path>(), std::optional(tmp_)}) {
+    const auto staging = StagingFile::make(locked / "Trip.mp4", temporary);
+    ASSERT_FALSE(staging.has_value());
+    EXPECT_EQ(staging.error().errorDescription(),
+              "Couldn't create the export file: " + refused.message() + " (\u201CTrip.mp4\u201D).");
+    EXPECT_EQ(entries(locked), 0u);
+    EXPECT_EQ(entries(cache_), 0u);
+    EXPECT_EQ(entries(tmp_), 0u);
+  }
+}
+
 TEST_F(Staging, AnExistingFileSurvivesUntilTheCommitAndThroughADiscard) {
   const fs::path destination = movies_ / "Trip.mov";
   write(destination, "old");
@@ -245,6 +314,8 @@ TEST_F(Staging, WithoutATemporaryDirectoryStagesOnTheDestinationsFileSystem) {
   EXPECT_EQ(staging.directory.filename().string().rfind(".quorvale-export-", 0), 0u);
   write(staging.url, "new");
   EXPECT_EQ(contentOf(destination), "old");
+  // Named in the cache while it runs, so a launch after a crash finds it.
+  EXPECT_EQ(fs::read_symlink(staging.note), staging.directory);
   struct stat staged {
   }, placed{};
   ASSERT_EQ(::stat(staging.url.c_str(), &staged), 0);
@@ -253,14 +324,19 @@ TEST_F(Staging, WithoutATemporaryDirectoryStagesOnTheDestinationsFileSystem) {
   EXPECT_EQ(placed.st_ino, staged.st_ino) << "copied, not renamed into place";
   EXPECT_EQ(contentOf(destination), "new");
   EXPECT_EQ(entries(folder), 1u);
-  EXPECT_EQ(entries(cache_), 0u);
+  EXPECT_EQ(entries(cache_ / "Quorvale"), 0u);
   fs::remove_all(folder);
 }
 
 TEST_F(Staging, DiscardWithoutTheFolderRemovesOnlyTheFile) {
   const fs::path folder = root_ / "shared";
   fs::create_directories(folder);
-  const StagingFile staging{folder / "a.mp4", folder, movies_ / "a.mp4", false};
+  const StagingFile staging{.url = folder / "a.mp4",
+                            .directory = folder,
+                            .destination = movies_ / "a.mp4",
+                            .ownsDirectory = false,
+                            .note = {},
+                            .lock = {}};
   write(staging.url, "x");
   write(folder / "other", "kept");
   staging.discard();
@@ -268,6 +344,126 @@ TEST_F(Staging, DiscardWithoutTheFolderRemovesOnlyTheFile) {
   EXPECT_EQ(contentOf(folder / "other"), "kept");
   staging.removeOwnedDirectory();
   EXPECT_TRUE(fs::exists(folder));
+}
+
+// The other side of the test below, run in a process of its own: an export's staging, with a
+// partial movie in it, for the destination `QUORVALE_TEST_STAGE_FOR`. It names its folder on a
+// line of its own and waits to be killed.
+TEST(StagingChild, DISABLED_StagesAndWaits) {
+  const char* destination = std::getenv("QUORVALE_TEST_STAGE_FOR");
+  if (!destination) GTEST_SKIP() << "only run by AbandonedFoldersGoAndThoseOfRunningExportsStay";
+  const auto staging = StagingFile::make(destination, std::nullopt);
+  ASSERT_TRUE(staging.has_value());
+  write(staging->url, "partial movie");
+  const std::string line = "\n" + staging->directory.string() + "\n";
+  (void)!::write(STDOUT_FILENO, line.data(), line.size());
+  ::alarm(60);  // never outlives a test that lost track of it
+  for (;;) ::pause();
+}
+
+// A child process running the export above, with its staging folder.
+class StagingChild {
+ public:
+  explicit StagingChild(const fs::path& destination) {
+    int channel[2];
+    if (::pipe(channel) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, channel[0]);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string variable = "QUORVALE_TEST_STAGE_FOR=" + destination.string();
+    std::vector<std::string> environment{variable};
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=StagingChild.DISABLED_StagesAndWaits";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    std::string program = self;
+    char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
+    if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(channel[1]);
+    // The folder is the last line before the child waits.
+    std::string output;
+    char c = 0;
+    while (pid_ > 0 && ::read(channel[0], &c, 1) == 1) {
+      output.push_back(c);
+      const auto at = output.rfind("quorvale-export-");
+      if (c == '\n' && at != std::string::npos && output.size() > at + 17) {
+        const auto start = output.rfind('\n', output.size() - 2) + 1;
+        folder_ = output.substr(start, output.size() - 1 - start);
+        break;
+      }
+    }
+    ::close(channel[0]);
+  }
+  StagingChild(const StagingChild&) = delete;
+  StagingChild& operator=(const StagingChild&) = delete;
+  ~StagingChild() { kill(); }
+
+  const fs::path& folder() const { return folder_; }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  fs::path folder_;
+};
+
+TEST_F(Staging, AbandonedFoldersGoAndThoseOfRunningExportsStay) {
+  StagingChild crashed(movies_ / "Crashed.mp4");
+  StagingChild running(movies_ / "Running.mp4");
+  ASSERT_FALSE(crashed.folder().empty());
+  ASSERT_FALSE(running.folder().empty());
+  // One staged beside its destination on another file system, hidden there.
+  const fs::path elsewhere = folderOnAnotherFileSystem(cache_.parent_path());
+  std::optional<StagingChild> hidden;
+  if (!elsewhere.empty()) {
+    hidden.emplace(elsewhere / "Hidden.mp4");
+    ASSERT_EQ(hidden->folder().parent_path(), elsewhere);
+    hidden->kill();
+  }
+  crashed.kill();
+  // Left behind by the crash, partial movie and all.
+  ASSERT_TRUE(fs::exists(crashed.folder() / "Crashed.mp4"));
+  // An export of this process runs too, and the system's temporary folder holds a leftover.
+  const StagingFile own = made(movies_ / "Own.mp4");
+  write(own.url, "partial");
+  fs::path leftover;
+  {
+    const StagingFile ended = made(movies_ / "Leftover.mp4", tmp_);
+    write(ended.url, "partial");
+    leftover = ended.directory;
+  }  // gone without a commit or a discard
+  const fs::path others = tmp_ / "someone-elses";
+  fs::create_directories(others);
+
+  StagingFile::removeAbandoned();
+  EXPECT_FALSE(fs::exists(crashed.folder()));
+  EXPECT_TRUE(fs::exists(running.folder() / "Running.mp4"));
+  EXPECT_TRUE(fs::exists(own.url));
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(others));
+
+  // Once the running export's process goes, its folder goes at the next launch.
+  running.kill();
+  StagingFile::removeAbandoned();
+  EXPECT_FALSE(fs::exists(running.folder()));
+  EXPECT_TRUE(fs::exists(own.url));
+  if (hidden) {
+    EXPECT_FALSE(fs::exists(hidden->folder()));
+    EXPECT_EQ(entries(elsewhere), 0u);
+    fs::remove_all(elsewhere);
+  }
+  // Only this process's running export is left, its note for a hidden folder gone too.
+  EXPECT_EQ(entries(StagingFile::userStagingParent()), 1u);
+  own.discard();
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ std::int64_t resolveMovedPaths(Project& project, const fs::path& documentFolder,
                             .lexically_normal()
                             .string();
     while (moved.size() > 1 && moved.back() == '/') moved.pop_back();
-    // A relative path that names the folder itself, or another folder, is no photo.
-    std::error_code error;
-    if (!registry.canRead(moved) || fs::is_directory(moved, error)) continue;
+    // Only an image takes the photo's place: a relative path that names a folder, or climbs to
+    // some other readable file, leaves the old path, which may yet come back.
+    if (!MetadataReader::read(moved, registry)) continue;
     project.assets.modify(i, [&](MediaAsset& a) { a.path = std::move(moved); });
     ++changed;
   }

@@ -57,7 +57,7 @@ std::string relativePath(const std::filesystem::path& folder, const std::filesys
 void updateRelativePaths(Project& project, const std::filesystem::path& documentFolder);
 
 // Re-points each unreadable asset whose relative path, taken from the document folder, names
-// a readable file (not a folder); returns how many changed. Only `path` changes.
+// a file the metadata reader reads as an image; returns how many changed. Only `path` changes.
 std::int64_t resolveMovedPaths(Project& project, const std::filesystem::path& documentFolder,
                                FileAccess& registry = FileAccess::shared());
 

@@ -69,8 +69,12 @@ TEST_F(MediaRelinkerTest, PhotosThatMovedWithTheProjectAreFoundAgain) {
   Project project;
   project.assets.assign({assetAt(at("Old/img/a.jpg")), assetAt(at("Old/img/b.jpg")),
                          assetAt(at("Elsewhere/c.jpg")), assetAt(at("Old/img/gone.jpg")),
-                         assetAt(at("Old/img/folder.jpg"))});
+                         assetAt(at("Old/img/folder.jpg")), assetAt(at("Old/img/notes.jpg")),
+                         assetAt(at("Old/img/climbs.jpg"))});
   MediaRelinker::updateRelativePaths(project, folder / "Old");
+  // A path that climbs out to a readable system file, as a hostile project's may.
+  project.assets.modify(
+      6, [](MediaAsset& a) { a.relativePath = "../../../../../../../../../../../../etc/passwd"; });
   EXPECT_EQ(project.assets[0].relativePath, "img/a.jpg");
   EXPECT_EQ(project.assets[2].relativePath, "../Elsewhere/c.jpg");
 
@@ -78,6 +82,7 @@ TEST_F(MediaRelinkerTest, PhotosThatMovedWithTheProjectAreFoundAgain) {
   photo("New/img/b.jpg");
   photo("Elsewhere/c.jpg");  // still in place
   fs::create_directories(folder / "New/img/folder.jpg");
+  folder.write("New/img/notes.jpg", "readable, but no image");
   project.assets.modify(1, [](MediaAsset& a) { a.relativePath.reset(); });  // never saved
 
   const Project before = project;

@@ -75,6 +75,9 @@ std::expected<Decoded, CodecError> decode(std::string_view bytes) {
 
 std::expected<Decoded, ReadError> read(const std::filesystem::path& file) {
   auto bytes = readWholeFile(file);
+  // A FIFO, a device or a socket is no project, the same answer a damaged file gets.
+  if (!bytes && bytes.error() == notARegularFile())
+    return std::unexpected(ReadError(CodecError::notAProject));
   if (!bytes) return std::unexpected(ReadError(bytes.error()));
   auto decoded = decode(*bytes);
   if (!decoded) return std::unexpected(ReadError(decoded.error()));

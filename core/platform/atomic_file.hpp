@@ -21,7 +21,11 @@ std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::
 std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::path& source,
                                                         const std::filesystem::path& destination);
 
-// The whole content of a file.
+// The whole content of a regular file. Never waits for a writer: a FIFO, a device or a socket
+// fails at once with `notARegularFile()`, a folder with "is a directory".
 std::expected<std::string, std::error_code> readWholeFile(const std::filesystem::path& path);
+
+// The error of reading or copying something that is not a regular file.
+std::error_code notARegularFile();
 
 }  // namespace quorvale

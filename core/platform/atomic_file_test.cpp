@@ -1,10 +1,14 @@
 #include "core/platform/atomic_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
+#include <thread>
 
 namespace quorvale {
 namespace {
@@ -106,6 +110,29 @@ TEST_F(AtomicFile, CopyReplacesWholeOrNotAtAll) {
     EXPECT_EQ(readWholeFile(destination).value(), movie);
   }
   EXPECT_EQ(entries(), 3u);
+}
+
+TEST_F(AtomicFile, ReadsOnlyRegularFilesAndNeverWaitsForAWriter) {
+  const fs::path fifo = folder_ / "x.quorvale";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Should the read wait for a writer, this one comes after a while and hands it a text, so
+  // a waiting read shows as a wrong answer rather than a test that never ends.
+  std::jthread writer([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::ofstream(fifo) << "{}";
+  });
+  const auto read = readWholeFile(fifo);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_EQ(read.error(), notARegularFile());
+  // Open it for reading too, so the writer's wait ends.
+  const int drain = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  ::close(drain);
+
+  fs::create_directories(folder_ / "folder.quorvale");
+  EXPECT_EQ(readWholeFile(folder_ / "folder.quorvale").error(),
+            std::make_error_code(std::errc::is_a_directory));
+  EXPECT_EQ(readWholeFile("/dev/null").error(), notARegularFile());
 }
 
 }  // namespace

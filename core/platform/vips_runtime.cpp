@@ -17,4 +17,14 @@ bool vipsIsReady() {
   return ready;
 }
 
+namespace {
+
+// libvips starts with the process, on its main thread. Started on first use instead, it may
+// start on a worker that first needs it while the main thread is already leaving the process:
+// starting loads its modules, and a module loaded once the loader has run the exit handlers of
+// GLib's object library makes the loader set up GLib's types a second time, which aborts.
+[[maybe_unused]] const bool startedWithTheProcess = vipsIsReady();
+
+}  // namespace
+
 }  // namespace quorvale
