@@ -266,10 +266,10 @@ void Workspace::close() {
   playback_->stop();
   deferred_.clear();
   closeMediaWork();
-  if (waveformTask_.joinable()) {
-    waveformTask_.request_stop();
-    waveformTask_.detach();
-  }
+  // What runs stops where it can; the queues join when the workspace goes.
+  background_.cancel();
+  waveformWork_.cancel();
+  cancelSoundtrackReads();
   waveformLoading_ = false;
   for (auto& waiter : std::exchange(waveformWaiters_, {})) waiter();
   if (observerToken_) {
@@ -391,18 +391,12 @@ void Workspace::reloadWaveform() {
   waveformPath_ = path;
   setIfChanged(waveform_, std::optional<Waveform>{}, this, &Workspace::waveformChanged);
   ++waveformGeneration_;
-  if (waveformTask_.joinable()) {
-    waveformTask_.request_stop();
-    waveformTask_.detach();
-  }
   waveformLoading_ = false;
   if (closed_ || !path || !registry().canRead(*path)) {
     for (auto& waiter : std::exchange(waveformWaiters_, {})) waiter();
     return;
   }
   waveformLoading_ = true;
-  waveformTask_ = std::jthread([path = *path, generation = waveformGeneration_, relay = relay_,
-                                files = &registry()](std::stop_token stop) {
     auto generated = WaveformGenerator::generate(path, 100, stop, *files);
     std::optional<Waveform> result;
     if (generated) result = std::move(*generated);
@@ -416,7 +410,6 @@ void Workspace::waveformFinished(const std::string& path, std::uint64_t generati
                                  std::optional<Waveform> result) {
   if (closed_ || generation != waveformGeneration_ || waveformPath_ != path) return;
   waveformLoading_ = false;
-  if (waveformTask_.joinable()) waveformTask_.detach();
   setIfChanged(waveform_, std::move(result), this, &Workspace::waveformChanged);
   for (auto& waiter : std::exchange(waveformWaiters_, {})) waiter();
 }

@@ -22,7 +22,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -404,7 +403,6 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   std::optional<std::string> waveformPath_;
   std::uint64_t waveformGeneration_ = 0;
   bool waveformLoading_ = false;
-  std::jthread waveformTask_;
   std::vector<std::function<void()>> waveformWaiters_;
   QTimer messageTimer_;
   std::optional<CowList<MediaAsset>> lookupAssets_;
@@ -413,6 +411,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
 
   // Background work that must never make the GUI thread wait: soundtrack imports, purges.
   WorkQueue background_{2};
+  // The soundtrack's waveform: a new soundtrack cancels the reading of the one before.
+  WorkQueue waveformWork_{1};
   std::shared_ptr<GuiRelay<Workspace>> relay_ = makeGuiRelay(this);
   std::unique_ptr<WorkspaceMediaWork> media_;
 };
