@@ -361,8 +361,16 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
     Mutation mutation;
     std::function<void()> after;
   };
+  // The playhead's last move across a frame-rate change, so that going back across it (undo,
+  // or the old rate chosen again) lands on the very frame it left.
+  struct RateCrossing {
+    FrameRate from, to;
+    std::int64_t left = 0, reached = 0;
+  };
 
   void documentDidChange(const Project& old, const Project& now);
+  // Keeps the playhead on the moment it showed when the frame rate changed.
+  void keepPlayheadAcrossRates(const Project& old, const Project& now);
   void storeMerged(const Mutation& mutation);
   void startCloser(const QString& key, std::chrono::milliseconds delay);
   void flushDeferred();
@@ -403,6 +411,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   std::optional<std::string> waveformPath_;
   std::uint64_t waveformGeneration_ = 0;
   bool waveformLoading_ = false;
+  std::optional<RateCrossing> rateCrossing_;
   std::vector<std::function<void()>> waveformWaiters_;
   QTimer messageTimer_;
   std::optional<CowList<MediaAsset>> lookupAssets_;
