@@ -211,10 +211,7 @@ QWidget* OverlaysInspector::makeBurnInRows() {
   burnInStyle_ = style;
   onColumn->addWidget(style);
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -389,10 +386,7 @@ QWidget* OverlaysInspector::makeWatermarkRows() {
   sizeNote_ = note;
   onColumn->addWidget(note);
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "app/platform/qt_text.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace.hpp"
@@ -19,10 +20,6 @@ namespace {
 
 using Kind = MenuEntry::Kind;
 using Condition = MenuEntry::Condition;
-
-QString text(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 std::function<QString(Workspace*)> fixed(QString title) {
   return [title = std::move(title)](Workspace*) { return title; };
@@ -167,10 +164,11 @@ std::vector<MenuEntry> fitEntries() {
              })),
       MenuEntry::divider()};
   for (FitMode mode : {FitMode::fit, FitMode::fill, FitMode::stretch}) {
-    entries.push_back(button(text(title(mode)), std::nullopt, always, perform([mode](Workspace& w) {
-                               w.applyToSelectedClips(QStringLiteral("Change Fit"),
-                                                      [mode](Clip& clip) { clip.fit = mode; });
-                             })));
+    entries.push_back(
+        button(qtext(title(mode)), std::nullopt, always, perform([mode](Workspace& w) {
+                 w.applyToSelectedClips(QStringLiteral("Change Fit"),
+                                        [mode](Clip& clip) { clip.fit = mode; });
+               })));
   }
   return entries;
 }
@@ -181,7 +179,7 @@ std::vector<MenuEntry> motionEntries() {
        {MotionPreset::none, MotionPreset::zoomIn, MotionPreset::zoomOut, MotionPreset::panLeft,
         MotionPreset::panRight, MotionPreset::panUp, MotionPreset::panDown}) {
     entries.push_back(
-        button(text(title(preset)), std::nullopt, always, perform([preset](Workspace& w) {
+        button(qtext(title(preset)), std::nullopt, always, perform([preset](Workspace& w) {
                  w.applyToSelectedClips(QStringLiteral("Change Motion"), [preset](Clip& clip) {
                    clip.motion.preset = preset;
                    // A preset with no strength would not move.
@@ -198,11 +196,11 @@ std::vector<MenuEntry> lookEntries() {
   std::vector<MenuEntry> entries;
   for (Look look : {Look::none, Look::mono, Look::noir, Look::sepia, Look::chrome, Look::fade,
                     Look::instant, Look::process, Look::transfer, Look::tonal}) {
-    entries.push_back(button(text(title(look)), std::nullopt, always, perform([look](Workspace& w) {
-                               w.applyToSelectedClips(
-                                   QStringLiteral("Change Look"),
-                                   [look](Clip& clip) { clip.adjust.look = look; });
-                             })));
+    entries.push_back(
+        button(qtext(title(look)), std::nullopt, always, perform([look](Workspace& w) {
+                 w.applyToSelectedClips(QStringLiteral("Change Look"),
+                                        [look](Clip& clip) { clip.adjust.look = look; });
+               })));
   }
   return entries;
 }
@@ -211,7 +209,7 @@ std::vector<MenuEntry> sortEntries() {
   std::vector<MenuEntry> entries;
   for (SortKey key :
        {SortKey::name, SortKey::dateTaken, SortKey::dateModified, SortKey::fileSize}) {
-    entries.push_back(button(QStringLiteral("By ") + text(title(key)), std::nullopt, always,
+    entries.push_back(button(QStringLiteral("By ") + qtext(title(key)), std::nullopt, always,
                              perform([key](Workspace& w) { w.sortClips(key, true); })));
   }
   return entries;
@@ -369,7 +367,7 @@ std::vector<MenuGroup> AppCommands::makeTable() {
                           std::pair{InspectorTab::audio, ShortcutID::audioInspector},
                           std::pair{InspectorTab::overlays, ShortcutID::overlaysInspector}}) {
     view.push_back(toggle(
-        text(title(tab)) + QStringLiteral(" Inspector"), hasWorkspace,
+        qtext(title(tab)) + QStringLiteral(" Inspector"), hasWorkspace,
         [tab](Workspace* w) { return w && w->editor().inspectorTabs().tab() == tab; },
         perform([tab](Workspace& w) { w.showInspectorTab(tab); }), key));
   }
