@@ -13,7 +13,7 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+class QStackedLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -23,6 +23,7 @@ class Workspace;
 class BarButton;
 class ExportForm;
 class ExportPreview;
+class SymbolView;
 class PreviewFrame;
 
 class ExportSheet : public QDialog {
@@ -69,7 +70,7 @@ class ExportSheet : public QDialog {
   QWidget* content_ = nullptr;  // everything but the outer layout
   QLabel* title_ = nullptr;
   QLabel* subtitle_ = nullptr;
-  QStackedWidget* pages_ = nullptr;
+  QStackedLayout* pages_ = nullptr;
   ExportPreview* preview_ = nullptr;
   std::vector<PreviewFrame*> previewFrames_;  // one on each page that shows the picture
 
@@ -80,6 +81,7 @@ class ExportSheet : public QDialog {
   QLabel* sizeLine_ = nullptr;
   QLabel* rateLine_ = nullptr;
   QLabel* audioLine_ = nullptr;
+  SymbolView* audioSymbol_ = nullptr;
   ExportForm* form_ = nullptr;
   QVBoxLayout* warnings_ = nullptr;
 
