@@ -12,6 +12,7 @@
 #include "app/shell/launch_options.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/app_folders.hpp"
+#include "app/workspace/application_work.hpp"
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
@@ -107,8 +108,9 @@ int main(int argc, char** argv) {
   if (launch.mode == LaunchOptions::Mode::smokeTest) quorvale::devmodes::smokeTestLoopEnded();
 
   // The windows go before the preferences they read, and both before a developer mode's
-  // clean-up, which must come last.
+  // clean-up, which must come last. The application's own background work ends with them.
   controller.reset();
+  applicationWork().shutDown();
   Preferences::replaceShared(nullptr);
   if (TestEnvironment* environment = TestEnvironment::current()) {
     environment->cleanUp();

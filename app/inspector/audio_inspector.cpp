@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/inspector/inspector_rows.hpp"
 #include "app/inspector/inspector_shared_views.hpp"
 #include "app/inspector/inspector_text.hpp"
 #include "app/inspector/section_host.hpp"
@@ -110,15 +111,11 @@ QWidget* AudioInspector::makeLevelRows() {
   options.displayScale = 100;
   options.unit = QStringLiteral("%");
   auto* volume = new SliderField(QStringLiteral("Volume"), options);
-  const auto apply = [this](double value) {
+  wireSliderSteps(volume, workspace_, changeVolume, [this](double value) {
     workspace_.updateSoundtrack(changeVolume, [value](Soundtrack& soundtrack) {
       soundtrack.volume = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
     });
-  };
-  volume->onBegin = [this] { workspace_.beginTransaction(changeVolume); };
-  volume->onChange = apply;
-  volume->onEnd = [this] { workspace_.endTransaction(); };
-  volume->setOnCommit(apply);
+  });
   volume_ = volume;
   column->addWidget(volume);
 
@@ -136,10 +133,7 @@ QWidget* AudioInspector::makeLevelRows() {
   muteLayout->addWidget(caption);
   muteLayout->addStretch(1);
   column->addWidget(new PropertyRow(QStringLiteral("Mute"), muteRow));
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 

@@ -26,11 +26,6 @@ const QString trimName = QStringLiteral("Trim Soundtrack");
 const QString fadeInName = QStringLiteral("Change Audio Fade In");
 const QString fadeOutName = QStringLiteral("Change Audio Fade Out");
 
-double secondsOf(std::int64_t frames, const FrameRate& rate) {
-  return static_cast<double>(frames) * static_cast<double>(rate.denominator()) /
-         static_cast<double>(rate.numerator());
-}
-
 QString oneDecimal(double value) {
   return QString::asprintf("%.1f", value);
 }
@@ -71,8 +66,7 @@ QString AudioInspector::perClipText(std::int64_t frames, std::int64_t clips,
                                     const FrameRate& rate) {
   if (clips < 1) return QStringLiteral("—");
   const double each = static_cast<double>(frames) / static_cast<double>(clips);
-  const double fps =
-      static_cast<double>(rate.numerator()) / static_cast<double>(rate.denominator());
+  const double fps = rate.fps();
   if (fps > each) return qtext(NumberInput::format(each, 1)) + QStringLiteral(" frames");
   return oneDecimal(each / fps) + QStringLiteral(" s");
 }
@@ -150,10 +144,7 @@ QWidget* AudioInspector::makeTimingRows() {
   lengthNote_ = note;
   column->addWidget(note);
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -170,10 +161,7 @@ QWidget* AudioInspector::makeFitRows() {
   auto* note = new InspectorNote(QString(), {}, Theme::textTertiary);
   fitNote_ = note;
   column->addWidget(note);
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -205,7 +193,7 @@ void AudioInspector::refreshTimingAndFit(const Soundtrack& soundtrack) {
   const double playable = playableSeconds(soundtrack);
   const std::int64_t total = workspace_.index().totalFrames();
   if (auto* note = lengthNote_.data())
-    note->setText(lengthNote(playable, secondsOf(total, rate), soundtrack.loop));
+    note->setText(lengthNote(playable, rate.secondsForFrames(total), soundtrack.loop));
 
   const std::int64_t clips = workspace_.index().clipCount();
   const std::int64_t frames = rate.framesForSeconds(playable);

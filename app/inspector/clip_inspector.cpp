@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/inspector/duration_fields.hpp"
+#include "app/inspector/inspector_rows.hpp"
 #include "app/inspector/inspector_shared_views.hpp"
 #include "app/inspector/inspector_text.hpp"
 #include "app/inspector/section_host.hpp"
@@ -21,6 +22,7 @@
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/editor/number_input.hpp"
+#include "core/model/clip_total.hpp"
 #include "core/timeline/duration_input.hpp"
 #include "core/timeline/timecode.hpp"
 
@@ -31,11 +33,6 @@ namespace {
 const QString changeScale = QStringLiteral("Change Scale");
 const QString changeRotation = QStringLiteral("Change Rotation");
 const QString changePosition = QStringLiteral("Change Position");
-
-double secondsOf(std::int64_t frames, const FrameRate& rate) {
-  return static_cast<double>(frames) * static_cast<double>(rate.denominator()) /
-         static_cast<double>(rate.numerator());
-}
 
 template <class T, class F>
 Mixed<T> mixedOf(const std::vector<Clip>& clips, F value) {
@@ -179,7 +176,7 @@ void ClipInspector::refreshHeader(const std::vector<Clip>& clips) {
                                              : QStringLiteral("Transition");
     double seconds = 0;
     if (auto cut = workspace_.index().cutTransition(static_cast<std::int64_t>(*index)))
-      seconds = secondsOf(cut->framesBefore + cut->framesAfter, rate);
+      seconds = rate.secondsForFrames(cut->framesBefore + cut->framesAfter);
     header_->setContext(
         transitionIcon, title,
         QStringLiteral("Between clips %1 and %2 · ").arg(*index + 1).arg(*index + 2) +
@@ -203,12 +200,11 @@ void ClipInspector::refreshHeader(const std::vector<Clip>& clips) {
         asset == assets.end() ? std::nullopt : std::optional<MediaAsset>(asset->second));
     return;
   }
-  std::int64_t total = 0;
-  for (const Clip& clip : clips) total += clip.durationFrames;
+  const std::int64_t total = totalFrames(clips);
   header_->setContext(
       "square.on.square",
       groupedCount(static_cast<long long>(clips.size())) + QStringLiteral(" clips selected"),
-      qtext(DurationInput::format(secondsOf(total, rate))) +
+      qtext(DurationInput::format(rate.secondsForFrames(total))) +
           QStringLiteral(" in total · edits apply to all"),
       std::nullopt);
 }
@@ -221,10 +217,7 @@ QWidget* ClipInspector::makeTimingRows() {
     workspace_.setDuration(frames, workspace_.inspectedClipIDs());
   });
   duration_ = duration;
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return duration;
 }
 
@@ -236,7 +229,7 @@ void ClipInspector::refreshTiming(const std::vector<Clip>& clips) {
   if (auto length = lengths.value())
     summary = QStringLiteral("%1 f · %2 s")
                   .arg(*length)
-                  .arg(QString::asprintf("%.2f", secondsOf(*length, sequence.frameRate)));
+                  .arg(QString::asprintf("%.2f", sequence.frameRate.secondsForFrames(*length)));
   const bool canReset = std::ranges::any_of(clips, [&](const Clip& c) {
     return std::int64_t{c.durationFrames} != std::int64_t{sequence.defaultClipFrames};
   });
@@ -249,13 +242,9 @@ void ClipInspector::refreshTiming(const std::vector<Clip>& clips) {
 
 void ClipInspector::wireSlider(SliderField* slider, const QString& name,
                                std::function<void(Clip&, double)> store) {
-  const auto apply = [this, name, store](double value) {
+  wireSliderSteps(slider, workspace_, name, [this, name, store](double value) {
     workspace_.applyToSelectedClips(name, [store, value](Clip& clip) { store(clip, value); });
-  };
-  slider->onBegin = [this, name] { workspace_.beginTransaction(name); };
-  slider->onChange = apply;
-  slider->onEnd = [this] { workspace_.endTransaction(); };
-  slider->setOnCommit(apply);
+  });
 }
 
 InspectorMenu* ClipInspector::makeFitMenu() {
@@ -370,10 +359,7 @@ QWidget* ClipInspector::makeFramingRows() {
   orientRow->addStretch(1);
   column->addWidget(new PropertyRow(QStringLiteral("Orient"), orient));
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 

@@ -134,10 +134,7 @@ QWidget* ClipInspector::makeMotionRows() {
   motionButtons_ = buttons;
   column->addWidget(buttons);
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -220,10 +217,7 @@ QWidget* ClipInspector::makeColourRows() {
   look_ = look;
   column->addWidget(new PropertyRow(QStringLiteral("Look"), look));
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 

@@ -150,10 +150,7 @@ QWidget* ClipInspector::makeTransitionRows() {
   removeTransition_ = remove;
   column->addWidget(remove, 0, Qt::AlignLeft);
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -295,10 +292,7 @@ QWidget* ClipInspector::makeCaptionRows() {
   captionStyle_ = style;
   column->addWidget(style);
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 

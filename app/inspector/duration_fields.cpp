@@ -12,15 +12,6 @@
 
 namespace quorvale::app {
 
-namespace {
-
-double secondsOf(std::int64_t frames, const FrameRate& rate) {
-  return static_cast<double>(frames) * static_cast<double>(rate.denominator()) /
-         static_cast<double>(rate.numerator());
-}
-
-}  // namespace
-
 DurationFields::DurationFields(const QString& label, bool allowsZero, QWidget* parent)
     : QWidget(parent), allowsZero_(allowsZero) {
   auto* fields = new QWidget;
@@ -51,7 +42,7 @@ DurationFields::DurationFields(const QString& label, bool allowsZero, QWidget* p
     return std::nullopt;
   });
   seconds_->setParse([this](const QString& text) -> std::optional<double> {
-    if (auto frames = parse(text, true)) return secondsOf(*frames, rate_);
+    if (auto frames = parse(text, true)) return rate_.secondsForFrames(*frames);
     return std::nullopt;
   });
   frames_->setOnCommit([this](double value) {
@@ -77,9 +68,9 @@ void DurationFields::setFrames(const Mixed<std::int64_t>& frames, const FrameRat
   rate_ = rate;
   const double lowest = allowsZero_ ? 0 : 1;
   frames_->setRange(lowest, static_cast<double>(maximumFrames));
-  seconds_->setRange(secondsOf(static_cast<std::int64_t>(lowest), rate), maximumSeconds);
+  seconds_->setRange(rate.secondsForFrames(static_cast<std::int64_t>(lowest)), maximumSeconds);
   frames_->setValue(frames.map([](std::int64_t n) { return static_cast<double>(n); }));
-  seconds_->setValue(frames.map([&](std::int64_t n) { return secondsOf(n, rate); }));
+  seconds_->setValue(frames.map([&](std::int64_t n) { return rate.secondsForFrames(n); }));
 }
 
 void DurationFields::setOnCommit(std::function<void(std::int64_t)> commit) {

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <limits>
+#include <string>
 
 #include "app/inspector/clip_inspector.hpp"
 #include "app/inspector/inspector_shared_views.hpp"
@@ -22,6 +24,7 @@
 #include "app/kit/theme.hpp"
 #include "app/kit/themed_slider.hpp"
 #include "app/workspace/workspace_test_support.hpp"
+#include "core/timeline/duration_input.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -136,6 +139,25 @@ TEST(ClipInspector, EmptyStateButtonFollowsTheTextScaleAndOpensSequence) {
   TextScale::shared().setScale(1.0);
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(f.workspace->editor().inspectorTabs().tab(), InspectorTab::sequence);
+}
+
+// Lengths that add up past the 64-bit range (only a hand-made file has them) read as the
+// timeline's own total does, saturated, never wrapped to "0s".
+TEST(ClipInspector, ASelectionLongerThanAnyCountReadsTheTimelinesSaturatedTotal) {
+  Project project = testing::timeline(3, 24);
+  const std::int64_t huge = std::numeric_limits<std::int64_t>::max() / 2;
+  for (std::size_t i = 0; i < 3; ++i)
+    project.clips.modify(i, [&](Clip& c) { c.durationFrames = huge; });
+  WorkspaceFixture f(project);
+  Shown shown(*f.workspace);
+  ClipInspector* clip = shown.panel.clipInspector();
+  f.workspace->selectClips({clipID(0), clipID(1), clipID(2)});
+  clip->refreshNow();
+  const std::int64_t total = f.workspace->timeline().totalFrames;
+  ASSERT_EQ(total, std::numeric_limits<std::int64_t>::max());
+  const std::string seconds =
+      DurationInput::format(project.sequence.frameRate.secondsForFrames(total));
+  EXPECT_EQ(clip->header()->subtitle().toStdString(), seconds + " in total · edits apply to all");
 }
 
 TEST(ClipInspector, HeadersNameOneClipSeveralAndATransition) {

@@ -210,10 +210,7 @@ QWidget* OverlaysInspector::makeBurnInRows() {
   burnInStyle_ = style;
   onColumn->addWidget(style);
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -388,10 +385,7 @@ QWidget* OverlaysInspector::makeWatermarkRows() {
   sizeNote_ = note;
   onColumn->addWidget(note);
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 

@@ -153,6 +153,9 @@ QWidget* SequenceInspector::makeCanvasRows() {
           vertical ? std::nullopt : std::optional(typed),
           vertical ? std::optional(typed) : std::nullopt, workspace_.editor().aspectLocked());
       workspace_.setCanvasSize(size.width, size.height, QStringLiteral("Change Sequence Size"));
+      // A size the lock refuses changes nothing, and nothing else would put the size in
+      // force back into the field.
+      refreshCanvas();
     });
     return field;
   };
@@ -179,10 +182,7 @@ QWidget* SequenceInspector::makeCanvasRows() {
   sizeNote_ = note;
   column->addWidget(note);
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -297,10 +297,7 @@ QWidget* SequenceInspector::makeTimingRows() {
                      "it exactly."),
       {}, Theme::textTertiary));
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -361,12 +358,8 @@ void SequenceInspector::refreshTiming() {
     apply->setEnabled(differs);
   }
   if (auto* field = fitText_.data()) {
-    std::int64_t total = 0;
-    for (const Clip& clip : project.clips) total += clip.durationFrames;
     field->setPlaceholderText(QStringLiteral("e.g. 15s — now ") +
-                              qtext(DurationInput::format(static_cast<double>(total) *
-                                                          static_cast<double>(rate.denominator()) /
-                                                          static_cast<double>(rate.numerator()))));
+                              qtext(DurationInput::format(project.durationSeconds())));
     if (auto* button = fit_.data())
       button->setEnabled(!project.clips.empty() &&
                          DurationInput::parse(field->text().trimmed().toStdString(),

@@ -190,10 +190,7 @@ QWidget* SequenceInspector::makeFramingRows() {
   backgroundColour_ = colour;
   column->addWidget(new PropertyRow(QStringLiteral("Colour"), colour));
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -246,10 +243,7 @@ QWidget* SequenceInspector::makeFadesRows() {
   column->addWidget(
       new InspectorNote(QStringLiteral("From and to black, with the soundtrack fading alongside."),
                         {}, Theme::textTertiary));
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -319,10 +313,7 @@ QWidget* SequenceInspector::makeNewClipsRows() {
   autoMotion_ = motion;
   column->addWidget(new PropertyRow(QStringLiteral("Motion"), motion));
 
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 
@@ -350,9 +341,7 @@ std::vector<std::pair<QString, QString>> SequenceInspector::summaryRows() const 
   const SequenceSettings& sequence = workspace_.sequence();
   const TimelineSummary& timeline = workspace_.timeline();
   const FrameRate rate = sequence.frameRate;
-  const double seconds = static_cast<double>(timeline.totalFrames) *
-                         static_cast<double>(rate.denominator()) /
-                         static_cast<double>(rate.numerator());
+  const double seconds = rate.secondsForFrames(timeline.totalFrames);
   QString exported = QStringLiteral("—");
   if (timeline.totalFrames > 0) {
     const Project& project = workspace_.project();
@@ -413,10 +402,7 @@ QWidget* SequenceInspector::makeSummaryRows() {
     summaryValues_.push_back(value);
   }
   grid->setColumnStretch(1, 1);
-  dirty_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (dirty_) refreshNow();
-  });
+  scheduleRefresh();
   return rows;
 }
 

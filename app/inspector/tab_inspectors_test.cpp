@@ -45,28 +45,43 @@ void type(NumberField* field, const QString& text) {
   testing::processPendingEvents();
 }
 
+// Both fields show the size in force afterwards, also when the lock refuses a side: at
+// 28 × 16 a width of 0 (16 once clamped) would make the height 9, so nothing changes.
 TEST(SequenceInspector, TypedSidesFollowTheAspectLock) {
   struct Case {
     bool locked;
+    PixelSize start;
     const char* field;
     const char* typed;
     std::int64_t width, height;
   };
   const Case cases[] = {
-      {true, "Width in pixels", "1280", 1280, 720},
-      {true, "Width in pixels", "1000", 1000, 564},
-      {true, "Width in pixels", "16", 28, 16},
-      {true, "Height in pixels", "8192", 8192, 4608},
-      {false, "Width in pixels", "1001", 1002, 1080},
+      {true, {1920, 1080}, "Width in pixels", "1280", 1280, 720},
+      {true, {1920, 1080}, "Width in pixels", "1000", 1000, 564},
+      {true, {1920, 1080}, "Width in pixels", "16", 28, 16},
+      {true, {1920, 1080}, "Height in pixels", "8192", 8192, 4608},
+      {false, {1920, 1080}, "Width in pixels", "1001", 1002, 1080},
+      {true, {28, 16}, "Width in pixels", "0", 28, 16},
   };
   for (const Case& c : cases) {
-    WorkspaceFixture f(testing::timeline(1));
+    SCOPED_TRACE(::testing::Message()
+                 << c.start.width << " × " << c.start.height << ", " << c.field << " " << c.typed);
+    Project project = testing::timeline(1);
+    project.sequence.width = c.start.width;
+    project.sequence.height = c.start.height;
+    WorkspaceFixture f(project);
     f.workspace->editor().setAspectLocked(c.locked);
     Shown shown(*f.workspace, InspectorTab::sequence);
     type(shown.find<NumberField>(QStringLiteral("inspector.field.") + c.field), c.typed);
-    EXPECT_EQ(f.document.project().sequence.width, c.width) << c.typed;
-    EXPECT_EQ(f.document.project().sequence.height, c.height) << c.typed;
-    EXPECT_EQ(f.steps(), std::vector<std::string>{"Change Sequence Size"});
+    EXPECT_EQ(f.document.project().sequence.width, c.width);
+    EXPECT_EQ(f.document.project().sequence.height, c.height);
+    const bool changed = c.width != c.start.width || c.height != c.start.height;
+    EXPECT_EQ(f.steps(), changed ? std::vector<std::string>{"Change Sequence Size"}
+                                 : std::vector<std::string>{});
+    EXPECT_EQ(shown.find<NumberField>(QStringLiteral("inspector.field.Width in pixels"))->text(),
+              QString::number(c.width));
+    EXPECT_EQ(shown.find<NumberField>(QStringLiteral("inspector.field.Height in pixels"))->text(),
+              QString::number(c.height));
   }
 }
 

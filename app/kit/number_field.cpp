@@ -69,9 +69,13 @@ void NumberField::showText(const QString& text) {
 }
 
 void NumberField::setValue(Mixed<double> value) {
-  if (value == value_) return;
+  // Typed text is left alone; a focused field with nothing typed follows the value. The same
+  // value again still replaces a committed number that its owner did not take.
+  if (value == value_) {
+    if ((!hasFocus() || !edited_) && text() != restingText()) showText(restingText());
+    return;
+  }
   value_ = std::move(value);
-  // Typed text is left alone; a focused field with nothing typed follows the value.
   if (!hasFocus() || !edited_) showText(restingText());
   refreshStyle();
 }

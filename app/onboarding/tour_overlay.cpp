@@ -16,16 +16,13 @@
 #include "app/kit/theme.hpp"
 #include "app/onboarding/welcome_art.hpp"
 #include "app/onboarding/welcome_controls.hpp"
+#include "app/platform/qt_text.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
 
 namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 Rect toRect(const QRectF& r) {
   return {r.x(), r.y(), r.width(), r.height()};
@@ -195,7 +192,7 @@ QString TourCallout::accessibleLabel(TourStep step) {
   return QStringLiteral("Tour, step %1 of %2: %3")
       .arg(number(step))
       .arg(allTourSteps.size())
-      .arg(qs(title(step)));
+      .arg(qtext(title(step)));
 }
 
 int TourCallout::cardWidth() {
@@ -254,12 +251,12 @@ void TourCallout::rebuild() {
   header->addWidget(skip);
   column->addLayout(header);
   column->addSpacing(8);
-  auto* heading = label(body_, qs(title(step_)), 15, FontWeight::semibold, Theme::textPrimary);
+  auto* heading = label(body_, qtext(title(step_)), 15, FontWeight::semibold, Theme::textPrimary);
   heading->setObjectName(QStringLiteral("tour.title"));
   column->addWidget(heading);
   column->addSpacing(5);
-  auto* text =
-      label(body_, qs(quorvale::text(step_)), 12, FontWeight::regular, Theme::textSecondary, true);
+  auto* text = label(body_, qtext(quorvale::text(step_)), 12, FontWeight::regular,
+                     Theme::textSecondary, true);
   text->setObjectName(QStringLiteral("tour.text"));
   text->setFixedWidth(cardWidth() - 32);
   column->addWidget(text);

@@ -12,15 +12,12 @@
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/onboarding/welcome_art.hpp"
+#include "app/platform/qt_text.hpp"
 #include "core/timeline/project_setup.hpp"
 
 namespace quorvale::app {
 
 namespace {
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // Draws `text` elided into `rect`, vertically centred, left aligned.
 void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
               const QColor& colour, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -134,7 +131,7 @@ void StepIndicator::paintEvent(QPaintEvent*) {
 // --- Intent card ----------------------------------------------------------------------------
 
 QString IntentCard::name(ProjectTemplate t) {
-  return qs(quorvale::title(t));
+  return qtext(quorvale::title(t));
 }
 
 QString IntentCard::description(ProjectTemplate t) {
@@ -224,10 +221,10 @@ ShapeRow::ShapeRow(CanvasShape shape, QWidget* parent)
 QString ShapeRow::accessibleLabel(CanvasShape shape) {
   const PixelSize pixels = quorvale::size(shape);
   return QStringLiteral("%1 %2, %3 by %4: %5")
-      .arg(qs(ratioText(shape)), qs(title(shape)))
+      .arg(qtext(ratioText(shape)), qtext(title(shape)))
       .arg(pixels.width)
       .arg(pixels.height)
-      .arg(qs(summary(shape)));
+      .arg(qtext(summary(shape)));
 }
 
 void ShapeRow::setSelected(bool selected) {
@@ -258,7 +255,7 @@ void ShapeRow::paintEvent(QPaintEvent*) {
   x += 26 + 12;
   const QFont& ratioFont =
       KitFonts::font(this, sizes.font(13), FontWeight::semibold, false, FontFace::digits);
-  drawLine(painter, QRectF(x, 0, sizes.length(36), height()), qs(ratioText(shape_)), ratioFont,
+  drawLine(painter, QRectF(x, 0, sizes.length(36), height()), qtext(ratioText(shape_)), ratioFont,
            selected_ ? Theme::accent : Theme::textPrimary);
   x += sizes.length(36) + 12;
   const QFont& nameFont = KitFonts::font(this, sizes.font(12.5), FontWeight::medium);
@@ -272,10 +269,10 @@ void ShapeRow::paintEvent(QPaintEvent*) {
       KitFonts::font(this, sizes.font(11), FontWeight::regular, false, FontFace::digits);
   const double sizeWidth = QFontMetricsF(sizeFont).horizontalAdvance(sizeText);
   const double textWidth = width() - 10 - sizeWidth - 12 - x;
-  drawLine(painter, QRectF(x, top, textWidth, nameHeight), qs(title(shape_)), nameFont,
+  drawLine(painter, QRectF(x, top, textWidth, nameHeight), qtext(title(shape_)), nameFont,
            Theme::textPrimary);
-  drawLine(painter, QRectF(x, top + nameHeight + 1, textWidth, detailHeight), qs(summary(shape_)),
-           detailFont, Theme::textTertiary);
+  drawLine(painter, QRectF(x, top + nameHeight + 1, textWidth, detailHeight),
+           qtext(summary(shape_)), detailFont, Theme::textTertiary);
   drawLine(painter, QRectF(width() - 10 - sizeWidth, 0, sizeWidth + 1, height()), sizeText,
            sizeFont, Theme::textSecondary);
 }

@@ -22,16 +22,13 @@
 #include "app/onboarding/key_caps.hpp"
 #include "app/onboarding/welcome_art.hpp"
 #include "app/onboarding/welcome_controls.hpp"
+#include "app/platform/qt_text.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/editor/shortcut_catalog.hpp"
 
 namespace quorvale::app {
 
 namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 QLabel* makeLabel(QWidget* parent, const QString& text, double points, FontWeight weight,
                   const QColor& colour, bool wrap = false, FontFace face = FontFace::interface) {
@@ -172,7 +169,8 @@ QString WelcomeSheet::subtitle(WelcomePage page) {
 
 QString WelcomeSheet::sizeLine(CanvasShape shape) {
   const PixelSize pixels = quorvale::size(shape);
-  const QString ratio = shape == CanvasShape::uhd4K ? QStringLiteral("16:9") : qs(ratioText(shape));
+  const QString ratio =
+      shape == CanvasShape::uhd4K ? QStringLiteral("16:9") : qtext(ratioText(shape));
   return QStringLiteral("%1 \u00D7 %2 \u00B7 %3").arg(pixels.width).arg(pixels.height).arg(ratio);
 }
 
@@ -192,7 +190,7 @@ QString WelcomeSheet::rateNote(std::optional<ProjectTemplate> chosen) {
                              : " Each photo is still 1 frame at any rate.";
   return QString::fromStdString(fmt::format(
       "{} fps is the usual choice for a {}.{}", FrameRate::fpsText(defaultFrameRate(t).fps()),
-      qs(quorvale::title(t)).toLower().toStdString(), sentence));
+      qtext(quorvale::title(t)).toLower().toStdString(), sentence));
 }
 
 QString WelcomeSheet::setupSummary(const ProjectSetup& setup) {

@@ -8,6 +8,7 @@
 
 #include "app/kit/theme.hpp"
 #include "app/panels/timeline_rect_batch.hpp"
+#include "app/platform/qt_text.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/timeline/duration_input.hpp"
 
@@ -18,10 +19,6 @@ namespace {
 double devicePixelRatioOf(const QPainter& painter) {
   const QPaintDevice* device = painter.device();
   return device ? device->devicePixelRatioF() : 1.0;
-}
-
-QString qs(const std::string& text) {
-  return QString::fromStdString(text);
 }
 
 const QColor nameBand = Theme::withOpacity(QColor(11, 15, 24), 0.66);
@@ -101,7 +98,8 @@ void TimelineRenderer::drawRuler(QPainter& painter) const {
   const bool frameNumbers = workspace_.preferences().showFrameNumbers();
   for (const RulerTick& tick : ticks) {
     if (!tick.isMajor) continue;
-    const QString text = frameNumbers ? QString::number(tick.frame) : qs(tick.label.value_or(""));
+    const QString text =
+        frameNumbers ? QString::number(tick.frame) : qtext(tick.label.value_or(""));
     style.drawAt(painter, QPointF(tick.x + 4, 3), text);
   }
 }
@@ -206,7 +204,7 @@ void TimelineRenderer::drawClips(QPainter& painter) const {
                      Theme::withOpacity(Theme::clipDark, 0.5));
 
     const double labelX = box.right() + 7;
-    const QString name = asset ? qs(asset->fileName) : QStringLiteral("Missing image");
+    const QString name = asset ? qtext(asset->fileName) : QStringLiteral("Missing image");
     if (body.right() - labelX >= metrics_.labelThreshold) {
       const double width = body.right() - labelX - 6;
       if (width > 8) {
@@ -215,13 +213,10 @@ void TimelineRenderer::drawClips(QPainter& painter) const {
         const std::int64_t frames = clip.durationFrames;
         const FrameRate& rate = workspace_.sequence().frameRate;
         const QString duration =
-            frames == 1
-                ? QStringLiteral("1 frame")
-                : QStringLiteral("%1 frames · %2")
-                      .arg(frames)
-                      .arg(qs(DurationInput::format(static_cast<double>(frames) *
-                                                    static_cast<double>(rate.denominator()) /
-                                                    static_cast<double>(rate.numerator()))));
+            frames == 1 ? QStringLiteral("1 frame")
+                        : QStringLiteral("%1 frames · %2")
+                              .arg(frames)
+                              .arg(qtext(DurationInput::format(rate.secondsForFrames(frames))));
         text.clipCaption.drawInBox(painter,
                                    QRectF(labelX, body.top() + 8 + text.clipName.lineHeight, width,
                                           text.clipCaption.lineHeight + 2),

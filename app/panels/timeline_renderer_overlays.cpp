@@ -29,10 +29,6 @@ QPen hairline(const QColor& colour, double width = 1) {
   return QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
 }
 
-double fpsOf(const FrameRate& rate) {
-  return static_cast<double>(rate.numerator()) / static_cast<double>(rate.denominator());
-}
-
 }  // namespace
 
 void TimelineRenderer::drawTransitions(QPainter& painter) const {
@@ -90,7 +86,7 @@ void TimelineRenderer::drawSoundtrack(QPainter& painter) const {
     return;
   }
   const FrameRate& rate = workspace_.sequence().frameRate;
-  const double fps = fpsOf(rate);
+  const double fps = rate.fps();
   const double videoSeconds = static_cast<double>(workspace_.index().totalFrames()) / fps;
   const SoundtrackSchedule schedule(*soundtrack, videoSeconds, 0, 0);
   const bool muted = soundtrack->muted;
@@ -187,7 +183,7 @@ void TimelineRenderer::drawTrimTooltip(QPainter& painter, std::int64_t clipIndex
   if (clipIndex < 0 || clipIndex >= index.clipCount()) return;
   const std::int64_t frames = index.clips()[static_cast<std::size_t>(clipIndex)].durationFrames;
   const QString label =
-      trimTooltipText(frames, originalFrames, fpsOf(workspace_.sequence().frameRate));
+      trimTooltipText(frames, originalFrames, workspace_.sequence().frameRate.fps());
   const TimelineTextStyle& style = styles(painter).tooltip;
   const double boxHeight = style.lineHeight + 6;
   const double boxWidth = style.width(label) + 16;

@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 
+#include "app/platform/qt_text.hpp"
+
 // Resources of a static library must be registered by name from outside any namespace.
 static void registerSymbolResources() {
   Q_INIT_RESOURCE(resources);
@@ -110,20 +112,16 @@ constexpr std::array table{
 
 static_assert(std::ranges::is_sorted(table, {}, &SymbolSource::symbol));
 
-QString toQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The untinted symbol at `side` device pixels: its alpha is all that is used.
 QImage renderShape(const SymbolSource& source, int side) {
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   if (!source.resource.empty()) {
-    QSvgRenderer renderer(toQString(source.resource));
+    QSvgRenderer renderer(qtext(source.resource));
     QPainter painter(&image);
     renderer.render(&painter, QRectF(0, 0, side, side));
   } else {
-    const QIcon icon = QIcon::fromTheme(toQString(source.themeIcon));
+    const QIcon icon = QIcon::fromTheme(qtext(source.themeIcon));
     const QPixmap pixmap = icon.pixmap(QSize(side, side));
     if (pixmap.isNull()) return {};
     QPainter painter(&image);
@@ -174,7 +172,7 @@ QPixmap symbolPixmap(std::string_view symbol, double points, QColor tint, qreal 
 
   static QHash<QString, QPixmap> cache;
   const QString key = QStringLiteral("%1|%2|%3|%4")
-                          .arg(toQString(symbol))
+                          .arg(qtext(symbol))
                           .arg(side)
                           .arg(tint.rgba(), 8, 16, QLatin1Char('0'))
                           .arg(ratio);

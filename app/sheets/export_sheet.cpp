@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +20,7 @@
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
+#include "app/platform/qt_text.hpp"
 #include "app/platform/show_in_folder.hpp"
 #include "app/sheets/export_form.hpp"
 #include "app/sheets/export_preview.hpp"
@@ -37,10 +37,6 @@ namespace quorvale::app {
 namespace {
 
 using namespace export_texts;
-
-QString q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QLabel* label(const QString& name, double points, QColor colour, bool bold = false) {
   return sheetLabel(name, points, colour, bold);
@@ -312,13 +308,13 @@ void ExportSheet::refreshForm() {
   const FrameRate& rate = workspace_.sequence().frameRate;
   estimatedSize_->setText(e.estimatedBytes < 1
                               ? QStringLiteral("—")
-                              : QStringLiteral("≈ ") + q(byteCountText(e.estimatedBytes)));
+                              : QStringLiteral("≈ ") + qtext(byteCountText(e.estimatedBytes)));
   lengthLine_->setText(lengthText(e.durationSeconds, e.frameCount));
   sizeLine_->setText(frameText(e.outputSize.width, e.outputSize.height));
-  rateLine_->setText(e.gifFrameRate
-                         ? q(fmt::format("{} fps GIF ({} sequence)",
+  rateLine_->setText(
+      e.gifFrameRate ? qtext(fmt::format("{} fps GIF ({} sequence)",
                                          FrameRate::fpsText(*e.gifFrameRate), rate.description()))
-                         : q(fmt::format("{} · {:.1f} Mb/s video", rate.description(),
+                     : qtext(fmt::format("{} · {:.1f} Mb/s video", rate.description(),
                                          e.videoBitsPerSecond / 1'000'000.0)));
   audioLine_->setText(e.includesAudio ? QStringLiteral("With soundtrack")
                                       : QStringLiteral("No audio"));
@@ -349,7 +345,7 @@ void ExportSheet::refreshForm() {
     layout->setSpacing(8);
     auto* icon = new SymbolView("exclamationmark.triangle.fill", currentSizes().font(11), colour);
     QLabel* text = label(QStringLiteral("warningMessage"), 11, Theme::textPrimary);
-    text->setText(q(warning.message()));
+    text->setText(qtext(warning.message()));
     text->setWordWrap(true);
     layout->addWidget(icon);
     layout->addWidget(text, 1);
@@ -616,13 +612,8 @@ void ExportSheet::refreshPhase() {
   } else if (finished != nullptr) {
     const ExportResult& result = finished->result;
     fileName_->setText(QString::fromStdString(result.url.filename().string()));
-    const QString folder =
-        QDir::toNativeSeparators(QString::fromStdString(result.url.parent_path().string()));
-    const QString home = QDir::homePath();
-    folder_->setText(folder.startsWith(home + QLatin1Char('/')) || folder == home
-                         ? QLatin1Char('~') + folder.mid(home.size())
-                         : folder);
-    facts_[0]->setText(q(byteCountText(result.fileSize)));
+    folder_->setText(qtext(Theme::abbreviatePath(result.url.parent_path().string())));
+    facts_[0]->setText(qtext(byteCountText(result.fileSize)));
     facts_[1]->setText(lengthText(result.durationSeconds, result.frameCount));
     facts_[2]->setText(frameText(result.size.width, result.size.height));
     facts_[3]->setText(session.settings() ? settingsSummary(*session.settings()) : QString());

@@ -5,16 +5,13 @@
 #include <QLocale>
 #include <cmath>
 
+#include "app/platform/qt_text.hpp"
 #include "core/timeline/duration_input.hpp"
 #include "core/timeline/timecode.hpp"
 
 namespace quorvale::app::export_texts {
 
 namespace {
-
-QString q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QString fileName(const std::filesystem::path& path) {
   return QString::fromStdString(path.filename().string());
@@ -47,7 +44,7 @@ QString qualityName(const ExportQuality& quality) {
     case ExportQuality::Kind::high:
       return QStringLiteral("high quality");
     case ExportQuality::Kind::custom:
-      return q(fmt::format("{:.1f} Mb/s", quality.megabitsPerSecond().value_or(0.0)));
+      return qtext(fmt::format("{:.1f} Mb/s", quality.megabitsPerSecond().value_or(0.0)));
   }
   return {};
 }
@@ -82,8 +79,8 @@ QString title(const ExportSession::Phase& phase,
 QString subtitle(const QString& documentName, std::int64_t width, std::int64_t height,
                  const FrameRate& rate, std::int64_t totalFrames) {
   return QStringLiteral("%1 · %2 · %3 · %4")
-      .arg(documentName, frameText(width, height), q(rate.description()),
-           q(Timecode::string(totalFrames, rate)));
+      .arg(documentName, frameText(width, height), qtext(rate.description()),
+           qtext(Timecode::string(totalFrames, rate)));
 }
 
 QString settingsSummary(const ExportSettings& s) {
@@ -130,7 +127,7 @@ QString timeLeftText(const std::optional<ExportProgress>& progress, bool cancell
   const double remaining =
       static_cast<double>(progress->totalFrames - progress->framesCompleted) / rate;
   if (remaining < 1) return QStringLiteral("Almost done");
-  return QStringLiteral("About %1 left").arg(q(DurationInput::format(std::ceil(remaining))));
+  return QStringLiteral("About %1 left").arg(qtext(DurationInput::format(std::ceil(remaining))));
 }
 
 QString framesText(const std::optional<ExportProgress>& progress) {
@@ -148,12 +145,12 @@ QString speedText(const std::optional<ExportProgress>& progress) {
 
 QString elapsedText(const std::optional<ExportProgress>& progress) {
   if (!progress) return QStringLiteral("—");
-  return q(DurationInput::format(progress->elapsedSeconds));
+  return qtext(DurationInput::format(progress->elapsedSeconds));
 }
 
 QString lengthText(double seconds, std::int64_t frames) {
   return QStringLiteral("%1 · %2 frames")
-      .arg(q(DurationInput::format(seconds)), groupedCount(frames));
+      .arg(qtext(DurationInput::format(seconds)), groupedCount(frames));
 }
 
 QString frameText(std::int64_t width, std::int64_t height) {
@@ -162,7 +159,7 @@ QString frameText(std::int64_t width, std::int64_t height) {
 
 QString tookText(double elapsedSeconds, std::int64_t frames) {
   const double speed = elapsedSeconds > 0 ? static_cast<double>(frames) / elapsedSeconds : 0.0;
-  return q(
+  return qtext(
       fmt::format("{} · {:.0f} fps", DurationInput::format(std::max(elapsedSeconds, 0.1)), speed));
 }
 

@@ -17,6 +17,7 @@
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/media/file_access.hpp"
+#include "core/media/media_relinker.hpp"
 
 namespace quorvale::app {
 
@@ -41,6 +42,14 @@ QWidget* line(double opacity = 1.0) {
 QString folderOf(const std::string& path) {
   return QString::fromStdString(
       Theme::abbreviatePath(std::filesystem::path(path).parent_path().string()));
+}
+
+// An offline photo of a saved project is looked for beside the project first, where it is
+// found when the two moved together, so that is where it is expected.
+std::string expectedPath(const MediaAsset& asset, const QuorvaleDocument& document) {
+  if (const auto& file = document.fileURL())
+    if (auto beside = MediaRelinker::pathBesideDocument(asset, file->parent_path())) return *beside;
+  return asset.path;
 }
 
 QString usageText(std::int64_t clips) {
@@ -253,9 +262,9 @@ void RelinkSheet::refresh() {
     }
     const auto usage = workspace_.usage().find(id);
     const QString name = QString::fromStdString(asset.fileName);
-    rows.push_back({name, asset.path, offline,
-                    usageText(usage == workspace_.usage().end() ? 0 : usage->second), asset,
-                    [this, id] { workspace_.presentLocatePanel(id); },
+    rows.push_back({name, offline ? expectedPath(asset, workspace_.document()) : asset.path,
+                    offline, usageText(usage == workspace_.usage().end() ? 0 : usage->second),
+                    asset, [this, id] { workspace_.presentLocatePanel(id); },
                     QStringLiteral("Locate ") + name});
   }
   nothing_->setVisible(rows.empty() && !listsWatermark_);

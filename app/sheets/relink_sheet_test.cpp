@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/theme.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/bookmark_key.hpp"
 
@@ -119,6 +120,37 @@ TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {
   EXPECT_TRUE(places[1].endsWith("Search")) << places[1].toStdString();
   EXPECT_TRUE(places[2].startsWith("Expected in "));
   EXPECT_EQ(sheet.findChildren<QLabel*>("relinkFound").size(), 1);
+}
+
+// A project moved from "Old" to "Moved" with its photos, one of which is still missing: it
+// is expected beside the project, where the others were found, not in the old folder.
+TEST_F(RelinkSheetTest, AnOfflinePhotoIsExpectedWhereItsRelativePathLeadsFromTheProject) {
+  struct Case {
+    const char* what;
+    std::optional<fs::path> projectFile;
+    fs::path expectedFolder;
+  };
+  const Case cases[] = {
+      {"saved project", folder / "Moved" / "Project.quorvale", folder / "Moved" / "photos"},
+      {"unsaved project", std::nullopt, folder / "Old" / "photos"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Project moved;
+    MediaAsset lost;
+    lost.path = (folder / "Old" / "photos" / "c.jpg").string();
+    lost.relativePath = "photos/./c.jpg";
+    lost.fileName = "c.jpg";
+    moved.assets.push_back(lost);
+    WorkspaceFixture f(moved, options());
+    f.document.setFileURL(c.projectFile);
+    RelinkSheet sheet(*f.workspace);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_EQ(texts(sheet, "relinkPlace"),
+              QStringList{"Expected in " + Theme::abbreviatePath(
+                                               QString::fromStdString(c.expectedFolder.string()))});
+  }
 }
 
 TEST(RelinkSheet, ALongListMakesRowsOnlyAroundTheViewAndScrollsToTheLast) {

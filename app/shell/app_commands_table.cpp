@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "app/platform/qt_text.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/shell/text_commands.hpp"
 #include "app/workspace/preferences.hpp"
@@ -17,10 +18,6 @@ namespace {
 
 using Kind = MenuEntry::Kind;
 using Condition = MenuEntry::Condition;
-
-QString text(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 std::function<QString(Workspace*)> fixed(QString title) {
   return [title = std::move(title)](Workspace*) { return title; };
@@ -94,7 +91,7 @@ std::vector<MenuEntry> fitEntries() {
       MenuEntry::divider()};
   for (FitMode mode : {FitMode::fit, FitMode::fill, FitMode::stretch}) {
     entries.push_back(
-        perClip(text(title(mode)), QStringLiteral("Change Fit"), Workspace::ClipEdits::fit(mode)));
+        perClip(qtext(title(mode)), QStringLiteral("Change Fit"), Workspace::ClipEdits::fit(mode)));
   }
   return entries;
 }
@@ -104,7 +101,7 @@ std::vector<MenuEntry> motionEntries() {
   for (MotionPreset preset :
        {MotionPreset::none, MotionPreset::zoomIn, MotionPreset::zoomOut, MotionPreset::panLeft,
         MotionPreset::panRight, MotionPreset::panUp, MotionPreset::panDown}) {
-    entries.push_back(perClip(text(title(preset)), QStringLiteral("Change Motion"),
+    entries.push_back(perClip(qtext(title(preset)), QStringLiteral("Change Motion"),
                               Workspace::ClipEdits::motionPreset(preset)));
   }
   return entries;
@@ -114,7 +111,7 @@ std::vector<MenuEntry> lookEntries() {
   std::vector<MenuEntry> entries;
   for (Look look : {Look::none, Look::mono, Look::noir, Look::sepia, Look::chrome, Look::fade,
                     Look::instant, Look::process, Look::transfer, Look::tonal}) {
-    entries.push_back(perClip(text(title(look)), QStringLiteral("Change Look"),
+    entries.push_back(perClip(qtext(title(look)), QStringLiteral("Change Look"),
                               Workspace::ClipEdits::look(look)));
   }
   return entries;
@@ -124,7 +121,7 @@ std::vector<MenuEntry> sortEntries() {
   std::vector<MenuEntry> entries;
   for (const auto& choice : EnumCases<SortKey>::cases) {
     const SortKey key = choice.first;
-    entries.push_back(button(QStringLiteral("By ") + text(title(key)), std::nullopt, always,
+    entries.push_back(button(QStringLiteral("By ") + qtext(title(key)), std::nullopt, always,
                              perform([key](Workspace& w) { w.sortClips(key, true); })));
   }
   return entries;
@@ -259,7 +256,7 @@ std::vector<MenuGroup> AppCommands::makeTable() {
                           std::pair{InspectorTab::audio, ShortcutID::audioInspector},
                           std::pair{InspectorTab::overlays, ShortcutID::overlaysInspector}}) {
     view.push_back(toggle(
-        text(title(tab)) + QStringLiteral(" Inspector"), hasWorkspace,
+        qtext(title(tab)) + QStringLiteral(" Inspector"), hasWorkspace,
         [tab](Workspace* w) { return w && w->editor().inspectorTabs().tab() == tab; },
         perform([tab](Workspace& w) { w.showInspectorTab(tab); }), key));
   }

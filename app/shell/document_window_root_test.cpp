@@ -11,15 +11,21 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/export_session.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/model/project_codec.hpp"
+#include "core/platform/environment_override.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -180,6 +186,40 @@ TEST_F(DocumentWindowRootTest, ClosingTheWindowCancelsItsExport) {
   ASSERT_TRUE(qt_test::processEventsUntil([&] { return alive.isNull(); }));
   ExportSession::waitForLingeringRuns();
   EXPECT_FALSE(fs::exists(base / "out.mp4"));
+}
+
+// The names in a folder, sorted; none for a folder not there.
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    names.push_back(entry.path().filename().string());
+  std::ranges::sort(names);
+  return names;
+}
+
+// The sample's pictures take seconds to write. A window closed meanwhile waits for the writer
+// as it goes, so nothing of the window's work writes on, or reports, after the window.
+TEST_F(DocumentWindowRootTest, AWindowClosedWhileItsSampleIsWrittenTakesTheWorkWithIt) {
+  fixtures::EnvironmentOverride data{"XDG_DATA_HOME", folder.path().toStdString().c_str()};
+  Preferences::shared().setHasCompletedOnboarding(true);  // no welcome sheet in the way
+  const fs::path sample = WelcomeFlow::sampleFolder();
+  bool reported = false;
+  {
+    auto window = std::make_unique<Window>(Project{});
+    window->window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window->window));
+    Workspace* workspace = window->root->workspace();
+    ASSERT_NE(workspace, nullptr);
+    WelcomeFlow::of(*workspace).openSampleProject([&] { reported = true; });
+    ASSERT_TRUE(WelcomeFlow::of(*workspace).isMakingSample());
+    window->root->windowDidDisappear();
+    window->window.close();
+  }
+  const std::vector<std::string> left = namesIn(sample);
+  qt_test::processEventsFor(std::chrono::milliseconds(600));
+  EXPECT_EQ(namesIn(sample), left);
+  EXPECT_FALSE(reported);
 }
 
 }  // namespace

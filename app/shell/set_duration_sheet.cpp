@@ -24,20 +24,14 @@ void setColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
-double secondsOf(std::int64_t frames, const FrameRate& rate) {
-  return static_cast<double>(frames) * static_cast<double>(rate.denominator()) /
-         static_cast<double>(rate.numerator());
-}
-
 }  // namespace
 
 std::pair<QString, DurationInput::Unit> SetDurationSheet::initialValue(std::int64_t frames,
                                                                        const FrameRate& rate) {
-  const double fps =
-      std::round(static_cast<double>(rate.numerator()) / static_cast<double>(rate.denominator()));
+  const double fps = std::round(rate.fps());
   if (static_cast<double>(frames) < fps)
     return {QString::number(frames), DurationInput::Unit::frames};
-  return {QString::fromStdString(FrameRate::fpsText(secondsOf(frames, rate))),
+  return {QString::fromStdString(FrameRate::fpsText(rate.secondsForFrames(frames))),
           DurationInput::Unit::seconds};
 }
 
@@ -45,7 +39,7 @@ QString SetDurationSheet::previewText(std::int64_t frames, const FrameRate& rate
   return QStringLiteral("%1 frames · %2 · %3")
       .arg(frames)
       .arg(QString::fromStdString(Timecode::string(frames, rate)),
-           QString::fromStdString(DurationInput::format(secondsOf(frames, rate))));
+           QString::fromStdString(DurationInput::format(rate.secondsForFrames(frames))));
 }
 
 SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget* parent)

@@ -54,9 +54,7 @@ QString statusSummaryText(const StatusContents& c) {
   QStringList parts;
   parts.push_back(counted(c.clipCount, "1 clip", " clips", true));
   if (c.selectedCount > 0) parts.push_back(grouped(c.selectedCount) + QStringLiteral(" selected"));
-  const double seconds = static_cast<double>(c.totalFrames) *
-                         static_cast<double>(c.rate.denominator()) /
-                         static_cast<double>(c.rate.numerator());
+  const double seconds = c.rate.secondsForFrames(c.totalFrames);
   parts.push_back(QString::fromStdString(DurationInput::format(seconds)));
   parts.push_back(QStringLiteral("~") + QString::fromStdString(byteCountText(c.estimatedBytes)) +
                   QStringLiteral(" as ") + formatName(c.container, c.codec));

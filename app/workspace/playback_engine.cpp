@@ -362,8 +362,7 @@ void PlaybackEngine::syncSoundtrack(std::int64_t frame) {
     return;
   }
   const FrameRate rate = project_.sequence.frameRate;
-  const double perFrame =
-      static_cast<double>(rate.denominator()) / static_cast<double>(rate.numerator());
+  const double perFrame = rate.secondsForFrames(1);
   const double frameTime = static_cast<double>(frame) * perFrame;
   double clockTime = frameTime;
   if (clock_) {

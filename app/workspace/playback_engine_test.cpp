@@ -6,6 +6,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/platform/qt_test_support.hpp"
@@ -389,8 +390,12 @@ TEST(PlaybackEngine, DestroyedWithARenderInFlight) {
   f.renders.hold(true);
   f.engine->requestFrame(5, true);
   f.renders.waitForCalls(2);
+  // The engine waits for the render it started, which goes on once let go.
+  std::jthread letGo([&] {
+    std::this_thread::sleep_for(50ms);
+    f.renders.hold(false);
+  });
   f.engine.reset();
-  f.renders.hold(false);
   qt_test::processEventsUntil([] { return false; }, 30ms);
 }
 

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/platform/qt_test_support.hpp"
@@ -51,7 +53,9 @@ class ControlledLoads {
       return answer;
     };
   }
-  ~ControlledLoads() {
+  ~ControlledLoads() { close(); }
+  // Loads not answered yet return nothing, now and from now on.
+  void close() {
     std::lock_guard lock(state_->mutex);
     state_->closed = true;
     state_->changed.notify_all();
@@ -83,6 +87,8 @@ class ControlledLoads {
 
 struct Fixture {
   explicit Fixture(std::int64_t budget = 1LL << 30) : store(budget, loads.load()) {}
+  // The store waits for its loads as it goes: the ones still waiting for an answer end first.
+  ~Fixture() { loads.close(); }
 
   // Answers one load and waits until the store has taken its result.
   void finish(const std::string& path, Size size, std::optional<QImage> image) {
@@ -247,12 +253,17 @@ TEST(ThumbnailStore, EvictsTheOldestQuarterOnce) {
 TEST(ThumbnailStore, DestroyedWithLoadsInFlight) {
   qt_test::TestApplication application;
   ControlledLoads loads;
+  std::optional<std::jthread> answers;
   {
     ThumbnailStore store(1 << 20, loads.load());
     for (int i = 0; i < 3; ++i) store.image(asset(photoPath(i)), Size::small);
     ASSERT_TRUE(loads.waitForStarts(3));
+    // Answered while the store goes, which waits for its loads.
+    answers.emplace([&loads] {
+      std::this_thread::sleep_for(50ms);
+      for (int i = 0; i < 3; ++i) loads.answer(photoPath(i), Size::small, picture(16));
+    });
   }
-  for (int i = 0; i < 3; ++i) loads.answer(photoPath(i), Size::small, picture(16));
   qt_test::processEventsUntil([] { return false; }, 50ms);
 }
 

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "app/workspace/test_environment.hpp"
@@ -265,7 +264,7 @@ void WelcomeFlow::openSampleProject(std::function<void()> done) {
   ++makingSample_;
   // The generator takes turns with every other run (another window, another process), so no
   // run imports a picture that is still being written.
-  std::thread([folder = sampleFolder(), relay = relay_, done = std::move(done)]() mutable {
+  sampleWork_.post([folder = sampleFolder(), relay = relay_, done = std::move(done)]() mutable {
     auto made = SampleMediaGenerator::makeSampleProject(folder, SampleMediaGenerator::defaultCount,
                                                         SampleMediaGenerator::defaultSize);
     std::expected<Project, std::string> result =
@@ -277,7 +276,7 @@ void WelcomeFlow::openSampleProject(std::function<void()> done) {
       flow.sampleFinished(std::move(result));
       if (done) done();
     });
-  }).detach();
+  });
 }
 
 void WelcomeFlow::sampleFinished(std::expected<Project, std::string> result) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/workspace/gui_relay.hpp"
+#include "app/workspace/work_queue.hpp"
 #include "core/base/frame_rate.hpp"
 #include "core/editor/tour_step.hpp"
 #include "core/model/canvas_shape.hpp"
@@ -153,6 +154,8 @@ class WelcomeFlow : public QObject {
   TourLayoutRecord tourLayout_;
   int makingSample_ = 0;
   std::shared_ptr<GuiRelay<WelcomeFlow>> relay_;
+  // The sample's pictures are written here; the flow goes with its workspace and joins it.
+  WorkQueue sampleWork_{1};
 };
 
 }  // namespace quorvale::app

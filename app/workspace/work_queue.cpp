@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace quorvale::app {
@@ -10,55 +9,77 @@ namespace quorvale::app {
 WorkQueue::WorkQueue(int maxThreads) : maxThreads_(std::max(1, maxThreads)) {}
 
 WorkQueue::~WorkQueue() {
-  std::lock_guard lock(state_->mutex);
-  state_->closed = true;
-  state_->jobs.clear();
-  state_->wake.notify_all();
+  shutDown();
 }
 
 void WorkQueue::post(std::function<void()> job) {
-  std::unique_lock lock(state_->mutex);
-  state_->jobs.push_back(std::move(job));
-  if (state_->idle > 0 || state_->threads >= maxThreads_) {
-    state_->wake.notify_one();
+  post(std::function<void(std::stop_token)>(
+      [job = std::move(job)](std::stop_token /*stop*/) { job(); }));
+}
+
+void WorkQueue::post(std::function<void(std::stop_token)> job) {
+  std::unique_lock lock(mutex_);
+  if (closed_) return;
+  jobs_.push_back({std::move(job), stop_.get_token()});
+  if (idle_ > 0 || std::ssize(threads_) >= maxThreads_) {
+    wake_.notify_one();
     return;
   }
-  ++state_->threads;
-  lock.unlock();
   try {
-    // Detached: the thread holds the state, so it may outlive the queue and finish its job.
-    std::thread([state = state_] { run(state); }).detach();
+    threads_.emplace_back([this] { work(); });
   } catch (const std::system_error&) {
-    // No thread to be had: the job runs here rather than never.
-    lock.lock();
-    --state_->threads;
-    if (state_->threads > 0) return;
-    auto jobs = std::exchange(state_->jobs, {});
+    // No thread to be had: a running one takes the job, and with none it runs here rather
+    // than never.
+    if (!threads_.empty()) {
+      wake_.notify_one();
+      return;
+    }
+    auto jobs = std::exchange(jobs_, {});
     lock.unlock();
-    for (auto& pending : jobs) pending();
+    for (Job& pending : jobs) pending.run(pending.stop);
   }
 }
 
 void WorkQueue::clear() {
-  std::lock_guard lock(state_->mutex);
-  state_->jobs.clear();
+  std::lock_guard lock(mutex_);
+  jobs_.clear();
 }
 
-void WorkQueue::run(const std::shared_ptr<State>& state) {
-  std::unique_lock lock(state->mutex);
+void WorkQueue::cancel() {
+  std::lock_guard lock(mutex_);
+  jobs_.clear();
+  stop_.request_stop();
+  stop_ = std::stop_source();
+}
+
+void WorkQueue::shutDown() {
+  std::vector<std::jthread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    jobs_.clear();
+    stop_.request_stop();
+    threads = std::move(threads_);
+    wake_.notify_all();
+  }
+  for (std::jthread& thread : threads)
+    if (thread.joinable()) thread.join();
+}
+
+void WorkQueue::work() {
+  std::unique_lock lock(mutex_);
   while (true) {
-    ++state->idle;
-    state->wake.wait(lock, [&] { return state->closed || !state->jobs.empty(); });
-    --state->idle;
-    if (state->closed) break;
-    auto job = std::move(state->jobs.front());
-    state->jobs.pop_front();
+    ++idle_;
+    wake_.wait(lock, [&] { return closed_ || !jobs_.empty(); });
+    --idle_;
+    if (closed_) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
     lock.unlock();
-    job();
-    job = nullptr;  // the job's captures go before the lock is taken again
+    job.run(job.stop);
+    job = {};  // the job's captures go before the lock is taken again
     lock.lock();
   }
-  --state->threads;
 }
 
 }  // namespace quorvale::app

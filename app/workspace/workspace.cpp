@@ -266,10 +266,10 @@ void Workspace::close() {
   playback_->stop();
   deferred_.clear();
   closeMediaWork();
-  if (waveformTask_.joinable()) {
-    waveformTask_.request_stop();
-    waveformTask_.detach();
-  }
+  // What runs stops where it can; the queues join when the workspace goes.
+  background_.cancel();
+  waveformWork_.cancel();
+  cancelSoundtrackReads();
   waveformLoading_ = false;
   for (auto& waiter : std::exchange(waveformWaiters_, {})) waiter();
   if (observerToken_) {
@@ -330,7 +330,30 @@ void Workspace::documentDidChange(const Project& old, const Project& now) {
 
   if (soundtrackPath(old) != soundtrackPath(now)) reloadWaveform();
 
+  if (!(old.sequence.frameRate == now.sequence.frameRate))
+    keepPlayheadAcrossRates(old, now);
+  else
+    playback_->load(now);
+}
+
+void Workspace::keepPlayheadAcrossRates(const Project& old, const Project& now) {
+  const FrameRate from = old.sequence.frameRate, to = now.sequence.frameRate;
+  // Read before the load, which clamps the playhead to the new length.
+  const std::int64_t playhead = editor_->playheadFrame();
   playback_->load(now);
+  std::int64_t target = playhead;
+  if (rateCrossing_ && rateCrossing_->from == to && rateCrossing_->to == from &&
+      rateCrossing_->reached == playhead) {
+    target = rateCrossing_->left;
+  } else {
+    // Clips that kept their frame counts show the same picture at the same frame; clips
+    // retimed to keep their durations show it at the same time.
+    const bool sameCounts =
+        std::ranges::equal(old.clips, now.clips, {}, &Clip::durationFrames, &Clip::durationFrames);
+    if (!sameCounts) target = from.convertFrames(playhead, to);
+  }
+  seek(target);
+  rateCrossing_ = RateCrossing{from, to, playhead, editor_->playheadFrame()};
 }
 
 void Workspace::refreshMissingAssets() {
@@ -391,18 +414,15 @@ void Workspace::reloadWaveform() {
   waveformPath_ = path;
   setIfChanged(waveform_, std::optional<Waveform>{}, this, &Workspace::waveformChanged);
   ++waveformGeneration_;
-  if (waveformTask_.joinable()) {
-    waveformTask_.request_stop();
-    waveformTask_.detach();
-  }
+  waveformWork_.cancel();
   waveformLoading_ = false;
   if (closed_ || !path || !registry().canRead(*path)) {
     for (auto& waiter : std::exchange(waveformWaiters_, {})) waiter();
     return;
   }
   waveformLoading_ = true;
-  waveformTask_ = std::jthread([path = *path, generation = waveformGeneration_, relay = relay_,
-                                files = &registry()](std::stop_token stop) {
+  waveformWork_.post([path = *path, generation = waveformGeneration_, relay = relay_,
+                      files = &registry()](std::stop_token stop) {
     auto generated = WaveformGenerator::generate(path, 100, stop, *files);
     std::optional<Waveform> result;
     if (generated) result = std::move(*generated);
@@ -416,7 +436,6 @@ void Workspace::waveformFinished(const std::string& path, std::uint64_t generati
                                  std::optional<Waveform> result) {
   if (closed_ || generation != waveformGeneration_ || waveformPath_ != path) return;
   waveformLoading_ = false;
-  if (waveformTask_.joinable()) waveformTask_.detach();
   setIfChanged(waveform_, std::move(result), this, &Workspace::waveformChanged);
   for (auto& waiter : std::exchange(waveformWaiters_, {})) waiter();
 }

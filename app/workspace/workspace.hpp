@@ -22,7 +22,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -372,8 +371,16 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
     Mutation mutation;
     std::function<void()> after;
   };
+  // The playhead's last move across a frame-rate change, so that going back across it (undo,
+  // or the old rate chosen again) lands on the very frame it left.
+  struct RateCrossing {
+    FrameRate from, to;
+    std::int64_t left = 0, reached = 0;
+  };
 
   void documentDidChange(const Project& old, const Project& now);
+  // Keeps the playhead on the moment it showed when the frame rate changed.
+  void keepPlayheadAcrossRates(const Project& old, const Project& now);
   void storeMerged(const Mutation& mutation);
   void startCloser(const QString& key, std::chrono::milliseconds delay);
   void flushDeferred();
@@ -414,7 +421,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   std::optional<std::string> waveformPath_;
   std::uint64_t waveformGeneration_ = 0;
   bool waveformLoading_ = false;
-  std::jthread waveformTask_;
+  std::optional<RateCrossing> rateCrossing_;
   std::vector<std::function<void()>> waveformWaiters_;
   QTimer messageTimer_;
   std::optional<CowList<MediaAsset>> lookupAssets_;
@@ -423,6 +430,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
 
   // Background work that must never make the GUI thread wait: soundtrack imports, purges.
   WorkQueue background_{2};
+  // The soundtrack's waveform: a new soundtrack cancels the reading of the one before.
+  WorkQueue waveformWork_{1};
   std::shared_ptr<GuiRelay<Workspace>> relay_ = makeGuiRelay(this);
   std::unique_ptr<WorkspaceMediaWork> media_;
 };

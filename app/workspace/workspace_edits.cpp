@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/platform/qt_text.hpp"
 #include "app/platform/show_in_folder.hpp"
 #include "app/workspace/seeded_random.hpp"
 #include "app/workspace/workspace.hpp"
@@ -22,10 +23,6 @@ QString counted(std::size_t count, const char* verb, const char* one, const char
   if (count == 1) return QStringLiteral("%1 %2").arg(QLatin1String(verb), QLatin1String(one));
   return QStringLiteral("%1 %2 %3")
       .arg(QLatin1String(verb), QString::number(count), QLatin1String(many));
-}
-
-QString text(std::string_view view) {
-  return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
 }
 
 }  // namespace
@@ -171,14 +168,14 @@ void Workspace::applyDefaultTransition() {
   }
   if (targets.empty()) return;
   const Transition transition = project_.sequence.defaultTransition;
-  apply(QStringLiteral("Apply %1").arg(text(title(transition.kind))), [&](Project& project) {
+  apply(QStringLiteral("Apply %1").arg(qtext(title(transition.kind))), [&](Project& project) {
     ClipOps::applyTransition(transition, ClipScope::clips(targets), project);
   });
 }
 
 void Workspace::applyDefaultTransitionToAllCuts() {
   const Transition transition = project_.sequence.defaultTransition;
-  apply(QStringLiteral("Apply %1 to All Cuts").arg(text(title(transition.kind))),
+  apply(QStringLiteral("Apply %1 to All Cuts").arg(qtext(title(transition.kind))),
         [&](Project& project) { ClipOps::applyTransition(transition, ClipScope::all(), project); });
 }
 
@@ -243,7 +240,7 @@ QString Workspace::sortScopeTitle() const {
 
 void Workspace::sortClips(SortKey key, bool ascending) {
   const ClipScope scope = reorderScope();
-  apply(QStringLiteral("Sort by %1").arg(text(title(key))),
+  apply(QStringLiteral("Sort by %1").arg(qtext(title(key))),
         [&](Project& project) { ClipOps::sortClips(key, ascending, scope, project); });
 }
 

@@ -173,6 +173,8 @@ class WorkspaceInspectorEdits {
  protected:
   WorkspaceInspectorEdits();
   ~WorkspaceInspectorEdits();
+  // A closing window's soundtrack reads: the waiting ones are dropped.
+  void cancelSoundtrackReads() { soundtrackReads_->cancel(); }
 
  private:
   // The grant, when there is one, merged into the project's grants.

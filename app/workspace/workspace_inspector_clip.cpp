@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/platform/qt_text.hpp"
 #include "app/workspace/seeded_random.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_inspector.hpp"
@@ -15,10 +16,6 @@
 namespace quorvale::app {
 
 namespace {
-
-QString text(std::string_view view) {
-  return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
 
 // The summary of one field over clips in timeline order.
 template <class Field>
@@ -216,7 +213,7 @@ void WorkspaceInspectorEdits::applyTransitionToAllCuts() {
       summary(considered, [](const Clip& clip) { return clip.transitionOut; }).value();
   if (!common) return;
   const QString name =
-      *common ? QStringLiteral("Apply %1 to All Cuts").arg(text(title((*common)->kind)))
+      *common ? QStringLiteral("Apply %1 to All Cuts").arg(qtext(title((*common)->kind)))
               : QStringLiteral("Remove All Transitions");
   w.apply(name,
           [&](Project& project) { ClipOps::applyTransition(*common, ClipScope::all(), project); });

@@ -55,8 +55,7 @@ RetimeMode WorkspaceInspectorEdits::effectiveRetimeMode() const {
   const Workspace& w = self();
   if (const auto& chosen = w.editor().retimeMode()) return *chosen;
   const SequenceSettings& sequence = w.project().sequence;
-  const double halfSecond = static_cast<double>(sequence.frameRate.numerator()) /
-                            static_cast<double>(sequence.frameRate.denominator()) * 0.5;
+  const double halfSecond = sequence.frameRate.fps() * 0.5;
   return static_cast<double>(sequence.defaultClipFrames.value()) >= halfSecond
              ? RetimeMode::durations
              : RetimeMode::frameCounts;
@@ -68,12 +67,9 @@ void WorkspaceInspectorEdits::changeFrameRate(const FrameRate& rate,
   const FrameRate old = w.project().sequence.frameRate;
   if (rate == old) return;
   const RetimeMode retime = mode.value_or(effectiveRetimeMode());
-  const std::int64_t playhead = w.editor().playheadFrame();
+  // The workspace keeps the playhead on its moment, for this change and for its undo.
   w.apply(QStringLiteral("Change Frame Rate to %1").arg(QString::fromStdString(rate.description())),
           [&](Project& project) { ClipOps::retime(rate, retime, project); });
-  // Keeping durations keeps the playhead at the same time; keeping frame counts, at the
-  // same frame.
-  w.seek(retime == RetimeMode::durations ? old.convertFrames(playhead, rate) : playhead);
 }
 
 void WorkspaceInspectorEdits::applyDefaultDurationToAllClips() {

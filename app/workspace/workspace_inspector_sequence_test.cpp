@@ -151,6 +151,38 @@ TEST(WorkspaceInspectorSequence, FrameRateChangesRetimeByTheModeAndMoveThePlayhe
   }
 }
 
+// At 30 fps on 08:21 a change to 25 fps keeping durations shows 08:18; undoing it must land
+// on 08:21 again, not on frame 218 read at 30 fps (07:08), and redoing it on 08:18.
+TEST(WorkspaceInspectorSequence, UndoAndRedoOfAFrameRateChangeKeepThePlayheadOnItsMoment) {
+  struct Case {
+    const char* what;
+    RetimeMode mode;
+    std::optional<std::int64_t> movedTo;  // where the playhead goes after the change
+    std::int64_t changed, undone, redone;
+  };
+  const std::vector<Case> cases{
+      {"durations kept", RetimeMode::durations, std::nullopt, 218, 261, 218},
+      {"frame counts kept", RetimeMode::frameCounts, std::nullopt, 261, 261, 261},
+      // Moved meanwhile: undo maps the moment now shown, at 4 s.
+      {"durations kept, the playhead moved", RetimeMode::durations, 100, 218, 120, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkspaceFixture f(withLengths({150, 150}, StandardRates::fps30));
+    Workspace& w = *f.workspace;
+    w.seek(261);
+    w.changeFrameRate(StandardRates::fps25, c.mode);
+    EXPECT_EQ(w.editor().playheadFrame(), c.changed);
+    if (c.movedTo) w.seek(*c.movedTo);
+    f.undo.undo();
+    EXPECT_EQ(f.document.project().sequence.frameRate, StandardRates::fps30);
+    EXPECT_EQ(w.editor().playheadFrame(), c.undone);
+    f.undo.redo();
+    EXPECT_EQ(f.document.project().sequence.frameRate, StandardRates::fps25);
+    EXPECT_EQ(w.editor().playheadFrame(), c.redone);
+  }
+}
+
 TEST(WorkspaceInspectorSequence, TheAutomaticRetimeModeFollowsHalfASecondUnlessChosen) {
   struct Case {
     std::int64_t defaultFrames;

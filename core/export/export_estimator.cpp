@@ -92,8 +92,7 @@ void estimateMovie(ExportEstimate& e, const Project& project, const ExportSettin
 
 double videoBitsPerSecond(VideoCodec codec, const ExportQuality& quality, std::int64_t width,
                           std::int64_t height, const FrameRate& rate) {
-  const double fps =
-      static_cast<double>(rate.numerator()) / static_cast<double>(rate.denominator());
+  const double fps = rate.fps();
   const double pixels = static_cast<double>(saturatingMul(width, height));
   switch (codec) {
     case VideoCodec::h264:
@@ -120,9 +119,7 @@ ExportEstimate estimate(const Project& project, const ExportSettings& settings,
   e.outputSize = settings.outputSize(project.sequence.size());
   const FrameRate& rate = project.sequence.frameRate;
   const std::int64_t frames = project.totalFrames();  // saturates
-  const double timelineSeconds = static_cast<double>(frames) *
-                                 static_cast<double>(rate.denominator()) /
-                                 static_cast<double>(rate.numerator());
+  const double timelineSeconds = rate.secondsForFrames(frames);
 
   if (frames == 0) e.warnings.push_back(ExportWarning::emptyTimeline());
   if (const std::int64_t count = offlineClipAssets(project, offline); count > 0)

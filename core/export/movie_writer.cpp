@@ -118,14 +118,8 @@ ExportOutcome writeMovie(const MovieJob& job) {
     return writerFailed(descriptionSentence(finished.error().detail, "Unknown writer error."));
 
   const double elapsed = reporter.finish(total);
-  return ExportResult{job.file,
-                      size,
-                      total,
-                      static_cast<double>(rate.denominator()) * static_cast<double>(total) /
-                          static_cast<double>(rate.numerator()),
-                      0,
-                      pump != nullptr,
-                      elapsed};
+  return ExportResult{job.file,        size,   total, rate.secondsForFrames(total), 0,
+                      pump != nullptr, elapsed};
 }
 
 }  // namespace quorvale

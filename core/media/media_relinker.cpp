@@ -83,17 +83,23 @@ void updateRelativePaths(Project& project, const fs::path& documentFolder) {
   }
 }
 
+std::optional<std::string> pathBesideDocument(const MediaAsset& asset,
+                                              const fs::path& documentFolder) {
+  if (!asset.relativePath) return std::nullopt;
+  // Standardised only: links on the way stay as written.
+  std::string path =
+      fs::path(inFolder(documentFolder.string(), *asset.relativePath)).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 std::int64_t resolveMovedPaths(Project& project, const fs::path& documentFolder,
                                FileAccess& registry) {
   std::int64_t changed = 0;
   for (std::size_t i = 0; i < project.assets.size(); ++i) {
     const MediaAsset& asset = project.assets[i];
     if (!asset.relativePath || registry.canRead(asset.path)) continue;
-    // Standardised only: links on the way stay as written.
-    std::string moved = fs::path(inFolder(documentFolder.string(), *asset.relativePath))
-                            .lexically_normal()
-                            .string();
-    while (moved.size() > 1 && moved.back() == '/') moved.pop_back();
+    std::string moved = *pathBesideDocument(asset, documentFolder);
     // Only an image takes the photo's place: a relative path that names a folder, or climbs to
     // some other readable file, leaves the old path, which may yet come back.
     if (!MetadataReader::read(moved, registry)) continue;

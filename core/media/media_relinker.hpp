@@ -56,6 +56,12 @@ std::string relativePath(const std::filesystem::path& folder, const std::filesys
 // Gives every asset its path relative to the project file's folder; nothing else changes.
 void updateRelativePaths(Project& project, const std::filesystem::path& documentFolder);
 
+// Where the asset's relative path, taken from the document folder, leads: the joined path
+// standardised (links on the way stay as written), without a trailing slash. None for an
+// asset without a relative path.
+std::optional<std::string> pathBesideDocument(const MediaAsset& asset,
+                                              const std::filesystem::path& documentFolder);
+
 // Re-points each unreadable asset whose relative path, taken from the document folder, names
 // a file the metadata reader reads as an image; returns how many changed. Only `path` changes.
 std::int64_t resolveMovedPaths(Project& project, const std::filesystem::path& documentFolder,

@@ -4,14 +4,12 @@
 #include <tbb/parallel_for.h>
 
 #include "core/base/hashing.hpp"
-#include "core/base/numeric.hpp"
+#include "core/model/clip_total.hpp"
 
 namespace quorvale {
 
 std::int64_t Project::totalFrames() const {
-  std::int64_t total = 0;
-  for (const Clip& clip : clips) total = saturatingAdd(total, clip.durationFrames);
-  return total;
+  return quorvale::totalFrames(clips);
 }
 
 double Project::durationSeconds() const {

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/workspace/application_work.hpp"
 #include "devmodes/selfcheck/harness/run_error.hpp"
 #include "devmodes/selfcheck/harness/task.hpp"
 
@@ -215,22 +216,23 @@ auto callback(const Waits& waits, Milliseconds limit, Start start) {
       });
 }
 
-// Runs `work` on a worker thread and waits up to `limit` for its value. A worker that ends
-// after the deadline still runs to its end; its value is dropped. An exception it throws
-// fails the wait with its text.
+// Runs `work` on one of the application's worker threads and waits up to `limit` for its
+// value. A worker that ends after the deadline still runs to its end; its value is dropped.
+// An exception it throws fails the wait with its text.
 template <std::invocable Work>
 auto onWorker(const Waits& waits, Milliseconds limit, Work work) {
   using R = std::invoke_result_t<Work>;
   return callback<R>(waits, limit, [work = std::move(work)](Completion<R> done) mutable {
-    std::thread([work = std::move(work), done]() mutable {
+    // Shared, so that a work that can only be moved still makes a job that can be copied.
+    app::applicationWork().post([work = std::make_shared<Work>(std::move(work)), done] {
       try {
-        done(work());
+        done((*work)());
       } catch (const std::exception& error) {
         done(std::unexpected(RunError::failed(error.what())));
       } catch (...) {
         done(std::unexpected(RunError::failed("unknown error")));
       }
-    }).detach();
+    });
   });
 }
 

@@ -30,9 +30,7 @@ ExportSettings checkMovieSettings() {
 bool exportAgrees(const ExportResult& result, const Project& project, double seconds,
                   std::int64_t audioTracks) {
   const FrameRate& rate = project.sequence.frameRate;
-  const double expected = static_cast<double>(project.totalFrames()) *
-                          static_cast<double>(rate.denominator()) /
-                          static_cast<double>(rate.numerator());
+  const double expected = rate.secondsForFrames(project.totalFrames());
   return result.frameCount == project.totalFrames() && result.fileSize > 0 &&
          std::abs(seconds - expected) < 0.1 && (!project.soundtrack || audioTracks == 1);
 }
