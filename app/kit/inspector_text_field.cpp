@@ -2,11 +2,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <cmath>
 
 #include "app/kit/kit_fonts.hpp"
@@ -32,13 +36,39 @@ void styleEditor(QWidget* editor) {
   editor->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
+// The editor of a field whose text is one line, wrapped: Return is left to the window (as a
+// line edit leaves it) and line breaks from the clipboard or a drop become spaces.
+class OneLineTextEdit : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      event->ignore();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!source->hasText()) return;
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar brk : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator),
+                            QChar(QChar::LineSeparator)})
+      text.replace(brk, QChar(u' '));
+    insertPlainText(text);
+  }
+};
+
 }  // namespace
 
-InspectorTextField::InspectorTextField(const QString& label, bool multiline, QWidget* parent)
-    : QWidget(parent), label_(label) {
+InspectorTextField::InspectorTextField(const QString& label, TextFieldLines lines, QWidget* parent)
+    : QWidget(parent), kind_(lines), label_(label) {
   QWidget* editor = nullptr;
-  if (multiline) {
-    textEdit_ = new QPlainTextEdit(this);
+  if (lines != TextFieldLines::one) {
+    textEdit_ =
+        lines == TextFieldLines::wrapped ? new OneLineTextEdit(this) : new QPlainTextEdit(this);
     textEdit_->setFrameShape(QFrame::NoFrame);
     textEdit_->setBackgroundVisible(false);
     textEdit_->viewport()->setAutoFillBackground(false);
@@ -51,6 +81,10 @@ InspectorTextField::InspectorTextField(const QString& label, bool multiline, QWi
       fitLines();
       if (!replacing_) typed(textEdit_->toPlainText());
     });
+    // Wrapping is laid out when the editor has its width, which may come after the text: the
+    // height follows every new count of lines.
+    connect(textEdit_->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { fitLines(); });
     textEdit_->viewport()->installEventFilter(this);
     editor = textEdit_;
   } else {
@@ -66,7 +100,10 @@ InspectorTextField::InspectorTextField(const QString& label, bool multiline, QWi
   editor->setAccessibleName(label);
   editor->installEventFilter(this);
   setFocusProxy(editor);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // A stretch asks the row for all of its width.
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHorizontalStretch(1);
+  setSizePolicy(policy);
   refresh();
   followTextScale(this, [this] { refresh(); });
 }
@@ -128,10 +165,28 @@ int InspectorTextField::visibleLines() const {
 }
 
 void InspectorTextField::fitLines() {
-  if (!textEdit_) return;
-  // The plain-text layout measures its document in lines, wrapped lines included.
-  const double count = textEdit_->document()->documentLayout()->documentSize().height();
-  const int lines = std::clamp(static_cast<int>(std::ceil(count)), 1, maximumLines);
+  // Laying out blocks and resizing the editor report back here; one pass is enough.
+  if (!textEdit_ || fitting_) return;
+  const QScopedValueRollback guard(fitting_, true);
+  // Lines as the editor wraps them at its viewport's width, worked out here: the editor takes
+  // a new width only after its viewport has been resized, which is when this runs, and lays
+  // out only the blocks it has painted. A pixel is kept for the cursor, as the editor keeps it.
+  const qreal width = std::max(1, textEdit_->viewport()->width() - 1);
+  const QTextOption option = textEdit_->document()->defaultTextOption();
+  int count = 0;
+  for (QTextBlock block = textEdit_->document()->begin(); block.isValid(); block = block.next()) {
+    QTextLayout layout(block.text(), textEdit_->font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      ++lines;
+    }
+    layout.endLayout();
+    count += std::max(1, lines);
+  }
+  const int lines = std::clamp(count, 1, maximumLines);
   textEdit_->setVerticalScrollBarPolicy(count > maximumLines ? Qt::ScrollBarAsNeeded
                                                              : Qt::ScrollBarAlwaysOff);
   if (lines == lines_) return;
@@ -194,6 +249,8 @@ bool InspectorTextField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == editor()) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
   }
+  // The editor wraps at its viewport's width: a new width can change the count of lines.
+  if (textEdit_ && watched == textEdit_->viewport() && event->type() == QEvent::Resize) fitLines();
   return QWidget::eventFilter(watched, event);
 }
 
