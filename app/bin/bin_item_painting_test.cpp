@@ -51,8 +51,8 @@ TEST(BinThumbnailTiles, APhotoFillsItsTileWithItsShapeKept) {
     const QImage tile = tiles.tile(asset, ThumbnailStore::Size::small, {160, 100}, 0);
     ASSERT_EQ(tile.size(), QSize(160, 100));
     for (const QPoint edge : {QPoint(80, 1), QPoint(80, 98), QPoint(1, 50), QPoint(158, 50)})
-      EXPECT_TRUE(near(tile.pixel(edge), Qt::green)) << edge.x() << "," << edge.y() << " "
-                                                      << testing::describe(tile.pixel(edge));
+      EXPECT_TRUE(near(tile.pixel(edge), Qt::green))
+          << edge.x() << "," << edge.y() << " " << testing::describe(tile.pixel(edge));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -174,6 +175,7 @@ void InspectorTextField::fitLines() {
   const qreal width = std::max(1, textEdit_->viewport()->width() - 1);
   const QTextOption option = textEdit_->document()->defaultTextOption();
   int count = 0;
+  double tallest = 0;
   for (QTextBlock block = textEdit_->document()->begin(); block.isValid(); block = block.next()) {
     QTextLayout layout(block.text(), textEdit_->font());
     layout.setTextOption(option);
@@ -181,6 +183,7 @@ void InspectorTextField::fitLines() {
     int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
       line.setLineWidth(width);
+      tallest = std::max(tallest, line.height());
       ++lines;
     }
     layout.endLayout();
@@ -189,15 +192,22 @@ void InspectorTextField::fitLines() {
   const int lines = std::clamp(count, 1, maximumLines);
   textEdit_->setVerticalScrollBarPolicy(count > maximumLines ? Qt::ScrollBarAsNeeded
                                                              : Qt::ScrollBarAlwaysOff);
-  if (lines == lines_) return;
-  lines_ = lines;
-  refresh();
+  // The editor scrolls by whole lines: a line a pixel short of room scrolls the first one away.
+  const double lineHeight =
+      std::ceil(std::max(tallest, QFontMetricsF(textEdit_->font()).lineSpacing()));
+  if (lines != lines_ || lineHeight != lineHeight_) {
+    lines_ = lines;
+    lineHeight_ = lineHeight;
+    refresh();
+  }
+  if (count <= maximumLines) textEdit_->verticalScrollBar()->setValue(0);
 }
 
 int InspectorTextField::editorHeight() const {
   const QFontMetricsF metrics(editor()->font());
   if (lineEdit_) return static_cast<int>(std::ceil(metrics.height()));
-  return static_cast<int>(std::ceil(metrics.lineSpacing() * lines_));
+  const double line = lineHeight_ > 0 ? lineHeight_ : std::ceil(metrics.lineSpacing());
+  return static_cast<int>(line * lines_);
 }
 
 void InspectorTextField::refresh() {
@@ -208,6 +218,7 @@ void InspectorTextField::refresh() {
   placeEditor();
   updateGeometry();
   update();
+  fitLines();  // a new font measures its lines anew
 }
 
 void InspectorTextField::placeEditor() {

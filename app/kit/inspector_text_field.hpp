@@ -77,6 +77,7 @@ class InspectorTextField : public QWidget {
   QLineEdit* lineEdit_ = nullptr;
   QPlainTextEdit* textEdit_ = nullptr;
   int lines_ = 1;
+  double lineHeight_ = 0;  // of one line as the editor lays it out, once measured
   bool fitting_ = false;
 };
 
