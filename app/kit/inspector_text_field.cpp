@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -84,8 +85,10 @@ InspectorTextField::InspectorTextField(const QString& label, TextFieldLines line
     });
     // Wrapping is laid out when the editor has its width, which may come after the text: the
     // height follows every new count of lines.
+    // Queued: the editor is still laying out when it reports.
     connect(textEdit_->document()->documentLayout(),
-            &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { fitLines(); });
+            &QAbstractTextDocumentLayout::documentSizeChanged, this, &InspectorTextField::fitLines,
+            Qt::QueuedConnection);
     textEdit_->viewport()->installEventFilter(this);
     editor = textEdit_;
   } else {
@@ -193,12 +196,30 @@ void InspectorTextField::fitLines() {
   textEdit_->setVerticalScrollBarPolicy(count > maximumLines ? Qt::ScrollBarAsNeeded
                                                              : Qt::ScrollBarAlwaysOff);
   // The editor scrolls by whole lines: a line a pixel short of room scrolls the first one away.
+  // A line as tall as the editor's own layout makes it, which may differ from the font's.
+  auto* editorLayout =
+      qobject_cast<QPlainTextDocumentLayout*>(textEdit_->document()->documentLayout());
+  // The editor scrolls as soon as its blocks are taller than its viewport: when every line
+  // shows, the viewport holds all of them as the editor measures them (more lines scroll).
+  double blocksHeight = 0;
+  if (editorLayout != nullptr) {
+    for (QTextBlock block = textEdit_->document()->begin(); block.isValid(); block = block.next()) {
+      editorLayout->ensureBlockLayout(block);
+      const double height = editorLayout->blockBoundingRect(block).height();
+      blocksHeight += height;
+      if (block.lineCount() > 0) tallest = std::max(tallest, height / block.lineCount());
+    }
+  }
   const double lineHeight =
       std::ceil(std::max(tallest, QFontMetricsF(textEdit_->font()).lineSpacing()));
-  if (lines != lines_ || lineHeight != lineHeight_) {
+
+  // The editor counts a line as showing when it clears the viewport's last pixel row.
+  const double needed = count <= maximumLines ? std::ceil(blocksHeight) + 1 : 0;
+  if (lines != lines_ || lineHeight != lineHeight_ || needed != blocksHeight_) {
     lines_ = lines;
     lineHeight_ = lineHeight;
-    refresh();
+    blocksHeight_ = needed;
+    applyHeight();
   }
   if (count <= maximumLines) textEdit_->verticalScrollBar()->setValue(0);
 }
@@ -207,18 +228,22 @@ int InspectorTextField::editorHeight() const {
   const QFontMetricsF metrics(editor()->font());
   if (lineEdit_) return static_cast<int>(std::ceil(metrics.height()));
   const double line = lineHeight_ > 0 ? lineHeight_ : std::ceil(metrics.lineSpacing());
-  return static_cast<int>(line * lines_);
+  return static_cast<int>(std::max(line * lines_, blocksHeight_));
 }
 
 void InspectorTextField::refresh() {
-  const Sizes sizes = currentSizes();
-  editor()->setFont(KitFonts::font(this, sizes.font(11)));
-  const int height = std::max(sizes.length(22), editorHeight() + 2 * padY);
-  setFixedHeight(height);
+  editor()->setFont(KitFonts::font(this, currentSizes().font(11)));
+  applyHeight();
+  fitLines();  // a new font measures its lines anew
+}
+
+void InspectorTextField::applyHeight() {
+  setFixedHeight(std::max(currentSizes().length(22), editorHeight() + 2 * padY));
   placeEditor();
   updateGeometry();
   update();
-  fitLines();  // a new font measures its lines anew
+  // The editor may have painted its lines before they were laid out at this size.
+  if (textEdit_) textEdit_->viewport()->update();
 }
 
 void InspectorTextField::placeEditor() {
@@ -260,8 +285,10 @@ bool InspectorTextField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == editor()) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
   }
-  // The editor wraps at its viewport's width: a new width can change the count of lines.
-  if (textEdit_ && watched == textEdit_->viewport() && event->type() == QEvent::Resize) fitLines();
+  // The editor wraps at its viewport's width: a new width can change the count of lines. Asked
+  // once the editor has taken the new size in.
+  if (textEdit_ && watched == textEdit_->viewport() && event->type() == QEvent::Resize)
+    QMetaObject::invokeMethod(this, &InspectorTextField::fitLines, Qt::QueuedConnection);
   return QWidget::eventFilter(watched, event);
 }
 

@@ -63,6 +63,7 @@ class InspectorTextField : public QWidget {
  private:
   void typed(const QString& text);
   void refresh();
+  void applyHeight();
   void fitLines();
   void placeEditor();
   int editorHeight() const;
@@ -77,7 +78,8 @@ class InspectorTextField : public QWidget {
   QLineEdit* lineEdit_ = nullptr;
   QPlainTextEdit* textEdit_ = nullptr;
   int lines_ = 1;
-  double lineHeight_ = 0;  // of one line as the editor lays it out, once measured
+  double lineHeight_ = 0;    // of one line as the editor lays it out, once measured
+  double blocksHeight_ = 0;  // of all the lines as the editor lays them out, when all show
   bool fitting_ = false;
 };
 

@@ -150,7 +150,8 @@ TEST(InspectorTextField, AGrowingFieldShowsEveryLineOfTextGivenBeforeItsWidth) {
     // Room for a third of the sentence on each line.
     window.resize(static_cast<int>(metrics.horizontalAdvance(sentence) / 3 + 40), 200);
     ASSERT_TRUE(showActive(window));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
     EXPECT_GE(field->visibleLines(), c.lines);
     EXPECT_GE(field->editor()->height(), static_cast<int>(metrics.lineSpacing() * c.lines));
     EXPECT_EQ(field->textEdit()->verticalScrollBar()->value(), 0) << "the first line shows";
