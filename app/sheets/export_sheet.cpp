@@ -395,7 +395,8 @@ void ExportSheet::buildProgressPage() {
   notify->addWidget(notifyButton_);
   notifyNote_ = label(QStringLiteral("notifyEitherWay"), 11, Theme::textTertiary);
   notifyNote_->setText(QStringLiteral("The taskbar entry asks for attention either way."));
-  notify->addWidget(notifyNote_);
+  notifyNote_->setWordWrap(true);  // beside the button, the rest of the row is narrow
+  notify->addWidget(notifyNote_, 1);
   notifyRow_ = label(QStringLiteral("notifyWhenDone"), 11, Theme::textSecondary);
   notify->addWidget(notifyRow_);
   notify->addStretch();
