@@ -48,6 +48,7 @@ extern "C" {
 
 #include "bench/camera_photo.hpp"
 #include "bench/measured_process.hpp"
+#include "bench/thread_states.hpp"
 #include "core/export/export_render_chain.hpp"
 #include "core/export/export_test_support.hpp"
 #include "core/export/movie_timing.hpp"
@@ -56,6 +57,7 @@ extern "C" {
 #include "core/model/export_settings.hpp"
 #include "core/model/motion.hpp"
 #include "core/model/project.hpp"
+#include "core/platform/atomic_file.hpp"
 #include "core/platform/bounded_parallel_for.hpp"
 #include "core/platform/image_test_files.hpp"
 #include "core/platform/movie_muxer.hpp"
@@ -342,9 +344,13 @@ void ExportJobInChild(benchmark::State& state) {
   setup.temporaryDirectory = movie.parent_path();
   const VideoExporter exporter(std::move(setup));
   for (auto _ : state) {
+    // QUORVALE_EXPORT_BENCH_THREADS: the child's log gets a profile of its threads.
+    std::optional<bench::ThreadStates> threads;
+    if (std::getenv("QUORVALE_EXPORT_BENCH_THREADS") != nullptr) threads.emplace();
     const auto start = std::chrono::steady_clock::now();
     const ExportOutcome outcome = exporter.exportProject(project, movieSettings(codec), movie);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (threads) threads->print(stderr);
     if (!outcome) {
       state.SkipWithError("the export failed");
       std::exit(3);
@@ -509,6 +515,32 @@ const AVFrame& preparedFrameAt(const std::vector<ffmpeg::Frame>& prepared, std::
   const std::int64_t period = 2 * (n - 1);
   const std::int64_t phase = i % period;
   return *prepared[static_cast<std::size_t>(phase < n ? phase : period - phase)];
+}
+
+// Writes the first `count` frames of the movie the prepared frames stand for into `file`,
+// raw, one after another in the encoder's own layout.
+bool writeRawFrames(const std::vector<ffmpeg::Frame>& prepared, std::int64_t count,
+                    const fs::path& file) {
+  const AVPixelFormat format = static_cast<AVPixelFormat>(prepared.front()->format);
+  const int bytes = av_image_get_buffer_size(format, outputWidth, outputHeight, 1);
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bytes));
+  std::ofstream out(file, std::ios::binary);
+  for (std::int64_t i = 0; i < count; ++i) {
+    const AVFrame& frame = preparedFrameAt(prepared, i);
+    av_image_copy_to_buffer(buffer.data(), bytes, frame.data, frame.linesize, format, outputWidth,
+                            outputHeight, 1);
+    out.write(reinterpret_cast<const char*>(buffer.data()), bytes);
+  }
+  return static_cast<bool>(out);
+}
+
+// The FFmpeg input options that read the frames `writeRawFrames` wrote into `file`.
+std::vector<std::string> rawFramesInput(AVPixelFormat format, const fs::path& file) {
+  return {"-f",          "rawvideo",
+          "-pix_fmt",    av_get_pix_fmt_name(format),
+          "-video_size", fmt::format("{}x{}", outputWidth, outputHeight),
+          "-framerate",  "30",
+          "-i",          file.string()};
 }
 
 // Feeds the encoder, through the muxer into a file, the prepared frames; only encoding and
@@ -720,42 +752,111 @@ void FFmpegReadyFrames(benchmark::State& state, Contest contest) {
   const fixtures::ScratchFolder out;
   const fs::path raw = out / "frames.yuv";
   const AVPixelFormat format = static_cast<AVPixelFormat>(prepared->front()->format);
-  {
-    const int bytes = av_image_get_buffer_size(format, outputWidth, outputHeight, 1);
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bytes));
-    std::ofstream file(raw, std::ios::binary);
-    const auto n = static_cast<std::int64_t>(prepared->size());
-    for (std::int64_t i = 0; i < std::max<std::int64_t>(1, 2 * (n - 1)); ++i) {
-      const AVFrame& frame = preparedFrameAt(*prepared, i);
-      av_image_copy_to_buffer(buffer.data(), bytes, frame.data, frame.linesize, format, outputWidth,
-                              outputHeight, 1);
-      file.write(reinterpret_cast<const char*>(buffer.data()), bytes);
-    }
-    if (!file) return state.SkipWithError("the raw frames could not be written");
-  }
+  const auto n = static_cast<std::int64_t>(prepared->size());
+  if (!writeRawFrames(*prepared, std::max<std::int64_t>(1, 2 * (n - 1)), raw))
+    return state.SkipWithError("the raw frames could not be written");
   const fs::path movie = out / movieName("ffmpeg", contest.codec);
   const std::int64_t frames = frameCountOf(contest.job);
-  std::vector<std::string> command = {"ffmpeg",
-                                      "-nostdin",
-                                      "-y",
-                                      "-loglevel",
-                                      "error",
-                                      "-stream_loop",
-                                      "-1",
-                                      "-f",
-                                      "rawvideo",
-                                      "-pix_fmt",
-                                      av_get_pix_fmt_name(format),
-                                      "-video_size",
-                                      fmt::format("{}x{}", outputWidth, outputHeight),
-                                      "-framerate",
-                                      "30",
-                                      "-i",
-                                      raw.string(),
-                                      "-frames:v",
-                                      std::to_string(frames)};
+  std::vector<std::string> command = {"ffmpeg", "-nostdin",     "-y", "-loglevel",
+                                      "error",  "-stream_loop", "-1"};
+  for (std::string& part : rawFramesInput(format, raw)) command.push_back(std::move(part));
+  command.insert(command.end(), {"-frames:v", std::to_string(frames)});
   runFFmpeg(state, std::move(command), out, movie, frames, fmt::format("{}/ffmpeg", contest.key()),
             contest.codec);
+}
+
+// What each of libx264's trellis settings buys on the timelapse's real frames, at the bit rate
+// of each quality: the FFmpeg command line encodes the 240 prepared frames (read raw, in the
+// encoder's own layout) with our encoder's settings but for `trellis`, and libx264 measures
+// PSNR and SSIM against those very frames. 1 is what libx264's default preset (and so our
+// encoder) uses. The settings take turns, in a new order each round
+// (QUORVALE_BENCH_X264_ROUNDS, 1 unless set); times are the median of the rounds, as a ratio
+// against trellis 1 of the same quality, so the load of a shared machine shows in all alike.
+void X264Settings(benchmark::State& state) {
+  if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
+  std::string failure;
+  const Contest contest{Job::timelapse, VideoCodec::h264};
+  const std::vector<ffmpeg::Frame>* prepared = preparedFrames(contest, failure);
+  if (prepared == nullptr) return state.SkipWithError(failure.c_str());
+  const fixtures::ScratchFolder out;
+  const fs::path raw = out / "frames.yuv";
+  const auto count = static_cast<std::int64_t>(prepared->size());
+  if (!writeRawFrames(*prepared, count, raw))
+    return state.SkipWithError("the raw frames could not be written");
+  const AVPixelFormat format = static_cast<AVPixelFormat>(prepared->front()->format);
+
+  int rounds = 1;
+  if (const char* text = std::getenv("QUORVALE_BENCH_X264_ROUNDS"))
+    rounds = std::clamp(std::atoi(text), 1, 10);
+  const std::pair<const char*, ExportQuality> qualities[] = {{"low", ExportQuality::low()},
+                                                             {"medium", ExportQuality::medium()},
+                                                             {"high", ExportQuality::high()}};
+  const int trellises[] = {0, 1, 2};
+  struct Figures {
+    std::vector<double> seconds;
+    double psnr = 0;
+    double ssim = 0;
+  };
+  std::map<std::pair<std::string, int>, Figures> figures;
+  const auto parse = [](const std::string& log, const std::string& key) {
+    const auto at = log.rfind(key);
+    return at == std::string::npos ? 0.0 : std::atof(log.c_str() + at + key.size());
+  };
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      for (const auto& [name, quality] : qualities) {
+        for (int k = 0; k < 3; ++k) {
+          const int trellis = trellises[(k + round) % 3];
+          const std::int64_t bitRate =
+              MovieTiming::averageBitRate(VideoCodec::h264, quality, outputWidth, outputHeight,
+                                          FrameRate(30, 1))
+                  .value_or(0);
+          std::vector<std::string> command = {"ffmpeg", "-nostdin", "-y", "-loglevel", "info"};
+          for (std::string& part : rawFramesInput(format, raw)) command.push_back(std::move(part));
+          std::vector<std::string> options = x264Options();
+          for (std::size_t i = 0; i + 1 < options.size(); ++i) {
+            if (options[i] == "-b:v") options[i + 1] = std::to_string(bitRate);
+            if (options[i] == "-x264-params")
+              options[i + 1] = fmt::format("rc-lookahead=20:trellis={}:psnr=1:ssim=1", trellis);
+          }
+          command.insert(command.end(), options.begin(), options.end());
+          command.push_back((out / "x264.mp4").string());
+          const bench::ProcessRun run =
+              bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
+          if (!run.succeeded) return state.SkipWithError("ffmpeg failed");
+          const std::string log = readWholeFile(out / "log.txt").value_or("");
+          Figures& f = figures[{name, trellis}];
+          f.seconds.push_back(run.seconds);
+          f.psnr = parse(log, "Global:");
+          f.ssim = parse(log, "SSIM Mean Y:");
+        }
+      }
+    }
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  std::fprintf(stderr, "libx264 trellis on the timelapse's %lld frames (load average %.1f):\n",
+               static_cast<long long>(count), [] {
+                 double load = 0;
+                 std::ifstream("/proc/loadavg") >> load;
+                 return load;
+               }());
+  for (const auto& [name, quality] : qualities) {
+    const Figures& reference = figures[{name, 1}];
+    for (const int trellis : trellises) {
+      const Figures& f = figures[{name, trellis}];
+      std::fprintf(stderr,
+                   "  %-6s trellis %d: time %.3f of trellis 1's (%.2f s), PSNR %+.3f dB (%.3f), "
+                   "SSIM %+.5f (%.5f)\n",
+                   name, trellis, median(f.seconds) / median(reference.seconds), median(f.seconds),
+                   f.psnr - reference.psnr, f.psnr, f.ssim - reference.ssim, f.ssim);
+      state.counters[fmt::format("{}_trellis{}_time", name, trellis)] =
+          median(f.seconds) / median(reference.seconds);
+      state.counters[fmt::format("{}_trellis{}_psnr", name, trellis)] = f.psnr;
+    }
+  }
 }
 
 // The ratios of one export against its targets, once all its contenders have run.
@@ -836,6 +937,7 @@ void registerAll() {
     add("Export" + capitalised + "/ours",
         [contest](benchmark::State& state) { Export(state, contest); });
   }
+  add("ExportTimelapse/x264Trellis", X264Settings);
   const std::pair<VideoCodec, const char*> codecs[] = {{VideoCodec::hevc, "HEVC"},
                                                        {VideoCodec::proRes422, "ProRes422"},
                                                        {VideoCodec::proRes4444, "ProRes4444"}};

@@ -33,12 +33,7 @@ QMenu* make(Workspace& workspace, const MediaAsset& asset, const BinServices& se
   menu->addAction(
       n == 1 ? QStringLiteral("Add to Timeline") : QStringLiteral("Add %1 to Timeline").arg(n),
       [ws, chosen] {
-        if (!ws) return;
-        std::vector<Uuid> ids;
-        for (const MediaAsset& item : ws->visibleBinAssets()) {
-          if (chosen.contains(item.id)) ids.push_back(item.id);
-        }
-        if (!ids.empty()) ws->addClips(ids);
+        if (ws) ws->addBinAssetsToTimeline(chosen);
       });
 
   const IDSet& missing = workspace.missingAssetIDs();
@@ -56,10 +51,7 @@ QMenu* make(Workspace& workspace, const MediaAsset& asset, const BinServices& se
                     });
     if (missing.size() >= 2) {
       menu->addAction(QStringLiteral("Relink All Offline Media…"), [ws] {
-        Workspace* live = ws.data();
-        if (live == nullptr) return;
-        live->refreshMissingAssets();
-        live->editor().setRelinkPresented(true);
+        if (ws) ws->presentRelinkSheet();
       });
     }
   }

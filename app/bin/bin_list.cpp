@@ -107,8 +107,8 @@ void BinListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
           .arg(static_cast<qlonglong>(asset->pixelWidth))
           .arg(static_cast<qlonglong>(asset->pixelHeight)));
 
-  const QFont& figures =
-      KitFonts::font(widget, m.itemFont, FontWeight::regular, false, FontFace::digits);
+  // Sizes and dates carry units and month names: words, so the interface face.
+  const QFont& figures = KitFonts::font(widget, m.itemFont);
   painter->setFont(figures);
   painter->setPen(Theme::textSecondary);
   const BinListColumns columns = view_.columns();

@@ -59,40 +59,23 @@ class OrderButton : public QAbstractButton {
 
 }  // namespace
 
-// The panel header: the title in capitals, the accessory buttons at the trailing end.
+// The controls at the trailing end of the panel's title bar.
 class MediaBinPanel::Header : public QWidget {
  public:
   explicit Header(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this)) {
-    layout_->setContentsMargins(10, 0, 6, 0);
+    layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(2);
-    layout_->addStretch(1);
-    followTextScale(this, [this] { setFixedHeight(currentSizes().length(headerBase)); });
-    setFixedHeight(currentSizes().length(headerBase));
   }
   void add(QWidget* widget) { layout_->addWidget(widget, 0, Qt::AlignVCenter); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::raised);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::separator);
-    QFont font = KitFonts::font(this, currentSizes().font(10.5), FontWeight::semibold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    painter.setFont(font);
-    painter.setPen(Theme::textSecondary);
-    painter.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("MEDIA"));
-  }
 
  private:
   QHBoxLayout* layout_;
 };
 
-// Painted over the children, never taking the mouse: the active outline or the drop highlight.
+// Painted over the content column, never taking the mouse: the drop highlight.
 class MediaBinPanel::Overlay : public QWidget {
  public:
-  enum class Kind { outline, dropHighlight };
-  Overlay(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+  explicit Overlay(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     parent->installEventFilter(this);
@@ -110,12 +93,6 @@ class MediaBinPanel::Overlay : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (kind_ == Kind::outline) {
-      painter.setPen(QPen(Theme::accent, 1));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-      return;
-    }
     const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
     QPainterPath shape;
     shape.addRoundedRect(box, 4, 4);
@@ -129,9 +106,6 @@ class MediaBinPanel::Overlay : public QWidget {
     inner.addRoundedRect(box.adjusted(1, 1, -1, -1), 3, 3);
     painter.drawPath(inner);
   }
-
- private:
-  Kind kind_;
 };
 
 // The column under the header; it takes file drags.
@@ -178,7 +152,7 @@ class MediaBinPanel::Content : public QWidget {
 };
 
 MediaBinPanel::MediaBinPanel(Workspace& workspace, BinServices services, QWidget* parent)
-    : QWidget(parent),
+    : Panel(QStringLiteral("Media"), parent),
       workspace_(workspace),
       services_(std::move(services)),
       model_(new BinItemModel(workspace, this)) {
@@ -232,15 +206,11 @@ MediaBinPanel::MediaBinPanel(Workspace& workspace, BinServices services, QWidget
   column->addWidget(stack_, 1);
   column->addWidget(footer_);
 
-  auto* frame = new QVBoxLayout(this);
-  frame->setContentsMargins(0, 0, 0, 0);
-  frame->setSpacing(0);
-  frame->addWidget(header_);
-  frame->addWidget(content_, 1);
+  setAccessory(header_);
+  setContent(content_);
 
-  dropHighlight_ = new Overlay(Overlay::Kind::dropHighlight, content_);
+  dropHighlight_ = new Overlay(content_);
   dropHighlight_->hide();
-  outline_ = new Overlay(Overlay::Kind::outline, this);
 
   Preferences& preferences = workspace.preferences();
   EditorState& editor = workspace.editor();
@@ -266,21 +236,13 @@ MediaBinPanel::MediaBinPanel(Workspace& workspace, BinServices services, QWidget
   connect(&preferences, &Preferences::binViewModeChanged, this, &MediaBinPanel::refresh);
   connect(&editor, &EditorState::binSearchChanged, this, &MediaBinPanel::refreshNoMatches);
   connect(&editor, &EditorState::activePanelChanged, this,
-          [this] { outline_->setVisible(isActive()); });
-  outline_->setVisible(isActive());
+          [this] { setActive(workspace_.editor().activePanel() == WorkspacePanel::bin); });
+  setActive(workspace_.editor().activePanel() == WorkspacePanel::bin);
   refresh();
   watchPresses(this);
 }
 
 MediaBinPanel::~MediaBinPanel() = default;
-
-bool MediaBinPanel::isActive() const {
-  return workspace_.editor().activePanel() == WorkspacePanel::bin;
-}
-
-QWidget* MediaBinPanel::content() const {
-  return content_;
-}
 
 QWidget* MediaBinPanel::itemArea() const {
   return stack_->currentWidget();
@@ -390,11 +352,6 @@ bool MediaBinPanel::dropped(const QMimeData& mime) {
   return true;
 }
 
-void MediaBinPanel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Theme::panel);
-}
-
 void MediaBinPanel::watchPresses(QWidget* widget) {
   widget->installEventFilter(this);
   for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
@@ -411,7 +368,7 @@ bool MediaBinPanel::eventFilter(QObject* watched, QEvent* event) {
       workspace_.editor().setActivePanel(WorkspacePanel::bin);
     }
   }
-  return QWidget::eventFilter(watched, event);
+  return Panel::eventFilter(watched, event);
 }
 
 }  // namespace quorvale::app

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/bin/bin_services.hpp"
+#include "app/kit/panel.hpp"
 
 class QAbstractButton;
 class QMenu;
@@ -28,7 +29,7 @@ class BinSearchField;
 class IconButton;
 class Workspace;
 
-class MediaBinPanel : public QWidget {
+class MediaBinPanel : public Panel {
   Q_OBJECT
 
  public:
@@ -38,7 +39,6 @@ class MediaBinPanel : public QWidget {
 
   Workspace& workspace() const { return workspace_; }
   BinItemModel& model() const { return *model_; }
-  bool isActive() const;
 
   // The parts, for the self-check and tests.
   BinGridView* grid() const { return grid_; }
@@ -47,7 +47,6 @@ class MediaBinPanel : public QWidget {
   BinFooter* footer() const { return footer_; }
   BinEmptyState* emptyState() const { return empty_; }
   BinEmptyState* noMatchesState() const { return noMatches_; }
-  QWidget* content() const;
   QWidget* itemArea() const;
   IconButton* gridButton() const { return gridButton_; }
   IconButton* listButton() const { return listButton_; }
@@ -66,7 +65,6 @@ class MediaBinPanel : public QWidget {
   static std::vector<std::filesystem::path> localFiles(const QMimeData& mime);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -95,7 +93,6 @@ class MediaBinPanel : public QWidget {
   BinGridView* grid_;
   BinList* list_;
   BinFooter* footer_;
-  Overlay* outline_;
   Overlay* dropHighlight_;
   bool dropTargeted_ = false;
   QPoint pressedAt_;

@@ -251,7 +251,8 @@ TEST(MediaBinPanel, PixelsMatchTheTheme) {
   const int blank = layout.name.right() - 4;
   const QPoint selected = p.inPanel(rows, QPoint(blank, 2));
   EXPECT_TRUE(near(image.pixel(selected), QColor(63, 50, 33))) << describe(image.pixel(selected));
-  EXPECT_TRUE(near(image.pixel(p.inPanel(rows, QPoint(0, 5))), Theme::accent));
+  // The bar's second column: its first lies under the panel's outline.
+  EXPECT_TRUE(near(image.pixel(p.inPanel(rows, QPoint(1, 5))), Theme::accent));
   const int rowHeight = p.panel.list()->view()->metrics().rowHeight;
   const QPoint odd = p.inPanel(rows, QPoint(blank, rowHeight + 2));
   EXPECT_TRUE(near(image.pixel(odd), QColor(32, 32, 36))) << describe(image.pixel(odd));

@@ -140,13 +140,7 @@ QWidget* AudioInspector::makeTimingRows() {
 
   auto* loop = new IconToggle("repeat", QStringLiteral("Loop Soundtrack"));
   loop->setObjectName(QStringLiteral("inspector.field.Loop Soundtrack"));
-  connect(loop, &QAbstractButton::clicked, this, [this] {
-    const auto& now = workspace_.project().soundtrack;
-    if (!now) return;
-    workspace_.setSoundtrackLoop(
-        now->loop ? QStringLiteral("Don't Loop Soundtrack") : QStringLiteral("Loop Soundtrack"),
-        !now->loop);
-  });
+  connect(loop, &QAbstractButton::clicked, this, [this] { workspace_.toggleSoundtrackLoop(); });
   loop_ = loop;
   column->addWidget(new PropertyRow(
       QStringLiteral("Loop"),

@@ -265,8 +265,7 @@ InspectorMenu* ClipInspector::makeFitMenu() {
   menu->onSelect = [this](int choice) {
     const std::optional<FitMode> fit =
         choice <= 0 ? std::nullopt : std::optional<FitMode>(static_cast<FitMode>(choice - 1));
-    workspace_.applyToSelectedClips(QStringLiteral("Change Fit"),
-                                    [fit](Clip& clip) { clip.fit = fit; });
+    workspace_.applyToSelectedClips(QStringLiteral("Change Fit"), Workspace::ClipEdits::fit(fit));
   };
   return menu;
 }
@@ -340,12 +339,7 @@ QWidget* ClipInspector::makeFramingRows() {
   auto* orientRow = new QHBoxLayout(orient);
   orientRow->setContentsMargins(0, 0, 0, 0);
   orientRow->setSpacing(4);
-  const auto flip = [this](FlipAxis axis) {
-    workspace_.applyToSelectedClips(
-        axis == FlipAxis::horizontal ? QStringLiteral("Flip Horizontal")
-                                     : QStringLiteral("Flip Vertical"),
-        WorkspaceInspectorEdits::ClipEdits::flip(axis, workspace_.selectedClips()));
-  };
+  const auto flip = [this](FlipAxis axis) { workspace_.flipSelectedClips(axis); };
   auto* flipH = new IconToggle("arrow.left.and.right.righttriangle.left.righttriangle.right",
                                QStringLiteral("Flip Horizontal"));
   connect(flipH, &QAbstractButton::clicked, this, [flip] { flip(FlipAxis::horizontal); });

@@ -215,7 +215,7 @@ QWidget* ClipInspector::makeColourRows() {
   look->onSelect = [this](int choice) {
     const Look chosen = looks.at(static_cast<std::size_t>(std::clamp(choice, 0, 9)));
     workspace_.applyToSelectedClips(QStringLiteral("Change Look"),
-                                    [chosen](Clip& clip) { clip.adjust.look = chosen; });
+                                    Workspace::ClipEdits::look(chosen));
   };
   look_ = look;
   column->addWidget(new PropertyRow(QStringLiteral("Look"), look));

@@ -98,8 +98,7 @@ void InspectorContextHeader::paintEvent(QPaintEvent*) {
   const double left = tile.right() + 10;
   const double room = std::max(0.0, width() - left - 12);
   const QFont& titleFont = KitFonts::font(this, sizes.font(12), FontWeight::semibold);
-  const QFont& subtitleFont =
-      KitFonts::font(this, sizes.font(10.5), FontWeight::regular, false, FontFace::digits);
+  const QFont& subtitleFont = KitFonts::font(this, sizes.font(10.5));
   const QFontMetricsF titleMetrics(titleFont), subtitleMetrics(subtitleFont);
   const double block = titleMetrics.height() + 2 + subtitleMetrics.height();
   const double top = (height() - block) / 2;

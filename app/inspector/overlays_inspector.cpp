@@ -178,8 +178,7 @@ QWidget* OverlaysInspector::makeBurnInRows() {
   preview->setObjectName(QStringLiteral("inspector.overlays.preview"));
   tint(preview, Theme::textSecondary);
   const auto applyFont = [preview] {
-    preview->setFont(KitFonts::font(preview, currentSizes().font(11), FontWeight::regular, false,
-                                    FontFace::digits));
+    preview->setFont(KitFonts::font(preview, currentSizes().font(11)));
   };
   applyFont();
   followTextScale(preview, applyFont);

@@ -173,16 +173,9 @@ QWidget* SequenceInspector::makeCanvasRows() {
   preset->onSelect = [this](int choice) {
     const auto presets = SequencePreset::all();
     if (choice >= 0 && choice < presetCount()) {
-      const SequencePreset& chosen = presets[static_cast<std::size_t>(choice)];
-      workspace_.setCanvasSize(chosen.width, chosen.height,
-                               QStringLiteral("Use ") + qtext(chosen.name));
+      workspace_.useSequencePreset(presets[static_cast<std::size_t>(choice)]);
     } else if (choice == presetCount()) {
-      const auto image = workspace_.firstImageSize();
-      if (!image) return;
-      const SequenceSettings& sequence = workspace_.sequence();
-      const PixelSize size = SequencePreset::sizeMatchingImage(
-          image->width, image->height, std::max<std::int64_t>(sequence.width, sequence.height));
-      workspace_.setCanvasSize(size.width, size.height, QStringLiteral("Match First Image"));
+      workspace_.matchFirstImage();
     }
   };
   preset_ = preset;

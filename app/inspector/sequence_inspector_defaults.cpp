@@ -403,8 +403,7 @@ QWidget* SequenceInspector::makeSummaryRows() {
     const auto applyFont = [label, value] {
       const Sizes sizes = currentSizes();
       label->setFont(KitFonts::font(label, sizes.font(11)));
-      value->setFont(
-          KitFonts::font(value, sizes.font(11), FontWeight::regular, false, FontFace::digits));
+      value->setFont(KitFonts::font(value, sizes.font(11)));
       label->setFixedWidth(sizes.length(64));
     };
     applyFont();

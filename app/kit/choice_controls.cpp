@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "app/kit/accessibility.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -50,6 +52,9 @@ InspectorMenu::InspectorMenu(const QString& label, std::vector<std::vector<QStri
   setAccessibleName(label);
   setKitAccessibleRole(this, KitRole::comboBox);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  takeKeyboardFocus(this);
+  // Space opens the menu; Return is the sheet's, for its default button.
+  setAutoDefault(false);
   menu_->setSeparatorsCollapsible(false);
   for (const auto& group : sections_) titles_.insert(titles_.end(), group.begin(), group.end());
   setMenu(menu_);
@@ -88,6 +93,7 @@ void InspectorMenu::setSelection(Mixed<int> selection) {
   setKitAccessibleValue(this, selection_.value() || unlisted_ ? faceText()
                               : selection_.isMixed()          ? QStringLiteral("Mixed")
                                                               : QString());
+  updateGeometry();
   update();
 }
 
@@ -95,6 +101,7 @@ void InspectorMenu::setUnlistedSelection(const QString& title) {
   setSelection(Mixed<int>::none());
   unlisted_ = title;
   setKitAccessibleValue(this, title);
+  updateGeometry();
   update();
 }
 
@@ -118,7 +125,13 @@ QString InspectorMenu::faceText() const {
 }
 
 QSize InspectorMenu::sizeHint() const {
-  return {120, currentSizes().length(22)};
+  // Room for the face text whole: the insets, the text, the gap and the chevron.
+  const Sizes sizes = currentSizes();
+  const bool uniform = selection_.value().has_value() || unlisted_.has_value();
+  const QFontMetricsF metrics(KitFonts::font(this, sizes.font(11), FontWeight::regular, !uniform));
+  const double chevron = sizes.font(8);
+  const double width = 7 + std::ceil(metrics.horizontalAdvance(faceText())) + 2 + chevron + 7;
+  return {std::max(120, static_cast<int>(std::ceil(width))), sizes.length(22)};
 }
 
 void InspectorMenu::paintEvent(QPaintEvent*) {
@@ -135,6 +148,7 @@ void InspectorMenu::paintEvent(QPaintEvent*) {
                    painter.fontMetrics().elidedText(faceText(), Qt::ElideRight, int(text.width())));
   paintSymbol(painter, this, "chevron.up.chevron.down",
               QRectF(width() - 7 - chevron, 0, chevron, height()), chevron, Theme::textTertiary);
+  paintFocusRing(painter, this, QRectF(rect()), 4);
 }
 
 SegmentedPicker::SegmentedPicker(const QString& label, std::vector<QString> titles,
@@ -143,6 +157,7 @@ SegmentedPicker::SegmentedPicker(const QString& label, std::vector<QString> titl
   setAccessibleName(label);
   setKitAccessibleRole(this, KitRole::group);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  takeKeyboardFocus(this);
   for (std::size_t i = 0; i < titles_.size(); ++i) {
     const int index = static_cast<int>(i);
     auto* segment = new PaintedCell(this, [this, index](QPainter& painter, const QRectF& r) {
@@ -222,6 +237,33 @@ void SegmentedPicker::place() {
 void SegmentedPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintRoundedRect(painter, QRectF(rect()), 4, Theme::background, Theme::separator);
+  // In the margin around the segments, so they never cover it.
+  paintFocusRing(painter, this, QRectF(rect()), 4);
+}
+
+void SegmentedPicker::keyPressEvent(QKeyEvent* event) {
+  const int n = static_cast<int>(titles_.size());
+  const int chosen = selection_.value().value_or(-1);
+  int next = 0;
+  switch (n > 0 ? event->key() : Qt::Key_unknown) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      next = std::max(0, chosen - 1);
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      next = std::min(n - 1, chosen + 1);
+      break;
+    case Qt::Key_Space:
+      // The next segment, round to the first: a two-segment picker flips.
+      next = (chosen + 1) % n;
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+  if (onSelect) onSelect(next);
 }
 
 QString PositionGrid::cellName(OverlayPosition position) {
@@ -252,6 +294,7 @@ PositionGrid::PositionGrid(const QString& label, QWidget* parent) : QWidget(pare
   setAccessibleName(label);
   setKitAccessibleRole(this, KitRole::group);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  takeKeyboardFocus(this);
   for (const auto& row : rows)
     for (const OverlayPosition position : row) {
       auto* cell = new PaintedCell(this, [this, position](QPainter& painter, const QRectF& r) {
@@ -307,6 +350,38 @@ void PositionGrid::place() {
 void PositionGrid::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintRoundedRect(painter, QRectF(rect()), 4, Theme::background, Theme::separator);
+  // In the margin around the cells, so they never cover it.
+  paintFocusRing(painter, this, QRectF(rect()), 4);
+}
+
+void PositionGrid::keyPressEvent(QKeyEvent* event) {
+  // From the chosen cell, or the centre while the selection names none.
+  const auto from = selection_.value().value_or(OverlayPosition::center);
+  int row = 1, column = 1;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (rows[r][c] == from) row = r, column = c;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      column = std::max(0, column - 1);
+      break;
+    case Qt::Key_Right:
+      column = std::min(2, column + 1);
+      break;
+    case Qt::Key_Up:
+      row = std::max(0, row - 1);
+      break;
+    case Qt::Key_Down:
+      row = std::min(2, row + 1);
+      break;
+    case Qt::Key_Space:
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+  if (onSelect) onSelect(rows[row][column]);
 }
 
 }  // namespace quorvale::app

@@ -67,6 +67,8 @@ class SegmentedPicker : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The arrows choose the segment before or after the chosen one; Space the next, round.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void place();
@@ -97,6 +99,9 @@ class PositionGrid : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The arrows choose the neighbouring cell; Space chooses the chosen cell (the centre when
+  // none is) again.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void place();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/property_row.hpp"
+#include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 
 namespace {
@@ -60,6 +63,31 @@ TEST(InspectorMenu, ShowsAnUnlistedChoiceAndTakesNewTitles) {
   EXPECT_TRUE(menu.popup()->actions()[1]->isChecked());
   menu.setSelection(Mixed<int>::uniform(7));  // no such option
   EXPECT_EQ(menu.faceText(), QStringLiteral("\u2014"));
+}
+
+// In an inspector row the menu takes the width its face needs, so a long choice reads whole
+// while the row has room, at every text size; a row too narrow still cuts it.
+TEST(InspectorMenu, ItsFaceReadsWholeInARowWithRoom) {
+  const QString longest = QStringLiteral("1080p 16:9 \u2014 1920 \u00d7 1080");
+  for (const double scale : app::testing::textScales) {
+    SCOPED_TRACE(scale);
+    app::testing::ScopedTextScale textScale(scale);
+    for (const QString& chosen : {longest, QStringLiteral("Sequence Default"),
+                                  QStringLiteral("Vertical 9:16 \u2014 1080 \u00d7 1920")}) {
+      InspectorMenu menu(QStringLiteral("Preset"), {{QStringLiteral("Fit"), chosen}});
+      menu.setSelection(Mixed<int>::uniform(1));
+      PropertyRow row(QStringLiteral("Preset"), &menu);
+      row.resize(currentSizes().length(320), row.sizeHint().height());
+      row.show();
+      QApplication::processEvents();
+      const QFont& font = KitFonts::font(&menu, currentSizes().font(11));
+      const double text = QFontMetricsF(font).horizontalAdvance(chosen);
+      EXPECT_GE(menu.width() - 7 - 2 - currentSizes().font(8) - 7, text) << chosen.toStdString();
+      EXPECT_LT(menu.width(), row.width() - currentSizes().length(64));
+      row.hide();
+      menu.setParent(nullptr);
+    }
+  }
 }
 
 TEST(SegmentedPicker, ItsHintGivesEveryTitleRoomAtEveryTextSize) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/kit/accessibility.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -43,6 +44,7 @@ class Disc : public QAbstractButton {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paint_(painter, QRectF(rect()));
+    paintFocusRing(painter, this, QRectF(rect()), width() / 2.0);
   }
   // Only the circle takes clicks.
   bool hitButton(const QPoint& pos) const override {
@@ -116,6 +118,7 @@ ColorSwatches::ColorSwatches(const QString& label, std::vector<RGBA> swatches, Q
       paintSwatch(p, r, qColour(swatches_[static_cast<std::size_t>(index)]),
                   selectedSwatch() == index);
     });
+    takeKeyboardFocus(button);
     button->setToolTip(nameOf(swatches_[i]));
     button->setAccessibleName(nameOf(swatches_[i]));
     connect(button, &QAbstractButton::clicked, this, [this, index] {
@@ -142,6 +145,7 @@ ColorSwatches::ColorSwatches(const QString& label, std::vector<RGBA> swatches, Q
     const double plus = currentSizes().font(6.5);
     paintSymbol(p, custom_, "plus", circle, plus, Theme::textSecondary);
   });
+  takeKeyboardFocus(custom_);
   custom_->setToolTip(QStringLiteral("Custom colour\u2026"));
   custom_->setAccessibleName(label + QStringLiteral(": choose a custom colour"));
   connect(static_cast<QAbstractButton*>(custom_), &QAbstractButton::clicked, this,

@@ -4,6 +4,7 @@
 #include <QVariantAnimation>
 
 #include "app/kit/accessibility.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -22,6 +23,10 @@ bool pointerOver(const QAbstractButton* button) {
 BarButton::BarButton(const QString& title, bool prominent, QWidget* parent)
     : QPushButton(title, parent), prominent_(prominent) {
   setAttribute(Qt::WA_Hover);
+  takeKeyboardFocus(this);
+  // Return presses a sheet's default button whichever button has the focus; Space presses
+  // the focused one.
+  setAutoDefault(false);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setAccessibleName(title);
   followTextScale(this);
@@ -68,6 +73,7 @@ void BarButton::paintEvent(QPaintEvent*) {
   painter.setFont(f);
   painter.setPen(ink);
   painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+  paintFocusRing(painter, this, QRectF(rect()), radius(), prominent_);
 }
 
 InspectorButton::InspectorButton(const QString& title, std::string systemImage, bool prominent,
@@ -82,7 +88,7 @@ IconButton::IconButton(std::string systemImage, const QString& help, int size, Q
   setToolTip(help);
   setAccessibleName(help);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setFocusPolicy(Qt::NoFocus);
+  takeKeyboardFocus(this);
   followTextScale(this);
 }
 
@@ -105,6 +111,7 @@ void IconButton::paintEvent(QPaintEvent*) {
   const QColor ink = on_ ? Theme::accent : over ? Theme::textPrimary : Theme::textSecondary;
   const double points = currentSizes().font(12);
   paintSymbol(painter, this, systemImage_, QRectF(rect()), points, ink);
+  paintFocusRing(painter, this, QRectF(rect()), 4);
 }
 
 IconToggle::IconToggle(std::string systemImage, const QString& label, int width, QWidget* parent)
@@ -113,7 +120,7 @@ IconToggle::IconToggle(std::string systemImage, const QString& label, int width,
   setToolTip(label);
   setAccessibleName(label);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setFocusPolicy(Qt::NoFocus);
+  takeKeyboardFocus(this);
   setKitAccessibleRole(this, KitRole::checkBox);
   setState(false);
   followTextScale(this);
@@ -124,6 +131,12 @@ void IconToggle::setState(std::optional<bool> isOn) {
   setKitAccessibleValue(this, !isOn   ? QStringLiteral("Mixed")
                               : *isOn ? QStringLiteral("On")
                                       : QStringLiteral("Off"));
+  update();
+}
+
+void IconToggle::setSymbol(std::string systemImage) {
+  if (systemImage == systemImage_) return;
+  systemImage_ = std::move(systemImage);
   update();
 }
 
@@ -150,13 +163,14 @@ void IconToggle::paintEvent(QPaintEvent*) {
   paintSymbol(painter, this, systemImage_, QRectF(rect()), currentSizes().font(11), ink);
   if (!isOn_)
     painter.fillRect(QRectF(width() - 3 - 6, height() - 3 - 1.5, 6, 1.5), Theme::textSecondary);
+  paintFocusRing(painter, this, QRectF(rect()), 4);
 }
 
 MiniSwitch::MiniSwitch(const QString& label, QWidget* parent)
     : QAbstractButton(parent), label_(label) {
   setAccessibleName(label);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setFocusPolicy(Qt::NoFocus);
+  takeKeyboardFocus(this);
   setKitAccessibleRole(this, KitRole::button);
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (action) action(!on_);
@@ -203,6 +217,7 @@ void MiniSwitch::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(on_ ? Theme::withOpacity(Theme::onAccent, 0.9) : Theme::textSecondary);
   painter.drawEllipse(QRectF(x, 2, knob, knob));
+  paintFocusRing(painter, this, track, track.height() / 2, on_);
 }
 
 SectionTextButton::SectionTextButton(const QString& title, const QString& help, QWidget* parent)
@@ -212,7 +227,7 @@ SectionTextButton::SectionTextButton(const QString& title, const QString& help, 
   setAccessibleName(title);
   setAccessibleDescription(help);
   setAttribute(Qt::WA_Hover);
-  setFocusPolicy(Qt::NoFocus);
+  takeKeyboardFocus(this);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   followTextScale(this);
 }
@@ -235,6 +250,7 @@ void SectionTextButton::paintEvent(QPaintEvent*) {
                               : Theme::textSecondary);
   painter.drawText(QRectF(rect()).adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine,
                    text());
+  paintFocusRing(painter, this, QRectF(rect()), 4);
 }
 
 }  // namespace quorvale::app

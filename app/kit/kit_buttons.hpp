@@ -101,6 +101,8 @@ class IconToggle : public QAbstractButton {
              QWidget* parent = nullptr);
   void setState(std::optional<bool> isOn);
   std::optional<bool> state() const { return isOn_; }
+  void setSymbol(std::string systemImage);
+  const std::string& symbol() const { return systemImage_; }
   QSize sizeHint() const override;
 
  protected:

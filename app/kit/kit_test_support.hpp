@@ -97,3 +97,31 @@ inline void typeText(QWidget* widget, const QString& text) {
 }
 
 }  // namespace quorvale::app::testing
+
+#include <vector>
+
+namespace quorvale::app::testing {
+
+// What a Tab stop is called: its accessible name, else its object name.
+inline QString stopName(const QWidget* widget) {
+  if (widget == nullptr) return QStringLiteral("(none)");
+  return widget->accessibleName().isEmpty() ? widget->objectName() : widget->accessibleName();
+}
+
+// The Tab stops of the active window as a user meets them: from the focused widget, Tab after
+// Tab, until the focus comes round to it again. Each press goes to the focused widget.
+inline std::vector<QString> tabStops() {
+  QWidget* first = QApplication::focusWidget();
+  std::vector<QString> stops{stopName(first)};
+  // A chain longer than any window's ends the walk, so a focus that never comes back fails
+  // the comparison instead of hanging.
+  for (int step = 0; step < 64; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (now == first || now == nullptr) break;
+    stops.push_back(stopName(now));
+  }
+  return stops;
+}
+
+}  // namespace quorvale::app::testing

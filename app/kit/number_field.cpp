@@ -170,7 +170,7 @@ void NumberField::paintEvent(QPaintEvent* event) {
   {
     QPainter painter(this);
     paintRoundedRect(painter, QRectF(rect()), 4, Theme::background,
-                     hasFocus() ? Theme::withOpacity(Theme::accent, 0.8) : Theme::separator);
+                     hasFocus() ? Theme::focusRing() : Theme::separator);
     const Sizes sizes = currentSizes();
     const QRectF inner = QRectF(rect()).adjusted(inset, 0, -inset, 0);
     if (isMixedIdle()) {

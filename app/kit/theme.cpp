@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/theme_style.hpp"
 #include "app/platform/symbol_icons.hpp"
 
 namespace quorvale::app::Theme {
@@ -27,6 +28,10 @@ bool isValidUtf8(std::string_view text) {
 QColor withOpacity(QColor colour, double opacity) {
   colour.setAlphaF(static_cast<float>(opacity));
   return colour;
+}
+
+QColor focusRing() {
+  return withOpacity(accent, 0.8);
 }
 
 QPalette palette() {
@@ -59,7 +64,7 @@ QPalette palette() {
 }
 
 void install(QApplication& application) {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(new ThemeStyle);
   QApplication::setPalette(palette());
   installSymbolIconTheme();
   application.setFont(KitFonts::applicationFont());

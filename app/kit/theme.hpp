@@ -37,6 +37,10 @@ inline constexpr QColor successDark{36, 84, 61};
 // `colour` with its opacity replaced.
 QColor withOpacity(QColor colour, double opacity);
 
+// The accent at 0.8 opacity: the border of a focused field and the ring of a control the
+// keyboard focused.
+QColor focusRing();
+
 // The palette Qt's own widgets and dialogs draw with, made from the colours above.
 QPalette palette();
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <cstdlib>
 #include <filesystem>
@@ -71,7 +72,9 @@ TEST(Theme, PaletteOfQtWidgetsComesFromTheTheme) {
   EXPECT_EQ(p.color(QPalette::Highlight), Theme::accent);
   EXPECT_EQ(p.color(QPalette::HighlightedText), Theme::onAccent);
   EXPECT_EQ(p.color(QPalette::Mid), Theme::separator);
-  EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+  const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->baseStyle()->name().toLower(), QStringLiteral("fusion"));
 }
 
 TEST(Theme, AbbreviatePathAgainstAHomeFolder) {

@@ -16,6 +16,7 @@
 #include "app/kit/theme.hpp"
 #include "app/onboarding/welcome_art.hpp"
 #include "app/onboarding/welcome_controls.hpp"
+#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
@@ -318,24 +319,15 @@ void TourCallout::rebuild() {
 }
 
 void TourCallout::back() {
-  const auto step = workspace_.editor().tour();
-  if (!step) return;
-  if (auto before = previous(*step)) workspace_.editor().setTour(*before);
+  WelcomeFlow::of(workspace_).previousTourStep();
 }
 
 void TourCallout::next() {
-  const auto step = workspace_.editor().tour();
-  if (!step) return;
-  if (auto after = quorvale::next(*step))
-    workspace_.editor().setTour(*after);
-  else
-    endTour();
+  WelcomeFlow::of(workspace_).nextTourStep();
 }
 
 void TourCallout::endTour() {
-  if (!workspace_.editor().tour()) return;
-  workspace_.editor().setTour(std::nullopt);
-  workspace_.preferences().setHasSeenTour(true);
+  WelcomeFlow::of(workspace_).endTour();
 }
 
 void TourCallout::paintEvent(QPaintEvent*) {

@@ -105,8 +105,7 @@ std::vector<QRectF> StepIndicator::capsuleFrames() const {
 
 QSize StepIndicator::sizeHint() const {
   const Sizes sizes = currentSizes();
-  const QFont& font =
-      KitFonts::font(this, sizes.font(11), FontWeight::medium, false, FontFace::digits);
+  const QFont& font = KitFonts::font(this, sizes.font(11), FontWeight::medium);
   const double marks = 26 + 3 * 14 + 3 * 4;
   return {
       int(std::ceil(marks + 10 + QFontMetricsF(font).horizontalAdvance(text(WelcomePage::start)))),
@@ -127,8 +126,7 @@ void StepIndicator::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(x, y, width, 4), 2, 2);
     x += width + 4;
   }
-  const QFont& font =
-      KitFonts::font(this, currentSizes().font(11), FontWeight::medium, false, FontFace::digits);
+  const QFont& font = KitFonts::font(this, currentSizes().font(11), FontWeight::medium);
   drawLine(painter, QRectF(x - 4 + 10, 0, width() - x, height()), text(page_), font,
            Theme::textTertiary);
 }
@@ -206,8 +204,7 @@ void IntentCard::paintEvent(QPaintEvent*) {
   const QRectF body(inner.left(), y, inner.width(), inner.bottom() - y);
   painter.drawText(body, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, description(template_));
 
-  const QFont& summaryFont =
-      KitFonts::font(this, sizes.font(10.5), FontWeight::medium, false, FontFace::digits);
+  const QFont& summaryFont = KitFonts::font(this, sizes.font(10.5), FontWeight::medium);
   const double summaryHeight = QFontMetricsF(summaryFont).height();
   drawLine(painter,
            QRectF(inner.left(), inner.bottom() - summaryHeight, inner.width(), summaryHeight),

@@ -115,8 +115,7 @@ class SummaryChip : public QWidget {
     row->setSpacing(6);
     auto* mark = new SymbolView("checkmark", currentSizes().font(9), Theme::accent, this);
     row->addWidget(mark);
-    row->addWidget(makeLabel(this, text, 11, FontWeight::medium, Theme::textSecondary, false,
-                             FontFace::digits));
+    row->addWidget(makeLabel(this, text, 11, FontWeight::medium, Theme::textSecondary));
   }
 
  protected:
@@ -346,11 +345,9 @@ void WelcomeSheet::rebuild() {
   row->addWidget(skip);
   row->addStretch(1);
   back_ = new BarButton(QStringLiteral("Back"), false, footer);
-  back_->setAutoDefault(false);
   connect(back_, &QPushButton::clicked, this, [this] { flow_.previousWelcomePage(); });
   row->addWidget(back_);
   continue_ = new BarButton(QStringLiteral("Continue"), true, footer);
-  continue_->setAutoDefault(false);
   connect(continue_, &QPushButton::clicked, this, [this] { flow_.continueWelcome(); });
   row->addWidget(continue_);
   column->addWidget(footer);

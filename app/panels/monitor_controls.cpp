@@ -76,10 +76,7 @@ void MonitorControls::addQualityItems(QMenu& menu, Workspace* workspace) {
         QString::fromUtf8(rawValue(quality).data(), static_cast<int>(rawValue(quality).size())));
     // Even the current quality renders the frame again when chosen.
     QObject::connect(item, &QAction::triggered, item, [ws, quality = quality] {
-      Workspace* w = ws.data();
-      if (!w) return;
-      w->preferences().setMonitorQuality(quality);
-      w->playback().requestFrame(w->editor().playheadFrame(), true);
+      if (Workspace* w = ws.data()) w->setMonitorQuality(quality);
     });
     readOnShow(menu, [ws, item, quality = quality] {
       if (Workspace* w = ws.data()) item->setChecked(w->preferences().monitorQuality() == quality);

@@ -137,6 +137,11 @@ ProgramMonitorPanel::ProgramMonitorPanel(Workspace* workspace, QWidget* parent)
             &ProgramMonitorPanel::refreshBanner);
     connect(&ws->playback(), &PlaybackEngine::rateChanged, this,
             &ProgramMonitorPanel::refreshBadge);
+    const auto followActivePanel = [this, ws] {
+      setActive(ws->editor().activePanel() == WorkspacePanel::monitor);
+    };
+    connect(&ws->editor(), &EditorState::activePanelChanged, this, followActivePanel);
+    followActivePanel();
   }
   connect(&TextScale::shared(), &TextScale::changed, this, [this] { placeOverlays(); });
   refreshEmptyState();

@@ -37,9 +37,8 @@ QString snapHelp(bool on) {
 }  // namespace
 
 TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
-    : QWidget(parent),
+    : Panel(QStringLiteral("Timeline"), parent),
       workspace_(workspace),
-      title_(new QLabel(QStringLiteral("TIMELINE"), this)),
       snap_(
           new IconButton("arrow.right.and.line.vertical.and.arrow.left", snapHelp(true), 22, this)),
       zoomOut_(new IconButton("minus.magnifyingglass", QStringLiteral("Zoom Out (Ctrl+\u2212)"), 22,
@@ -62,11 +61,10 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
   slider_->setFixedWidth(110);
   count_->setObjectName(QStringLiteral("timeline.clipCount"));
 
-  auto* header = new QHBoxLayout;
-  header->setContentsMargins(10, 4, 8, 4);
+  auto* toolbar = new QWidget;
+  auto* header = new QHBoxLayout(toolbar);
+  header->setContentsMargins(0, 0, 0, 0);
   header->setSpacing(6);
-  header->addWidget(title_);
-  header->addStretch(1);
   header->addWidget(snap_);
   header->addWidget(divider(this));
   header->addWidget(zoomOut_);
@@ -76,7 +74,8 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
   header->addWidget(divider(this));
   header->addWidget(count_);
 
-  auto* content = new QHBoxLayout;
+  auto* body = new QWidget;
+  auto* content = new QHBoxLayout(body);
   content->setContentsMargins(0, 0, 0, 0);
   content->setSpacing(0);
   content->addWidget(headers_);
@@ -89,25 +88,18 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
   content->addWidget(line);
   content->addWidget(view_, 1);
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(1, 1, 1, 1);
-  column->setSpacing(0);
-  column->addLayout(header);
-  column->addLayout(content, 1);
+  setAccessory(toolbar);
+  setContent(body);
 
   if (!workspace) return;
   connect(snap_, &QAbstractButton::clicked, this, [this] {
-    Workspace* w = workspace_.data();
-    if (!w) return;
-    Preferences& preferences = w->preferences();
-    preferences.setSnapping(!preferences.snapping());
-    preferences.flush();
+    if (Workspace* w = workspace_.data()) w->toggleSnapping();
   });
   connect(zoomOut_, &QAbstractButton::clicked, this, [this] {
-    if (Workspace* w = workspace_.data()) w->zoomTimeline(Workspace::zoomOutStep, w->zoomAnchorX());
+    if (Workspace* w = workspace_.data()) w->zoomOut();
   });
   connect(zoomIn_, &QAbstractButton::clicked, this, [this] {
-    if (Workspace* w = workspace_.data()) w->zoomTimeline(Workspace::zoomInStep, w->zoomAnchorX());
+    if (Workspace* w = workspace_.data()) w->zoomIn();
   });
   connect(zoomToFit_, &QAbstractButton::clicked, this, [this] {
     if (Workspace* w = workspace_.data()) w->zoomToFit();
@@ -125,6 +117,11 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
           &TimelinePanel::refresh);
   connect(workspace, &Workspace::timelineChanged, this, &TimelinePanel::refresh);
   connect(workspace, &Workspace::sequenceChanged, this, &TimelinePanel::refresh);
+  const auto followActivePanel = [this, workspace] {
+    setActive(workspace->editor().activePanel() == WorkspacePanel::timeline);
+  };
+  connect(&workspace->editor(), &EditorState::activePanelChanged, this, followActivePanel);
+  followActivePanel();
   refresh();
 }
 
@@ -136,12 +133,6 @@ QString TimelinePanel::clipCountText(std::int64_t count, std::int64_t totalFrame
   const QString length = frameNumbers ? QString::number(std::max<std::int64_t>(totalFrames, 0))
                                       : QString::fromStdString(Timecode::string(totalFrames, rate));
   return clips + QStringLiteral(" · ") + length;
-}
-
-void TimelinePanel::setActive(bool active) {
-  if (active_ == active) return;
-  active_ = active;
-  update();
 }
 
 void TimelinePanel::refresh() {
@@ -165,20 +156,6 @@ void TimelinePanel::refresh() {
   count_->setPalette(palette);
   count_->setText(clipCountText(workspace->timeline().count, workspace->timeline().totalFrames,
                                 preferences.showFrameNumbers(), workspace->sequence().frameRate));
-
-  title_->setFont(KitFonts::font(this, m.largeFont, FontWeight::semibold));
-  QPalette titlePalette = title_->palette();
-  titlePalette.setColor(QPalette::WindowText, Theme::textSecondary);
-  title_->setPalette(titlePalette);
-}
-
-void TimelinePanel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Theme::panel);
-  if (active_) {
-    painter.setPen(QPen(Theme::accent, 1));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-  }
 }
 
 }  // namespace quorvale::app

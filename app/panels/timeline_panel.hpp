@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "app/kit/panel.hpp"
 #include "core/base/frame_rate.hpp"
 
 namespace quorvale::app {
@@ -19,7 +20,7 @@ class TimelineTrackHeaders;
 class TimelineView;
 class Workspace;
 
-class TimelinePanel : public QWidget {
+class TimelinePanel : public Panel {
   Q_OBJECT
 
  public:
@@ -27,9 +28,6 @@ class TimelinePanel : public QWidget {
   static constexpr int sliderSteps = 1000;
 
   explicit TimelinePanel(Workspace* workspace, QWidget* parent = nullptr);
-
-  void setActive(bool active);
-  bool isActive() const { return active_; }
 
   TimelineView* timelineView() const { return view_; }
   TimelineTrackHeaders* trackHeaders() const { return headers_; }
@@ -44,15 +42,10 @@ class TimelinePanel : public QWidget {
   static QString clipCountText(std::int64_t count, std::int64_t totalFrames, bool frameNumbers,
                                const FrameRate& rate);
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
   void refresh();
 
   QPointer<Workspace> workspace_;
-  bool active_ = false;
-  QLabel* title_;
   IconButton* snap_;
   IconButton* zoomOut_;
   QSlider* slider_;

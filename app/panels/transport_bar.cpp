@@ -58,9 +58,8 @@ TransportBar::Row TransportBar::makeRow(Candidate candidate) {
     buttons->addWidget(button);
     return button;
   };
-  row.buttons[0] = icon("backward.end.fill", "Go to Start (Home)", [](Workspace& w) {
-    w.perform(WorkspaceCommand::of(WorkspaceCommand::Kind::start));
-  });
+  row.buttons[0] =
+      icon("backward.end.fill", "Go to Start (Home)", [](Workspace& w) { w.goToStart(); });
   row.buttons[1] =
       icon("backward.frame.fill", "Step Back One Frame (←)", [](Workspace& w) { w.step(-1); });
   row.play = new PlayButton(row.transport);

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -48,6 +51,16 @@ inline void processEventsFor(std::chrono::milliseconds span) {
 // Delivers the events already posted (and the zero-delay timers they start).
 inline void processPendingEvents() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Clicks `widget` through its window, as the window system delivers a user's click: a window
+// that a modal one blocks does not receive it.
+inline void clickThroughWindow(QWidget& widget) {
+  QWidget* top = widget.window();
+  QWindow* handle = top->windowHandle();
+  if (handle == nullptr) return;
+  const QPoint at = widget.mapTo(top, widget.rect().center());
+  QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 }  // namespace quorvale::app::qt_test

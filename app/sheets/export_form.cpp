@@ -191,23 +191,11 @@ ExportForm::ExportForm(const Workspace& workspace, QWidget* parent)
   audioNote_ = note(QStringLiteral("audioNote"));
   audioNote_->setMaximumHeight(2 * audioNote_->fontMetrics().lineSpacing() + 2);
   audioBox_ = hstack({audioNote_});
+  // The note takes the row's free width, so a one-line note never breaks ("kb/s" cut in two)
+  // while the stretch beside it keeps room to spare.
+  static_cast<QHBoxLayout*>(audioBox_->layout())->setStretchFactor(audioNote_, 1);
   audioRow_ = row(QStringLiteral("Audio"), audioBox_);
-  placeAudioToggle("speaker.wave.2.fill");
-  form->addWidget(audioRow_);
-}
-
-// The toggle's icon is fixed when it is made, so a change of icon puts a new one in its place.
-void ExportForm::placeAudioToggle(const char* symbol) {
-  if (audio_ != nullptr && std::string_view(audioSymbol_) == symbol) return;
-  if (audio_ != nullptr) {
-    // Possibly the button whose click led here: out of sight now, gone once its click is done.
-    audio_->hide();
-    audioBox_->layout()->removeWidget(audio_);
-    audio_->setObjectName({});
-    audio_->deleteLater();
-  }
-  audioSymbol_ = symbol;
-  audio_ = new IconToggle(symbol, QStringLiteral("Include the soundtrack"), 28);
+  audio_ = new IconToggle("speaker.wave.2.fill", QStringLiteral("Include the soundtrack"), 28);
   audio_->setObjectName(QStringLiteral("Include the soundtrack"));
   connect(audio_, &QAbstractButton::clicked, this, [this] {
     ExportSettings next = settings_;
@@ -215,6 +203,7 @@ void ExportForm::placeAudioToggle(const char* symbol) {
     write(next);
   });
   static_cast<QHBoxLayout*>(audioBox_->layout())->insertWidget(0, audio_);
+  form->addWidget(audioRow_);
 }
 
 void ExportForm::write(const ExportSettings& next) {
@@ -246,7 +235,7 @@ void ExportForm::show(const ExportSettings& settings, const ExportEstimate& esti
   if (custom) bitRate_->setValue(Mixed<double>::uniform(*custom));
 
   const auto& track = workspace_.project().soundtrack;
-  placeAudioToggle(settings.includeAudio && track ? "speaker.wave.2.fill" : "speaker.slash");
+  audio_->setSymbol(settings.includeAudio && track ? "speaker.wave.2.fill" : "speaker.slash");
   const bool usable = track && !track->muted;
   audio_->setEnabled(usable);
   audio_->setState(usable && settings.includeAudio);

@@ -34,7 +34,6 @@ class ExportForm : public QWidget {
 
  private:
   void write(const ExportSettings& next);
-  void placeAudioToggle(const char* symbol);
 
   const Workspace& workspace_;
   ExportSettings settings_;
@@ -58,7 +57,6 @@ class ExportForm : public QWidget {
   QWidget* audioRow_ = nullptr;
   QWidget* audioBox_ = nullptr;
   IconToggle* audio_ = nullptr;
-  const char* audioSymbol_ = "";
   QLabel* audioNote_ = nullptr;
 };
 

@@ -249,10 +249,10 @@ TEST(ExportForm, SoundtrackToggleAndNote) {
     if (c.enabled) {
       toggle->click();
       EXPECT_EQ(sheet.settings().includeAudio, !c.includeAudio) << c.note;
-      // The toggle may have been replaced for its new icon; the one shown carries the name.
-      auto* now = sheet.findChild<IconToggle*>(QStringLiteral("Include the soundtrack"));
-      ASSERT_NE(now, nullptr);
-      EXPECT_EQ(now->state(), std::optional<bool>(!c.on)) << c.note;
+      // The same toggle, so its place in the Tab order and its focus stay, with its new icon.
+      EXPECT_EQ(sheet.findChild<IconToggle*>(QStringLiteral("Include the soundtrack")), toggle);
+      EXPECT_EQ(toggle->state(), std::optional<bool>(!c.on)) << c.note;
+      EXPECT_EQ(toggle->symbol(), c.includeAudio ? "speaker.slash" : "speaker.wave.2.fill");
     }
   }
 }

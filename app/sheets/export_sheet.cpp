@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedWidget>
+#include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -85,6 +85,30 @@ class ThemedProgressBar : public QWidget {
  private:
   double fraction_ = 0;
   bool dimmed_ = false;
+};
+
+// The page area's layout: one page shown at a time, and the area as large as that page. The
+// stock stacked layout answers its height for a width with the tallest page, shown or not, so
+// a short page (the failed one) would stand in the settings page's height.
+class PageLayout : public QStackedLayout {
+ public:
+  using QStackedLayout::QStackedLayout;
+  QSize sizeHint() const override {
+    QWidget* page = currentWidget();
+    return page ? page->sizeHint().expandedTo(page->minimumSize()) : QSize();
+  }
+  QSize minimumSize() const override {
+    QWidget* page = currentWidget();
+    return page ? page->minimumSizeHint().expandedTo(page->minimumSize()) : QSize();
+  }
+  bool hasHeightForWidth() const override {
+    QWidget* page = currentWidget();
+    return page && page->hasHeightForWidth();
+  }
+  int heightForWidth(int width) const override {
+    QWidget* page = currentWidget();
+    return page ? std::max(page->minimumHeight(), page->heightForWidth(width)) : -1;
+  }
 };
 
 }  // namespace
@@ -175,12 +199,13 @@ void ExportSheet::buildContent() {
   column->addWidget(header);
   column->addWidget(separatorLine());
 
-  pages_ = new QStackedWidget;
+  auto* pageArea = new QWidget;
+  pages_ = new PageLayout(pageArea);
   buildSettingsPage();
   buildProgressPage();
   buildFinishedPage();
   buildFailedPage();
-  column->addWidget(pages_);
+  column->addWidget(pageArea);
   column->addWidget(separatorLine());
   buildFooter();
   layout()->addWidget(content_);
@@ -207,10 +232,25 @@ void ExportSheet::buildSettingsPage() {
   estimate->addWidget(heading);
   estimatedSize_ = label(QStringLiteral("estimatedSize"), 22, Theme::textPrimary, true);
   estimate->addWidget(estimatedSize_);
-  for (QLabel** line : {&lengthLine_, &sizeLine_, &rateLine_, &audioLine_}) {
+  // The four detail lines, each behind its symbol in a column of its own.
+  auto* details = new QVBoxLayout;
+  details->setSpacing(3);
+  const std::pair<QLabel**, const char*> lines[] = {{&lengthLine_, "timer"},
+                                                    {&sizeLine_, "aspectratio"},
+                                                    {&rateLine_, "speedometer"},
+                                                    {&audioLine_, "speaker.wave.2"}};
+  for (const auto& [line, symbol] : lines) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    auto* mark = new SymbolView(symbol, 9.5, Theme::textTertiary);
+    mark->setFixedWidth(currentSizes().length(13));
+    row->addWidget(mark);
     *line = label({}, 11, Theme::textSecondary);
-    estimate->addWidget(*line);
+    row->addWidget(*line, 1);
+    details->addLayout(row);
+    if (line == &audioLine_) audioSymbol_ = mark;
   }
+  estimate->addLayout(details);
   lengthLine_->setObjectName(QStringLiteral("estimateLength"));
   sizeLine_->setObjectName(QStringLiteral("estimateSize"));
   rateLine_->setObjectName(QStringLiteral("estimateRate"));
@@ -287,6 +327,7 @@ void ExportSheet::refreshForm() {
                                          e.videoBitsPerSecond / 1'000'000.0)));
   audioLine_->setText(e.includesAudio ? QStringLiteral("With soundtrack")
                                       : QStringLiteral("No audio"));
+  audioSymbol_->setSymbol(e.includesAudio ? "speaker.wave.2" : "speaker.slash");
 
   form_->show(settings_, estimate_);
 
@@ -325,8 +366,7 @@ void ExportSheet::refreshForm() {
       connect(fix, &QPushButton::clicked, this, [this] {
         Workspace& workspace = workspace_;
         done(QDialog::Rejected);
-        workspace.refreshMissingAssets();
-        workspace.editor().setRelinkPresented(true);
+        workspace.presentRelinkSheet();
       });
       layout->addWidget(fix);
     } else if (warning.is<ExportWarning::H264SizeTooLarge>()) {
@@ -520,7 +560,6 @@ void ExportSheet::buildFooter() {
   auto button = [this](const QString& title, bool prominent) {
     auto* b = new BarButton(title, prominent, this);
     b->setObjectName(title);
-    b->setAutoDefault(false);
     return b;
   };
   reveal_ = button(QStringLiteral("Show in Folder"), false);
@@ -632,16 +671,10 @@ void ExportSheet::refreshPhase() {
     if (session.destination()) nothingWritten_->setText(nothingWrittenNote(*session.destination()));
     pages_->setCurrentWidget(failedPage_);
   }
-  // Only the shown page takes part in the sheet's height.
-  for (int i = 0; i < pages_->count(); ++i) {
-    QWidget* page = pages_->widget(i);
-    page->setSizePolicy(QSizePolicy::Preferred, page == pages_->currentWidget()
-                                                    ? QSizePolicy::Preferred
-                                                    : QSizePolicy::Ignored);
-  }
   // The stack is re-placed by its layout, never sized by hand: a size of its own would stay
-  // until the sheet itself changes size.
-  pages_->updateGeometry();
+  // until the sheet itself changes size. The column around it asks again at once, so the sheet
+  // takes the new page's height now rather than after the next layout pass.
+  pages_->parentWidget()->updateGeometry();
   adjustSize();
 }
 

@@ -16,7 +16,7 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+class QStackedLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -26,6 +26,7 @@ class Workspace;
 class BarButton;
 class ExportForm;
 class ExportPreview;
+class SymbolView;
 class PreviewFrame;
 
 class ExportSheet : public QDialog {
@@ -76,7 +77,7 @@ class ExportSheet : public QDialog {
   QWidget* content_ = nullptr;  // everything but the outer layout
   QLabel* title_ = nullptr;
   QLabel* subtitle_ = nullptr;
-  QStackedWidget* pages_ = nullptr;
+  QStackedLayout* pages_ = nullptr;
   ExportPreview* preview_ = nullptr;
   std::vector<PreviewFrame*> previewFrames_;  // one on each page that shows the picture
 
@@ -87,6 +88,7 @@ class ExportSheet : public QDialog {
   QLabel* sizeLine_ = nullptr;
   QLabel* rateLine_ = nullptr;
   QLabel* audioLine_ = nullptr;
+  SymbolView* audioSymbol_ = nullptr;
   ExportForm* form_ = nullptr;
   QVBoxLayout* warnings_ = nullptr;
 

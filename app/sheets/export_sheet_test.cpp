@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
@@ -20,6 +21,8 @@
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
+#include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
 #include "app/workspace/export_notifier.hpp"
@@ -76,6 +79,39 @@ Project paced(PixelSize size, FrameRate rate, std::int64_t frames) {
   return project;
 }
 
+// The keyboard alone works the sheet: Tab meets every setting in reading order, then the
+// footer's buttons; Return presses Export… whichever control has the focus, so the Preset menu
+// stays shut; Esc cancels.
+TEST(ExportSheet, TabReachesEverySettingAndReturnPressesExport) {
+  ScratchFolder folder;
+  Project project = twoPhotos(folder);
+  Soundtrack track;
+  track.path = "/Music/tone.wav";
+  track.durationSeconds = 10;
+  project.soundtrack = track;
+  WorkspaceFixture f(project);
+  ExportSheet sheet(*f.workspace);
+  f.workspace->showExportSheet();
+  sheet.open();
+  ASSERT_TRUE(testing::showActive(sheet));
+  ASSERT_EQ(testing::stopName(QApplication::focusWidget()), "Export preset");
+  EXPECT_EQ(testing::tabStops(),
+            (std::vector<QString>{"Export preset", "Format", "Codec", "Resolution", "Quality",
+                                  "Include the soundtrack", "Cancel", "Export…"}));
+
+  auto* preset = sheet.findChild<InspectorMenu*>(QStringLiteral("Export preset"));
+  ASSERT_EQ(QApplication::focusWidget(), preset);
+  QTest::keyClick(preset, Qt::Key_Return);
+  EXPECT_FALSE(preset->popup()->isVisible());
+  QFileDialog* panel = exportPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->reject();
+  EXPECT_TRUE(sheet.isVisible());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(sheet.isVisible());
+}
+
 TEST(ExportSheet, EstimateBlockLines) {
   Soundtrack track;
   track.path = "/Music/tone.wav";
@@ -123,6 +159,20 @@ TEST(ExportSheet, EstimateBlockLines) {
     EXPECT_EQ(text(sheet, "estimateSize"), c.frame) << c.name;
     EXPECT_EQ(text(sheet, "estimateRate"), c.rate) << c.name;
     EXPECT_EQ(text(sheet, "estimateAudio"), c.audio) << c.name;
+    // Each line stands behind its symbol; the audio one follows what is heard.
+    std::vector<std::string> symbols;
+    for (const char* name : {"estimateLength", "estimateSize", "estimateRate", "estimateAudio"}) {
+      QLabel* line = sheet.findChild<QLabel*>(QString::fromLatin1(name));
+      std::string symbol;
+      for (auto* row : sheet.findChildren<QHBoxLayout*>())
+        if (row->indexOf(line) == 1)
+          if (auto* mark = qobject_cast<SymbolView*>(row->itemAt(0)->widget()))
+            symbol = mark->symbol();
+      symbols.push_back(symbol);
+    }
+    const std::string audio = c.audio == "No audio" ? "speaker.slash" : "speaker.wave.2";
+    EXPECT_EQ(symbols, (std::vector<std::string>{"timer", "aspectratio", "speedometer", audio}))
+        << c.name;
   }
 }
 
@@ -185,6 +235,29 @@ TEST(ExportSheet, WidthAndBandsFollowTheTextSize) {
     EXPECT_EQ(button(sheet, "Cancel")->parentWidget()->maximumHeight(), footer) << scale;
   }
   TextScale::shared().setScale(before);
+}
+
+// The sheet is as tall as the page it shows: the failed page's two lines give a shorter sheet
+// than the settings page, though never shorter than the failed page's minimum of 200 points
+// (scaled).
+TEST(ExportSheet, TheSheetIsAsTallAsItsShownPage) {
+  ScratchFolder folder;
+  WorkspaceFixture f(twoPhotos(folder));
+  ExportSheet sheet(*f.workspace);
+  sheet.open();
+  const int settingsHeight = sheet.height();
+  auto* page = sheet.findChild<QLabel*>(QStringLiteral("exportTitle"))->parentWidget();
+  const int chrome = page->height() + button(sheet, "Cancel")->parentWidget()->height();
+  f.workspace->exportSession().presentState(
+      ExportSession::Failed{QStringLiteral("The export failed: no space."),
+                            QStringLiteral("Free some space.")},
+      std::nullopt, std::nullopt, sheet.settings());
+  QApplication::processEvents();
+  EXPECT_LT(sheet.height(), settingsHeight);
+  // The page at its minimum, and the two separator lines.
+  EXPECT_EQ(sheet.height(), chrome + currentSizes().length(200) + 2);
+  EXPECT_EQ(sheet.heightForWidth(sheet.width()), sheet.height());
+  sheet.reject();
 }
 
 // A sheet open while the text size changes takes the sizes and fonts of one opened at the new

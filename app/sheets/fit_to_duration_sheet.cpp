@@ -79,8 +79,7 @@ FitToDurationSheet::FitToDurationSheet(Workspace& workspace, QWidget* parent)
 
   hint_ = label(11, Theme::textTertiary);
   hint_->setObjectName(QStringLiteral("fitHint"));
-  hint_->setFont(
-      KitFonts::font(hint_, currentSizes().font(11), FontWeight::regular, false, FontFace::digits));
+  hint_->setFont(KitFonts::font(hint_, currentSizes().font(11)));
   column->addWidget(hint_);
 
   auto* buttons = new QHBoxLayout;

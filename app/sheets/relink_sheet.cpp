@@ -150,8 +150,11 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
   subtitle_ = label({}, 11, Theme::textSecondary);
   subtitle_->setObjectName(QStringLiteral("relinkSubtitle"));
   subtitle_->setWordWrap(true);
+  // The pair stays together, centred in the bar, whatever height the bar has to spare.
+  texts->addStretch(1);
   texts->addWidget(title_);
   texts->addWidget(subtitle_);
+  texts->addStretch(1);
   headerRow->addLayout(texts, 1);
   column->addWidget(header);
   column->addWidget(line());

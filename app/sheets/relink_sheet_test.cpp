@@ -84,6 +84,12 @@ TEST_F(RelinkSheetTest, NothingOfflineSaysSoAndDisablesTheSearch) {
             "Locate a file, or search a folder to match the rest by name. Clips keep their "
             "settings.");
   EXPECT_EQ(text(sheet, "relinkNothing"), "Nothing is offline.");
+  // The title and its subtitle stand together, 3 points apart, in the middle of the bar.
+  const QRect title = sheet.findChild<QLabel*>("relinkTitle")->geometry();
+  const QRect subtitle = sheet.findChild<QLabel*>("relinkSubtitle")->geometry();
+  EXPECT_EQ(subtitle.top() - title.bottom() - 1, 3);
+  const int bar = sheet.findChild<QLabel*>("relinkTitle")->parentWidget()->height();
+  EXPECT_LE(std::abs(title.top() - (bar - subtitle.bottom() - 1)), 1);
   EXPECT_FALSE(sheet.findChild<BarButton*>("Search Folder…")->isEnabled());
   QTest::keyClick(&sheet, Qt::Key_Return);
   EXPECT_FALSE(sheet.isVisible());
@@ -102,6 +108,7 @@ TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {
   fs::copy_file(folder / "New" / "a.jpg", folder / "Search" / "a.jpg");
   QFileDialog* panel = f.workspace->presentSearchFolderPanel();
   emit panel->fileSelected(QString::fromStdString((folder / "Search").string()));
+  panel->reject();
   ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->isRelinking(); }));
 
   EXPECT_EQ(text(sheet, "relinkTitle"), "2 files can't be found");

@@ -4,8 +4,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 
+#include "app/kit/alert.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace.hpp"
@@ -124,14 +124,12 @@ void AppCommands::addWindowMenu(QMenuBar& bar) {
 void AppCommands::addAbout(QMenu& helpMenu) {
   helpMenu.addSeparator();
   helpMenu.addAction(QStringLiteral("About Quorvale"), this, [this] {
-    auto* box =
-        new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Quorvale"),
-                        QStringLiteral("Quorvale %1").arg(QCoreApplication::applicationVersion()),
-                        QMessageBox::Ok, window_.window());
-    box->setObjectName(QStringLiteral("aboutBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    Alert about;
+    about.name = QStringLiteral("aboutBox");
+    about.title = QStringLiteral("About Quorvale");
+    about.text = QStringLiteral("Quorvale " QUORVALE_VERSION);
+    about.icon = QMessageBox::NoIcon;
+    presentAlert(&window_, about);
   });
 }
 

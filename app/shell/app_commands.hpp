@@ -26,10 +26,9 @@ class AppCommands : public QObject {
   Q_OBJECT
 
  public:
+  // The window-level commands the bar cannot reach through a workspace.
   struct Hooks {
     std::function<void()> openPreferences;
-    // Runs on the workspace chosen at the click; it may be gone by the time the work ends.
-    std::function<void(Workspace&)> openSampleProject;
   };
 
   AppCommands(QWidget& window, Preferences& preferences, Hooks hooks = {},

@@ -1,14 +1,12 @@
 // The program's menu entries, in the order the bar shows them.
 
-#include <QAbstractSpinBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
 
 #include "app/shell/app_commands.hpp"
+#include "app/shell/text_commands.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/frame_rate.hpp"
 #include "core/model/sequence_preset.hpp"
@@ -77,74 +75,6 @@ bool hasSoundtrack(Workspace* w) {
   return w && w->project().soundtrack.has_value();
 }
 
-// The text widget of the window that takes the standard editing commands, if one has focus.
-struct TextTarget {
-  QLineEdit* line = nullptr;
-  QTextEdit* rich = nullptr;
-  QPlainTextEdit* plain = nullptr;
-  QAbstractSpinBox* spin = nullptr;
-};
-
-TextTarget textTarget(QWidget& window) {
-  QWidget* focus = window.window()->focusWidget();
-  TextTarget t;
-  if (!focus) return t;
-  t.line = qobject_cast<QLineEdit*>(focus);
-  t.rich = qobject_cast<QTextEdit*>(focus);
-  t.plain = qobject_cast<QPlainTextEdit*>(focus);
-  t.spin = qobject_cast<QAbstractSpinBox*>(focus);
-  if (t.spin && !t.line) t.line = t.spin->findChild<QLineEdit*>();
-  return t;
-}
-
-enum class TextCommand { cut, copy, paste, selectAll };
-
-// True when a focused text widget took the command.
-bool sendToText(QWidget& window, TextCommand command) {
-  const TextTarget t = textTarget(window);
-  if (t.line) {
-    const bool editable = !t.line->isReadOnly() && !(t.spin && t.spin->isReadOnly());
-    switch (command) {
-      case TextCommand::cut:
-        if (editable) t.line->cut();
-        break;
-      case TextCommand::copy:
-        t.line->copy();
-        break;
-      case TextCommand::paste:
-        if (editable) t.line->paste();
-        break;
-      case TextCommand::selectAll:
-        if (!editable) return false;
-        t.line->selectAll();
-        break;
-    }
-    return true;
-  }
-  auto run = [command](auto* edit) {
-    const bool editable = !edit->isReadOnly();
-    switch (command) {
-      case TextCommand::cut:
-        if (editable) edit->cut();
-        break;
-      case TextCommand::copy:
-        edit->copy();
-        break;
-      case TextCommand::paste:
-        if (editable) edit->paste();
-        break;
-      case TextCommand::selectAll:
-        if (!editable) return false;
-        edit->selectAll();
-        break;
-    }
-    return true;
-  };
-  if (t.rich) return run(t.rich);
-  if (t.plain) return run(t.plain);
-  return false;
-}
-
 MenuEntry perClip(QString title, QString undoName, Workspace::ClipEdit edit) {
   return button(std::move(title), std::nullopt, isInspected,
                 perform([undoName = std::move(undoName), edit = std::move(edit)](Workspace& w) {
@@ -153,24 +83,18 @@ MenuEntry perClip(QString title, QString undoName, Workspace::ClipEdit edit) {
 }
 
 MenuEntry flipItem(QString title, FlipAxis axis) {
-  return button(title, std::nullopt, isInspected, perform([title, axis](Workspace& w) {
-                  w.applyToSelectedClips(title,
-                                         Workspace::ClipEdits::flip(axis, w.selectedClips()));
-                }));
+  return button(std::move(title), std::nullopt, isInspected,
+                perform([axis](Workspace& w) { w.flipSelectedClips(axis); }));
 }
 
 std::vector<MenuEntry> fitEntries() {
   std::vector<MenuEntry> entries{
-      button(QStringLiteral("Sequence Default"), std::nullopt, always, perform([](Workspace& w) {
-               w.applyToSelectedClips(QStringLiteral("Change Fit"),
-                                      [](Clip& clip) { clip.fit = std::nullopt; });
-             })),
+      perClip(QStringLiteral("Sequence Default"), QStringLiteral("Change Fit"),
+              Workspace::ClipEdits::fit(std::nullopt)),
       MenuEntry::divider()};
   for (FitMode mode : {FitMode::fit, FitMode::fill, FitMode::stretch}) {
-    entries.push_back(button(text(title(mode)), std::nullopt, always, perform([mode](Workspace& w) {
-                               w.applyToSelectedClips(QStringLiteral("Change Fit"),
-                                                      [mode](Clip& clip) { clip.fit = mode; });
-                             })));
+    entries.push_back(
+        perClip(text(title(mode)), QStringLiteral("Change Fit"), Workspace::ClipEdits::fit(mode)));
   }
   return entries;
 }
@@ -180,16 +104,8 @@ std::vector<MenuEntry> motionEntries() {
   for (MotionPreset preset :
        {MotionPreset::none, MotionPreset::zoomIn, MotionPreset::zoomOut, MotionPreset::panLeft,
         MotionPreset::panRight, MotionPreset::panUp, MotionPreset::panDown}) {
-    entries.push_back(
-        button(text(title(preset)), std::nullopt, always, perform([preset](Workspace& w) {
-                 w.applyToSelectedClips(QStringLiteral("Change Motion"), [preset](Clip& clip) {
-                   clip.motion.preset = preset;
-                   // A preset with no strength would not move.
-                   if (preset != MotionPreset::none && clip.motion.amount.value() == 0.0) {
-                     clip.motion.amount = 0.5;
-                   }
-                 });
-               })));
+    entries.push_back(perClip(text(title(preset)), QStringLiteral("Change Motion"),
+                              Workspace::ClipEdits::motionPreset(preset)));
   }
   return entries;
 }
@@ -198,19 +114,16 @@ std::vector<MenuEntry> lookEntries() {
   std::vector<MenuEntry> entries;
   for (Look look : {Look::none, Look::mono, Look::noir, Look::sepia, Look::chrome, Look::fade,
                     Look::instant, Look::process, Look::transfer, Look::tonal}) {
-    entries.push_back(button(text(title(look)), std::nullopt, always, perform([look](Workspace& w) {
-                               w.applyToSelectedClips(
-                                   QStringLiteral("Change Look"),
-                                   [look](Clip& clip) { clip.adjust.look = look; });
-                             })));
+    entries.push_back(perClip(text(title(look)), QStringLiteral("Change Look"),
+                              Workspace::ClipEdits::look(look)));
   }
   return entries;
 }
 
 std::vector<MenuEntry> sortEntries() {
   std::vector<MenuEntry> entries;
-  for (SortKey key :
-       {SortKey::name, SortKey::dateTaken, SortKey::dateModified, SortKey::fileSize}) {
+  for (const auto& choice : EnumCases<SortKey>::cases) {
+    const SortKey key = choice.first;
     entries.push_back(button(QStringLiteral("By ") + text(title(key)), std::nullopt, always,
                              perform([key](Workspace& w) { w.sortClips(key, true); })));
   }
@@ -220,34 +133,20 @@ std::vector<MenuEntry> sortEntries() {
 std::vector<MenuEntry> canvasEntries() {
   std::vector<MenuEntry> entries;
   for (const SequencePreset& preset : SequencePreset::all()) {
-    const QString name = QString::fromStdString(preset.name);
     entries.push_back(toggle(
-        name + QStringLiteral(" (") + QString::fromStdString(preset.sizeText()) +
-            QStringLiteral(")"),
+        QString::fromStdString(preset.name) + QStringLiteral(" (") +
+            QString::fromStdString(preset.sizeText()) + QStringLiteral(")"),
         always,
         [w = preset.width, h = preset.height](Workspace* ws) {
           return ws && ws->sequence().width.value() == w && ws->sequence().height.value() == h;
         },
-        perform([name, w = preset.width, h = preset.height](Workspace& ws) {
-          ws.setCanvasSize(w, h, QStringLiteral("Use ") + name);
-        })));
+        perform([preset](Workspace& ws) { ws.useSequencePreset(preset); })));
   }
   entries.push_back(MenuEntry::divider());
   entries.push_back(button(
       QStringLiteral("Match First Image"), std::nullopt,
-      [](Workspace* w) {
-        if (!w) return false;
-        const auto size = w->firstImageSize();
-        return size && size->width > 0 && size->height > 0;
-      },
-      perform([](Workspace& w) {
-        const auto image = w.firstImageSize();
-        if (!image) return;
-        const auto& sequence = w.sequence();
-        const PixelSize size = SequencePreset::sizeMatchingImage(
-            image->width, image->height, std::max(sequence.width.value(), sequence.height.value()));
-        w.setCanvasSize(size.width, size.height, QStringLiteral("Match First Image"));
-      })));
+      [](Workspace* w) { return w && w->firstImageSize().has_value(); },
+      perform([](Workspace& w) { w.matchFirstImage(); })));
   entries.push_back(button(QStringLiteral("Swap Width and Height"), std::nullopt, always,
                            perform([](Workspace& w) { w.swapCanvasOrientation(); })));
   return entries;
@@ -310,10 +209,7 @@ std::vector<MenuGroup> AppCommands::makeTable() {
            [](Workspace* w) {
              return w && (!w->missingAssetIDs().empty() || w->missingWatermarkPath());
            },
-           perform([](Workspace& w) {
-             w.refreshMissingAssets();
-             w.editor().setRelinkPresented(true);
-           })),
+           perform([](Workspace& w) { w.presentRelinkSheet(); })),
        button(
            QStringLiteral("Export\u2026"), ShortcutID::exportMovie,
            [](Workspace* w) { return w != nullptr && w->canExport(); },
@@ -322,8 +218,9 @@ std::vector<MenuGroup> AppCommands::makeTable() {
               perform([](Workspace& w) { w.presentExportFramePanel(); }))}};
 
   auto textCommand = [&window](QString title, QKeySequence key, TextCommand command) {
-    MenuEntry entry = button(std::move(title), std::nullopt, always,
-                             [&window, command](Workspace*, bool) { sendToText(window, command); });
+    MenuEntry entry =
+        button(std::move(title), std::nullopt, always,
+               [&window, command](Workspace*, bool) { sendToFocusedText(window, command); });
     entry.fixedKey = key;
     return entry;
   };
@@ -350,18 +247,11 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        MenuEntry::divider(),
        button(QStringLiteral("Select All"), ShortcutID::selectAll, always,
               [&window](Workspace* w, bool) {
-                if (sendToText(window, TextCommand::selectAll)) return;
+                if (sendToFocusedText(window, TextCommand::selectAll)) return;
                 if (w) w->selectAll();
               }),
        button(QStringLiteral("Deselect All"), ShortcutID::deselectAll, hasWorkspace,
-              perform([](Workspace& w) {
-                EditorState& e = w.editor();
-                e.setSelection({});
-                e.setSelectionAnchor(std::nullopt);
-                e.setSelectedTransitionClipID(std::nullopt);
-                e.setBinSelection({});
-                e.setBinAnchor(std::nullopt);
-              }))}};
+              perform([](Workspace& w) { w.clearSelection(); }))}};
 
   std::vector<MenuEntry> view;
   for (auto [tab, key] : {std::pair{InspectorTab::clip, ShortcutID::clipInspector},
@@ -388,7 +278,13 @@ std::vector<MenuGroup> AppCommands::makeTable() {
   view.push_back(toggle(
       QStringLiteral("Snap Playhead to Cuts"), always,
       [&prefs](Workspace*) { return prefs.snapping(); },
-      [&prefs](Workspace*, bool on) { prefs.setSnapping(on); }));
+      [&prefs](Workspace* w, bool on) {
+        // Without a window the shared setting still changes.
+        if (w)
+          w->toggleSnapping();
+        else
+          prefs.setSnapping(on);
+      }));
   view.push_back(picker<BinViewMode>(
       QStringLiteral("Media Bin"), always,
       {{QStringLiteral("As Grid"), BinViewMode::grid},
@@ -411,10 +307,7 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        {QStringLiteral("Quarter Resolution"), MonitorQuality::quarter}},
       [&prefs](Workspace*) { return prefs.monitorQuality(); },
       [](Workspace* w, MonitorQuality quality) {
-        if (!w) return;
-        w->preferences().setMonitorQuality(quality);
-        // A still frame is not rendered again by itself: show the new scale at once.
-        w->playback().requestFrame(w->editor().playheadFrame(), true);
+        if (w) w->setMonitorQuality(quality);
       }));
   view.push_back(toggle(
       QStringLiteral("Show Safe Area Guides"), always,
@@ -507,7 +400,7 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        button(QStringLiteral("Apply Default Duration to All Clips"), std::nullopt, hasClips,
               perform([](Workspace& w) { w.applyDefaultDurationToAllClips(); })),
        button(QStringLiteral("Fit to Duration\u2026"), std::nullopt, hasClips,
-              perform([](Workspace& w) { w.editor().setFitToDurationPresented(true); })),
+              perform([](Workspace& w) { w.showFitToDuration(); })),
        MenuEntry::divider(), std::move(soundtrackButton),
        button(QStringLiteral("Remove Soundtrack"), std::nullopt, hasSoundtrack,
               perform([](Workspace& w) { w.removeSoundtrack(); })),
@@ -518,12 +411,7 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        toggle(
            QStringLiteral("Loop Soundtrack"), hasSoundtrack,
            [](Workspace* w) { return hasSoundtrack(w) && w->project().soundtrack->loop; },
-           [](Workspace* w, bool on) {
-             if (!w) return;
-             w->setSoundtrackLoop(
-                 on ? QStringLiteral("Loop Soundtrack") : QStringLiteral("Don't Loop Soundtrack"),
-                 on);
-           }),
+           perform([](Workspace& w) { w.toggleSoundtrackLoop(); })),
        button(
            QStringLiteral("Fit Clips to Audio"), std::nullopt,
            [](Workspace* w) { return hasSoundtrack(w) && hasClips(w); },
@@ -572,10 +460,7 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        transport(QStringLiteral("Next Cut"), ShortcutID::nextCut,
                  [](Workspace& w) { w.goToNextCut(); }),
        transport(QStringLiteral("Go to Start"), ShortcutID::goToStart,
-                 [](Workspace& w) {
-                   w.stopPlayback();
-                   w.seek(0);
-                 }),
+                 [](Workspace& w) { w.goToStart(); }),
        transport(QStringLiteral("Go to End"), ShortcutID::goToEnd,
                  [](Workspace& w) { w.goToEnd(); }),
        MenuEntry::divider(),
@@ -587,28 +472,15 @@ std::vector<MenuGroup> AppCommands::makeTable() {
   groups[helpGroup] = {
       QStringLiteral("Help"),
       {button(QStringLiteral("Welcome to Quorvale\u2026"), std::nullopt, hasWorkspace,
-              perform([](Workspace& w) {
-                EditorState& e = w.editor();
-                if (e.isWelcomePresented()) return;
-                if (e.tour()) {
-                  e.setTour(std::nullopt);
-                  w.preferences().setHasSeenTour(true);
-                }
-                e.setWelcomePresented(true);
-              })),
+              perform([](Workspace& w) { WelcomeFlow::of(w).presentWelcome(); })),
        button(QStringLiteral("Take the Tour"), std::nullopt, hasWorkspace,
-              perform([](Workspace& w) {
-                w.playback().stop();
-                w.editor().setTour(TourStep::media);
-              })),
+              perform([](Workspace& w) { WelcomeFlow::of(w).startTour(true); })),
        MenuEntry::divider(),
        button(QStringLiteral("Keyboard Shortcuts"), ShortcutID::keyboardShortcuts, hasWorkspace,
-              perform([](Workspace& w) { w.editor().setShortcutsPresented(true); })),
+              perform([](Workspace& w) { w.showKeyboardShortcuts(); })),
        MenuEntry::divider(),
        button(QStringLiteral("Open Sample Project"), std::nullopt, hasWorkspace,
-              perform([this](Workspace& w) {
-                if (hooks_.openSampleProject) hooks_.openSampleProject(w);
-              }))}};
+              perform([](Workspace& w) { WelcomeFlow::of(w).openSampleProject(); }))}};
   return groups;
 }
 

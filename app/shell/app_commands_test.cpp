@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/workspace/key_chord_bridge.hpp"
+#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/editor/shortcut_catalog.hpp"
 
@@ -755,9 +756,12 @@ TEST(AppCommands, ViewAndHelpItemsChangeTheWindowsState) {
   EXPECT_TRUE(qt_test::processEventsUntil([&] { return f.renderCount() > renders; }));
 
   f.workspace->playback().play(1);
+  // The tour starts from a clean layout, not from where the last one left its callout.
+  WelcomeFlow::of(*f.workspace).tourLayout().latest = TourLayoutRecord::Entry{};
   bar.trigger({"Help", "Take the Tour"});
   EXPECT_EQ(f.workspace->playback().rate(), 0);
   EXPECT_EQ(f.workspace->editor().tour(), TourStep::media);
+  EXPECT_FALSE(WelcomeFlow::of(*f.workspace).tourLayout().latest.has_value());
   bar.trigger({"Help", "Keyboard Shortcuts"});
   EXPECT_TRUE(f.workspace->editor().isShortcutsPresented());
   bar.trigger({"File", "Export\u2026"});

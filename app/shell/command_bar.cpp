@@ -3,30 +3,18 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QToolButton>
 #include <QWidgetAction>
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/platform/symbol_icons.hpp"
 #include "app/shell/status_bar.hpp"
 #include "core/timeline/sort_key.hpp"
 
 namespace quorvale::app {
 
 namespace {
-
-struct SortChoice {
-  SortKey key;
-  const char* title;
-};
-
-constexpr SortChoice sortChoices[] = {{SortKey::name, "Name"},
-                                      {SortKey::dateTaken, "Date Taken"},
-                                      {SortKey::dateModified, "Date Modified"},
-                                      {SortKey::fileSize, "File Size"}};
 
 }  // namespace
 
@@ -38,7 +26,7 @@ CommandBar::CommandBar(Workspace& workspace, QWidget* parent)
     : QWidget(parent),
       workspace_(&workspace),
       import_(new SymbolBarButton(QStringLiteral("Import"), "square.and.arrow.down", false, this)),
-      sort_(new QToolButton(this)),
+      sort_(new SymbolBarButton(QStringLiteral("Sort"), "arrow.up.arrow.down", false, this)),
       menu_(new QMenu(this)),
       export_(new SymbolBarButton(QStringLiteral("Export"), "square.and.arrow.up", true, this)),
       summary_(new SequenceSummary(workspace, this)) {
@@ -49,9 +37,6 @@ CommandBar::CommandBar(Workspace& workspace, QWidget* parent)
   import_->setToolTip(QStringLiteral("Import images or folders (Ctrl+I)"));
   sort_->setToolTip(
       QStringLiteral("Sort, reverse or shuffle the timeline (or the selected clips)"));
-  sort_->setText(QStringLiteral("Sort"));
-  sort_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  sort_->setPopupMode(QToolButton::InstantPopup);
   sort_->setMenu(menu_);
 
   auto* row = new QHBoxLayout(this);
@@ -89,11 +74,14 @@ void CommandBar::rebuildMenu() {
   // Fusion may draw a section as a bare line: a disabled item shows the header's text.
   QAction* header = menu_->addAction(QStringLiteral("Sort ") + w->sortScopeTitle());
   header->setEnabled(false);
-  for (const SortChoice& choice : sortChoices) {
-    menu_->addAction(QStringLiteral("By ") + QString::fromUtf8(choice.title), this,
-                     [this, key = choice.key] {
-                       if (Workspace* live = workspace_.data()) live->sortClips(key, true);
-                     });
+  for (const auto& choice : EnumCases<SortKey>::cases) {
+    const SortKey key = choice.first;
+    const std::string_view keyTitle = title(key);
+    menu_->addAction(
+        QStringLiteral("By ") + QString::fromUtf8(keyTitle.data(), qsizetype(keyTitle.size())),
+        this, [this, key] {
+          if (Workspace* live = workspace_.data()) live->sortClips(key, true);
+        });
   }
   menu_->addSeparator();
   menu_->addAction(QStringLiteral("Reverse Order"), this, [this] {
@@ -119,11 +107,6 @@ void CommandBar::relayout() {
   setFixedHeight(sizes.length(40));
   layout()->setContentsMargins(10, 0, 10, 1);
   sort_->setFont(KitFonts::font(this, sizes.font(12), FontWeight::medium));
-  const double side = sizes.font(12);
-  sort_->setIcon(
-      QIcon(symbolPixmap("arrow.up.arrow.down", side, Theme::textPrimary, devicePixelRatioF())));
-  sort_->setIconSize(QSize(static_cast<int>(side), static_cast<int>(side)));
-  sort_->setFixedHeight(sizes.length(26));
   placeSummary();
 }
 

@@ -9,7 +9,7 @@
 
 #include "app/workspace/workspace.hpp"
 
-class QToolButton;
+class QPushButton;
 class QMenu;
 
 namespace quorvale::app {
@@ -25,7 +25,7 @@ class CommandBar : public QWidget {
 
   BarButton* importButton() const { return import_; }
   BarButton* exportButton() const { return export_; }
-  QToolButton* sortButton() const { return sort_; }
+  QPushButton* sortButton() const { return sort_; }
   // The sort menu as it reads now (its header follows the selection).
   QMenu* sortMenu() const { return menu_; }
 
@@ -44,7 +44,7 @@ class CommandBar : public QWidget {
 
   QPointer<Workspace> workspace_;
   BarButton* import_;
-  QToolButton* sort_;
+  QPushButton* sort_;
   QMenu* menu_;
   BarButton* export_;
   SequenceSummary* summary_;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
-#include <QToolButton>
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_test_support.hpp"
@@ -126,6 +125,24 @@ TEST(CommandBar, HeightAndSortFontFollowTheTextSize) {
     EXPECT_EQ(bar.height(), c.height);
     EXPECT_NEAR(bar.sortButton()->font().pointSizeF() * bar.logicalDpiY() / 72.0, c.font, 0.01);
   }
+}
+
+// Sort is a bar button like Import: the same height and the same raised, outlined face, no
+// bevel or corner arrow of a native tool button.
+TEST(CommandBar, SortIsDrawnAsABarButton) {
+  WorkspaceFixture f(testing::timeline(2));
+  CommandBar bar(*f.workspace);
+  bar.resize(900, bar.height());
+  bar.show();
+  ASSERT_NE(qobject_cast<BarButton*>(bar.sortButton()), nullptr);
+  QPushButton* import = bar.findChild<QPushButton*>(QStringLiteral("commandBar.import"));
+  ASSERT_NE(import, nullptr);
+  EXPECT_EQ(bar.sortButton()->height(), import->height());
+  const QImage face = bar.sortButton()->grab().toImage();
+  const int middle = face.height() / 2;
+  EXPECT_EQ(QColor(face.pixel(3, middle)).rgb(), Theme::raised.rgb());
+  EXPECT_EQ(QColor(face.pixel(face.width() - 3, middle)).rgb(), Theme::raised.rgb());
+  EXPECT_EQ(QColor(face.pixel(0, middle)).rgb(), Theme::separator.rgb());
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "app/shell/document_controller.hpp"
 
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
-
 #include "app/shell/main_window.hpp"
 #include "app/shell/preferences_window.hpp"
+#include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
@@ -60,7 +57,20 @@ MainWindow* DocumentController::makeWindow(std::unique_ptr<QuorvaleDocument> doc
   if (const TestEnvironment* environment = TestEnvironment::current())
     environment->prepareWindow(*window);
   window->show();
+  for (const Alert& alert : std::exchange(alertsForNextWindow_, {})) presentAlert(window, alert);
   return window;
+}
+
+void DocumentController::presentOverAWindow(Alert alert) {
+  const auto open = windows();
+  if (open.empty()) {
+    alertsForNextWindow_.push_back(std::move(alert));
+    return;
+  }
+  QWidget* over = open.front();
+  for (MainWindow* window : open)
+    if (window->isActiveWindow()) over = window;
+  presentAlert(over, alert);
 }
 
 QString DocumentController::nextUntitledName() {
@@ -117,43 +127,42 @@ void DocumentController::offerNextRecovery() {
   else
     problem = QString::fromStdString(opened.error().reason);
 
-  auto* box = new QMessageBox(host);
-  box->setObjectName(QStringLiteral("recoveryAlert"));
-  box->setIcon(QMessageBox::Warning);
-  box->setWindowTitle(QStringLiteral("Quorvale"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::WindowModal);
-  QPushButton* recover = nullptr;
+  Alert alert;
+  alert.name = QStringLiteral("recoveryAlert");
   if (offer->document) {
-    box->setText(QStringLiteral("Recover the unsaved changes to \u201C%1\u201D?").arg(name));
-    box->setInformativeText(QStringLiteral("Quorvale ended before they were saved."));
-    recover = box->addButton(QStringLiteral("Recover"), QMessageBox::AcceptRole);
+    alert.text = QStringLiteral("Recover the unsaved changes to \u201C%1\u201D?").arg(name);
+    alert.detail = QStringLiteral("Quorvale ended before they were saved.");
+    alert.buttons.push_back({QStringLiteral("Recover"), QMessageBox::AcceptRole});
   } else {
-    box->setText(
-        QStringLiteral("The unsaved changes to \u201C%1\u201D can't be recovered.").arg(name));
-    box->setInformativeText(problem);
+    alert.text =
+        QStringLiteral("The unsaved changes to \u201C%1\u201D can't be recovered.").arg(name);
+    alert.detail = problem;
   }
-  QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
-  box->setDefaultButton(recover ? recover : discard);
-  connect(box, &QMessageBox::finished, this, [this, box, recover, discard, offer] {
-    offer->answered = true;
-    if (recover && box->clickedButton() == recover) {
-      MainWindow* window =
-          makeWindow(std::move(offer->document), offer->file ? QString() : nextUntitledName());
-      if (offer->file) window->document().setFileURL(*offer->file);
-      window->continueRecovered(std::move(offer->slot));
-    } else if (box->clickedButton() == discard) {
-      offer->slot.remove();
-    }
-    QMetaObject::invokeMethod(this, &DocumentController::offerNextRecovery, Qt::QueuedConnection);
-  });
+  alert.buttons.push_back({QStringLiteral("Discard"), QMessageBox::DestructiveRole});
+  alert.defaultButton = 0;
+  const std::optional<std::size_t> recover =
+      offer->document ? std::optional<std::size_t>(0) : std::nullopt;
+  const std::size_t discard = alert.buttons.size() - 1;
+  QMessageBox* box =
+      presentAlert(host, alert, [this, recover, discard, offer](std::optional<std::size_t> answer) {
+        offer->answered = true;
+        if (recover && answer == recover) {
+          MainWindow* window =
+              makeWindow(std::move(offer->document), offer->file ? QString() : nextUntitledName());
+          if (offer->file) window->document().setFileURL(*offer->file);
+          window->continueRecovered(std::move(offer->slot));
+        } else if (answer == discard) {
+          offer->slot.remove();
+        }
+        QMetaObject::invokeMethod(this, &DocumentController::offerNextRecovery,
+                                  Qt::QueuedConnection);
+      });
   // A host window that goes away unanswered leaves the copy for the next launch.
   connect(box, &QObject::destroyed, this, [this, offer] {
     if (offer->answered) return;
     offer->slot.release();
     QMetaObject::invokeMethod(this, &DocumentController::offerNextRecovery, Qt::QueuedConnection);
   });
-  box->open();
 }
 
 MainWindow* DocumentController::openFile(const std::filesystem::path& file) {
@@ -170,14 +179,12 @@ MainWindow* DocumentController::openFile(const std::filesystem::path& file) {
   }
   auto document = QuorvaleDocument::open(wanted);
   if (!document) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvale"),
-                                QStringLiteral("\u201C%1\u201D couldn't be opened.")
-                                    .arg(QString::fromStdString(wanted.filename().string())),
-                                QMessageBox::Ok);
-    box->setObjectName(QStringLiteral("openFailedAlert"));
-    box->setInformativeText(QString::fromStdString(document.error().reason));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    Alert alert;
+    alert.name = QStringLiteral("openFailedAlert");
+    alert.text = QStringLiteral("\u201C%1\u201D couldn't be opened.")
+                     .arg(QString::fromStdString(wanted.filename().string()));
+    alert.detail = QString::fromStdString(document.error().reason);
+    presentOverAWindow(std::move(alert));
     return nullptr;
   }
   (*document)->setFileURL(wanted);
@@ -186,17 +193,14 @@ MainWindow* DocumentController::openFile(const std::filesystem::path& file) {
 }
 
 void DocumentController::showOpenDialog(QWidget* parent) {
-  auto* dialog = new QFileDialog(parent, QStringLiteral("Open"));
+  QFileDialog* dialog = makeFilePanel(parent, QStringLiteral("Open"), QString(), QString());
   dialog->setObjectName(QStringLiteral("openDialog"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setNameFilter(QStringLiteral("Quorvale Project (*.quorvale)"));
+  dialog->setNameFilter(projectNameFilter);
   dialog->setDefaultSuffix(QStringLiteral("quorvale"));
-  dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   connect(dialog, &QFileDialog::fileSelected, this,
-          [this](const QString& path) { openFile(path.toStdString()); });
-  dialog->open();
+          [this](const QString& path) { openFile(localPath(path)); });
+  openFilePanel(dialog);
 }
 
 void DocumentController::quit() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/kit/alert.hpp"
 #include "app/workspace/autosave_slot.hpp"
 #include "app/workspace/autosaver.hpp"
 #include "app/workspace/quorvale_document.hpp"
@@ -35,7 +36,8 @@ class DocumentController : public QObject {
   // A new untitled window ("Untitled", "Untitled 2", …) from the preferences' template.
   MainWindow* newDocument();
   // Opens a project file in a window of its own, or raises the window that has it open. A
-  // file that can't be opened is reported and gets no window.
+  // file that can't be opened gets no window: its alert shows over the active window, or,
+  // while there is none (at launch), over the next window made.
   MainWindow* openFile(const std::filesystem::path& file);
   // The window-modal open dialog, attached to `parent`.
   void showOpenDialog(QWidget* parent);
@@ -70,6 +72,7 @@ class DocumentController : public QObject {
   void closeNextForQuit();
   QString nextUntitledName();
   void offerNextRecovery();
+  void presentOverAWindow(Alert alert);
 
   RecentProjects recent_;
   std::vector<QPointer<MainWindow>> windows_;
@@ -77,6 +80,7 @@ class DocumentController : public QObject {
   std::filesystem::path autosaveFolder_;
   std::chrono::milliseconds autosaveDelay_ = Autosaver::standardDelay;
   std::deque<AutosaveSlot> recoveries_;
+  std::vector<Alert> alertsForNextWindow_;
   int untitledCount_ = 0;
   bool quitting_ = false;
 };

@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 
 #include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "core/model/project_codec.hpp"
 #include "core/platform/atomic_file.hpp"
@@ -205,6 +207,49 @@ TEST_F(DocumentRecoveryTest, CopiesOfEndedRunsAreOfferedAndRecoverThoseOfRunning
   EXPECT_FALSE(fs::exists(autosaves / "1-killed.json"));
   EXPECT_FALSE(fs::exists(autosaves / "1-killed.lock"));
   EXPECT_TRUE(fs::exists(autosaves / "3-live.quorvale"));
+}
+
+TEST_F(DocumentRecoveryTest, TheOfferIsInFrontOfASheetAndItsRecoverAnswers) {
+  // The offer comes while a sheet shows, or a sheet comes while the offer shows.
+  for (const bool sheetFirst : {true, false}) {
+    SCOPED_TRACE(sheetFirst ? "sheet first" : "offer first");
+    leaveCopy("left", 21, file);
+    Preferences::shared().setHasCompletedOnboarding(true);
+    MainWindow* host = controller.newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+    SheetHost* sheets = SheetHost::of(host);
+    ASSERT_NE(sheets, nullptr);
+    QPointer<QDialog> sheet = new QDialog;
+    if (sheetFirst) sheets->present(sheet);
+    controller.offerRecovery();
+    if (!sheetFirst) sheets->present(sheet);
+
+    QMessageBox* offer = question(*host, "recoveryAlert", QStringLiteral("\u201CWalk\u201D"));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(sheets->front(), offer);
+    EXPECT_EQ(QApplication::activeModalWidget(), offer);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(offer));
+    QAbstractButton* recover = nullptr;
+    for (QAbstractButton* button : offer->buttons())
+      if (button->text() == "Recover") recover = button;
+    ASSERT_NE(recover, nullptr);
+    qt_test::clickThroughWindow(*recover);
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return controller.windows().size() == 2; }));
+    EXPECT_EQ(controller.windows()[1]->document().project().sequence.defaultClipFrames, 21);
+    // The sheet shows once the offer has gone.
+    ASSERT_TRUE(qt_test::processEventsUntil([&] {
+      const QDialog* waiting = sheet.data();
+      return waiting != nullptr && waiting->isVisible();
+    }));
+    sheet->reject();
+
+    for (MainWindow* window : controller.windows()) {
+      window->undoStack().setClean();
+      window->close();
+    }
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return controller.windows().empty(); }));
+    for (auto& slot : AutosaveSlot::findAbandoned(autosaves)) slot.remove();
+  }
 }
 
 TEST_F(DocumentRecoveryTest, DeveloperModesOfferNothing) {

@@ -1,18 +1,16 @@
 #include "app/shell/main_window.hpp"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
 
+#include "app/kit/alert.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/workspace/document_saving.hpp"
+#include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/undo_actions.hpp"
-#include "app/workspace/welcome_flow.hpp"
 
 namespace quorvale::app {
 
@@ -102,9 +100,6 @@ void MainWindow::buildMenus() {
 
   AppCommands::Hooks hooks;
   hooks.openPreferences = [this] { controller_.showPreferences(); };
-  hooks.openSampleProject = [](Workspace& workspace) {
-    WelcomeFlow::of(workspace).openSampleProject();
-  };
   commands_ = new AppCommands(*this, Preferences::shared(), std::move(hooks), this);
   commands_->install(*menuBar(), *file, *edit);
   connect(static_cast<DocumentWindowRoot*>(centralWidget()), &DocumentWindowRoot::workspaceMade,
@@ -120,55 +115,47 @@ void MainWindow::save(std::function<void(bool)> done) {
   const auto report = document_->decodeReport();
   if (report && report->isFromNewerVersion && !newerVersionAnswered_) {
     // Saving here would silently drop what this version couldn't read: ask once first.
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvale"),
-                        QStringLiteral("%1 was saved by a newer version of Quorvale. Saving it "
-                                       "here drops what this version can't read.")
-                            .arg(quoted(displayName())),
-                        QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("newerVersionAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton* anyway = box->addButton(QStringLiteral("Save Anyway"), QMessageBox::AcceptRole);
-    QPushButton* elsewhere =
-        box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::ActionRole);
-    box->addButton(QMessageBox::Cancel);
-    connect(box, &QMessageBox::finished, this, [this, box, anyway, elsewhere, done, path = *file] {
-      if (box->clickedButton() == anyway) {
+    Alert alert;
+    alert.name = QStringLiteral("newerVersionAlert");
+    alert.text = QStringLiteral(
+                     "%1 was saved by a newer version of Quorvale. Saving it here drops what this "
+                     "version can't read.")
+                     .arg(quoted(displayName()));
+    alert.buttons = {{QStringLiteral("Save Anyway"), QMessageBox::AcceptRole},
+                     {QStringLiteral("Save As\u2026"), QMessageBox::ActionRole},
+                     {{}, QMessageBox::RejectRole, QMessageBox::Cancel}};
+    presentAlert(this, alert, [this, done, path = *file](std::optional<std::size_t> answer) {
+      if (answer == 0u) {
         newerVersionAnswered_ = true;
         writeTo(path, done);
-      } else if (box->clickedButton() == elsewhere) {
+      } else if (answer == 1u) {
         saveAs(done);
       } else if (done) {
         done(false);
       }
     });
-    box->open();
     return;
   }
   writeTo(*file, std::move(done));
 }
 
 void MainWindow::saveAs(std::function<void(bool)> done) {
-  auto* dialog = new QFileDialog(this, QStringLiteral("Save As"));
+  QFileDialog* dialog = makeFilePanel(this, QStringLiteral("Save As"), QString(), QString());
   dialog->setObjectName(QStringLiteral("saveDialog"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setNameFilter(QStringLiteral("Quorvale Project (*.quorvale)"));
+  dialog->setNameFilter(projectNameFilter);
   dialog->setDefaultSuffix(QStringLiteral("quorvale"));
-  dialog->setWindowModality(Qt::WindowModal);
   dialog->selectFile(displayName() + QStringLiteral(".quorvale"));
   auto chosen = std::make_shared<bool>(false);
   connect(dialog, &QFileDialog::fileSelected, this, [this, done, chosen](const QString& path) {
     *chosen = true;
     newerVersionAnswered_ = true;  // a new file holds nothing this version can't read
-    writeTo(path.toStdString(), done);
+    writeTo(localPath(path), done);
   });
   connect(dialog, &QFileDialog::finished, this, [done, chosen](int) {
     if (!*chosen && done) done(false);
   });
-  dialog->open();
+  openFilePanel(dialog);
 }
 
 void MainWindow::writeTo(const std::filesystem::path& file, std::function<void(bool)> done) {
@@ -176,15 +163,11 @@ void MainWindow::writeTo(const std::filesystem::path& file, std::function<void(b
     if (outcome) {
       controller_.recentProjects().note(file);
     } else {
-      auto* box =
-          new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvale"),
-                          QStringLiteral("%1 couldn't be saved.").arg(quoted(displayName())),
-                          QMessageBox::Ok, this);
-      box->setObjectName(QStringLiteral("saveFailedAlert"));
-      box->setInformativeText(QString::fromStdString(outcome.error().reason));
-      box->setAttribute(Qt::WA_DeleteOnClose);
-      box->setWindowModality(Qt::WindowModal);
-      box->open();
+      Alert alert;
+      alert.name = QStringLiteral("saveFailedAlert");
+      alert.text = QStringLiteral("%1 couldn't be saved.").arg(quoted(displayName()));
+      alert.detail = QString::fromStdString(outcome.error().reason);
+      presentAlert(this, alert);
     }
     if (done) done(outcome.has_value());
   });
@@ -203,20 +186,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::askToSave() {
-  auto* box = new QMessageBox(
-      QMessageBox::Warning, QStringLiteral("Quorvale"),
-      QStringLiteral("Do you want to save the changes to %1?").arg(quoted(displayName())),
-      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  box->setObjectName(QStringLiteral("saveChangesAlert"));
-  box->button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::WindowModal);
-  connect(box, &QMessageBox::finished, this, [this, box] {
-    const auto answer = box->standardButton(box->clickedButton());
-    if (answer == QMessageBox::Discard) {
+  Alert alert;
+  alert.name = QStringLiteral("saveChangesAlert");
+  alert.text = QStringLiteral("Do you want to save the changes to %1?").arg(quoted(displayName()));
+  alert.buttons = {
+      {{}, QMessageBox::AcceptRole, QMessageBox::Save},
+      {QStringLiteral("Don't Save"), QMessageBox::DestructiveRole, QMessageBox::Discard},
+      {{}, QMessageBox::RejectRole, QMessageBox::Cancel}};
+  alert.defaultButton = 0;
+  presentAlert(this, alert, [this](std::optional<std::size_t> answer) {
+    if (answer == 1u) {
       closeApproved_ = true;
       close();
-    } else if (answer == QMessageBox::Save) {
+    } else if (answer == 0u) {
       // The window closes only once its save succeeded.
       save([this](bool saved) {
         if (saved) {
@@ -230,7 +212,6 @@ void MainWindow::askToSave() {
       emit closeAnswered(false);
     }
   });
-  box->open();
 }
 
 }  // namespace quorvale::app

@@ -8,9 +8,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 
+#include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/sheet_host.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -129,6 +132,27 @@ TEST_F(MainWindowTest, OpeningTheSameFileRaisesItsWindowAndBadFilesGetNone) {
       EXPECT_EQ(box->text(), QStringLiteral("\u201CFolder.quorvale\u201D couldn't be opened."));
       box->close();
     }
+}
+
+TEST_F(MainWindowTest, AProjectThatCantBeOpenedAtLaunchIsReportedInFrontOfTheWindowMadeNext) {
+  Preferences::shared().setHasCompletedOnboarding(true);
+  const fs::path root = folder.path().toStdString();
+  { std::ofstream(root / "Damaged.quorvale") << "{ not a project"; }
+  // As at launch: the file fails, then the empty window opens.
+  EXPECT_EQ(controller.openFile(root / "Damaged.quorvale"), nullptr);
+  MainWindow* window = controller.newDocument();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* alert = window->findChild<QMessageBox*>(QStringLiteral("openFailedAlert"));
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->text(), QStringLiteral("\u201CDamaged.quorvale\u201D couldn't be opened."));
+  EXPECT_TRUE(alert->isVisible());
+  EXPECT_EQ(SheetHost::of(window)->front(), alert);
+  EXPECT_EQ(QApplication::activeModalWidget(), alert);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+  QPointer<QMessageBox> shown(alert);
+  qt_test::clickThroughWindow(*alert->buttons().front());
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return shown.isNull(); }));
+  EXPECT_FALSE(SheetHost::of(window)->hasSheet());
 }
 
 TEST_F(MainWindowTest, QuitStopsAtCancelAndClosesTheRestOtherwise) {

@@ -113,6 +113,30 @@ TEST_F(PreferencesWindowTest, EachControlWritesItsSettingAndFollowsItBack) {
   EXPECT_FALSE(window.snappingSwitch().isChecked());
 }
 
+// Tab reaches the text size first and the two switches after it; the arrows step the size.
+TEST_F(PreferencesWindowTest, TheKeyboardReachesTheTextSizeAndTheArrowsChangeIt) {
+  PreferencesWindow window(Preferences::shared());
+  Preferences& preferences = Preferences::shared();
+  ASSERT_TRUE(testing::showActive(window));
+  EXPECT_EQ(testing::tabStops(),
+            (std::vector<QString>{"Text size", testing::stopName(&window.addImportsSwitch()),
+                                  testing::stopName(&window.snappingSwitch())}));
+  ASSERT_EQ(QApplication::focusWidget(), &window.textSizePicker());
+  const struct {
+    Qt::Key key;
+    TextSize size;
+  } steps[] = {{Qt::Key_Right, TextSize::large},
+               {Qt::Key_Right, TextSize::large},
+               {Qt::Key_Left, TextSize::medium},
+               {Qt::Key_Up, TextSize::small},
+               {Qt::Key_Down, TextSize::medium}};
+  for (const auto& step : steps) {
+    QTest::keyClick(&window.textSizePicker(), step.key);
+    EXPECT_EQ(preferences.textSize(), step.size) << step.key;
+  }
+  EXPECT_EQ(stored().value("appearance.textSize", ""), "medium");
+}
+
 TEST_F(PreferencesWindowTest, TheMenuItemRaisesTheOneWindowOfTheApplication) {
   MainWindow* first = controller->newDocument();
   MainWindow* second = controller->newDocument();

@@ -96,6 +96,9 @@ SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget*
   apply_->setDefault(true);
   buttons->addWidget(apply_);
   column->addLayout(buttons);
+  // Tab follows the reading order: the field, the unit, then the buttons left to right.
+  QWidget::setTabOrder(picker_, cancel);
+  QWidget::setTabOrder(cancel, apply_);
 
   // The clip the sheet opens with: the first in timeline order of those it changes.
   const Project& project = workspace.project();

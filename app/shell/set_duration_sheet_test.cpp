@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 
@@ -78,6 +79,35 @@ TEST(SetDurationSheet, PreviewsWhatIsTypedAndAppliesOneStep) {
   EXPECT_EQ(accepted.count(), 1);
   EXPECT_EQ(f.steps(), std::vector<std::string>{"Set Duration of 5 Clips"});
   for (const Clip& clip : f.workspace->project().clips) EXPECT_EQ(clip.durationFrames.value(), 90);
+}
+
+// From the field, Tab reaches the Seconds/Frames picker and the two buttons; the arrows and
+// Space change the unit; Return applies from any of them.
+TEST(SetDurationSheet, TheKeyboardReachesTheUnitAndReturnApplies) {
+  WorkspaceFixture f(timeline(2, 48));
+  SetDurationSheet sheet(*f.workspace, {clipID(0)});
+  ASSERT_TRUE(testing::showActive(sheet));
+  sheet.field()->setFocus(Qt::TabFocusReason);
+  const std::vector<QString> stops = testing::tabStops();
+  ASSERT_EQ(stops.size(), 4u) << stops.front().toStdString();
+  EXPECT_EQ(stops[0], sheet.field()->objectName());
+  EXPECT_EQ(stops[2], "Cancel");
+  EXPECT_EQ(stops[3], "Set Duration");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QWidget* picker = QApplication::focusWidget();
+  ASSERT_NE(qobject_cast<SegmentedPicker*>(picker), nullptr);
+  EXPECT_EQ(sheet.unit(), Unit::seconds);
+  QTest::keyClick(picker, Qt::Key_Right);
+  EXPECT_EQ(sheet.unit(), Unit::frames);
+  QTest::keyClick(picker, Qt::Key_Right);  // already the last
+  EXPECT_EQ(sheet.unit(), Unit::frames);
+  QTest::keyClick(picker, Qt::Key_Space);
+  EXPECT_EQ(sheet.unit(), Unit::seconds);
+  sheet.field()->setText(QStringLiteral("3"));
+  QSignalSpy accepted(&sheet, &QDialog::accepted);
+  QTest::keyClick(picker, Qt::Key_Return);
+  EXPECT_EQ(accepted.count(), 1);
+  EXPECT_EQ(f.steps(), std::vector<std::string>{"Set Duration"});
 }
 
 TEST(SetDurationSheet, EscapeChangesNothing) {

@@ -1,18 +1,17 @@
 #include "app/shell/workspace_view.hpp"
 
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/kit/alert.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/theme.hpp"
 #include "app/shell/command_bar.hpp"
 #include "app/shell/panels_layout.hpp"
 #include "app/shell/set_duration_sheet.hpp"
-#include "app/shell/sheet_host.hpp"
 #include "app/shell/shortcut_sheet.hpp"
 #include "app/shell/status_bar.hpp"
+#include "app/workspace/sheet_host.hpp"
 
 namespace quorvale::app {
 
@@ -148,25 +147,21 @@ void WorkspaceView::showRemovalAlert() {
   for (const Uuid& id : *pending) {
     if (const auto it = w->usage().find(id); it != w->usage().end()) clips += it->second;
   }
-  auto* alert = new QMessageBox(QMessageBox::Warning, removalTitle(pending->size()),
-                                removalTitle(pending->size()), QMessageBox::NoButton, window());
-  alert->setObjectName(QStringLiteral("removalAlert"));
-  alert->setInformativeText(removalMessage(clips));
-  QPushButton* remove = alert->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
-  alert->addButton(QMessageBox::Cancel);
-  removalAlert_ = alert;
+  Alert alert;
+  alert.name = QStringLiteral("removalAlert");
+  alert.title = removalTitle(pending->size());
+  alert.text = alert.title;
+  alert.detail = removalMessage(clips);
+  alert.buttons = {{QStringLiteral("Remove"), QMessageBox::DestructiveRole},
+                   {{}, QMessageBox::RejectRole, QMessageBox::Cancel}};
   QPointer<Workspace> guard(w);
-  QPointer<QMessageBox> shown(alert);
-  QPointer<QPushButton> confirm(remove);
-  host_.present(alert, [this, guard, shown, confirm] {
+  removalAlert_ = presentAlert(window(), alert, [this, guard](std::optional<std::size_t> answer) {
     removalAlert_ = nullptr;
     Workspace* live = guard.data();
     if (live == nullptr) return;
     // Only Remove removes, and only what is still pending; Cancel and Escape remove nothing.
     const auto pendingNow = live->editor().pendingAssetRemoval();
-    if (shown && confirm && shown->clickedButton() == confirm && pendingNow) {
-      live->removeAssets(*pendingNow);
-    }
+    if (answer == 0u && pendingNow) live->removeAssets(*pendingNow);
     live->editor().setPendingAssetRemoval(std::nullopt);
   });
 }

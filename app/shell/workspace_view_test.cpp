@@ -9,8 +9,8 @@
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/split_handle.hpp"
 #include "app/shell/panels_layout.hpp"
-#include "app/shell/sheet_host.hpp"
 #include "app/shell/shortcut_sheet.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {

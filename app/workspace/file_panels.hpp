@@ -2,8 +2,9 @@
 
 // The open and save panels of a window: Qt's own file dialog everywhere (the same offscreen
 // and on every desktop), with a message above its list, opened with `open()` so no nested
-// event loop runs. It attaches to the sheet the window shows, else to the window; without a
-// window it is application-modal. The dialog deletes itself when it closes.
+// event loop runs. The window's sheet host shows it in front of the sheet or alert the window
+// shows, else of the window; without a window it stands on its own and holds back no other
+// window. The dialog deletes itself when it closes.
 
 #include <QFileDialog>
 #include <QString>
@@ -14,15 +15,35 @@
 
 namespace quorvale::app {
 
-// The window-modal dialog the window shows now (its sheet), else the window itself.
-QWidget* panelParent(QWidget* window);
-
+// A panel for `window` (or none), not yet shown. An empty `acceptLabel`
+// keeps Qt's own ("Open", "Save"); an empty `message` shows none.
 QFileDialog* makeFilePanel(QWidget* window, const QString& title, const QString& acceptLabel,
                            const QString& message);
+// Shows a panel made by makeFilePanel.
+void openFilePanel(QFileDialog* panel);
 
-// Name filters that match the photo types the core reads, in any letter case.
-QString imageNameFilter(const QString& label);
-QStringList imageNamePatterns();
+// What the panel names in its name field or selects in its list, folders included, as
+// absolute paths of items that exist; with nothing named or selected, a folder panel chooses
+// the folder it shows.
+QStringList chosenItems(QFileDialog& panel);
+// Return in the panel's name field or list and its accept button take the chosen items,
+// where Qt's dialog would enter a named or selected folder instead: the panel emits
+// `filesSelected` with them (and `fileSelected` with the first) and closes as accepted. The
+// button keeps its label and is enabled while something is chosen. The panel's folder is
+// remembered for the next panel that takes folders.
+void acceptChosenItems(QFileDialog* panel);
+// Where a panel that takes folders opens: the folder of the last one accepted, else the
+// user's Pictures folder, else the home folder.
+QString foldersPanelStart();
+
+// "Label (*.[jJ][pP][gG] …)": the dialog matches its patterns in the letter case they have.
+QString anyCaseNameFilter(const QString& label, const QStringList& suffixes);
+// Name filters that match the photo types the core reads (and, with `cameraRaw`, every camera
+// RAW type), in any letter case.
+QString imageNameFilter(const QString& label, bool cameraRaw = true);
+
+// The filter of the project panels.
+inline const QString projectNameFilter = QStringLiteral("Quorvale Project (*.quorvale)");
 
 // A path as the core takes it, from the dialog's text.
 std::filesystem::path localPath(const QString& path);

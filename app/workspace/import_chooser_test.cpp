@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,6 +64,65 @@ TEST(ImportChooser, FilesAndAFolderChosenTogetherAreImportedAtOnce) {
   ASSERT_TRUE(processEventsUntil([&] { return completed; }));
   EXPECT_EQ(f.workspace->project().assets.size(), 3u);
   EXPECT_EQ(f.steps(), std::vector<std::string>{"Import 3 Images"});
+}
+
+// The dialog's visible list and its model.
+std::pair<QAbstractItemView*, QFileSystemModel*> shownList(QFileDialog& panel) {
+  for (auto* view : panel.findChildren<QAbstractItemView*>())
+    if (view->isVisible())
+      if (auto* model = qobject_cast<QFileSystemModel*>(view->model())) return {view, model};
+  return {nullptr, nullptr};
+}
+
+TEST(ImportChooser, ReturnImportsTheFolderNamedOrSelectedAndTheButtonStaysImport) {
+  enum class Way { typedPath, typedName, selectedRow };
+  for (const Way way : {Way::typedPath, Way::typedName, Way::selectedRow}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    fixtures::ScratchFolder folder;
+    fs::create_directories(folder / "Trip");
+    fixtures::writeTestImage(folder / "Trip" / "a.jpg", 16, 12, ".jpg");
+    fixtures::writeTestImage(folder / "Trip" / "b.png", 16, 12, ".png");
+    WorkspaceFixture f;
+
+    bool completed = false;
+    QFileDialog* panel = f.workspace->presentImportPanel([&] { completed = true; });
+    ASSERT_NE(panel, nullptr);
+    const QString root = QString::fromStdString(folder.path().string());
+    panel->setDirectory(root);
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto [list, model] = shownList(*panel);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(list, nullptr);
+    QPushButton* import = panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+    const QModelIndex shown = list->rootIndex();
+    ASSERT_TRUE(processEventsUntil([&] { return model->rowCount(shown) == 1; }));
+
+    QWidget* pressed = name;
+    if (way == Way::selectedRow) {
+      list->setFocus();
+      list->setCurrentIndex(model->index(0, 0, shown));
+      pressed = list;
+    } else {
+      name->setFocus();
+      QTest::keyClicks(
+          name, way == Way::typedName ? QStringLiteral("Trip") : root + QStringLiteral("/Trip"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(import->text(), "Import");
+    EXPECT_TRUE(import->isEnabled());
+    // As the keyboard sends it: to the name's completion list when it shows.
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup != nullptr ? popup : pressed, Qt::Key_Return);
+
+    ASSERT_TRUE(processEventsUntil([&] { return completed; }));
+    EXPECT_EQ(f.workspace->project().assets.size(), 2u);
+    EXPECT_EQ(f.steps(), std::vector<std::string>{"Import 2 Images"});
+
+    // The next panel that takes folders opens where this import was made.
+    QFileDialog* next = f.workspace->presentImportPanel();
+    EXPECT_EQ(next->directory().absolutePath(), root);
+    next->reject();
+  }
 }
 
 TEST(ImportChooser, CancellingCallsTheCompletionAndImportsNothing) {

@@ -2,7 +2,6 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +9,8 @@
 #include <QWidget>
 
 #include "app/workspace/key_chord_bridge.hpp"
+#include "app/workspace/sheet_host.hpp"
+#include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/editor/shortcut_catalog.hpp"
@@ -20,13 +21,6 @@ namespace quorvale::app {
 namespace {
 
 KeyRouter* router = nullptr;
-
-bool showsWindowModalDialog(QWidget* window) {
-  const auto dialogs = window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
-  for (const QDialog* dialog : dialogs)
-    if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -60,7 +54,6 @@ bool isEditableField(const QWidget* widget) {
 }
 
 KeyRouter::KeyRouter(KeyRouterOptions options) : options_(std::move(options)) {
-  if (!options_.hasSheet) options_.hasSheet = showsWindowModalDialog;
   if (!options_.workspaceFor)
     options_.workspaceFor = [](QWidget* window) {
       return WorkspaceRegistry::shared().workspaceAs<Workspace>(window);
@@ -84,7 +77,7 @@ KeyRouter* KeyRouter::installed() {
 KeyRouter::Decision KeyRouter::decide(QWidget* receiver, const QKeyEvent& event,
                                       Workspace** workspace) const {
   QWidget* window = receiver->window();
-  if (window == nullptr || !options_.workspaceFor || options_.hasSheet(window))
+  if (window == nullptr || !options_.workspaceFor || SheetHost::showsSheet(window))
     return Decision::pass;
   *workspace = options_.workspaceFor(window);
   if (*workspace == nullptr) return Decision::pass;
@@ -107,21 +100,16 @@ bool KeyRouter::route(QWidget* receiver, QKeyEvent& event) {
     case Decision::toField:
       return false;
     case Decision::tour: {
-      EditorState& editor = workspace->editor();
-      const TourStep current = *editor.tour();
+      WelcomeFlow& flow = WelcomeFlow::of(*workspace);
       switch (*tourKeyAction(event)) {
         case TourKeyAction::back:
-          if (const auto before = previous(current)) editor.setTour(*before);
+          flow.previousTourStep();
           break;
         case TourKeyAction::next:
-          if (const auto after = next(current)) {
-            editor.setTour(*after);
-            break;
-          }
-          [[fallthrough]];
+          flow.nextTourStep();
+          break;
         case TourKeyAction::end:
-          editor.setTour(std::nullopt);
-          workspace->preferences().setHasSeenTour(true);
+          flow.endTour();
           break;
       }
       return true;

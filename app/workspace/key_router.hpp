@@ -3,9 +3,9 @@
 // Single-key commands for the whole application: one event filter, installed once on the
 // application, sends the catalog's plain keys (play, shuttle, stepping, cuts, start and end,
 // delete, zoom to fit) to the workspace of the window they were pressed in and serves the
-// tour's keys while the tour runs. Keys pass untouched in a window showing a sheet, in
-// windows without a workspace, with Ctrl, Alt or Meta held (the menus own those) and into an
-// editable field that has the focus. A key the router serves goes no further.
+// tour's keys while the tour runs. Keys pass untouched in a window showing a sheet (as its sheet
+// host says), in windows without a workspace, with Ctrl, Alt or Meta held (the menus own those) and
+// into an editable field that has the focus. A key the router serves goes no further.
 
 #include <QObject>
 #include <functional>
@@ -29,9 +29,6 @@ bool isEditableField(const QWidget* widget);
 struct KeyRouterOptions {
   // The workspace of a top-level window, if it has one; the window registry's by default.
   std::function<Workspace*(QWidget* window)> workspaceFor;
-  // Whether the window shows a sheet; by default, whether a window-modal dialog of its own
-  // is on screen.
-  std::function<bool(QWidget* window)> hasSheet;
 };
 
 class KeyRouter : public QObject {

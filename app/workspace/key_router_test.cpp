@@ -6,12 +6,14 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "app/workspace/key_chord_bridge.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/editor/shortcut_catalog.hpp"
@@ -120,15 +122,21 @@ TEST(KeyRouter, BackspaceDeletesTheSelectedClip) {
 
 TEST(KeyRouter, KeysPassWhileASheetShows) {
   RoutedWindow r;
-  QDialog sheet(&r.window);
-  sheet.setWindowModality(Qt::WindowModal);
-  sheet.show();
+  auto* host = new SheetHost(&r.window);
+  QPointer<QDialog> sheet = new QDialog;
+  host->present(sheet);
   r.key(Qt::Key_Space, Qt::NoModifier, r.button);
   EXPECT_EQ(r.f.workspace->playback().rate(), 0);
   // Keys in the sheet's own window have no workspace either.
-  QTest::keyClick(&sheet, Qt::Key_Space);
+  QTest::keyClick(sheet, Qt::Key_Space);
   EXPECT_EQ(r.f.workspace->playback().rate(), 0);
-  sheet.hide();
+  // An alert in front of the sheet holds the keys too, until both have gone.
+  QPointer<QDialog> alert = new QDialog;
+  host->presentInFront(alert);
+  sheet->reject();
+  r.key(Qt::Key_Space, Qt::NoModifier, r.button);
+  EXPECT_EQ(r.f.workspace->playback().rate(), 0);
+  alert->reject();
   r.key(Qt::Key_Space, Qt::NoModifier, r.button);
   EXPECT_EQ(r.f.workspace->playback().rate(), 1);
 }

@@ -63,7 +63,7 @@ QFileDialog* Workspace::presentExportFramePanel() {
                   }
                 });
   });
-  dialog->open();
+  openFilePanel(dialog);
   return dialog;
 }
 

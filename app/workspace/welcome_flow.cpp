@@ -232,6 +232,27 @@ void WelcomeFlow::startTour(bool takeTour) {
   workspace_.editor().setTour(TourStep::media);
 }
 
+void WelcomeFlow::previousTourStep() {
+  EditorState& editor = workspace_.editor();
+  if (!editor.tour()) return;
+  if (const auto before = previous(*editor.tour())) editor.setTour(*before);
+}
+
+void WelcomeFlow::nextTourStep() {
+  EditorState& editor = workspace_.editor();
+  if (!editor.tour()) return;
+  if (const auto after = next(*editor.tour()))
+    editor.setTour(*after);
+  else
+    endTour();
+}
+
+void WelcomeFlow::endTour() {
+  if (!workspace_.editor().tour()) return;
+  workspace_.editor().setTour(std::nullopt);
+  workspace_.preferences().setHasSeenTour(true);
+}
+
 std::filesystem::path WelcomeFlow::sampleFolder() {
   if (auto* environment = TestEnvironment::current())
     return environment->temporaryDirectory() / "Sample Project";

@@ -130,6 +130,11 @@ class WelcomeFlow : public QObject {
   // `done` runs afterwards on the GUI thread, success or not, unless the workspace closed.
   void openSampleProject(std::function<void()> done = {});
   void startTour(bool takeTour);
+  // The running tour's way back and on (on past the last step ends it) and its end, after
+  // which the tour counts as seen; nothing without a tour.
+  void previousTourStep();
+  void nextTourStep();
+  void endTour();
 
   // Where the sample pictures go for this run.
   static std::filesystem::path sampleFolder();

@@ -229,6 +229,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   std::vector<Uuid> addClips(const std::vector<Uuid>& assetIDs,
                              std::optional<std::int64_t> slot = std::nullopt);
   void addBinSelectionToTimeline();
+  // The photos among `assetIDs`, in the bin's order, as clips at the end of the timeline.
+  void addBinAssetsToTimeline(const IDSet& assetIDs);
   bool moveClips(const IDSet& clipIDs, std::int64_t slot);
   bool moveSelectedClips(std::int64_t slot);
   void beginTrim();
@@ -236,6 +238,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void cancelTrim();
   void setDuration(std::int64_t frames, const IDSet& clipIDs);
   void showSetDuration();
+  void showKeyboardShortcuts();
   void duplicateSelection();
   void deleteSelection();
   void deleteClips(const IDSet& clipIDs);
@@ -280,11 +283,16 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void step(std::int64_t frames);
   void goToPreviousCut();
   void goToNextCut();
+  void goToStart();
   void goToEnd();
   void seek(std::int64_t frame);
   void toggleLoopPlayback();
   void toggleFrameNumbers();
+  // Flips the shared setting and writes it at once.
+  void toggleSnapping();
   void setMonitorZoom(MonitorZoom zoom);
+  // Also the quality in force: the still frame is rendered again at the chosen scale.
+  void setMonitorQuality(MonitorQuality quality);
   void zoomIn();
   void zoomOut();
 
@@ -307,6 +315,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
       std::function<void(std::expected<std::int64_t, MetadataReader::MetadataError>)>;
   using WatermarkDone = std::function<void(std::expected<void, MetadataReader::MetadataError>)>;
   std::vector<MediaAsset> offlineAssets() const;
+  // Looks for the photos again, then shows the relink sheet.
+  void presentRelinkSheet();
   std::int64_t offlineClipCount() const;
   QFileDialog* presentLocatePanel(const Uuid& assetID);
   QFileDialog* presentSearchFolderPanel();

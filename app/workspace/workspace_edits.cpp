@@ -46,11 +46,14 @@ std::vector<Uuid> Workspace::addClips(const std::vector<Uuid>& assetIDs,
 }
 
 void Workspace::addBinSelectionToTimeline() {
+  addBinAssetsToTimeline(editor_->binSelection());
+}
+
+void Workspace::addBinAssetsToTimeline(const IDSet& assetIDs) {
   std::vector<Uuid> ids;
-  const IDSet& selected = editor_->binSelection();
   for (const MediaAsset& asset : visibleBinAssets())
-    if (selected.contains(asset.id)) ids.push_back(asset.id);
-  addClips(ids);
+    if (assetIDs.contains(asset.id)) ids.push_back(asset.id);
+  if (!ids.empty()) addClips(ids);
 }
 
 bool Workspace::moveClips(const IDSet& clipIDs, std::int64_t slot) {
@@ -98,6 +101,10 @@ void Workspace::setDuration(std::int64_t frames, const IDSet& clipIDs) {
 void Workspace::showSetDuration() {
   if (editor_->selection().empty()) return;
   editor_->setDurationEditClipIDs(editor_->selection());
+}
+
+void Workspace::showKeyboardShortcuts() {
+  editor_->setShortcutsPresented(true);
 }
 
 void Workspace::duplicateSelection() {

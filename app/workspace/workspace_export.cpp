@@ -66,7 +66,7 @@ QFileDialog* Workspace::presentExportPanel(const ExportSettings& settings) {
   connect(dialog, &QFileDialog::fileSelected, this, [this, settings](const QString& chosen) {
     if (!chosen.isEmpty()) exportMovie(settings, localPath(chosen));
   });
-  dialog->open();
+  openFilePanel(dialog);
   return dialog;
 }
 

@@ -26,6 +26,7 @@
 #include "core/model/motion.hpp"
 #include "core/model/overlay_settings.hpp"
 #include "core/model/project.hpp"
+#include "core/model/sequence_preset.hpp"
 #include "core/model/sequence_settings.hpp"
 #include "core/model/soundtrack.hpp"
 #include "core/model/transition.hpp"
@@ -63,6 +64,12 @@ class WorkspaceInspectorEdits {
     // Mirrors every clip on the axis, or un-mirrors them when every one of `selected` already
     // is (so a mixed selection flips first).
     static ClipEdit flip(FlipAxis axis, const std::vector<Clip>& selected);
+    // "Change Fit" (none: the sequence's default) and "Change Look".
+    static ClipEdit fit(std::optional<FitMode> mode);
+    static ClipEdit look(Look look);
+    // "Change Motion": the preset, with half strength when the motion had none (a preset of
+    // strength 0 would not move); the easing stays.
+    static ClipEdit motionPreset(MotionPreset preset);
   };
 
   // The new overlays, as turning them on makes them.
@@ -81,6 +88,8 @@ class WorkspaceInspectorEdits {
   // Adds the angle, folding the result into −180…180: "Rotate Right" for a positive angle,
   // "Rotate Left" otherwise.
   void rotateSelectedClips(double degrees);
+  // "Flip Horizontal" or "Flip Vertical" of the inspected clips, as `ClipEdits::flip` decides.
+  void flipSelectedClips(FlipAxis axis);
   // Every clip of the timeline gets motion by the style, with the selection's amount (when
   // above 0) and easing (when shared); a seed makes random motion repeatable.
   void applyMotionStyle(MotionStyle style, std::optional<std::uint64_t> seed = std::nullopt);
@@ -105,6 +114,11 @@ class WorkspaceInspectorEdits {
   // Marks the size as chosen and withdraws the match offer, also when the size stays; then
   // resizes the canvas (even sides within 16…8192).
   void setCanvasSize(std::int64_t width, std::int64_t height, const QString& name);
+  // The preset's size, as "Use " and the preset's name.
+  void useSequencePreset(const SequencePreset& preset);
+  // The canvas shaped like the first image, its long side kept, as "Match First Image";
+  // nothing without an image size.
+  void matchFirstImage();
   // The first clip's photo's size, else the first photo's; none unless both sides are > 0.
   std::optional<PixelSize> firstImageSize();
   void swapCanvasOrientation();
@@ -117,6 +131,8 @@ class WorkspaceInspectorEdits {
   // Spreads the frames over all clips; false, changing nothing, for no frames or no clips,
   // and false with a warning when the clips need more frames than asked.
   bool fitToDuration(std::int64_t frames);
+  // The sheet that asks for the length to fit to.
+  void showFitToDuration();
   void updateSequence(const QString& name, const SequenceEdit& edit);
 
   // --- Soundtrack ------------------------------------------------------------------------------
@@ -133,6 +149,8 @@ class WorkspaceInspectorEdits {
   void resetSoundtrackLevel(const QString& name);
   void resetSoundtrackTiming(const QString& name);
   void setSoundtrackLoop(const QString& name, bool loop);
+  // "Loop Soundtrack" or "Don't Loop Soundtrack"; nothing without a soundtrack.
+  void toggleSoundtrackLoop();
   void setSoundtrackVolume(const QString& name, double volume);
   // Fits the clips to the soundtrack's playable length; true when the project changed.
   bool fitClipsToAudio();

@@ -96,6 +96,23 @@ WorkspaceInspectorEdits::ClipEdit WorkspaceInspectorEdits::ClipEdits::flip(
   };
 }
 
+WorkspaceInspectorEdits::ClipEdit WorkspaceInspectorEdits::ClipEdits::fit(
+    std::optional<FitMode> mode) {
+  return [mode](Clip& clip) { clip.fit = mode; };
+}
+
+WorkspaceInspectorEdits::ClipEdit WorkspaceInspectorEdits::ClipEdits::look(Look look) {
+  return [look](Clip& clip) { clip.adjust.look = look; };
+}
+
+WorkspaceInspectorEdits::ClipEdit WorkspaceInspectorEdits::ClipEdits::motionPreset(
+    MotionPreset preset) {
+  return [preset](Clip& clip) {
+    clip.motion.preset = preset;
+    if (preset != MotionPreset::none && clip.motion.amount.value() == 0.0) clip.motion.amount = 0.5;
+  };
+}
+
 // --- The inspected clips
 // ---------------------------------------------------------------------------
 
@@ -126,6 +143,12 @@ void WorkspaceInspectorEdits::rotateSelectedClips(double degrees) {
   applyToSelectedClips(name, [degrees](Clip& clip) {
     clip.transform.rotationDegrees = foldedAngle(clip.transform.rotationDegrees + degrees);
   });
+}
+
+void WorkspaceInspectorEdits::flipSelectedClips(FlipAxis axis) {
+  applyToSelectedClips(axis == FlipAxis::horizontal ? QStringLiteral("Flip Horizontal")
+                                                    : QStringLiteral("Flip Vertical"),
+                       ClipEdits::flip(axis, selectedClips()));
 }
 
 void WorkspaceInspectorEdits::applyMotionStyle(MotionStyle style,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/workspace/document_saving.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"
@@ -164,10 +165,8 @@ TEST(WorkspaceInspectorDialogs, TitlesLabelsAndFiltersFollowWhatIsChosen) {
 TEST(WorkspaceInspectorDialogs, TheDialogSitsOnTheShownSheetAndCancelChangesNothing) {
   WorkspaceFixture f(timeline(1));
   Window window(*f.workspace);
-  auto* sheet = new QDialog(&window.widget);
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
-  sheet->setWindowModality(Qt::WindowModal);
-  sheet->open();
+  auto* sheet = new QDialog;
+  SheetHost::forWindow(&window.widget).present(sheet);
 
   QFileDialog* dialog = f.workspace->presentWatermarkImagePanel();
   EXPECT_EQ(dialog->parentWidget(), sheet);
@@ -182,7 +181,9 @@ TEST(WorkspaceInspectorDialogs, WithoutAWindowTheDialogIsModalOnItsOwn) {
   WorkspaceFixture f(timeline(1));
   QFileDialog* dialog = f.workspace->presentSoundtrackPanel();
   EXPECT_EQ(dialog->parentWidget(), nullptr);
-  EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+  // Modal to the window it doesn't have, as every panel without a window: it holds back no
+  // other window.
+  EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
   dialog->reject();
 }
 

@@ -19,6 +19,20 @@ void WorkspaceInspectorEdits::setCanvasSize(std::int64_t width, std::int64_t hei
   w.apply(name, [&](Project& project) { project.sequence.setSize(PixelSize{width, height}); });
 }
 
+void WorkspaceInspectorEdits::useSequencePreset(const SequencePreset& preset) {
+  setCanvasSize(preset.width, preset.height,
+                QStringLiteral("Use ") + QString::fromStdString(preset.name));
+}
+
+void WorkspaceInspectorEdits::matchFirstImage() {
+  const auto image = firstImageSize();
+  if (!image) return;
+  const SequenceSettings& sequence = self().sequence();
+  const PixelSize size = SequencePreset::sizeMatchingImage(
+      image->width, image->height, std::max<std::int64_t>(sequence.width, sequence.height));
+  setCanvasSize(size.width, size.height, QStringLiteral("Match First Image"));
+}
+
 std::optional<PixelSize> WorkspaceInspectorEdits::firstImageSize() {
   Workspace& w = self();
   std::optional<PixelSize> size;
@@ -84,6 +98,10 @@ bool WorkspaceInspectorEdits::fitToDuration(std::int64_t frames) {
                    .toStdString(),
                StatusMessage::Kind::warning);
   return false;
+}
+
+void WorkspaceInspectorEdits::showFitToDuration() {
+  self().editor().setFitToDurationPresented(true);
 }
 
 void WorkspaceInspectorEdits::updateSequence(const QString& name, const SequenceEdit& edit) {

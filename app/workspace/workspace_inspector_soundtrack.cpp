@@ -121,6 +121,14 @@ void WorkspaceInspectorEdits::setSoundtrackLoop(const QString& name, bool loop) 
   updateSoundtrack(name, [loop](Soundtrack& soundtrack) { soundtrack.loop = loop; });
 }
 
+void WorkspaceInspectorEdits::toggleSoundtrackLoop() {
+  const auto& soundtrack = self().project().soundtrack;
+  if (!soundtrack) return;
+  const bool loop = !soundtrack->loop;
+  setSoundtrackLoop(
+      loop ? QStringLiteral("Loop Soundtrack") : QStringLiteral("Don't Loop Soundtrack"), loop);
+}
+
 void WorkspaceInspectorEdits::setSoundtrackVolume(const QString& name, double volume) {
   updateSoundtrack(name, [volume](Soundtrack& soundtrack) { soundtrack.volume = volume; });
 }

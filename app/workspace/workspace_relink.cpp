@@ -231,6 +231,11 @@ std::vector<MediaAsset> Workspace::offlineAssets() const {
   return offline;
 }
 
+void Workspace::presentRelinkSheet() {
+  refreshMissingAssets();
+  editor_->setRelinkPresented(true);
+}
+
 std::int64_t Workspace::offlineClipCount() const {
   std::int64_t count = 0;
   for (const Clip& clip : project_.clips)
@@ -277,7 +282,7 @@ QFileDialog* Workspace::presentLocatePanel(const Uuid& assetID) {
       }
     });
   });
-  dialog->open();
+  openFilePanel(dialog);
   return dialog;
 }
 
@@ -290,6 +295,8 @@ QFileDialog* Workspace::presentSearchFolderPanel() {
   dialog->setObjectName(QStringLiteral("searchFolderPanel"));
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  dialog->setDirectory(foldersPanelStart());
+  acceptChosenItems(dialog);
   connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
     const fs::path folder = localPath(chosen);
     SimulatedSandbox::process().handOver(folder);
@@ -311,7 +318,7 @@ QFileDialog* Workspace::presentSearchFolderPanel() {
                  StatusMessage::Kind::info);
     });
   });
-  dialog->open();
+  openFilePanel(dialog);
   return dialog;
 }
 
@@ -338,7 +345,7 @@ QFileDialog* Workspace::presentWatermarkLocatePanel() {
       }
     });
   });
-  dialog->open();
+  openFilePanel(dialog);
   return dialog;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"
@@ -189,9 +190,8 @@ TEST_F(WorkspaceRelinkTest, ThePanelsOpenOnTheSheetTheWindowShows) {
   EXPECT_EQ(onWindow->windowModality(), Qt::WindowModal);
   onWindow->reject();
 
-  auto* sheet = new QDialog(&window);
-  sheet->setWindowModality(Qt::WindowModal);
-  sheet->open();
+  auto* sheet = new QDialog;
+  SheetHost::forWindow(&window).present(sheet);
   QFileDialog* onSheet = f.workspace->presentSearchFolderPanel();
   EXPECT_EQ(onSheet->parentWidget(), sheet);
   onSheet->reject();

@@ -37,8 +37,7 @@ void Workspace::perform(const WorkspaceCommand& command) {
       goToNextCut();
       break;
     case Kind::start:
-      playback_->stop();
-      playback_->seek(0);
+      goToStart();
       break;
     case Kind::end:
       goToEnd();
@@ -89,6 +88,11 @@ void Workspace::goToNextCut() {
   playback_->seek(std::min(*cut, lastFrame()));
 }
 
+void Workspace::goToStart() {
+  playback_->stop();
+  playback_->seek(0);
+}
+
 void Workspace::goToEnd() {
   playback_->stop();
   playback_->seek(lastFrame());
@@ -107,8 +111,20 @@ void Workspace::toggleFrameNumbers() {
   preferences_.setShowFrameNumbers(!preferences_.showFrameNumbers());
 }
 
+void Workspace::toggleSnapping() {
+  preferences_.setSnapping(!preferences_.snapping());
+  preferences_.flush();
+}
+
 void Workspace::setMonitorZoom(MonitorZoom zoom) {
   editor_->setMonitorZoom(zoom);
+}
+
+void Workspace::setMonitorQuality(MonitorQuality quality) {
+  preferences_.setMonitorQuality(quality);
+  // A still frame is not rendered again by itself: show the new scale at once, also when the
+  // quality stays.
+  playback_->requestFrame(editor_->playheadFrame(), true);
 }
 
 }  // namespace quorvale::app

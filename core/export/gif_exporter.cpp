@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/export/export_staging_file.hpp"
+#include "core/export/gif_frame_pipeline.hpp"
 #include "core/export/gif_plan.hpp"
 #include "core/export/gif_writer.hpp"
 #include "core/timeline/frame_recipe.hpp"
@@ -69,29 +70,48 @@ Written writeGIF(const fs::path& file, Job& job) {
   const PrefetchStop prefetchStop(source.get());
 
   const std::int64_t total = job.plan.frameCount();
+  if (job.stop.stop_requested()) return std::unexpected(ExportCancelled{});
+  if (!source) return std::unexpected(frameFailed(job.plan.sourceFrame(0)));
+  GIFFramePipeline pipeline(*source, job.size, job.stop);
+
+  std::int64_t written = 0;
+  const auto writeOldest = [&]() -> Written {
+    std::optional<GIFFramePipeline::Done> done = pipeline.next(job.stop);
+    if (!done) return std::unexpected(ExportCancelled{});
+    std::expected<void, GIFWriter::Failure> added;
+    if (done->repeat) {
+      added = writer->repeatLastFrame();
+    } else if (done->frame) {
+      added = writer->addFrame(std::move(*done->frame));
+    } else {
+      added = std::unexpected(GIFWriter::Failure::frameImage);
+    }
+    if (!added) return std::unexpected(writerFailure(added.error(), done->sourceFrame));
+    job.reporter.frameCompleted(++written, total);
+    return {};
+  };
+
   std::optional<std::int64_t> previousKey;
   for (std::int64_t i = 0; i < total; ++i) {
     if (job.stop.stop_requested()) return std::unexpected(ExportCancelled{});
     const std::int64_t sourceFrame = job.plan.sourceFrame(i);
-    if (!source) return std::unexpected(frameFailed(sourceFrame));
     source->advance(sourceFrame);
-    const FrameRecipe recipe =
+    FrameRecipe recipe =
         FrameRecipe::make(sourceFrame, job.index, job.project.sequence, job.project.overlay);
 
     // A frame that looks exactly like the previous one is not rendered or quantised again.
     const bool repeats = i > 0 && recipe.staticKey && recipe.staticKey == previousKey;
-    std::expected<void, GIFWriter::Failure> added;
-    if (repeats) {
-      added = writer->repeatLastFrame();
-    } else {
-      const PixelImage picture = source->render(recipe, job.size, job.stop);
-      if (job.stop.stop_requested()) return std::unexpected(ExportCancelled{});
-      added = writer->addFrame(picture);
-    }
-    if (!added) return std::unexpected(writerFailure(added.error(), sourceFrame));
     previousKey = recipe.staticKey;
-    job.reporter.frameCompleted(i + 1, total);
+    if (repeats) {
+      pipeline.addRepeat(sourceFrame);
+    } else {
+      pipeline.add(std::move(recipe));
+    }
+    while (pipeline.full())
+      if (Written step = writeOldest(); !step) return step;
   }
+  while (!pipeline.empty())
+    if (Written step = writeOldest(); !step) return step;
 
   if (job.stop.stop_requested()) return std::unexpected(ExportCancelled{});
   if (!writer->finish())

@@ -2,8 +2,9 @@
 
 // Turns a project into an animated GIF. A GIF shows each frame for whole hundredths of a
 // second, so it is not written at the sequence rate: `GIFPlan` picks one delay and the
-// sequence frames to show, and only those are rendered. The file is written into a staging
-// folder and moved to the destination once complete.
+// sequence frames to show, and only those are rendered. Frames are rendered and quantised on
+// every core at once and written strictly in order. The file is written into a staging folder
+// and moved to the destination once complete.
 
 #include <filesystem>
 #include <optional>

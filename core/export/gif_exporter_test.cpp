@@ -16,6 +16,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <string>
 
 #include "core/export/export_test_support.hpp"
+#include "core/export/gif_plan.hpp"
 #include "core/platform/atomic_file.hpp"
 #include "core/platform/image_test_files.hpp"
 
@@ -121,6 +122,81 @@ TEST_F(GIFExporterTest, WritesThePlannedFramesWithThePlannedDelay) {
     EXPECT_FALSE(outcome->hasAudio);
     EXPECT_GE(outcome->elapsedSeconds, 0.0);
     EXPECT_EQ(entries(staging), 0u);
+  }
+}
+
+// A pattern that moves across the frame: ramps in every channel and a bright square, shifted
+// by a few pixels each frame, so neighbouring frames are alike but never the same.
+PixelImage movingPattern(std::int64_t frame, PixelSize size) {
+  PixelImage picture = PixelImage::allocate(static_cast<std::int32_t>(size.width),
+                                            static_cast<std::int32_t>(size.height));
+  const auto shift = static_cast<std::int32_t>(frame * 3);
+  for (std::int32_t y = 0; y < picture.height(); ++y)
+    for (std::int32_t x = 0; x < picture.width(); ++x) {
+      std::uint8_t* p = picture.row(y) + x * PixelImage::bytesPerPixel;
+      const bool square =
+          (x - shift % picture.width() + picture.width()) % picture.width() < 12 &&
+          (y - shift / 2 % picture.height() + picture.height()) % picture.height() < 12;
+      p[0] = square ? 250 : static_cast<std::uint8_t>((x + shift) * 4);
+      p[1] = square ? 250 : static_cast<std::uint8_t>((y * 5 + shift) % 200);
+      p[2] = square ? 240 : static_cast<std::uint8_t>((x + y + 2 * shift) * 2);
+      p[3] = 255;
+    }
+  return picture;
+}
+
+// Mean absolute difference per channel between a decoded GIF frame and a picture.
+double meanDifference(const fixtures::DecodedFrames& frames, std::int64_t page,
+                      const PixelImage& picture) {
+  const vips::VImage shown = frames.image.extract_area(
+      0, static_cast<int>(page) * frames.pageHeight, frames.width, frames.pageHeight);
+  std::vector<std::uint8_t> expected;
+  for (std::int32_t y = 0; y < picture.height(); ++y)
+    for (std::int32_t x = 0; x < picture.width(); ++x)
+      for (int c = 0; c < 3; ++c) expected.push_back(picture.row(y)[x * 4 + c]);
+  const vips::VImage reference = vips::VImage::new_from_memory(
+      expected.data(), expected.size(), picture.width(), picture.height(), 3, VIPS_FORMAT_UCHAR);
+  return (shown.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_FLOAT) -
+          reference.cast(VIPS_FORMAT_FLOAT))
+      .abs()
+      .avg();
+}
+
+// Frames are quantised on several threads at once and the renders overlap; the file must
+// still hold every frame in its place, each nearest to its own picture and close to it.
+TEST_F(GIFExporterTest, EveryFrameOfAMovingPatternLandsInItsPlace) {
+  const PixelSize size{80, 60};
+  for (const std::size_t renders : {std::size_t{1}, std::size_t{3}}) {
+    SCOPED_TRACE(testing::Message() << renders << " renders at once");
+    log = std::make_shared<SourceLog>();
+    log->concurrency = renders;
+    const auto paint = [](const FrameRecipe& recipe, PixelSize s, std::stop_token) {
+      return movingPattern(recipe.frame, s);
+    };
+    const ExportOutcome outcome =
+        GIFExporter::exportProject(projectWithClips(oneFrameClips(90), size), gifSettings(50),
+                                   destination, syntheticFrames(log, paint), staging);
+    ASSERT_TRUE(outcome.has_value());
+    const std::int64_t count = outcome->frameCount;
+    ASSERT_EQ(count, 75);  // 25 frames a second of a 30-frame-a-second sequence
+
+    const fixtures::DecodedFrames frames = fixtures::decodeFrames(destination);
+    ASSERT_EQ(frames.count, count);
+    const GIFPlan plan = GIFPlan::make(90, FrameRate(30, 1), 50);
+    std::vector<PixelImage> pictures;
+    for (std::int64_t i = 0; i < count; ++i)
+      pictures.push_back(movingPattern(plan.sourceFrame(i), size));
+    for (std::int64_t i = 0; i < count; ++i) {
+      const double own = meanDifference(frames, i, pictures[static_cast<std::size_t>(i)]);
+      // Dithered into 256 colours, a frame stays within a few levels of its picture, where
+      // the next frame's picture is five times as far.
+      EXPECT_LT(own, 8.0) << "frame " << i;
+      for (std::int64_t j = std::max<std::int64_t>(0, i - 3); j < std::min(count, i + 4); ++j) {
+        if (j == i) continue;
+        EXPECT_GT(meanDifference(frames, i, pictures[static_cast<std::size_t>(j)]), own)
+            << "frame " << i << " looks more like frame " << j;
+      }
+    }
   }
 }
 
@@ -296,18 +372,19 @@ TEST_F(GIFExporterTest, CancellingLeavesNothingBehind) {
 }
 
 // The GIF goes to the file frame by frame: memory in use stays flat however many frames are
-// written.
+// written. Frames are quantised on several threads at once, each with memory of its own for
+// a while, so what is compared is the typical amount in use early on and late.
 TEST_F(GIFExporterTest, MemoryDoesNotGrowWithTheNumberOfFrames) {
   const PixelSize size{96, 72};
   const auto frameBytes = static_cast<std::int64_t>(size.width * size.height * 4);
   std::vector<std::int64_t> inUse;
-  inUse.reserve(100);
-  log->rendered.reserve(100);
-  log->recipes.reserve(100);
-  log->sizes.reserve(100);
-  log->advanced.reserve(100);
+  inUse.reserve(300);
+  log->rendered.reserve(300);
+  log->recipes.reserve(300);
+  log->sizes.reserve(300);
+  log->advanced.reserve(300);
   const auto paint = [&](const FrameRecipe& recipe, PixelSize s, std::stop_token) {
-    inUse.push_back(bytesInUse());
+    inUse.push_back(bytesInUse());  // renders come one at a time
     // A different picture every frame (four bands in colours of their own), so every frame
     // is quantised and stored in full.
     PixelImage picture = PixelImage::allocate(static_cast<std::int32_t>(s.width),
@@ -325,18 +402,26 @@ TEST_F(GIFExporterTest, MemoryDoesNotGrowWithTheNumberOfFrames) {
     return picture;
   };
   const ExportOutcome outcome =
-      GIFExporter::exportProject(projectWithClips(oneFrameClips(60), size), gifSettings(50),
+      GIFExporter::exportProject(projectWithClips(oneFrameClips(360), size), gifSettings(50),
                                  destination, syntheticFrames(log, paint), staging);
   ASSERT_TRUE(outcome.has_value());
-  ASSERT_EQ(inUse.size(), 50u);
-  EXPECT_EQ(fixtures::gifsicleInfo(destination).images, 50);
+  ASSERT_EQ(inUse.size(), 300u);
+  EXPECT_EQ(fixtures::gifsicleInfo(destination).images, 300);
 
-  // After a few frames everything the writer keeps exists; from then on nothing accumulates,
-  // where keeping every frame would add 50 of them.
-  const std::int64_t settled = inUse[5];
-  const std::int64_t peak = *std::max_element(inUse.begin() + 5, inUse.end());
-  EXPECT_LT(peak - settled, 4 * frameBytes)
-      << "bytes in use grew from " << settled << " to " << peak;
+  // Once the frames on their way fill the pipeline everything the export keeps exists; from
+  // then on nothing accumulates, where keeping every frame (or only its indices) would add a
+  // hundred of them between the second third and the last.
+  const auto typical = [&](std::size_t from, std::size_t to) {
+    std::vector<std::int64_t> part(inUse.begin() + static_cast<std::ptrdiff_t>(from),
+                                   inUse.begin() + static_cast<std::ptrdiff_t>(to));
+    std::nth_element(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2),
+                     part.end());
+    return part[part.size() / 2];
+  };
+  const std::int64_t settled = typical(100, 200);
+  const std::int64_t late = typical(200, 300);
+  EXPECT_LT(late - settled, 4 * frameBytes)
+      << "bytes in use grew from " << settled << " to " << late;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 // Writes an animated GIF one frame at a time: each frame gets its own palette of at most 256
 // colours (chosen by libimagequant, dithered) and goes to the file through cgif as soon as it
-// is added, so memory stays that of a frame or two however long the GIF is.
+// is added, so memory stays that of a frame or two however long the GIF is. Frames may come
+// already quantised, so that they can be quantised on other threads while this one writes.
 
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -14,6 +14,7 @@
 
 #include "core/base/pixel_image.hpp"
 #include "core/base/pixel_size.hpp"
+#include "core/export/gif_frame_quantiser.hpp"
 
 namespace quorvale {
 
@@ -52,6 +53,10 @@ class GIFWriter {
   // it is not opaque. Fails with `frameImage` for a picture of another size or one that can't
   // be quantised, with `output` when writing fails.
   std::expected<void, Failure> addFrame(const PixelImage& frame);
+  // Adds one frame quantised beforehand, with an index for each pixel of the writer's size.
+  // Fails with `frameImage` for another number of pixels or a palette of fewer than 2 entries,
+  // with `output` when writing fails.
+  std::expected<void, Failure> addFrame(GIFIndexedFrame frame);
   // Adds the last frame again without quantising it anew; the same as `addFrame` of it.
   // Fails with `frameImage` when no frame was added yet.
   std::expected<void, Failure> repeatLastFrame();
@@ -69,12 +74,10 @@ class GIFWriter {
   std::unique_ptr<Handle> handle_;
   PixelSize size_;
   std::uint16_t delay_ = 0;
-  // The last frame as written: palette indices and its palette (RGB triples).
-  std::vector<std::uint8_t> indices_;
-  std::array<std::uint8_t, 256 * 3> palette_{};
-  std::uint16_t paletteEntries_ = 0;
-  // A copy of a frame with its transparency flattened, when one is not opaque.
-  std::vector<std::uint8_t> opaque_;
+  // Quantises the frames that come as pictures.
+  GIFFrameQuantiser quantiser_;
+  // The last frame as written; no palette entries before the first.
+  GIFIndexedFrame last_;
 };
 
 }  // namespace quorvale

@@ -64,12 +64,15 @@ std::expected<Capture, std::string> render(std::unique_ptr<QWidget> root,
     column->addWidget(titleStrip(title));
   }
   auto* content = new QWidget;
-  auto* centring = new QVBoxLayout(content);
-  centring->setContentsMargins(0, 0, 0, 0);
+  auto* holder = new QVBoxLayout(content);
+  holder->setContentsMargins(0, 0, 0, 0);
   QWidget* shown = root.release();
   // Sheets are dialogs of their own; here they are part of the capture window.
   if (shown->isWindow()) shown->setWindowFlags(Qt::Widget);
-  centring->addWidget(shown, 0, Qt::AlignCenter);
+  // The subject is given exactly the content's size. Aligned in the layout it would be sized
+  // by its height for the width instead, which for a sheet with wrapping text need not be the
+  // fixed height it was given, and the capture's background would show above and below it.
+  holder->addWidget(shown);
   const auto applySize = [&] {
     content->setFixedSize(request.size);
     shown->setFixedSize(request.size);

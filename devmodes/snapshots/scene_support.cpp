@@ -2,10 +2,10 @@
 
 #include <QVBoxLayout>
 
-#include "app/shell/sheet_host.hpp"
 #include "app/shell/workspace_view.hpp"
 #include "app/shell/workspace_view_factory.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::devmodes::snapshots {

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/shell/sheet_host.hpp"
+#include "app/workspace/sheet_host.hpp"
 
 namespace quorvale::devmodes {
 

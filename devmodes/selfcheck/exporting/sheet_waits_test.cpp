@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <variant>
 
-#include "app/shell/sheet_host.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "devmodes/selfcheck/harness/test_support.hpp"
 
 namespace quorvale::devmodes {

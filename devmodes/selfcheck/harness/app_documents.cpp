@@ -6,8 +6,8 @@
 #include <QMimeType>
 
 #include "app/shell/main_window.hpp"
-#include "app/shell/sheet_host.hpp"
 #include "app/workspace/document_saving.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/model/project_codec.hpp"

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "app/panels/monitor_canvas_view.hpp"
-#include "app/shell/sheet_host.hpp"
 #include "app/workspace/key_router.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/harness/value_forms.hpp"
 #include "devmodes/selfcheck/harness/view_finders.hpp"

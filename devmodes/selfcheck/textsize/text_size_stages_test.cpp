@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <fstream>
 
-#include "app/shell/sheet_host.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "devmodes/selfcheck/harness/menu_shortcuts.hpp"
 #include "devmodes/selfcheck/harness/view_finders.hpp"

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <cmath>
 
-#include "app/shell/sheet_host.hpp"
 #include "app/workspace/preferences_file.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "core/base/lenient_enum.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
 #include "devmodes/selfcheck/textsize/text_size_stages.hpp"

@@ -1,0 +1,154 @@
+#include "app/kit/keyboard_focus.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+#include "app/kit/choice_controls.hpp"
+#include "app/kit/color_swatches.hpp"
+#include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
+
+namespace quorvale::app {
+namespace {
+
+using testing::blend;
+using testing::describe;
+using testing::near;
+
+// One control in a window behind a text field, and what Space on it did.
+struct Control {
+  const char* name;
+  std::function<QWidget*(int& presses)> make;
+  bool onAccent = false;
+};
+
+QWidget* counted(QAbstractButton* button, int& presses) {
+  QObject::connect(button, &QAbstractButton::clicked, [&presses] { ++presses; });
+  return button;
+}
+
+const Control controls[] = {
+    {"bar button", [](int& n) { return counted(new BarButton(QStringLiteral("Cancel")), n); }},
+    {"prominent bar button",
+     [](int& n) { return counted(new BarButton(QStringLiteral("Export…"), true), n); }, true},
+    {"icon button",
+     [](int& n) { return counted(new IconButton("plus", QStringLiteral("Import")), n); }},
+    {"icon toggle",
+     [](int& n) {
+       return counted(new IconToggle("speaker.wave.2.fill", QStringLiteral("Audio")), n);
+     }},
+    {"mini switch", [](int& n) { return counted(new MiniSwitch(QStringLiteral("Fade in")), n); }},
+    {"section text button",
+     [](int& n) {
+       return counted(new SectionTextButton(QStringLiteral("Apply to All"), QString()), n);
+     }},
+    {"segmented picker",
+     [](int& n) {
+       auto* picker = new SegmentedPicker(QStringLiteral("Unit"),
+                                          {QStringLiteral("Seconds"), QStringLiteral("Frames")});
+       picker->onSelect = [&n](int) { ++n; };
+       return picker;
+     }},
+    {"position grid",
+     [](int& n) {
+       auto* grid = new PositionGrid(QStringLiteral("Position"));
+       grid->onSelect = [&n](OverlayPosition) { ++n; };
+       return grid;
+     }},
+    {"swatch",
+     [](int& n) {
+       auto* row =
+           new ColorSwatches(QStringLiteral("Colour"), {RGBA::white(), RGBA::fromHex(0x111111)});
+       row->onChange = [&n](RGBA) { ++n; };
+       return row;
+     }},
+};
+
+// Tab from a field onto the control shows the ring on its edge; Space presses it; a focus
+// the window hands out by itself shows no ring.
+TEST(KeyboardFocus, EveryControlIsATabStopWithARingAndAnswersSpace) {
+  for (const Control& c : controls) {
+    SCOPED_TRACE(c.name);
+    int presses = 0;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    layout->addWidget(field);
+    QWidget* control = c.make(presses);
+    ASSERT_NE(control, nullptr);
+    layout->addWidget(control);
+    window.resize(240, 160);
+    ASSERT_TRUE(testing::showActive(window));
+    field->setFocus(Qt::OtherFocusReason);
+    // A swatch row is a row of stops; its first swatch is the one Tab reaches.
+    auto* row = qobject_cast<ColorSwatches*>(control);
+    QWidget* stop = row ? row->swatchButton(0) : control;
+
+    const QImage before = testing::grab(*stop);
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), stop);
+    EXPECT_TRUE(showsFocusRing(stop));
+    const QImage ringed = testing::grab(*stop);
+    // On the left edge, or the top of a round swatch.
+    const QPoint side(1, stop->height() / 2);
+    const QPoint probe = row ? QPoint(stop->width() / 2, 1) : side;
+    EXPECT_NE(before.pixel(probe), ringed.pixel(probe)) << describe(ringed.pixel(probe));
+    if (!row && !c.onAccent) {
+      EXPECT_TRUE(
+          near(ringed.pixel(side), blend(Theme::accent, 0.8, QColor(before.pixel(side))), 12))
+          << describe(ringed.pixel(side));
+    }
+
+    QTest::keyClick(stop, Qt::Key_Space);
+    EXPECT_EQ(presses, 1);
+
+    // Focus the window gives (on opening, on activation) is not the keyboard's: no ring.
+    field->setFocus(Qt::OtherFocusReason);
+    stop->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_TRUE(stop->hasFocus());
+    EXPECT_FALSE(showsFocusRing(stop));
+    // A click never takes the focus from the field.
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(stop, Qt::LeftButton, {}, QPoint(stop->width() / 2, stop->height() / 2));
+    EXPECT_TRUE(field->hasFocus());
+  }
+}
+
+TEST(KeyboardFocus, ThePickerAndTheGridStepWithTheArrows) {
+  SegmentedPicker picker(QStringLiteral("Size"), {QStringLiteral("Small"), QStringLiteral("Medium"),
+                                                  QStringLiteral("Large")});
+  std::vector<int> chosen;
+  picker.onSelect = [&](int i) {
+    chosen.push_back(i);
+    picker.setSelection(Mixed<int>::uniform(i));
+  };
+  picker.setSelection(Mixed<int>::none());
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left,
+                      Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space, Qt::Key_Space})
+    QTest::keyClick(&picker, key);
+  EXPECT_EQ(chosen, (std::vector<int>{0, 1, 2, 2, 1, 0, 0, 1, 2, 0}));
+
+  PositionGrid grid(QStringLiteral("Position"));
+  std::vector<OverlayPosition> cells;
+  grid.onSelect = [&](OverlayPosition p) {
+    cells.push_back(p);
+    grid.setSelection(Mixed<OverlayPosition>::uniform(p));
+  };
+  grid.setSelection(Mixed<OverlayPosition>::none());
+  using P = OverlayPosition;
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Up, Qt::Key_Up, Qt::Key_Left, Qt::Key_Down,
+                      Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right})
+    QTest::keyClick(&grid, key);
+  EXPECT_EQ(cells, (std::vector<P>{P::center, P::top, P::top, P::topLeft, P::left, P::bottomLeft,
+                                   P::bottomLeft, P::bottom, P::bottomRight, P::bottomRight}));
+}
+
+}  // namespace
+}  // namespace quorvale::app

@@ -1,0 +1,113 @@
+#include "app/kit/theme_style.hpp"
+
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+#include <algorithm>
+
+#include "app/kit/theme.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+// The handle's rectangle along the whole track, as QStyle places sliders.
+QRect handleRect(const QStyleOptionSlider& bar, int minimumLength) {
+  const bool horizontal = bar.orientation == Qt::Horizontal;
+  const QRect track = bar.rect;
+  const int length = horizontal ? track.width() : track.height();
+  const int range = bar.maximum - bar.minimum;
+  int handle = length;
+  if (range > 0)
+    handle = std::max(minimumLength, static_cast<int>(static_cast<qint64>(bar.pageStep) * length /
+                                                      (static_cast<qint64>(range) + bar.pageStep)));
+  handle = std::min(handle, length);
+  const int start = QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition,
+                                                    length - handle, bar.upsideDown);
+  return horizontal ? QRect(track.x() + start, track.y(), handle, track.height())
+                    : QRect(track.x(), track.y() + start, track.width(), handle);
+}
+
+}  // namespace
+
+ThemeStyle::ThemeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                            const QWidget* widget) const {
+  switch (metric) {
+    case PM_ScrollBarExtent:
+      return scrollBarBreadth;
+    case PM_ScrollBarSliderMin:
+      return 24;
+    case PM_ScrollView_ScrollBarSpacing:
+    case PM_ScrollView_ScrollBarOverlap:
+      return 0;
+    default:
+      return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+}
+
+QRect ThemeStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                 SubControl sub, const QWidget* widget) const {
+  const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+  if (control != CC_ScrollBar || bar == nullptr)
+    return QProxyStyle::subControlRect(control, option, sub, widget);
+  const QRect handle = handleRect(*bar, pixelMetric(PM_ScrollBarSliderMin, option, widget));
+  const bool horizontal = bar->orientation == Qt::Horizontal;
+  switch (sub) {
+    case SC_ScrollBarSlider:
+      return handle;
+    case SC_ScrollBarGroove:
+      return bar->rect;
+    case SC_ScrollBarSubPage:
+      return horizontal ? QRect(bar->rect.left(), bar->rect.top(), handle.left() - bar->rect.left(),
+                                bar->rect.height())
+                        : QRect(bar->rect.left(), bar->rect.top(), bar->rect.width(),
+                                handle.top() - bar->rect.top());
+    case SC_ScrollBarAddPage:
+      return horizontal ? QRect(handle.right() + 1, bar->rect.top(),
+                                bar->rect.right() - handle.right(), bar->rect.height())
+                        : QRect(bar->rect.left(), handle.bottom() + 1, bar->rect.width(),
+                                bar->rect.bottom() - handle.bottom());
+    default:
+      // No arrow buttons, no first and last buttons.
+      return {};
+  }
+}
+
+QStyle::SubControl ThemeStyle::hitTestComplexControl(ComplexControl control,
+                                                     const QStyleOptionComplex* option,
+                                                     const QPoint& point,
+                                                     const QWidget* widget) const {
+  if (control != CC_ScrollBar)
+    return QProxyStyle::hitTestComplexControl(control, option, point, widget);
+  for (SubControl sub : {SC_ScrollBarSlider, SC_ScrollBarSubPage, SC_ScrollBarAddPage}) {
+    if (subControlRect(control, option, sub, widget).contains(point)) return sub;
+  }
+  return SC_None;
+}
+
+void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                    QPainter* painter, const QWidget* widget) const {
+  const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+  if (control != CC_ScrollBar || bar == nullptr) {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    return;
+  }
+  painter->save();
+  painter->fillRect(bar->rect, Theme::panel);
+  if (bar->maximum > bar->minimum) {
+    const QRectF handle = QRectF(subControlRect(control, option, SC_ScrollBarSlider, widget))
+                              .adjusted(handleInset, handleInset, -handleInset, -handleInset);
+    const bool active = (bar->activeSubControls & SC_ScrollBarSlider) &&
+                        (bar->state & (State_MouseOver | State_Sunken));
+    const double radius = std::min(handle.width(), handle.height()) / 2;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(active ? Theme::textTertiary : Theme::separator);
+    painter->drawRoundedRect(handle, radius, radius);
+  }
+  painter->restore();
+}
+
+}  // namespace quorvale::app

@@ -1,0 +1,30 @@
+#pragma once
+
+// The application's widget style: Fusion, with the theme's thin scroll bars. A scroll bar has
+// no arrow buttons; it is a narrow track with a rounded handle that brightens under the
+// pointer and while dragged.
+
+#include <QProxyStyle>
+
+namespace quorvale::app {
+
+class ThemeStyle : public QProxyStyle {
+ public:
+  ThemeStyle();
+
+  // The scroll bar's breadth in points, the handle inset from its edges.
+  static constexpr int scrollBarBreadth = 10;
+  static constexpr int handleInset = 2;
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr) const override;
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget = nullptr) const override;
+  SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                   const QPoint& point,
+                                   const QWidget* widget = nullptr) const override;
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                          QPainter* painter, const QWidget* widget = nullptr) const override;
+};
+
+}  // namespace quorvale::app
