@@ -213,8 +213,7 @@ void InspectorTextField::fitLines() {
   const double lineHeight =
       std::ceil(std::max(tallest, QFontMetricsF(textEdit_->font()).lineSpacing()));
 
-  // The editor counts a line as showing when it clears the viewport's last pixel row.
-  const double needed = count <= maximumLines ? std::ceil(blocksHeight) + 1 : 0;
+  const double needed = count <= maximumLines ? std::ceil(blocksHeight) : 0;
   if (lines != lines_ || lineHeight != lineHeight_ || needed != blocksHeight_) {
     lines_ = lines;
     lineHeight_ = lineHeight;
@@ -228,7 +227,8 @@ int InspectorTextField::editorHeight() const {
   const QFontMetricsF metrics(editor()->font());
   if (lineEdit_) return static_cast<int>(std::ceil(metrics.height()));
   const double line = lineHeight_ > 0 ? lineHeight_ : std::ceil(metrics.lineSpacing());
-  return static_cast<int>(std::max(line * lines_, blocksHeight_));
+  // The editor counts a line as showing when it clears the viewport's last pixel row.
+  return static_cast<int>(std::max(line * lines_, blocksHeight_)) + 1;
 }
 
 void InspectorTextField::refresh() {

@@ -14,10 +14,6 @@
 
 namespace quorvale::app {
 
-namespace {
-
-}  // namespace
-
 bool CommandBar::canExport(Workspace& workspace) {
   return workspace.canExport();
 }
