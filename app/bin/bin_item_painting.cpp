@@ -25,7 +25,7 @@ QImage BinThumbnailTiles::tile(const MediaAsset& asset, ThumbnailStore::Size siz
     return kept->image;
   }
   // Scale into a premultiplied tile clipped to the rounded shape once, so painting it later is
-  // a plain blit.
+  // a plain blit. The photo keeps its shape: it fills the tile and the overhang is cropped.
   QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
@@ -36,7 +36,7 @@ QImage BinThumbnailTiles::tile(const MediaAsset& asset, ThumbnailStore::Size siz
     shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), radius, radius);
     painter.setClipPath(shape);
     painter.fillRect(image.rect(), Theme::background);
-    painter.drawImage(QRectF(image.rect()), source);
+    paintImageFilling(painter, source, QRectF(image.rect()));
   }
   ++scales_;
   const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes() >> 10);

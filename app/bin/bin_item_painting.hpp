@@ -27,8 +27,9 @@ class BinThumbnailTiles {
 
   explicit BinThumbnailTiles(ThumbnailStore& store, std::int64_t budgetBytes = defaultBudgetBytes);
 
-  // The asset's thumbnail stretched over `pixels` with corners of `radius` pixels, or a null
-  // image while the store has none. Asks the store, which queues what it lacks.
+  // The asset's thumbnail filling `pixels` (centred, cropped, never stretched) with corners of
+  // `radius` pixels, or a null image while the store has none. Asks the store, which queues
+  // what it lacks.
   QImage tile(const MediaAsset& asset, ThumbnailStore::Size size, QSize pixels, double radius);
   bool hasFailed(const MediaAsset& asset, ThumbnailStore::Size size) const;
   std::int64_t scaleCount() const { return scales_; }

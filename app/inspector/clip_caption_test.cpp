@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <functional>
 
 #include "app/inspector/clip_inspector.hpp"
 #include "app/inspector/inspector_test_support.hpp"
 #include "app/inspector/overlay_style_rows.hpp"
+#include "app/kit/accessibility.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/color_swatches.hpp"
+#include "app/kit/inspector_text_field.hpp"
 #include "app/kit/kit_buttons.hpp"
 
 namespace quorvale::app {
@@ -118,6 +122,43 @@ TEST(ClipCaption, ASizeDragIsOneStepAndQuickSwatchesMergeIntoOne) {
   EXPECT_EQ(c.f.steps(),
             (std::vector<std::string>{"Change Caption Size", "Change Caption Colour"}));
   EXPECT_EQ(c.caption(1).color, defaultSwatches()[3].colour);
+}
+
+// As a user meets it: the Sequence tab shows, then a click on a clip turns to the Clip tab,
+// whose sections were hidden while nothing was selected. The caption's grid shows its nine
+// cells with the current one marked, and the caption field every line of its text.
+TEST(ClipCaption, AClipSelectedLaterShowsTheWholeGridAndEveryLineOfItsCaption) {
+  Project project = testing::timeline(2);
+  Caption caption;
+  caption.text = "Sunset at the lake\n";
+  caption.position = OverlayPosition::top;
+  project.clips.modify(0, [&](Clip& clip) { clip.caption = caption; });
+  WorkspaceFixture f(project);
+  ShownTab shown(*f.workspace, InspectorTab::sequence);
+  shown.panel.resize(320, 600);  // as tall as in a window: the Clip tab scrolls
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first selection" : "selected again");
+    f.workspace->selectClips({clipID(0)});
+    f.workspace->showInspectorTab(InspectorTab::clip);
+    testing::processPendingEvents();
+    auto* grid = shown.find<PositionGrid>(QStringLiteral("inspector.field.Caption position"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return grid->size() == grid->sizeHint(); }))
+        << grid->height() << " of " << grid->sizeHint().height();
+    for (const auto& row : PositionGrid::rows)
+      for (const OverlayPosition position : row)
+        EXPECT_TRUE(grid->rect().contains(grid->cell(position)->geometry()))
+            << PositionGrid::cellName(position).toStdString();
+    EXPECT_TRUE(kitAccessibleSelected(grid->cell(OverlayPosition::top)));
+    auto* field = shown.panel.findChild<InspectorTextField*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->draft(), QStringLiteral("Sunset at the lake\n"));
+    EXPECT_EQ(field->visibleLines(), 2);
+    EXPECT_EQ(field->textEdit()->verticalScrollBar()->value(), 0);
+    f.workspace->selectClips({clipID(1)});
+    testing::processPendingEvents();
+  }
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ QWidget* ClipInspector::makeCaptionRows() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
 
-  auto* field = new InspectorTextField(QStringLiteral("Caption text"), true);
+  auto* field = new InspectorTextField(QStringLiteral("Caption text"), TextFieldLines::multiline);
   field->setPrompt(QStringLiteral("Add a caption…"));
   field->onChange = [this](const QString& text) {
     if (workspace_.inspectedClipIDs().empty()) return;

@@ -153,7 +153,7 @@ QWidget* OverlaysInspector::makeBurnInRows() {
   burnInOn_ = on;
   column->addWidget(on);
 
-  auto* field = new InspectorTextField(QStringLiteral("Burn-in text"));
+  auto* field = new InspectorTextField(QStringLiteral("Burn-in text"), TextFieldLines::wrapped);
   field->setPrompt(QStringLiteral("{filename}"));
   field->onChange = [this](const QString& text) {
     const std::string typed = text.toStdString();
@@ -168,6 +168,7 @@ QWidget* OverlaysInspector::makeBurnInRows() {
   tokens->onInsert = [this](const QString& token) { insertToken(token); };
   tokens_ = tokens;
   auto* text = new QWidget;
+  text->setSizePolicy(field->sizePolicy());  // the field takes the row's width
   QVBoxLayout* textColumn = columnOf(text, 6);
   textColumn->addWidget(field);
   textColumn->addWidget(tokens, 0, Qt::AlignLeft);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -13,8 +14,11 @@
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/inspector_note.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_fonts.hpp"
 #include "app/kit/number_field.hpp"
+#include "app/kit/painting.hpp"
 #include "app/kit/property_row.hpp"
+#include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/editor/aspect_ratio_name.hpp"
@@ -50,6 +54,43 @@ QLabel* tertiaryText(const QString& text) {
   label->setPalette(palette);
   return label;
 }
+
+// The "Fit to" field: plain text on the well colour inside a hairline, at the field size with
+// monospaced digits, its prompt in the tertiary colour.
+class FitField : public QLineEdit {
+ public:
+  FitField() {
+    setObjectName(QStringLiteral("inspector.field.Fit to duration"));
+    setAccessibleName(QStringLiteral("Fit to duration"));
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, Theme::textPrimary);
+    p.setColor(QPalette::PlaceholderText, Theme::textTertiary);
+    setPalette(p);
+    setTextMargins(5, 0, 5, 0);
+    restyle();
+    followTextScale(this, [this] { restyle(); });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter painter(this);
+      paintRoundedRect(painter, QRectF(rect()), 4, Theme::background,
+                       hasFocus() ? Theme::withOpacity(Theme::accent, 0.8) : Theme::separator);
+    }
+    QLineEdit::paintEvent(event);
+  }
+
+ private:
+  void restyle() {
+    const Sizes sizes = currentSizes();
+    setFont(KitFonts::font(this, sizes.font(11), FontWeight::regular, false, FontFace::digits));
+    setFixedHeight(sizes.length(20));
+  }
+};
 
 QWidget* hstack(std::initializer_list<QWidget*> widgets, int spacing) {
   auto* box = new QWidget;
@@ -281,9 +322,7 @@ QWidget* SequenceInspector::makeTimingRows() {
   applyStills_ = apply;
   column->addWidget(new PropertyRow(QString(), hstack({apply}, 0)));
 
-  auto* fitText = new QLineEdit;
-  fitText->setObjectName(QStringLiteral("inspector.field.Fit to duration"));
-  fitText->setAccessibleName(QStringLiteral("Fit to duration"));
+  auto* fitText = new FitField;
   connect(fitText, &QLineEdit::returnPressed, this, &SequenceInspector::commitFit);
   connect(fitText, &QLineEdit::textChanged, this, &SequenceInspector::scheduleRefresh);
   fitText_ = fitText;

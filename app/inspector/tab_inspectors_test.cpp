@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "app/inspector/audio_inspector.hpp"
@@ -145,14 +146,15 @@ TEST(OverlaysInspector, SwitchesAddTheOverlaysAndTypingKeepsTheField) {
   ASSERT_TRUE(f.document.project().overlay.burnIn.has_value());
   EXPECT_EQ(f.steps(), std::vector<std::string>{"Add Burn-in"});
 
-  auto* text = shown.find<QLineEdit>("inspector.field.Burn-in text");
+  // The template wraps onto more lines as it grows, in an editor of several lines.
+  auto* text = shown.find<QPlainTextEdit>("inspector.field.Burn-in text");
   ASSERT_NE(text, nullptr);
   text->setFocus();
-  text->end(false);
+  text->moveCursor(QTextCursor::End);
   QTest::keyClicks(text, " {frame}");
   testing::processPendingEvents();
   EXPECT_EQ(f.document.project().overlay.burnIn->templateText, "{filename} {frame}");
-  EXPECT_EQ(text->cursorPosition(), text->text().size());
+  EXPECT_EQ(text->textCursor().position(), text->toPlainText().size());
   EXPECT_EQ(f.steps(), (std::vector<std::string>{"Add Burn-in", "Edit Burn-in"}));
 }
 

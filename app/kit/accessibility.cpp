@@ -101,6 +101,11 @@ void setKitAccessibleRole(QWidget* widget, KitRole role) {
   }();
   (void)installed;
   widget->setProperty(roleProperty, static_cast<int>(role));
+  // Setting a widget's accessible name makes and keeps a plain interface for it; one made
+  // before the role was known goes, so the next question gets the kit's.
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+  if (made != nullptr && dynamic_cast<KitAccessible*>(made) == nullptr)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void setKitAccessibleValue(QWidget* widget, const QString& value) {

@@ -1,10 +1,14 @@
 #include "app/kit/inspector_section.hpp"
 
+#include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
+#include "app/kit/accessibility.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
@@ -16,13 +20,16 @@ namespace quorvale::app {
 
 namespace {
 
-// The disclosure part of the header: chevron, title and summary, one click target.
+// The disclosure part of the header: chevron, title and summary, one click target, reached
+// with Tab and toggled with Space or Return.
 class Disclosure : public QWidget {
  public:
   Disclosure(InspectorSection* section, const InspectorSectionOptions& options)
       : QWidget(section), section_(section), options_(options) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(options.title);
+    setKitAccessibleRole(this, KitRole::button);
   }
 
  protected:
@@ -30,15 +37,34 @@ class Disclosure : public QWidget {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
       section_->toggle();
   }
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      section_->toggle();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QWidget::focusOutEvent(event);
+    update();
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Sizes sizes = currentSizes();
     const bool collapsed = section_->isCollapsed();
+    if (hasFocus())
+      paintRoundedRect(painter, QRectF(rect()).adjusted(1, 3, -1, -3), 4, Qt::transparent,
+                       Theme::withOpacity(Theme::accent, 0.8), 1.5);
     const double chevron = sizes.font(8.5);
     painter.save();
     painter.translate(5, height() / 2.0);
-    if (!collapsed) painter.rotate(90);
+    painter.rotate(section_->chevronAngle());
     paintSymbol(painter, this, "chevron.right", QRectF(-5, -chevron / 2, 10, chevron), chevron,
                 Theme::textTertiary);
     painter.restore();
@@ -71,7 +97,14 @@ InspectorSection::InspectorSection(InspectorSectionOptions options, QWidget* par
     : QWidget(parent),
       options_(std::move(options)),
       header_(new QWidget(this)),
-      layout_(new QVBoxLayout(this)) {
+      layout_(new QVBoxLayout(this)),
+      motion_(new QVariantAnimation(this)) {
+  motion_->setDuration(motionMilliseconds);
+  motion_->setEasingCurve(QEasingCurve::OutCubic);
+  motion_->setStartValue(0.0);
+  motion_->setEndValue(1.0);
+  connect(motion_, &QVariantAnimation::valueChanged, this, [this] { stepMotion(); });
+  connect(motion_, &QVariantAnimation::finished, this, [this] { endMotion(); });
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
   auto* row = new QHBoxLayout(header_);
@@ -132,9 +165,13 @@ void InspectorSection::refresh() {
   header_->setFixedHeight(currentSizes().length(30));
   if (applyToAll_) applyToAll_->setVisible(!collapsed);
   if (reset_) reset_->setVisible(!collapsed);
+  const bool changed = collapsed != shownCollapsed_;
+  shownCollapsed_ = collapsed;
   if (collapsed && content_) {
-    // Rows are built for an expanded section only; their controls go with it.
-    delete content_;
+    // Rows are built for an expanded section only; their controls go with it, once they have
+    // slid away.
+    delete leaving_;
+    leaving_ = content_;
     content_ = nullptr;
   } else if (!collapsed && !content_ && options_.content) {
     auto* block = new QWidget(this);
@@ -145,11 +182,50 @@ void InspectorSection::refresh() {
     content_ = block;
     layout_->addWidget(content_);
   }
-  header_->setAccessibleDescription(
+  if (changed && isVisible()) {
+    motion_->stop();
+    motion_->start();
+  } else if (changed) {
+    endMotion();
+  }
+  disclosure_->setAccessibleDescription(
       collapsed ? QStringLiteral("Shows the %1 settings").arg(options_.title)
                 : QStringLiteral("Hides the %1 settings").arg(options_.title));
+  setKitAccessibleValue(disclosure_,
+                        collapsed ? QStringLiteral("Collapsed") : QStringLiteral("Expanded"));
+  disclosure_->update();
   updateGeometry();
   update();
+}
+
+bool InspectorSection::isMoving() const {
+  return motion_->state() == QAbstractAnimation::Running;
+}
+
+double InspectorSection::motionProgress() const {
+  return isMoving() ? motion_->currentValue().toDouble() : 1.0;
+}
+
+double InspectorSection::chevronAngle() const {
+  // Pointing down while expanded, right while collapsed, turning with the rows.
+  const double progress = motionProgress();
+  return 90 * (shownCollapsed_ ? 1 - progress : progress);
+}
+
+void InspectorSection::stepMotion() {
+  const double progress = motionProgress();
+  if (content_)
+    content_->setMaximumHeight(static_cast<int>(progress * content_->sizeHint().height()));
+  if (leaving_)
+    leaving_->setMaximumHeight(static_cast<int>((1 - progress) * leaving_->sizeHint().height()));
+  disclosure_->update();
+}
+
+void InspectorSection::endMotion() {
+  delete leaving_;
+  leaving_ = nullptr;
+  if (content_) content_->setMaximumHeight(QWIDGETSIZE_MAX);
+  disclosure_->update();
 }
 
 void InspectorSection::paintEvent(QPaintEvent*) {

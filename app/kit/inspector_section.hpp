@@ -3,12 +3,16 @@
 // A collapsible inspector section: a header with chevron, title and (while collapsed) a
 // summary, "Apply to All", reset and an optional accessory, over rows built only while the
 // section is expanded. Whether it is collapsed lives in the shared preferences, so every
-// window's section with the same id follows, across launches too.
+// window's section with the same id follows, across launches too. A change slides the rows in
+// or out and turns the chevron, easing out over 0.12 s. The header is a button for the
+// keyboard (Tab, then Space or Return) and tells assistive technology "Expanded" or
+// "Collapsed".
 
 #include <QWidget>
 #include <functional>
 #include <string>
 
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace quorvale::app {
@@ -34,6 +38,8 @@ class InspectorSection : public QWidget {
   Q_OBJECT
 
  public:
+  static constexpr int motionMilliseconds = 120;
+
   explicit InspectorSection(InspectorSectionOptions options, QWidget* parent = nullptr);
 
   bool isCollapsed() const;
@@ -46,6 +52,13 @@ class InspectorSection : public QWidget {
   const QString& summary() const { return options_.summary; }
   QWidget* content() const { return content_; }
   QWidget* header() const { return header_; }
+  // The chevron, title and summary: the header's button.
+  QWidget* disclosure() const { return disclosure_; }
+  // Rows of a section just collapsed, still sliding away; gone when the motion ends.
+  QWidget* leavingContent() const { return leaving_; }
+  bool isMoving() const;
+  // The chevron's turn in degrees: 0 pointing right, 90 pointing down.
+  double chevronAngle() const;
   SectionTextButton* applyToAllButton() const { return applyToAll_; }
   IconButton* resetButton() const { return reset_; }
 
@@ -54,6 +67,9 @@ class InspectorSection : public QWidget {
 
  private:
   void refresh();
+  double motionProgress() const;
+  void stepMotion();
+  void endMotion();
 
   InspectorSectionOptions options_;
   QWidget* header_;
@@ -61,7 +77,10 @@ class InspectorSection : public QWidget {
   SectionTextButton* applyToAll_ = nullptr;
   IconButton* reset_ = nullptr;
   QWidget* content_ = nullptr;
+  QWidget* leaving_ = nullptr;
   QVBoxLayout* layout_;
+  QVariantAnimation* motion_;
+  bool shownCollapsed_ = false;
 };
 
 }  // namespace quorvale::app

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_test_support.hpp"
+#include "app/platform/qt_test_support.hpp"
 #include "app/workspace/preferences.hpp"
 
 namespace {
@@ -71,6 +77,80 @@ TEST_F(InspectorSectionTest, CollapsingWritesTheSortedIdsAndDropsTheRows) {
   EXPECT_FALSE(section.isCollapsed());
   EXPECT_NE(section.content(), nullptr);
   EXPECT_NE(twin.content(), nullptr);
+}
+
+InspectorSectionOptions rowsOfText(const std::string& id, const QString& title) {
+  InspectorSectionOptions options;
+  options.id = id;
+  options.title = title;
+  options.content = [] {
+    auto* rows = new QLabel(QStringLiteral("one\ntwo\nthree\nfour"));
+    rows->setMinimumHeight(80);
+    return rows;
+  };
+  return options;
+}
+
+// Tab reaches the header after the field before it; Space and Return toggle it, and what a
+// screen reader hears follows.
+TEST_F(InspectorSectionTest, TheHeaderIsAButtonForTheKeyboardAndSaysItsState) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* before = new QLineEdit;
+  auto* section = new InspectorSection(rowsOfText("clip.caption", QStringLiteral("Caption")));
+  column->addWidget(before);
+  column->addWidget(section);
+  ASSERT_TRUE(quorvale::app::testing::showActive(window));
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), section->disclosure());
+  const auto heard = [&] {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(section->disclosure());
+    return face->text(QAccessible::Name) + QStringLiteral(": ") + face->text(QAccessible::Value) +
+           QStringLiteral(" (") + face->text(QAccessible::Description) + QStringLiteral(")");
+  };
+  EXPECT_EQ(heard(), QStringLiteral("Caption: Expanded (Hides the Caption settings)"));
+  QTest::keyClick(section->disclosure(), Qt::Key_Space);
+  EXPECT_TRUE(section->isCollapsed());
+  EXPECT_EQ(heard(), QStringLiteral("Caption: Collapsed (Shows the Caption settings)"));
+  QTest::keyClick(section->disclosure(), Qt::Key_Return);
+  EXPECT_FALSE(section->isCollapsed());
+  EXPECT_EQ(heard(), QStringLiteral("Caption: Expanded (Hides the Caption settings)"));
+}
+
+// Collapsing slides the rows away and expanding slides them in, with the chevron turning,
+// rather than jumping; when the motion ends the section has its new height.
+TEST_F(InspectorSectionTest, CollapseAndExpandMoveTheRowsThenSettle) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* section = new InspectorSection(rowsOfText("clip.caption", QStringLiteral("Caption")));
+  column->addWidget(section);
+  column->addStretch();
+  window.resize(300, 400);
+  ASSERT_TRUE(quorvale::app::testing::showActive(window));
+  const int expanded = section->height();
+  const int header = section->header()->height();
+  ASSERT_GT(expanded, header + 60);
+
+  section->toggle();
+  EXPECT_EQ(section->content(), nullptr) << "a collapsed section holds no rows of its own";
+  ASSERT_NE(section->leavingContent(), nullptr);
+  EXPECT_TRUE(section->isMoving());
+  EXPECT_GT(section->chevronAngle(), 0);
+  ASSERT_TRUE(quorvale::app::qt_test::processEventsUntil([&] { return !section->isMoving(); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_EQ(section->leavingContent(), nullptr);
+  EXPECT_EQ(section->height(), header);
+  EXPECT_EQ(section->chevronAngle(), 0);
+
+  section->toggle();
+  ASSERT_NE(section->content(), nullptr);
+  EXPECT_TRUE(section->isMoving());
+  EXPECT_LT(section->content()->maximumHeight(), section->content()->sizeHint().height());
+  ASSERT_TRUE(quorvale::app::qt_test::processEventsUntil([&] { return !section->isMoving(); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_EQ(section->height(), expanded);
+  EXPECT_EQ(section->chevronAngle(), 90);
 }
 
 TEST_F(InspectorSectionTest, HeaderFollowsTheTextSize) {

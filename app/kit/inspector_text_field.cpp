@@ -2,11 +2,17 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <cmath>
 
 #include "app/kit/kit_fonts.hpp"
@@ -32,13 +38,39 @@ void styleEditor(QWidget* editor) {
   editor->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
+// The editor of a field whose text is one line, wrapped: Return is left to the window (as a
+// line edit leaves it) and line breaks from the clipboard or a drop become spaces.
+class OneLineTextEdit : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      event->ignore();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!source->hasText()) return;
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar brk : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator),
+                            QChar(QChar::LineSeparator)})
+      text.replace(brk, QChar(u' '));
+    insertPlainText(text);
+  }
+};
+
 }  // namespace
 
-InspectorTextField::InspectorTextField(const QString& label, bool multiline, QWidget* parent)
-    : QWidget(parent), label_(label) {
+InspectorTextField::InspectorTextField(const QString& label, TextFieldLines lines, QWidget* parent)
+    : QWidget(parent), kind_(lines), label_(label) {
   QWidget* editor = nullptr;
-  if (multiline) {
-    textEdit_ = new QPlainTextEdit(this);
+  if (lines != TextFieldLines::one) {
+    textEdit_ =
+        lines == TextFieldLines::wrapped ? new OneLineTextEdit(this) : new QPlainTextEdit(this);
     textEdit_->setFrameShape(QFrame::NoFrame);
     textEdit_->setBackgroundVisible(false);
     textEdit_->viewport()->setAutoFillBackground(false);
@@ -51,6 +83,12 @@ InspectorTextField::InspectorTextField(const QString& label, bool multiline, QWi
       fitLines();
       if (!replacing_) typed(textEdit_->toPlainText());
     });
+    // Wrapping is laid out when the editor has its width, which may come after the text: the
+    // height follows every new count of lines.
+    // Queued: the editor is still laying out when it reports.
+    connect(textEdit_->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, this, &InspectorTextField::fitLines,
+            Qt::QueuedConnection);
     textEdit_->viewport()->installEventFilter(this);
     editor = textEdit_;
   } else {
@@ -66,7 +104,10 @@ InspectorTextField::InspectorTextField(const QString& label, bool multiline, QWi
   editor->setAccessibleName(label);
   editor->installEventFilter(this);
   setFocusProxy(editor);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // A stretch asks the row for all of its width.
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHorizontalStretch(1);
+  setSizePolicy(policy);
   refresh();
   followTextScale(this, [this] { refresh(); });
 }
@@ -128,31 +169,81 @@ int InspectorTextField::visibleLines() const {
 }
 
 void InspectorTextField::fitLines() {
-  if (!textEdit_) return;
-  // The plain-text layout measures its document in lines, wrapped lines included.
-  const double count = textEdit_->document()->documentLayout()->documentSize().height();
-  const int lines = std::clamp(static_cast<int>(std::ceil(count)), 1, maximumLines);
+  // Laying out blocks and resizing the editor report back here; one pass is enough.
+  if (!textEdit_ || fitting_) return;
+  const QScopedValueRollback guard(fitting_, true);
+  // Lines as the editor wraps them at its viewport's width, worked out here: the editor takes
+  // a new width only after its viewport has been resized, which is when this runs, and lays
+  // out only the blocks it has painted. A pixel is kept for the cursor, as the editor keeps it.
+  const qreal width = std::max(1, textEdit_->viewport()->width() - 1);
+  const QTextOption option = textEdit_->document()->defaultTextOption();
+  int count = 0;
+  double tallest = 0;
+  for (QTextBlock block = textEdit_->document()->begin(); block.isValid(); block = block.next()) {
+    QTextLayout layout(block.text(), textEdit_->font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      tallest = std::max(tallest, line.height());
+      ++lines;
+    }
+    layout.endLayout();
+    count += std::max(1, lines);
+  }
+  const int lines = std::clamp(count, 1, maximumLines);
   textEdit_->setVerticalScrollBarPolicy(count > maximumLines ? Qt::ScrollBarAsNeeded
                                                              : Qt::ScrollBarAlwaysOff);
-  if (lines == lines_) return;
-  lines_ = lines;
-  refresh();
+  // The editor scrolls by whole lines: a line a pixel short of room scrolls the first one away.
+  // A line as tall as the editor's own layout makes it, which may differ from the font's.
+  auto* editorLayout =
+      qobject_cast<QPlainTextDocumentLayout*>(textEdit_->document()->documentLayout());
+  // The editor scrolls as soon as its blocks are taller than its viewport: when every line
+  // shows, the viewport holds all of them as the editor measures them (more lines scroll).
+  double blocksHeight = 0;
+  if (editorLayout != nullptr) {
+    for (QTextBlock block = textEdit_->document()->begin(); block.isValid(); block = block.next()) {
+      editorLayout->ensureBlockLayout(block);
+      const double height = editorLayout->blockBoundingRect(block).height();
+      blocksHeight += height;
+      if (block.lineCount() > 0) tallest = std::max(tallest, height / block.lineCount());
+    }
+  }
+  const double lineHeight =
+      std::ceil(std::max(tallest, QFontMetricsF(textEdit_->font()).lineSpacing()));
+
+  const double needed = count <= maximumLines ? std::ceil(blocksHeight) : 0;
+  if (lines != lines_ || lineHeight != lineHeight_ || needed != blocksHeight_) {
+    lines_ = lines;
+    lineHeight_ = lineHeight;
+    blocksHeight_ = needed;
+    applyHeight();
+  }
+  if (count <= maximumLines) textEdit_->verticalScrollBar()->setValue(0);
 }
 
 int InspectorTextField::editorHeight() const {
   const QFontMetricsF metrics(editor()->font());
   if (lineEdit_) return static_cast<int>(std::ceil(metrics.height()));
-  return static_cast<int>(std::ceil(metrics.lineSpacing() * lines_));
+  const double line = lineHeight_ > 0 ? lineHeight_ : std::ceil(metrics.lineSpacing());
+  // The editor counts a line as showing when it clears the viewport's last pixel row.
+  return static_cast<int>(std::max(line * lines_, blocksHeight_)) + 1;
 }
 
 void InspectorTextField::refresh() {
-  const Sizes sizes = currentSizes();
-  editor()->setFont(KitFonts::font(this, sizes.font(11)));
-  const int height = std::max(sizes.length(22), editorHeight() + 2 * padY);
-  setFixedHeight(height);
+  editor()->setFont(KitFonts::font(this, currentSizes().font(11)));
+  applyHeight();
+  fitLines();  // a new font measures its lines anew
+}
+
+void InspectorTextField::applyHeight() {
+  setFixedHeight(std::max(currentSizes().length(22), editorHeight() + 2 * padY));
   placeEditor();
   updateGeometry();
   update();
+  // The editor may have painted its lines before they were laid out at this size.
+  if (textEdit_) textEdit_->viewport()->update();
 }
 
 void InspectorTextField::placeEditor() {
@@ -194,6 +285,10 @@ bool InspectorTextField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == editor()) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
   }
+  // The editor wraps at its viewport's width: a new width can change the count of lines. Asked
+  // once the editor has taken the new size in.
+  if (textEdit_ && watched == textEdit_->viewport() && event->type() == QEvent::Resize)
+    QMetaObject::invokeMethod(this, &InspectorTextField::fitLines, Qt::QueuedConnection);
   return QWidget::eventFilter(watched, event);
 }
 

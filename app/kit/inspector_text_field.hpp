@@ -1,10 +1,12 @@
 #pragma once
 
 // The text field of an inspector: one line (a QLineEdit) or growing from one to four lines
-// (a QPlainTextEdit), so the key router sees an editable field. Every typed change is reported
-// whole; there is no separate commit. The caller's text replaces the field's, also while it
-// has focus (an undo, another selection), except for the echo of the user's own typing, which
-// leaves the field and its cursor alone.
+// (a QPlainTextEdit), so the key router sees an editable field. A growing field either holds
+// lines of its own (Return starts one) or one line of text wrapped to its width (Return and
+// pasted line breaks add none). It takes the whole width of its row. Every typed change is
+// reported whole; there is no separate commit. The caller's text replaces the field's, also
+// while it has focus (an undo, another selection), except for the echo of the user's own
+// typing, which leaves the field and its cursor alone.
 
 #include <QWidget>
 #include <functional>
@@ -14,6 +16,10 @@ class QPlainTextEdit;
 
 namespace quorvale::app {
 
+// How a field holds its text: on one line that scrolls sideways, as one line of text wrapped
+// onto up to four, or as up to four lines of its own (more scroll).
+enum class TextFieldLines { one, wrapped, multiline };
+
 class InspectorTextField : public QWidget {
   Q_OBJECT
 
@@ -22,7 +28,8 @@ class InspectorTextField : public QWidget {
 
   // `label` names the field for accessibility; the editor's object name is
   // "inspector.field." + label.
-  InspectorTextField(const QString& label, bool multiline = false, QWidget* parent = nullptr);
+  InspectorTextField(const QString& label, TextFieldLines lines = TextFieldLines::one,
+                     QWidget* parent = nullptr);
 
   std::function<void(const QString&)> onChange;
 
@@ -34,7 +41,7 @@ class InspectorTextField : public QWidget {
 
   // What the field shows and edits.
   QString draft() const;
-  bool isMultiline() const { return lineEdit_ == nullptr; }
+  bool isMultiline() const { return kind_ == TextFieldLines::multiline; }
   bool isMixed() const { return mixed_; }
   // The placeholder's text when it shows, else nothing.
   QString placeholder() const;
@@ -56,10 +63,12 @@ class InspectorTextField : public QWidget {
  private:
   void typed(const QString& text);
   void refresh();
+  void applyHeight();
   void fitLines();
   void placeEditor();
   int editorHeight() const;
 
+  TextFieldLines kind_;
   QString label_;
   QString prompt_;
   QString callerText_;
@@ -69,6 +78,9 @@ class InspectorTextField : public QWidget {
   QLineEdit* lineEdit_ = nullptr;
   QPlainTextEdit* textEdit_ = nullptr;
   int lines_ = 1;
+  double lineHeight_ = 0;    // of one line as the editor lays it out, once measured
+  double blocksHeight_ = 0;  // of all the lines as the editor lays them out, when all show
+  bool fitting_ = false;
 };
 
 }  // namespace quorvale::app

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 #include <vector>
 
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/property_row.hpp"
 
 namespace {
 
@@ -20,7 +23,8 @@ using namespace quorvale::app::testing;
 struct Fixture {
   explicit Fixture(bool multiline) {
     auto* column = new QVBoxLayout(&window);
-    field = new InspectorTextField(QStringLiteral("Caption text"), multiline);
+    field = new InspectorTextField(QStringLiteral("Caption text"),
+                                   multiline ? TextFieldLines::multiline : TextFieldLines::one);
     other = new QLineEdit;
     column->addWidget(field);
     column->addWidget(other);
@@ -116,6 +120,81 @@ TEST(InspectorTextField, MultiLineGrowsUpToFourLinesAndFollowsTheTextSize) {
     EXPECT_EQ(heights[2], heights[3]) << "stops at four lines";
     EXPECT_EQ(heights[3], heights[4]);
   }
+}
+
+// The inspector gives a field its text before the field has its width; the lines it shows are
+// counted at the width it gets, wrapped lines included.
+TEST(InspectorTextField, AGrowingFieldShowsEveryLineOfTextGivenBeforeItsWidth) {
+  struct Case {
+    const char* what;
+    TextFieldLines kind;
+    QString text;
+    int lines;
+  };
+  const QString sentence = QStringLiteral("Sunrise over the hills with the mist rising slowly");
+  const Case cases[] = {
+      {"a caption ending in a line break", TextFieldLines::multiline,
+       QStringLiteral("Sunset at the lake\n"), 2},
+      {"a caption wrapped at the field's width", TextFieldLines::multiline, sentence, 3},
+      {"a one-line template wrapped at the field's width", TextFieldLines::wrapped, sentence, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new InspectorTextField(QStringLiteral("Caption text"), c.kind);
+    field->setText(c.text);
+    column->addWidget(field);
+    column->addStretch();
+    const QFontMetricsF metrics(field->editor()->font());
+    // Room for a third of the sentence on each line.
+    window.resize(static_cast<int>(metrics.horizontalAdvance(sentence) / 3 + 40), 200);
+    ASSERT_TRUE(showActive(window));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(field->visibleLines(), c.lines);
+    EXPECT_GE(field->editor()->height(), static_cast<int>(metrics.lineSpacing() * c.lines));
+    EXPECT_EQ(field->textEdit()->verticalScrollBar()->value(), 0) << "the first line shows";
+  }
+}
+
+// A one-line text wrapped onto several lines never gets a line break: Return is left to the
+// window and a pasted break becomes a space.
+TEST(InspectorTextField, AWrappedOneLineFieldTakesNoLineBreak) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* field = new InspectorTextField(QStringLiteral("Burn-in text"), TextFieldLines::wrapped);
+  column->addWidget(field);
+  std::vector<QString> reported;
+  field->onChange = [&](const QString& text) { reported.push_back(text); };
+  window.resize(260, 160);
+  ASSERT_TRUE(showActive(window));
+  field->editor()->setFocus();
+  typeText(field->editor(), QStringLiteral("{filename}"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(field->editor(), &enter);
+  EXPECT_FALSE(enter.isAccepted()) << "Return goes on to the window";
+  QApplication::clipboard()->setText(QStringLiteral(" ·\n{timecode}"));
+  QTest::keyClick(field->editor(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->draft(), QStringLiteral("{filename} · {timecode}"));
+  EXPECT_EQ(reported.back(), field->draft());
+  EXPECT_FALSE(field->isMultiline());
+}
+
+// A text field takes the whole width its row leaves it; other controls keep their own.
+TEST(InspectorTextField, FillsItsPropertyRow) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* field = new InspectorTextField(QStringLiteral("Caption text"), TextFieldLines::multiline);
+  auto* fieldRow = new PropertyRow(QStringLiteral("Text"), field, Qt::AlignTop);
+  auto* other = new QLineEdit;
+  other->setFixedWidth(40);
+  column->addWidget(fieldRow);
+  column->addWidget(new PropertyRow(QStringLiteral("Other"), other));
+  window.resize(500, 200);
+  ASSERT_TRUE(showActive(window));
+  EXPECT_EQ(field->geometry().right(), fieldRow->contentsRect().right());
+  EXPECT_EQ(other->width(), 40);
 }
 
 TEST(InspectorTextField, NamesFocusBorderAndItalicMixedPlaceholder) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quorvale::app {
 
@@ -32,6 +33,23 @@ class BarButton : public QPushButton {
 
  private:
   bool prominent_;
+};
+
+// A bar button with its symbol before the title.
+class SymbolBarButton : public BarButton {
+  Q_OBJECT
+
+ public:
+  SymbolBarButton(const QString& title, std::string symbol, bool prominent = false,
+                  QWidget* parent = nullptr)
+      : BarButton(title, prominent, parent), symbol_(std::move(symbol)) {}
+
+ protected:
+  std::string symbol() const override { return symbol_; }
+  double symbolPoints() const override { return 12; }
+
+ private:
+  std::string symbol_;
 };
 
 // A full-width inspector button, optionally with a symbol before its title.

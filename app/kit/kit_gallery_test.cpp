@@ -88,7 +88,7 @@ QImage renderColumn(double scale) {
   buttons->addWidget(new BarButton(QStringLiteral("Export…"), true));
   layout->addLayout(buttons);
   layout->addWidget(new InspectorButton(QStringLiteral("Reset All"), "arrow.counterclockwise"));
-  auto* caption = new InspectorTextField(QStringLiteral("Caption text"), true);
+  auto* caption = new InspectorTextField(QStringLiteral("Caption text"), TextFieldLines::multiline);
   caption->setText(QStringLiteral("Morning light over the harbour,\nas the fog lifts"));
   layout->addWidget(caption);
   auto* watermark = new InspectorTextField(QStringLiteral("Watermark text"));

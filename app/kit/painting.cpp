@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
+#include <algorithm>
 
 #include "app/platform/symbol_icons.hpp"
 
@@ -37,6 +38,19 @@ void paintSymbol(QPainter& painter, const QWidget* widget, std::string_view symb
   const QSizeF size = pixmap.deviceIndependentSize();
   const QPointF topLeft(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2);
   painter.drawPixmap(topLeft, pixmap);
+}
+
+void paintImageFilling(QPainter& painter, const QImage& image, const QRectF& rect) {
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) return;
+  const double scale = std::max(rect.width() / image.width(), rect.height() / image.height());
+  const QSizeF drawn(image.width() * scale, image.height() * scale);
+  const QRectF target(rect.center().x() - drawn.width() / 2, rect.center().y() - drawn.height() / 2,
+                      drawn.width(), drawn.height());
+  painter.save();
+  painter.setClipRect(rect, Qt::IntersectClip);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.drawImage(target, image);
+  painter.restore();
 }
 
 QWidget* filled(QWidget* widget, QColor colour) {

@@ -1,9 +1,10 @@
 #pragma once
 
 // Drawing pieces the controls share: rounded rectangles with a hairline inside their edge,
-// symbols tinted in a theme colour, and plain widgets filled with one.
+// symbols tinted in a theme colour, photos filling a box, and plain widgets filled with one.
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <string_view>
 
@@ -20,6 +21,10 @@ void paintRoundedRect(QPainter& painter, const QRectF& rect, double radius, cons
 // The symbol filling a `points` square centred in `box`.
 void paintSymbol(QPainter& painter, const QWidget* widget, std::string_view symbol,
                  const QRectF& box, double points, const QColor& colour);
+
+// `image` scaled to cover `rect` with its own shape kept, centred and cropped to `rect`: a
+// thumbnail box shows part of the photo, never a squeezed one.
+void paintImageFilling(QPainter& painter, const QImage& image, const QRectF& rect);
 
 // Has `widget` fill its background with `colour`; the widget, to place it in one expression.
 QWidget* filled(QWidget* widget, QColor colour);

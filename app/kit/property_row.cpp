@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/text_scale.hpp"
@@ -27,7 +28,12 @@ PropertyRow::PropertyRow(const QString& label, QWidget* control, Qt::Alignment a
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(8);
   layout_->addWidget(label_, 0, alignment_ == Qt::AlignTop ? Qt::AlignTop : Qt::AlignVCenter);
-  if (control_) layout_->addWidget(control_, 1, alignment_ | Qt::AlignLeft);
+  // A control keeps its own width at the leading edge, unless its size policy asks for a
+  // share of the row (a text field): then it takes all the width left.
+  if (control_)
+    layout_->addWidget(
+        control_, 1,
+        control_->sizePolicy().horizontalStretch() > 0 ? alignment_ : alignment_ | Qt::AlignLeft);
   refresh();
   followTextScale(this, [this] { refresh(); });
 }
@@ -37,7 +43,20 @@ void PropertyRow::refresh() {
   label_->setFont(KitFonts::font(this, sizes.font(11)));
   label_->setFixedWidth(sizes.length(64));
   label_->setContentsMargins(0, alignment_ == Qt::AlignTop ? 3 : 0, 0, 0);
-  setMinimumHeight(sizes.length(22));
+  updateGeometry();
+}
+
+// The row height is a floor under the control's own: a minimum set on the widget would replace
+// the layout's, and a scrolling inspector, which gives each row its minimum, would cut a taller
+// control (the position grid, a caption of several lines) down to one line.
+QSize PropertyRow::minimumSizeHint() const {
+  const QSize size = QWidget::minimumSizeHint();
+  return {size.width(), std::max(size.height(), currentSizes().length(22))};
+}
+
+QSize PropertyRow::sizeHint() const {
+  const QSize size = QWidget::sizeHint();
+  return {size.width(), std::max(size.height(), currentSizes().length(22))};
 }
 
 }  // namespace quorvale::app

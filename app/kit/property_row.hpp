@@ -1,6 +1,7 @@
 #pragma once
 
-// A labelled row of an inspector: the label in a fixed column, the control taking the rest.
+// A labelled row of an inspector: the label in a fixed column, the control taking the rest. A
+// control sits at its own width unless its size policy gives it a horizontal stretch.
 
 #include <QWidget>
 
@@ -18,6 +19,9 @@ class PropertyRow : public QWidget {
               QWidget* parent = nullptr);
 
   QLabel* label() const { return label_; }
+  // At least the row height of the text size, and never less than the control needs.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
   QWidget* control() const { return control_; }
 
  private:

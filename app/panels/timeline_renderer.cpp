@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/painting.hpp"
 #include "app/kit/theme.hpp"
 #include "app/panels/timeline_rect_batch.hpp"
 #include "app/platform/qt_text.hpp"
@@ -195,7 +196,7 @@ void TimelineRenderer::drawClips(QPainter& painter) const {
     } else {
       const QImage thumbnail = workspace_.thumbnails().image(*asset, ThumbnailStore::Size::small);
       if (!thumbnail.isNull()) {
-        drawImageFilling(painter, thumbnail, box);
+        paintImageFilling(painter, thumbnail, box);
       } else {
         painter.fillRect(box, Theme::withOpacity(Theme::clipDark, 0.6));
       }
@@ -255,20 +256,6 @@ void TimelineRenderer::drawClips(QPainter& painter) const {
     painter.strokePath(outlines, pen);
   }
   thinRuns.fill(painter, Theme::accent);
-}
-
-void TimelineRenderer::drawImageFilling(QPainter& painter, const QImage& image,
-                                        const QRectF& rect) {
-  if (image.isNull() || image.width() <= 0 || image.height() <= 0) return;
-  const double scale = std::max(rect.width() / image.width(), rect.height() / image.height());
-  const QSizeF drawn(image.width() * scale, image.height() * scale);
-  const QRectF target(rect.center().x() - drawn.width() / 2, rect.center().y() - drawn.height() / 2,
-                      drawn.width(), drawn.height());
-  painter.save();
-  painter.setClipRect(rect, Qt::IntersectClip);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  painter.drawImage(target, image);
-  painter.restore();
 }
 
 }  // namespace quorvale::app

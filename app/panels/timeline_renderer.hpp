@@ -48,9 +48,6 @@ class TimelineRenderer {
                        std::int64_t originalFrames) const;
   void drawEmptyHint(QPainter& painter, QSizeF size) const;
 
-  // The photo scaled to cover `rect` and centred, cropped to it.
-  static void drawImageFilling(QPainter& painter, const QImage& image, const QRectF& rect);
-
   // The tooltip's text for a clip now `frames` long that was `originalFrames` long.
   static QString trimTooltipText(std::int64_t frames, std::int64_t originalFrames, double fps);
 

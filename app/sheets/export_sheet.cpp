@@ -110,7 +110,10 @@ class PageLayout : public QStackedLayout {
 }  // namespace
 
 ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
-    : QDialog(parent), workspace_(workspace), settings_(workspace.project().exportSettings) {
+    : QDialog(parent),
+      openFile([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      workspace_(workspace),
+      settings_(workspace.project().exportSettings) {
   setObjectName(QStringLiteral("exportSheet"));
   setWindowModality(Qt::WindowModal);
   setAutoFillBackground(true);
@@ -127,6 +130,8 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
   connect(&session, &ExportSession::cancelledNoteChanged, this, &ExportSheet::refreshPhase);
   connect(&session, &ExportSession::keepsComputerAwakeChanged, this, &ExportSheet::refreshPhase);
   connect(&session, &ExportSession::progressChanged, this, &ExportSheet::refreshProgress);
+  connect(&ExportNotifier::shared(), &ExportNotifier::permissionChanged, this,
+          &ExportSheet::refreshProgress);
   // The session names its destination and settings just after it turns to exporting.
   connect(&session, &ExportSession::destinationChanged, this, &ExportSheet::refreshHeader);
   connect(&session, &ExportSession::settingsChanged, this, &ExportSheet::refreshProgress);
@@ -411,8 +416,27 @@ void ExportSheet::buildProgressPage() {
   right->addLayout(figures);
   progressSummary_ = label(QStringLiteral("exportSummary"), 11, Theme::textTertiary);
   right->addWidget(progressSummary_);
+  auto* notify = new QHBoxLayout;
+  notify->setSpacing(10);
+  notifyButton_ = new SymbolBarButton(QStringLiteral("Notify me when it's done"), "bell");
+  notifyButton_->setObjectName(QStringLiteral("notifyMeButton"));
+  notifyButton_->setAutoDefault(false);
+  notifyButton_->setToolTip(
+      QStringLiteral("Quorvale asks the system for permission to show a notification"));
+  connect(notifyButton_, &QPushButton::clicked, this, [] {
+    ExportNotifier& notifier = ExportNotifier::shared();
+    if (notifier.usesSystem() && notifier.permission() == ExportNotifier::Permission::notDetermined)
+      notifier.requestPermission();
+  });
+  notify->addWidget(notifyButton_);
+  notifyNote_ = label(QStringLiteral("notifyEitherWay"), 11, Theme::textTertiary);
+  notifyNote_->setText(QStringLiteral("The taskbar entry asks for attention either way."));
+  notifyNote_->setWordWrap(true);  // beside the button, the rest of the row is narrow
+  notify->addWidget(notifyNote_, 1);
   notifyRow_ = label(QStringLiteral("notifyWhenDone"), 11, Theme::textSecondary);
-  right->addWidget(notifyRow_);
+  notify->addWidget(notifyRow_);
+  notify->addStretch();
+  right->addLayout(notify);
   page->addLayout(right, 1);
   pages_->addWidget(progressPage_);
 }
@@ -430,12 +454,18 @@ void ExportSheet::refreshProgress() {
   elapsed_->setText(elapsedText(progress));
   progressSummary_->setVisible(session.settings().has_value());
   if (session.settings()) progressSummary_->setText(settingsSummary(*session.settings()));
-  const bool allowed = ExportNotifier::shared().permission() == ExportNotifier::Permission::allowed;
+  using Permission = ExportNotifier::Permission;
+  const Permission permission = ExportNotifier::shared().permission();
+  // Not yet asked: the button that asks; afterwards the answer.
+  const bool unasked = permission == Permission::notDetermined;
+  notifyButton_->setVisible(unasked);
+  notifyNote_->setVisible(unasked);
+  notifyRow_->setVisible(!unasked);
   notifyRow_->setText(
-      allowed ? QStringLiteral("You'll get a notification if you switch to another app.")
-              : QStringLiteral(
-                    "Switch apps if you like — the taskbar entry asks for attention when it's "
-                    "done."));
+      permission == Permission::allowed
+          ? QStringLiteral("You'll get a notification if you switch to another app.")
+          : QStringLiteral(
+                "Switch apps if you like — the taskbar entry asks for attention when it's done."));
 }
 
 // --- Finished and failed pages ------------------------------------------------------------------
@@ -580,6 +610,7 @@ void ExportSheet::refreshPhase() {
   const bool busy = session.isBusy();
   const auto* finished = std::get_if<ExportSession::Finished>(&phase);
   const auto* failed = std::get_if<ExportSession::Failed>(&phase);
+  if (finished == nullptr) unopened_.reset();
 
   cancel_->setVisible(idle);
   export_->setVisible(idle);
@@ -599,6 +630,9 @@ void ExportSheet::refreshPhase() {
     footerNote_->setText(QStringLiteral("✕ Export cancelled — nothing was saved."));
   } else if (busy && session.keepsComputerAwake()) {
     footerNote_->setText(QStringLiteral("☾ Your computer won't sleep until the export finishes."));
+  } else if (finished != nullptr && unopened_ == finished->result.url) {
+    footerNote_->setText(QStringLiteral("No application on this computer opens “%1”.")
+                             .arg(q(finished->result.url.filename().string())));
   } else {
     footerNote_->clear();
   }
@@ -643,8 +677,14 @@ void ExportSheet::showInFolder() {
 void ExportSheet::openResult() {
   const auto* finished = std::get_if<ExportSession::Finished>(&workspace_.exportSession().phase());
   if (finished == nullptr) return;
-  QDesktopServices::openUrl(
-      QUrl::fromLocalFile(QString::fromStdString(finished->result.url.string())));
+  // The desktop answers false when it has no application for the file; the page says so.
+  const bool opened =
+      openFile(QUrl::fromLocalFile(QString::fromStdString(finished->result.url.string())));
+  if (opened)
+    unopened_.reset();
+  else
+    unopened_ = finished->result.url;
+  refreshPhase();
 }
 
 // --- Keys and closing ---------------------------------------------------------------------------

@@ -6,6 +6,9 @@
 // starting an export; it never starts, stops or edits anything but through the workspace.
 
 #include <QDialog>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "core/export/export_estimator.hpp"
@@ -31,6 +34,10 @@ class ExportSheet : public QDialog {
 
  public:
   ExportSheet(Workspace& workspace, QWidget* parent = nullptr);
+
+  // Hands the finished movie to the desktop's application for it; false when it has none.
+  // Replaceable, so tests reach no real program.
+  std::function<bool(const QUrl&)> openFile;
 
   const ExportSettings& settings() const { return settings_; }
   // Replaces the working settings, as each control and warning fix does.
@@ -95,6 +102,10 @@ class ExportSheet : public QDialog {
   QLabel* elapsed_ = nullptr;
   QLabel* progressSummary_ = nullptr;
   QLabel* notifyRow_ = nullptr;
+  BarButton* notifyButton_ = nullptr;
+  QLabel* notifyNote_ = nullptr;
+  // The finished movie the desktop found no application to open.
+  std::optional<std::filesystem::path> unopened_;
 
   // Finished and failed pages.
   QWidget* finishedPage_ = nullptr;

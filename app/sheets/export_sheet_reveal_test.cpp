@@ -135,6 +135,36 @@ TEST(ExportSheetReveal, WithoutABusTheFolderOpensAndNothingFails) {
   EXPECT_FALSE(sheet.findChild<QLabel*>("exportFooterNote")->isVisibleTo(&sheet));
 }
 
+// A desktop with no application for movies: Open says so beside the buttons, and a later
+// Open that works takes the note away.
+TEST(ExportSheetReveal, OpenWithNoApplicationForTheFileSaysSo) {
+  ScratchFolder folder;
+  WorkspaceFixture f(onePhoto(folder));
+  ExportSheet sheet(*f.workspace);
+  std::vector<QUrl> asked;
+  bool desktopOpens = false;
+  sheet.openFile = [&](const QUrl& url) {
+    asked.push_back(url);
+    return desktopOpens;
+  };
+  sheet.open();
+  const fs::path out = exportAwkwardName(f, folder);
+  auto* note = sheet.findChild<QLabel*>("exportFooterNote");
+  EXPECT_FALSE(note->isVisibleTo(&sheet));
+
+  sheet.findChild<BarButton*>("Open")->click();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].toLocalFile().toStdString(), out.string());
+  EXPECT_TRUE(note->isVisibleTo(&sheet));
+  EXPECT_EQ(note->text().toStdString(),
+            "No application on this computer opens “" + out.filename().string() + "”.");
+  EXPECT_EQ(sheet.findChild<QLabel*>("exportTitle")->text(), "Export complete");
+
+  desktopOpens = true;
+  sheet.findChild<BarButton*>("Open")->click();
+  EXPECT_FALSE(note->isVisibleTo(&sheet));
+}
+
 }  // namespace
 }  // namespace quorvale::app
 

@@ -25,6 +25,7 @@
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
+#include "app/workspace/export_notifier.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/editor/export_settings_edits.hpp"
 #include "core/model/export_preset.hpp"
@@ -304,6 +305,52 @@ TEST(ExportSheet, ALiveTextSizeChangeGivesTheSizesAndFontsOfAFreshSheet) {
   }
   session.presentState(ExportSession::Idle{}, {}, {}, {});
   TextScale::shared().setScale(before);
+}
+
+// The progress page's notify row in its three states, following the notifier as it changes:
+// the button until the user has asked, then what the answer means.
+TEST(ExportSheet, TheNotifyRowOffersTheButtonUntilAskedThenTellsTheAnswer) {
+  ExportNotifier& notifier = ExportNotifier::shared();
+  const ExportNotifier::Permission before = notifier.permission();
+  WorkspaceFixture f(testing::timeline(2));
+  ExportSession& session = f.workspace->exportSession();
+  session.presentState(ExportSession::Exporting{}, ExportProgress{20, 60, 1.5}, "/Movies/A.mp4",
+                       ExportSettings{});
+  ExportSheet sheet(*f.workspace);
+  sheet.open();
+  BarButton* notify = button(sheet, "notifyMeButton");
+  ASSERT_NE(notify, nullptr);
+  const auto row = [&] {
+    QStringList shown;
+    for (QWidget* part : {static_cast<QWidget*>(notify),
+                          static_cast<QWidget*>(sheet.findChild<QLabel*>("notifyEitherWay")),
+                          static_cast<QWidget*>(sheet.findChild<QLabel*>("notifyWhenDone"))}) {
+      if (!part->isVisibleTo(&sheet)) continue;
+      if (auto* label = qobject_cast<QLabel*>(part))
+        shown << label->text();
+      else
+        shown << static_cast<QAbstractButton*>(part)->text() + QStringLiteral(" [") +
+                     part->toolTip() + QStringLiteral("]");
+    }
+    return shown.join(QStringLiteral(" | "));
+  };
+  using Permission = ExportNotifier::Permission;
+  const std::pair<Permission, QString> states[] = {
+      {Permission::notDetermined,
+       "Notify me when it's done [Quorvale asks the system for permission to show a "
+       "notification] | The taskbar entry asks for attention either way."},
+      {Permission::allowed, "You'll get a notification if you switch to another app."},
+      {Permission::denied,
+       "Switch apps if you like — the taskbar entry asks for attention when it's done."},
+      {Permission::unavailable,
+       "Switch apps if you like — the taskbar entry asks for attention when it's done."},
+  };
+  for (const auto& [permission, expected] : states) {
+    notifier.setPermission(permission);
+    EXPECT_EQ(row(), expected);
+  }
+  notifier.setPermission(before);
+  session.presentState(ExportSession::Idle{}, {}, {}, {});
 }
 
 TEST(ExportSheet, CancelExportDimsTheBarThenShowsTheCancelledNoteAndKeepsTheOlderFile) {

@@ -14,24 +14,6 @@
 
 namespace quorvale::app {
 
-namespace {
-
-// A bar button with its symbol before the title.
-class SymbolBarButton : public BarButton {
- public:
-  SymbolBarButton(const QString& title, std::string symbol, bool prominent, QWidget* parent)
-      : BarButton(title, prominent, parent), symbol_(std::move(symbol)) {}
-
- protected:
-  std::string symbol() const override { return symbol_; }
-  double symbolPoints() const override { return 12; }
-
- private:
-  std::string symbol_;
-};
-
-}  // namespace
-
 bool CommandBar::canExport(Workspace& workspace) {
   return workspace.canExport();
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/platform/desktop_notices.hpp"
+#include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "core/base/byte_count_text.hpp"
 #include "core/base/frame_rate.hpp"
@@ -26,7 +27,7 @@ ExportNotice failedExportNotice(const QString& documentName, const QString& mess
 }
 
 ExportNotifier::ExportNotifier(bool usesSystem, std::unique_ptr<DesktopNotices> desktop,
-                               QObject* parent)
+                               Preferences* preferences, QObject* parent)
     : QObject(parent),
       isAppActive([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }),
       requestAttention([](QWidget* window) {
@@ -34,6 +35,7 @@ ExportNotifier::ExportNotifier(bool usesSystem, std::unique_ptr<DesktopNotices> 
         if (target != nullptr) QApplication::alert(target->window());
       }),
       usesSystem_(usesSystem),
+      preferences_([preferences] { return preferences; }),
       permission_(usesSystem ? Permission::notDetermined : Permission::unavailable) {
   if (!usesSystem_) return;
   desktop_ = desktop ? std::move(desktop) : std::make_unique<DesktopNotices>();
@@ -53,7 +55,12 @@ std::function<bool()> ExportNotifier::sharedUsesSystem = [] {
 };
 
 ExportNotifier& ExportNotifier::shared() {
-  static ExportNotifier* notifier = new ExportNotifier(sharedUsesSystem());
+  static ExportNotifier* notifier = [] {
+    auto* made = new ExportNotifier(sharedUsesSystem());
+    // The shared preferences of the moment: a developer mode may put others in their place.
+    made->preferences_ = [] { return &Preferences::shared(); };
+    return made;
+  }();
   return *notifier;
 }
 
@@ -94,11 +101,19 @@ void ExportNotifier::askServer() {
   });
 }
 
+bool ExportNotifier::hasBeenAsked() const {
+  const Preferences* preferences = preferences_();
+  return preferences != nullptr ? preferences->hasAskedForNotifications() : asked_;
+}
+
 void ExportNotifier::refreshPermission() {
-  askServer();
+  if (hasBeenAsked()) askServer();
 }
 
 void ExportNotifier::requestPermission() {
+  if (!usesSystem_) return;
+  asked_ = true;
+  if (Preferences* preferences = preferences_()) preferences->setHasAskedForNotifications(true);
   askServer();
 }
 

@@ -6,6 +6,10 @@
 // desktop shows a notification. While the application is active nothing happens. Without the
 // system (a developer mode runs) notices are only recorded, for the self-check to read.
 //
+// Notifications are the user's choice: until they press "Notify me when it's done" once (kept
+// in the preferences), the permission stays "not determined" and no notification is shown; the
+// count and the request for attention come either way.
+//
 // One per process, on the GUI thread.
 
 #include <QObject>
@@ -22,6 +26,7 @@
 namespace quorvale::app {
 
 class DesktopNotices;
+class Preferences;
 
 struct ExportNotice {
   QString title;
@@ -42,9 +47,10 @@ class ExportNotifier : public QObject {
   enum class Permission { unavailable, notDetermined, allowed, denied };
 
   // `desktop` is where notifications and the count go; made over the session bus when none is
-  // given. Without the system it is never made or used.
+  // given. Without the system it is never made or used. `preferences` keeps whether the user
+  // asked for notifications; without them the answer lasts as long as the notifier.
   explicit ExportNotifier(bool usesSystem, std::unique_ptr<DesktopNotices> desktop = nullptr,
-                          QObject* parent = nullptr);
+                          Preferences* preferences = nullptr, QObject* parent = nullptr);
   ~ExportNotifier() override;
 
   // The process's notifier, made on first use; it uses the system unless `sharedUsesSystem`
@@ -72,10 +78,13 @@ class ExportNotifier : public QObject {
     notify(notice.title, notice.body, window);
   }
 
-  // Reads whether notifications can be shown. Desktop notifications ask no permission: they
-  // can be shown exactly when a notification server is there, so both ask the bus for one.
+  // Reads whether notifications can be shown once the user has asked for them. Desktop
+  // notifications need no permission of the system: they can be shown exactly when a
+  // notification server is there, so both ask the bus for one.
   void refreshPermission();
+  // The user asks for notifications: remembered, then the bus is asked.
   void requestPermission();
+  bool hasBeenAsked() const;
 
   // The application became active again: the count goes away; what was delivered stays.
   void applicationBecameActive();
@@ -90,6 +99,8 @@ class ExportNotifier : public QObject {
   void askServer();
 
   bool usesSystem_;
+  std::function<Preferences*()> preferences_;
+  bool asked_ = false;  // without preferences
   Permission permission_;
   std::vector<ExportNotice> delivered_;
   int badgeCount_ = 0;

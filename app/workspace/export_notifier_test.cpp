@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantMap>
 #include <chrono>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/platform/desktop_notices.hpp"
 #include "app/platform/private_session_bus.hpp"
 #include "app/platform/qt_test_support.hpp"
+#include "app/workspace/preferences.hpp"
 
 namespace {
 
@@ -24,6 +26,7 @@ using quorvale::app::DesktopNotices;
 using quorvale::app::DesktopNoticesOptions;
 using quorvale::app::ExportNotice;
 using quorvale::app::ExportNotifier;
+using quorvale::app::Preferences;
 using quorvale::app::PrivateSessionBus;
 namespace qt_test = quorvale::app::qt_test;
 using Permission = ExportNotifier::Permission;
@@ -117,17 +120,20 @@ class ExportNotifierOnBus : public testing::Test {
     return *server_;
   }
 
-  // A notifier in the background, talking to the private bus, counting its attention calls.
-  std::unique_ptr<ExportNotifier> backgroundNotifier() {
+  // A notifier in the background, talking to the private bus, counting its attention calls,
+  // whose user asked for notifications unless `asked` says otherwise.
+  std::unique_ptr<ExportNotifier> backgroundNotifier(bool asked = true,
+                                                     Preferences* preferences = nullptr) {
     DesktopNoticesOptions options;
     options.sessionBus = [address = bus_.address()] {
       return QDBusConnection::connectToBus(address, QStringLiteral("notifier-client"));
     };
     options.desktopEntry = QStringLiteral("quorvale");
-    auto notifier =
-        std::make_unique<ExportNotifier>(true, std::make_unique<DesktopNotices>(options));
+    auto notifier = std::make_unique<ExportNotifier>(
+        true, std::make_unique<DesktopNotices>(options), preferences);
     notifier->isAppActive = [] { return false; };
     notifier->requestAttention = [this](QWidget*) { ++alerts_; };
+    if (asked) notifier->requestPermission();
     return notifier;
   }
 
@@ -175,6 +181,41 @@ TEST_F(ExportNotifierOnBus, BackgroundNoticesCountNotifyAndAskForAttention) {
   notifier->notify(QStringLiteral("Export finished"), QStringLiteral("again"));
   ASSERT_TRUE(qt_test::processEventsUntil([&] { return launcher.updates.size() == 5; }));
   EXPECT_EQ(launcher.updates[4].count, 1);
+}
+
+// Until the user asks once, a server on the bus shows nothing and is not even asked; the
+// answer to the one press is kept, so the next launch asks the bus by itself.
+TEST_F(ExportNotifierOnBus, NotificationsWaitForTheUsersOnePressWhichIsKept) {
+  FakeNotificationServer& server = offerServer();
+  LauncherListener launcher(bus_.address());
+  QTemporaryDir folder;
+  const std::filesystem::path file =
+      folder.filePath(QStringLiteral("preferences.json")).toStdString();
+  {
+    Preferences preferences(file, 0ms);
+    auto notifier = backgroundNotifier(false, &preferences);
+    qt_test::processEventsFor(200ms);
+    EXPECT_EQ(notifier->permission(), Permission::notDetermined);
+    notifier->notify(QStringLiteral("Export finished"), QStringLiteral("unasked"));
+    EXPECT_EQ(alerts_, 1);
+    EXPECT_EQ(notifier->badgeCount(), 1);
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return launcher.updates.size() == 1; }));
+    qt_test::processEventsFor(100ms);
+    EXPECT_TRUE(server.calls.empty());
+
+    notifier->requestPermission();
+    ASSERT_TRUE(
+        qt_test::processEventsUntil([&] { return notifier->permission() == Permission::allowed; }));
+    EXPECT_TRUE(preferences.hasAskedForNotifications());
+    notifier->notify(QStringLiteral("Export finished"), QStringLiteral("asked"));
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return server.calls.size() == 1; }));
+    EXPECT_EQ(server.calls[0].body, QStringLiteral("asked"));
+  }
+  Preferences reread(file, 0ms);
+  EXPECT_TRUE(reread.hasAskedForNotifications());
+  auto next = backgroundNotifier(false, &reread);
+  EXPECT_TRUE(
+      qt_test::processEventsUntil([&] { return next->permission() == Permission::allowed; }));
 }
 
 TEST_F(ExportNotifierOnBus, WhileActiveNothingHappens) {
@@ -280,6 +321,7 @@ TEST(ExportNotifier, WithoutABusNothingFails) {
   notifier.isAppActive = [] { return false; };
   int alerts = 0;
   notifier.requestAttention = [&](QWidget*) { ++alerts; };
+  notifier.requestPermission();
   EXPECT_TRUE(
       qt_test::processEventsUntil([&] { return notifier.permission() == Permission::denied; }));
   notifier.notify(QStringLiteral("Export finished"), QStringLiteral("body"));

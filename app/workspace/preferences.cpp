@@ -99,6 +99,7 @@ void Preferences::read(const Json& json) {
   readBool(json, Keys::showSafeAreaGuides, showSafeAreaGuides_);
   readBool(json, Keys::hasCompletedOnboarding, hasCompletedOnboarding_);
   readBool(json, Keys::hasSeenTour, hasSeenTour_);
+  readBool(json, Keys::hasAskedForNotifications, hasAskedForNotifications_);
   if (const auto it = json.find(Keys::newProjectSetup); it != json.end()) {
     if (auto setup = fromJson<ProjectSetup>(*it)) newProjectSetup_ = *setup;
   }
@@ -145,6 +146,8 @@ std::optional<Json> Preferences::storedValue(std::string_view key) const {
     value = hasCompletedOnboarding_;
   else if (key == Keys::hasSeenTour)
     value = hasSeenTour_;
+  else if (key == Keys::hasAskedForNotifications)
+    value = hasAskedForNotifications_;
   else if (key == Keys::newProjectSetup) {
     if (newProjectSetup_) value = toJson(*newProjectSetup_);
   } else if (key == Keys::collapsedInspectorSections) {
@@ -215,6 +218,8 @@ QUORVALE_PREFERENCE_SETTER(setHasCompletedOnboarding, bool, hasCompletedOnboardi
                            Keys::hasCompletedOnboarding, hasCompletedOnboardingChanged)
 QUORVALE_PREFERENCE_SETTER(setHasSeenTour, bool, hasSeenTour_, Keys::hasSeenTour,
                            hasSeenTourChanged)
+QUORVALE_PREFERENCE_SETTER(setHasAskedForNotifications, bool, hasAskedForNotifications_,
+                           Keys::hasAskedForNotifications, hasAskedForNotificationsChanged)
 QUORVALE_PREFERENCE_SETTER(setNewProjectSetup, std::optional<ProjectSetup>, newProjectSetup_,
                            Keys::newProjectSetup, newProjectSetupChanged)
 QUORVALE_PREFERENCE_SETTER(setCollapsedInspectorSections, std::unordered_set<std::string>,

@@ -39,6 +39,7 @@ inline constexpr std::string_view textSize = "appearance.textSize";
 inline constexpr std::string_view showSafeAreaGuides = "monitor.safeAreaGuides";
 inline constexpr std::string_view hasCompletedOnboarding = "onboarding.completed";
 inline constexpr std::string_view hasSeenTour = "onboarding.tourSeen";
+inline constexpr std::string_view hasAskedForNotifications = "export.notificationsAsked";
 inline constexpr std::string_view newProjectSetup = "onboarding.newProjectSetup";
 inline constexpr std::string_view collapsedInspectorSections = "inspector.collapsedSections";
 inline constexpr std::string_view binWidth = "pane.binWidth";
@@ -86,6 +87,8 @@ class Preferences : public QObject {
   bool showSafeAreaGuides() const { return showSafeAreaGuides_; }
   bool hasCompletedOnboarding() const { return hasCompletedOnboarding_; }
   bool hasSeenTour() const { return hasSeenTour_; }
+  // The user pressed "Notify me when it's done" once; until then no notification is shown.
+  bool hasAskedForNotifications() const { return hasAskedForNotifications_; }
   const std::optional<ProjectSetup>& newProjectSetup() const { return newProjectSetup_; }
   const std::unordered_set<std::string>& collapsedInspectorSections() const {
     return collapsedInspectorSections_;
@@ -108,6 +111,7 @@ class Preferences : public QObject {
   void setShowSafeAreaGuides(bool value);
   void setHasCompletedOnboarding(bool value);
   void setHasSeenTour(bool value);
+  void setHasAskedForNotifications(bool value);
   // None removes the key.
   void setNewProjectSetup(std::optional<ProjectSetup> value);
   void setCollapsedInspectorSections(std::unordered_set<std::string> value);
@@ -140,6 +144,7 @@ class Preferences : public QObject {
   void showSafeAreaGuidesChanged();
   void hasCompletedOnboardingChanged();
   void hasSeenTourChanged();
+  void hasAskedForNotificationsChanged();
   void newProjectSetupChanged();
   void collapsedInspectorSectionsChanged();
   void binWidthChanged();
@@ -169,6 +174,7 @@ class Preferences : public QObject {
   bool showSafeAreaGuides_ = false;
   bool hasCompletedOnboarding_ = false;
   bool hasSeenTour_ = false;
+  bool hasAskedForNotifications_ = false;
   std::optional<ProjectSetup> newProjectSetup_;
   std::unordered_set<std::string> collapsedInspectorSections_;
   double binWidth_ = 300;

@@ -213,6 +213,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   // --- Viewport -------------------------------------------------------------------------------
   void zoomToFit();
   TimelineLayout fittedLayout() const;
+  // What Zoom to Fit shows: the fitted layout at no more than the largest fitted scale.
+  TimelineLayout zoomedToFitLayout() const;
   void zoomTimeline(double factor, double anchorX);
   void scrollTimeline(double dx);
   void setZoomSliderPosition(double position);

@@ -41,6 +41,20 @@ TEST(WorkspaceViewport, FitsAndFollowsByTheTable) {
          w.setTimelineViewportWidth(1034.3);
        },
        1.0, 0, true},
+      {"a fitted timeline fits again when its panel narrows", 100, 100,
+       [](Workspace& w) {
+         w.setTimelineViewportWidth(1368);
+         w.zoomToFit();
+         w.setTimelineViewportWidth(534);
+       },
+       500.0 / 10000, 0, true},
+      {"a zoomed timeline keeps its scale at a new width", 100, 100,
+       [](Workspace& w) {
+         w.setTimelineViewportWidth(1034);
+         w.zoomTimeline(10, 0);
+         w.setTimelineViewportWidth(534);
+       },
+       1.0, 0, true},
       {"scrolling past the end stops 160 points after it", 10, 100,
        [](Workspace& w) {
          w.setTimelineViewportWidth(1000);

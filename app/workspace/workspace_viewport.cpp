@@ -20,10 +20,14 @@ TimelineLayout Workspace::fittedLayout() const {
                                  knownWidth(*editor_), fitLeadingInset, fitTrailingInset);
 }
 
-void Workspace::zoomToFit() {
+TimelineLayout Workspace::zoomedToFitLayout() const {
   TimelineLayout layout = fittedLayout();
   layout.pixelsPerFrame = std::min(static_cast<double>(layout.pixelsPerFrame), largestFittedScale);
-  editor_->setLayout(layout);
+  return layout;
+}
+
+void Workspace::zoomToFit() {
+  editor_->setLayout(zoomedToFitLayout());
   if (editor_->timelineViewportWidth() > 0) editor_->setHasFittedTimeline(true);
 }
 
@@ -65,11 +69,14 @@ double Workspace::zoomAnchorX() const {
 void Workspace::setTimelineViewportWidth(double width) {
   if (!(width > 0)) return;
   if (std::abs(width - editor_->timelineViewportWidth()) <= widthChangeThreshold) return;
+  // A timeline that shows its fit for the old width (a new panel, a resized window) fits the
+  // width it has now; one the user zoomed or scrolled keeps its scale.
+  const bool showsFit = !editor_->hasFittedTimeline() || editor_->layout() == zoomedToFitLayout();
   editor_->setTimelineViewportWidth(width);
-  if (editor_->hasFittedTimeline())
-    editor_->setLayout(clampedLayout(editor_->layout()));
-  else
+  if (showsFit)
     zoomToFit();
+  else
+    editor_->setLayout(clampedLayout(editor_->layout()));
 }
 
 void Workspace::followPlayhead() {
