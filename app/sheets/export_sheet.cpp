@@ -632,7 +632,7 @@ void ExportSheet::refreshPhase() {
     footerNote_->setText(QStringLiteral("☾ Your computer won't sleep until the export finishes."));
   } else if (finished != nullptr && unopened_ == finished->result.url) {
     footerNote_->setText(QStringLiteral("No application on this computer opens “%1”.")
-                             .arg(q(finished->result.url.filename().string())));
+                             .arg(qtext(finished->result.url.filename().string())));
   } else {
     footerNote_->clear();
   }
