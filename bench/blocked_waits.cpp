@@ -163,8 +163,8 @@ void print(std::FILE* out) {
   }
   std::fprintf(out, "time blocked, by thread name and kind (seconds summed over threads):\n");
   for (const auto& [key, total] : byThread)
-    std::fprintf(out, "  %-18s %-10s %9.2f s  %8ld waits\n", key.first.c_str(),
-                 key.second.c_str(), total.seconds, total.waits);
+    std::fprintf(out, "  %-18s %-10s %9.2f s  %8ld waits\n", key.first.c_str(), key.second.c_str(),
+                 total.seconds, total.waits);
 
   std::vector<std::pair<Key, Total>> objects(taken.begin(), taken.end());
   std::sort(objects.begin(), objects.end(),
