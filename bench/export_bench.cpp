@@ -46,6 +46,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "bench/blocked_waits.hpp"
 #include "bench/camera_photo.hpp"
 #include "bench/measured_process.hpp"
 #include "bench/thread_states.hpp"
@@ -344,13 +345,20 @@ void ExportJobInChild(benchmark::State& state) {
   setup.temporaryDirectory = movie.parent_path();
   const VideoExporter exporter(std::move(setup));
   for (auto _ : state) {
-    // QUORVALE_EXPORT_BENCH_THREADS: the child's log gets a profile of its threads.
+    // QUORVALE_EXPORT_BENCH_THREADS: the child's log gets a profile of its threads and of the
+    // time each spent blocked, and where.
     std::optional<bench::ThreadStates> threads;
-    if (std::getenv("QUORVALE_EXPORT_BENCH_THREADS") != nullptr) threads.emplace();
+    if (std::getenv("QUORVALE_EXPORT_BENCH_THREADS") != nullptr) {
+      threads.emplace();
+      bench::blocked::start();
+    }
     const auto start = std::chrono::steady_clock::now();
     const ExportOutcome outcome = exporter.exportProject(project, movieSettings(codec), movie);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (threads) threads->print(stderr);
+    if (threads) {
+      bench::blocked::print(stderr);
+      threads->print(stderr);
+    }
     if (!outcome) {
       state.SkipWithError("the export failed");
       std::exit(3);

@@ -154,6 +154,8 @@ void MainWindow::askBeforeSaving(const QString& name, const QString& text,
   alert.buttons = {{QStringLiteral("Save Anyway"), QMessageBox::AcceptRole},
                    {QStringLiteral("Save As\u2026"), QMessageBox::ActionRole},
                    {{}, QMessageBox::RejectRole, QMessageBox::Cancel}};
+  // Return keeps both versions: the other one stays where it is and this one goes elsewhere.
+  alert.defaultButton = 1;
   presentAlert(this, alert,
                [this, done = std::move(done),
                 saveAnyway = std::move(saveAnyway)](std::optional<std::size_t> answer) mutable {

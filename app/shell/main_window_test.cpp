@@ -201,6 +201,11 @@ TEST_F(MainWindowTest, SavingOverAFileChangedOnDiskAsksFirstAndKeepsTheOutsideCh
       window->save([&](bool outcome) { saved = outcome; });
     };
     save();
+    // Return must not replace the outside change: the default answer keeps both versions.
+    auto* asked = window->findChild<QMessageBox*>(QStringLiteral("changedOnDiskAlert"));
+    ASSERT_NE(asked, nullptr);
+    ASSERT_NE(asked->defaultButton(), nullptr);
+    EXPECT_EQ(asked->defaultButton()->text(), QStringLiteral("Save As\u2026"));
     answer(*window, "changedOnDiskAlert", "Cancel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 2000));
     EXPECT_FALSE(*saved);

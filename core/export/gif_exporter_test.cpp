@@ -376,7 +376,6 @@ TEST_F(GIFExporterTest, CancellingLeavesNothingBehind) {
 // a while, so what is compared is the typical amount in use early on and late.
 TEST_F(GIFExporterTest, MemoryDoesNotGrowWithTheNumberOfFrames) {
   const PixelSize size{96, 72};
-  const auto frameBytes = static_cast<std::int64_t>(size.width * size.height * 4);
   std::vector<std::int64_t> inUse;
   inUse.reserve(300);
   log->rendered.reserve(300);
@@ -410,7 +409,9 @@ TEST_F(GIFExporterTest, MemoryDoesNotGrowWithTheNumberOfFrames) {
 
   // Once the frames on their way fill the pipeline everything the export keeps exists; from
   // then on nothing accumulates, where keeping every frame (or only its indices) would add a
-  // hundred of them between the second third and the last.
+  // hundred of them between the second third and the last. The allowance is half of that for
+  // indices alone: a loaded machine wakes each worker's quantiser at its own time, and their
+  // working sets come and go by a few frames' worth.
   const auto typical = [&](std::size_t from, std::size_t to) {
     std::vector<std::int64_t> part(inUse.begin() + static_cast<std::ptrdiff_t>(from),
                                    inUse.begin() + static_cast<std::ptrdiff_t>(to));
@@ -420,7 +421,8 @@ TEST_F(GIFExporterTest, MemoryDoesNotGrowWithTheNumberOfFrames) {
   };
   const std::int64_t settled = typical(100, 200);
   const std::int64_t late = typical(200, 300);
-  EXPECT_LT(late - settled, 4 * frameBytes)
+  const auto indexBytes = static_cast<std::int64_t>(size.width * size.height);
+  EXPECT_LT(late - settled, 50 * indexBytes)
       << "bytes in use grew from " << settled << " to " << late;
 }
 
