@@ -9,6 +9,7 @@
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/number_field.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/sheets/export_form_choices.hpp"
@@ -42,7 +43,7 @@ QWidget* row(const QString& title, QWidget* content) {
   auto* layout = new QHBoxLayout(w);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
-  QLabel* name = sheetLabel({}, 12, Theme::textSecondary);
+  QLabel* name = styledLabel(12, Theme::textSecondary);
   name->setText(title);
   name->setFixedWidth(currentSizes().length(74));
   layout->addWidget(name);
@@ -62,7 +63,7 @@ QWidget* hstack(std::initializer_list<QWidget*> widgets) {
 }
 
 QLabel* note(const QString& name) {
-  QLabel* l = sheetLabel(name, 10.5, Theme::textTertiary);
+  QLabel* l = styledLabel(10.5, Theme::textTertiary, FontWeight::regular, name);
   l->setWordWrap(true);
   return l;
 }
@@ -126,7 +127,8 @@ ExportForm::ExportForm(const Workspace& workspace, QWidget* parent)
     next.scale = scales.at(static_cast<std::size_t>(i));
     write(next);
   };
-  outputSize_ = sheetLabel(QStringLiteral("outputSize"), 11, Theme::textSecondary);
+  outputSize_ =
+      styledLabel(11, Theme::textSecondary, FontWeight::regular, QStringLiteral("outputSize"));
   outputSize_->setFixedWidth(currentSizes().length(84));
   form->addWidget(row(QStringLiteral("Size"), hstack({resolution_, outputSize_})));
 

@@ -17,6 +17,7 @@
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -39,7 +40,7 @@ namespace {
 using namespace export_texts;
 
 QLabel* label(const QString& name, double points, QColor colour, bool bold = false) {
-  return sheetLabel(name, points, colour, bold);
+  return styledLabel(points, colour, bold ? FontWeight::semibold : FontWeight::regular, name);
 }
 
 // The bar of the progress page: a capsule filled up to the share done, never thinner than its

@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 #include "app/kit/choice_controls.hpp"
-#include "app/kit/kit_fonts.hpp"
+#include "app/kit/sheet_frame.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
@@ -18,45 +19,14 @@
 
 namespace quorvale::app {
 
-namespace {
-
-QLabel* label(double points, QColor colour, FontWeight weight = FontWeight::regular) {
-  auto* l = new QLabel;
-  l->setFont(KitFonts::font(l, currentSizes().font(points), weight));
-  QPalette palette = l->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  l->setPalette(palette);
-  return l;
-}
-
-void setColour(QLabel* l, QColor colour) {
-  QPalette palette = l->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  l->setPalette(palette);
-}
-
-}  // namespace
-
 FitToDurationSheet::FitToDurationSheet(Workspace& workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("fitToDurationSheet"));
   setWindowModality(Qt::WindowModal);
-  setFixedWidth(currentSizes().length(380));
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Theme::panel);
-  setPalette(palette);
-
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(20, 20, 20, 20);
-  column->setSpacing(14);
-  QLabel* title = label(13, Theme::textPrimary, FontWeight::semibold);
-  title->setText(QStringLiteral("Fit to Duration"));
-  column->addWidget(title);
-  summary_ = label(11, Theme::textSecondary);
+  SheetFrame frame(*this, QStringLiteral("Fit to Duration"), {.width = 380});
+  summary_ = frame.subtitle();
   summary_->setObjectName(QStringLiteral("fitSummary"));
-  summary_->setWordWrap(true);
-  column->addWidget(summary_);
+  QVBoxLayout* column = frame.body();
 
   auto* input = new QHBoxLayout;
   input->setSpacing(8);
@@ -77,13 +47,9 @@ FitToDurationSheet::FitToDurationSheet(Workspace& workspace, QWidget* parent)
   input->addStretch();
   column->addLayout(input);
 
-  hint_ = label(11, Theme::textTertiary);
-  hint_->setObjectName(QStringLiteral("fitHint"));
-  hint_->setFont(KitFonts::font(hint_, currentSizes().font(11)));
+  hint_ = styledLabel(11, Theme::textTertiary, FontWeight::regular, QStringLiteral("fitHint"));
   column->addWidget(hint_);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
   cancel->setObjectName(QStringLiteral("Cancel"));
   fit_ = new QPushButton(QStringLiteral("Fit"));
@@ -93,13 +59,9 @@ FitToDurationSheet::FitToDurationSheet(Workspace& workspace, QWidget* parent)
     cancel->setStyle(fusion);
     fit_->setStyle(fusion);
   }
-  cancel->setAutoDefault(false);
-  fit_->setDefault(true);
-  buttons->addWidget(cancel);
-  buttons->addWidget(fit_);
-  column->addLayout(buttons);
+  frame.addButton(cancel, SheetButtonRole::cancel);
+  frame.addButton(fit_, SheetButtonRole::defaultAction);
 
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(fit_, &QPushButton::clicked, this, &FitToDurationSheet::apply);
   // Return in the field applies, also with no clips; the dialog's default button may see the
   // same key, which `apply` ignores once it has applied.
@@ -141,7 +103,7 @@ void FitToDurationSheet::refresh() {
   const std::optional<std::int64_t> frames = requestedFrames();
   if (!frames) {
     hint_->setText(QStringLiteral("Enter seconds, frames, or timecode (HH:MM:SS:FF)."));
-    setColour(hint_, Theme::textTertiary);
+    setLabelColour(hint_, Theme::textTertiary);
   } else {
     QString text = QStringLiteral("%1 frames · %2")
                        .arg(*frames)
@@ -149,7 +111,7 @@ void FitToDurationSheet::refresh() {
     const bool short_ = *frames < clips;
     if (short_) text += QStringLiteral(" — shorter than one frame per clip");
     hint_->setText(text);
-    setColour(hint_, short_ ? Theme::accent : Theme::textSecondary);
+    setLabelColour(hint_, short_ ? Theme::accent : Theme::textSecondary);
   }
   fit_->setEnabled(frames.has_value() && clips > 0);
 }

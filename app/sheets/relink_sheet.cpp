@@ -12,6 +12,7 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -25,11 +26,8 @@ namespace {
 
 QLabel* label(const QString& text, double points, QColor colour,
               FontWeight weight = FontWeight::regular) {
-  auto* l = new QLabel(text);
-  l->setFont(KitFonts::font(l, currentSizes().font(points), weight));
-  QPalette palette = l->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  l->setPalette(palette);
+  QLabel* l = styledLabel(points, colour, weight);
+  l->setText(text);
   return l;
 }
 

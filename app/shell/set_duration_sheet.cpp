@@ -10,21 +10,13 @@
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/sheet_frame.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "core/timeline/timecode.hpp"
 
 namespace quorvale::app {
-
-namespace {
-
-void setColour(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  widget->setPalette(palette);
-}
-
-}  // namespace
 
 std::pair<QString, DurationInput::Unit> SetDurationSheet::initialValue(std::int64_t frames,
                                                                        const FrameRate& rate) {
@@ -53,18 +45,12 @@ SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget*
       apply_(new BarButton(QStringLiteral("Set Duration"), true, this)) {
   setObjectName(QStringLiteral("setDurationSheet"));
   const Sizes sizes = TextScale::shared().sizes();
-  setFixedWidth(sizes.length(360));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(20, 20, 20, 20);
-  column->setSpacing(14);
-
   const QString title = clipIDs_.size() == 1
                             ? QStringLiteral("Set Clip Duration")
                             : QStringLiteral("Set Duration of %1 Clips").arg(clipIDs_.size());
   setWindowTitle(title);
-  auto* heading = new QLabel(title, this);
-  heading->setFont(KitFonts::font(this, sizes.font(13), FontWeight::semibold));
-  column->addWidget(heading);
+  SheetFrame frame(*this, title, {.width = 360});
+  QVBoxLayout* column = frame.body();
 
   auto* input = new QHBoxLayout;
   input->setSpacing(8);
@@ -82,14 +68,9 @@ SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget*
   preview_->setFont(KitFonts::font(this, sizes.font(11)));
   column->addWidget(preview_);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   auto* cancel = new BarButton(QStringLiteral("Cancel"), false, this);
-  cancel->setAutoDefault(false);
-  buttons->addWidget(cancel);
-  apply_->setDefault(true);
-  buttons->addWidget(apply_);
-  column->addLayout(buttons);
+  frame.addButton(cancel, SheetButtonRole::cancel);
+  frame.addButton(apply_, SheetButtonRole::defaultAction);
   // Tab follows the reading order: the field, the unit, then the buttons left to right.
   QWidget::setTabOrder(picker_, cancel);
   QWidget::setTabOrder(cancel, apply_);
@@ -111,7 +92,6 @@ SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget*
   picker_->onSelect = [this](int index) {
     setUnit(index == 1 ? DurationInput::Unit::frames : DurationInput::Unit::seconds);
   };
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   // Return reaches the default button once: the field hands it on, the dialog presses Apply.
   connect(apply_, &QPushButton::clicked, this, &SetDurationSheet::applyDuration);
   refresh();
@@ -135,11 +115,11 @@ void SetDurationSheet::refresh() {
   apply_->setEnabled(frames.has_value());
   if (!frames || workspace == nullptr) {
     preview_->setText(QStringLiteral("Enter seconds, frames, or timecode (HH:MM:SS:FF)."));
-    setColour(preview_, Theme::textTertiary);
+    setLabelColour(preview_, Theme::textTertiary);
     return;
   }
   preview_->setText(previewText(*frames, workspace->sequence().frameRate));
-  setColour(preview_, Theme::textSecondary);
+  setLabelColour(preview_, Theme::textSecondary);
 }
 
 void SetDurationSheet::applyDuration() {
