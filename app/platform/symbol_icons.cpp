@@ -63,7 +63,7 @@ constexpr std::array table{
     SymbolSource{"folder.badge.gearshape", "", ":/symbols/folder.badge.gearshape.svg"},
     SymbolSource{"forward.end.fill", "media-skip-forward-symbolic", ""},
     SymbolSource{"forward.frame.fill", "media-seek-forward-symbolic", ""},
-    SymbolSource{"info.circle", "dialog-information-symbolic", ""},
+    SymbolSource{"info.circle", "", ":/symbols/info.circle.svg"},
     SymbolSource{"list.bullet", "view-list-bullet-symbolic", ""},
     SymbolSource{"lock.fill", "changes-prevent-symbolic", ""},
     SymbolSource{"lock.open", "changes-allow-symbolic", ""},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,44 @@ TEST(SymbolIcons, CachedPerColour) {
   const QPixmap c = symbolPixmap("trash", 16, Qt::red, 1);
   EXPECT_EQ(a.cacheKey(), b.cacheKey());
   EXPECT_NE(a.cacheKey(), c.cacheKey());
+}
+
+// Two symbols read as something else when taken from the icon theme or drawn centred: the info
+// mark must be a ring around an upright stroke (the theme's is a light bulb), and the
+// orientation toggle a portrait page with a turning arrow beside it (a centred page over an
+// arc reads as a microphone). Points are in the symbol's 16-unit square.
+TEST(SymbolIcons, InfoAndOrientationReadAsWhatTheyMean) {
+  struct Probe {
+    double x, y;
+    bool inked;
+  };
+  const struct {
+    const char* symbol;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"info.circle",
+       {{1.6, 8, true},
+        {14.4, 8, true},
+        {8, 9.5, true},
+        {8, 4.9, true},
+        {4.5, 8, false},
+        {11.5, 8, false}}},
+      {"rectangle.portrait.rotate",
+       {{1.5, 12, true}, {8.5, 12, true}, {12.86, 3.14, true}, {3, 2, false}, {12, 12, false}}},
+  };
+  const double scale = 4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    const QImage image = symbolPixmap(c.symbol, 16, Qt::white, scale)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.width(), 64);
+    for (const Probe& p : c.probes) {
+      const int alpha =
+          qAlpha(image.pixel(static_cast<int>(p.x * scale), static_cast<int>(p.y * scale)));
+      EXPECT_EQ(alpha > 128, p.inked) << "at " << p.x << ", " << p.y << ": alpha " << alpha;
+    }
+  }
 }
 
 }  // namespace
