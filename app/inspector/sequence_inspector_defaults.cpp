@@ -20,8 +20,10 @@
 #include "app/kit/slider_field.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
+#include "app/platform/qt_text.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/byte_count_text.hpp"
+#include "core/base/export_formats.hpp"
 #include "core/editor/aspect_ratio_name.hpp"
 #include "core/export/export_estimator.hpp"
 #include "core/timeline/duration_input.hpp"
@@ -49,17 +51,7 @@ const std::vector<RGBA>& backgroundSwatches() {
 
 QString formatName(const ExportSettings& settings) {
   if (settings.container == ExportContainer::gif) return QStringLiteral("GIF");
-  switch (settings.codec) {
-    case VideoCodec::h264:
-      return QStringLiteral("H.264");
-    case VideoCodec::hevc:
-      return QStringLiteral("HEVC (H.265)");
-    case VideoCodec::proRes422:
-      return QStringLiteral("Apple ProRes 422");
-    case VideoCodec::proRes4444:
-      return QStringLiteral("Apple ProRes 4444");
-  }
-  return {};
+  return qtext(title(settings.codec));
 }
 
 }  // namespace

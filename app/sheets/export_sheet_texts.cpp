@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/platform/qt_text.hpp"
+#include "core/base/export_formats.hpp"
 #include "core/timeline/duration_input.hpp"
 #include "core/timeline/timecode.hpp"
 
@@ -22,17 +23,7 @@ long long roundedPercent(double fraction) {
 }
 
 QString codecName(VideoCodec codec) {
-  switch (codec) {
-    case VideoCodec::h264:
-      return QStringLiteral("H.264");
-    case VideoCodec::hevc:
-      return QStringLiteral("HEVC (H.265)");
-    case VideoCodec::proRes422:
-      return QStringLiteral("Apple ProRes 422");
-    case VideoCodec::proRes4444:
-      return QStringLiteral("Apple ProRes 4444");
-  }
-  return {};
+  return qtext(title(codec));
 }
 
 QString qualityName(const ExportQuality& quality) {

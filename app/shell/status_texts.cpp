@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "app/platform/qt_text.hpp"
 #include "core/base/byte_count_text.hpp"
 #include "core/timeline/duration_input.hpp"
 #include "core/timeline/shuttle.hpp"
@@ -43,7 +44,7 @@ SequenceSummaryText sequenceSummaryText(std::int64_t width, std::int64_t height,
 
 QString formatName(ExportContainer container, VideoCodec codec) {
   if (container == ExportContainer::gif) return QStringLiteral("GIF");
-  return QString::fromUtf8(title(codec).data(), static_cast<qsizetype>(title(codec).size()));
+  return qtext(title(codec));
 }
 
 QString statusSummaryText(const StatusContents& c) {
