@@ -14,7 +14,6 @@
 #include "app/kit/theme.hpp"
 #include "app/sheets/export_form_choices.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
-#include "app/sheets/sheet_label.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/editor/export_settings_edits.hpp"
 

@@ -17,6 +17,7 @@
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/sheet_frame.hpp"
 #include "app/kit/styled_label.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
@@ -26,7 +27,6 @@
 #include "app/sheets/export_form.hpp"
 #include "app/sheets/export_preview.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
-#include "app/sheets/sheet_label.hpp"
 #include "app/workspace/export_notifier.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/byte_count_text.hpp"
@@ -117,10 +117,6 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
       settings_(workspace.project().exportSettings) {
   setObjectName(QStringLiteral("exportSheet"));
   setWindowModality(Qt::WindowModal);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Theme::panel);
-  setPalette(palette);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -172,29 +168,16 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
 }
 
 void ExportSheet::buildContent() {
-  setFixedWidth(currentSizes().length(700));
-
   content_ = new QWidget;
-  auto* column = new QVBoxLayout(content_);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  auto* header = new QWidget;
-  header->setAutoFillBackground(true);
-  QPalette raised = header->palette();
-  raised.setColor(QPalette::Window, Theme::raised);
-  header->setPalette(raised);
-  header->setFixedHeight(currentSizes().length(48));
-  auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(20, 0, 20, 0);
-  headerRow->setSpacing(10);
-  title_ = label(QStringLiteral("exportTitle"), 15, Theme::textPrimary, true);
-  subtitle_ = label(QStringLiteral("exportSubtitle"), 11, Theme::textSecondary);
-  headerRow->addWidget(title_);
-  headerRow->addStretch();
-  headerRow->addWidget(subtitle_);
-  column->addWidget(header);
-  column->addWidget(separatorLine());
+  SheetFrame frame(*this, *content_, {},
+                   {.width = 700,
+                    .spacing = 0,
+                    .titlePoints = 15,
+                    .bands = SheetBands{.subtitle = SubtitlePlacement::trailing}});
+  title_ = frame.title();
+  title_->setObjectName(QStringLiteral("exportTitle"));
+  subtitle_ = frame.subtitle();
+  subtitle_->setObjectName(QStringLiteral("exportSubtitle"));
 
   auto* pageArea = new QWidget;
   pages_ = new PageLayout(pageArea);
@@ -202,9 +185,8 @@ void ExportSheet::buildContent() {
   buildProgressPage();
   buildFinishedPage();
   buildFailedPage();
-  column->addWidget(pageArea);
-  column->addWidget(separatorLine());
-  buildFooter();
+  frame.body()->addWidget(pageArea);
+  buildFooter(frame);
   layout()->addWidget(content_);
 }
 
@@ -544,16 +526,7 @@ void ExportSheet::buildFailedPage() {
 
 // --- Footer and phases --------------------------------------------------------------------------
 
-void ExportSheet::buildFooter() {
-  auto* footer = new QWidget;
-  footer->setAutoFillBackground(true);
-  QPalette raised = footer->palette();
-  raised.setColor(QPalette::Window, Theme::raised);
-  footer->setPalette(raised);
-  footer->setFixedHeight(currentSizes().length(52));
-  auto* layout = new QHBoxLayout(footer);
-  layout->setContentsMargins(20, 0, 20, 0);
-  layout->setSpacing(8);
+void ExportSheet::buildFooter(SheetFrame& frame) {
   auto button = [this](const QString& title, bool prominent) {
     auto* b = new BarButton(title, prominent, this);
     b->setObjectName(title);
@@ -569,16 +542,16 @@ void ExportSheet::buildFooter() {
   done_ = button(QStringLiteral("Done"), true);
   close_ = button(QStringLiteral("Close"), false);
   back_ = button(QStringLiteral("Back to Settings"), true);
-  layout->addWidget(reveal_);
-  layout->addWidget(open_);
-  layout->addWidget(footerNote_);
-  layout->addStretch();
-  for (BarButton* b : {cancel_, export_, cancelExport_, done_, close_, back_}) {
-    layout->addWidget(b);
-  }
-  static_cast<QVBoxLayout*>(content_->layout())->addWidget(footer);
+  for (QWidget* w : std::initializer_list<QWidget*>{reveal_, open_, footerNote_})
+    frame.addFooterLeading(w);
+  // Return and Esc press whichever of the phase's buttons is shown (see keyPressEvent).
+  frame.addButton(cancel_, SheetButtonRole::cancel);
+  frame.addButton(export_, SheetButtonRole::defaultAction);
+  frame.addButton(cancelExport_, SheetButtonRole::other);
+  frame.addButton(done_, SheetButtonRole::defaultAction);
+  frame.addButton(close_, SheetButtonRole::other);
+  frame.addButton(back_, SheetButtonRole::defaultAction);
 
-  connect(cancel_, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   connect(export_, &QPushButton::clicked, this,
           [this] { workspace_.presentExportPanel(settings_); });
   connect(cancelExport_, &QPushButton::clicked, this,

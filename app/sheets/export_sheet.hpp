@@ -26,6 +26,7 @@ class Workspace;
 class BarButton;
 class ExportForm;
 class ExportPreview;
+class SheetFrame;
 class SymbolView;
 class PreviewFrame;
 
@@ -59,7 +60,7 @@ class ExportSheet : public QDialog {
   void buildProgressPage();
   void buildFinishedPage();
   void buildFailedPage();
-  void buildFooter();
+  void buildFooter(SheetFrame& frame);
   PreviewFrame* addPreviewFrame(int width);
   void refreshPreview();
   void reestimate();
