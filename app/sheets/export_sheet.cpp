@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
@@ -416,8 +418,25 @@ void ExportSheet::buildProgressPage() {
   notifyNote_->setText(QStringLiteral("The taskbar entry asks for attention either way."));
   notifyNote_->setWordWrap(true);  // beside the button, the rest of the row is narrow
   notify->addWidget(notifyNote_, 1);
+  // The answer: its symbol before the text, centred on the first line. The longer answer
+  // needs more than the column's width, so it wraps rather than losing its end.
+  notifyAnswer_ = new QWidget;
+  auto* answer = new QHBoxLayout(notifyAnswer_);
+  answer->setContentsMargins(0, 0, 0, 0);
+  answer->setSpacing(6);
+  notifySymbol_ = new SymbolView("bell.badge", 11, Theme::textSecondary);
+  notifySymbol_->setObjectName(QStringLiteral("notifyWhenDoneSymbol"));
   notifyRow_ = label(QStringLiteral("notifyWhenDone"), 11, Theme::textSecondary);
-  notify->addWidget(notifyRow_);
+  notifyRow_->setWordWrap(true);
+  const double line = QFontMetricsF(notifyRow_->font()).height();
+  auto* symbolColumn = new QVBoxLayout;
+  symbolColumn->setContentsMargins(
+      0, std::max(0, static_cast<int>(std::lround((line - notifySymbol_->side()) / 2))), 0, 0);
+  symbolColumn->addWidget(notifySymbol_);
+  symbolColumn->addStretch(1);
+  answer->addLayout(symbolColumn);
+  answer->addWidget(notifyRow_, 1);
+  notify->addWidget(notifyAnswer_, 1);
   notify->addStretch();
   right->addLayout(notify);
   page->addLayout(right, 1);
@@ -443,12 +462,14 @@ void ExportSheet::refreshProgress() {
   const bool unasked = permission == Permission::notDetermined;
   notifyButton_->setVisible(unasked);
   notifyNote_->setVisible(unasked);
-  notifyRow_->setVisible(!unasked);
+  notifyAnswer_->setVisible(!unasked);
+  const bool allowed = permission == Permission::allowed;
+  notifySymbol_->setSymbol(allowed ? "bell.badge" : "dock.rectangle");
   notifyRow_->setText(
-      permission == Permission::allowed
-          ? QStringLiteral("You'll get a notification if you switch to another app.")
-          : QStringLiteral(
-                "Switch apps if you like — the taskbar entry asks for attention when it's done."));
+      allowed ? QStringLiteral("You'll get a notification if you switch to another app.")
+              : QStringLiteral(
+                    "Switch apps if you like — the taskbar entry asks for attention when it's "
+                    "done."));
 }
 
 // --- Finished and failed pages ------------------------------------------------------------------

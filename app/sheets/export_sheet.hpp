@@ -102,6 +102,8 @@ class ExportSheet : public QDialog {
   QLabel* speed_ = nullptr;
   QLabel* elapsed_ = nullptr;
   QLabel* progressSummary_ = nullptr;
+  QWidget* notifyAnswer_ = nullptr;  // the symbol and text that follow the user's answer
+  SymbolView* notifySymbol_ = nullptr;
   QLabel* notifyRow_ = nullptr;
   BarButton* notifyButton_ = nullptr;
   QLabel* notifyNote_ = nullptr;

@@ -308,7 +308,7 @@ TEST(ExportSheet, ALiveTextSizeChangeGivesTheSizesAndFontsOfAFreshSheet) {
 }
 
 // The progress page's notify row in its three states, following the notifier as it changes:
-// the button until the user has asked, then what the answer means.
+// the button until the user has asked, then what the answer means behind its symbol.
 TEST(ExportSheet, TheNotifyRowOffersTheButtonUntilAskedThenTellsTheAnswer) {
   ExportNotifier& notifier = ExportNotifier::shared();
   const ExportNotifier::Permission before = notifier.permission();
@@ -322,11 +322,15 @@ TEST(ExportSheet, TheNotifyRowOffersTheButtonUntilAskedThenTellsTheAnswer) {
   ASSERT_NE(notify, nullptr);
   const auto row = [&] {
     QStringList shown;
+    auto* symbol = sheet.findChild<SymbolView*>("notifyWhenDoneSymbol");
     for (QWidget* part : {static_cast<QWidget*>(notify),
                           static_cast<QWidget*>(sheet.findChild<QLabel*>("notifyEitherWay")),
+                          static_cast<QWidget*>(symbol),
                           static_cast<QWidget*>(sheet.findChild<QLabel*>("notifyWhenDone"))}) {
-      if (!part->isVisibleTo(&sheet)) continue;
-      if (auto* label = qobject_cast<QLabel*>(part))
+      if (part == nullptr || !part->isVisibleTo(&sheet)) continue;
+      if (part == symbol)
+        shown << QString::fromStdString(symbol->symbol());
+      else if (auto* label = qobject_cast<QLabel*>(part))
         shown << label->text();
       else
         shown << static_cast<QAbstractButton*>(part)->text() + QStringLiteral(" [") +
@@ -339,15 +343,33 @@ TEST(ExportSheet, TheNotifyRowOffersTheButtonUntilAskedThenTellsTheAnswer) {
       {Permission::notDetermined,
        "Notify me when it's done [Quorvale asks the system for permission to show a "
        "notification] | The taskbar entry asks for attention either way."},
-      {Permission::allowed, "You'll get a notification if you switch to another app."},
+      {Permission::allowed, "bell.badge | You'll get a notification if you switch to another app."},
       {Permission::denied,
-       "Switch apps if you like — the taskbar entry asks for attention when it's done."},
+       "dock.rectangle | Switch apps if you like — the taskbar entry asks for attention when "
+       "it's done."},
       {Permission::unavailable,
-       "Switch apps if you like — the taskbar entry asks for attention when it's done."},
+       "dock.rectangle | Switch apps if you like — the taskbar entry asks for attention when "
+       "it's done."},
+      {Permission::allowed, "bell.badge | You'll get a notification if you switch to another app."},
+  };
+  // The answer reads whole inside the page: wrapped within the sheet's right inset, never
+  // cut at the sheet's edge.
+  auto* answer = sheet.findChild<QLabel*>("notifyWhenDone");
+  const auto readsWhole = [&] {
+    QApplication::processEvents();
+    const QRect box(answer->mapTo(&sheet, QPoint(0, 0)), answer->size());
+    const int wrap = answer->wordWrap() ? Qt::TextWordWrap : 0;
+    const QRect needed =
+        answer->fontMetrics().boundingRect(QRect(0, 0, box.width(), 10'000), wrap, answer->text());
+    return box.right() < sheet.width() - 20 + 1 && needed.width() <= box.width() &&
+           needed.height() <= box.height();
   };
   for (const auto& [permission, expected] : states) {
     notifier.setPermission(permission);
     EXPECT_EQ(row(), expected);
+    if (answer->isVisibleTo(&sheet)) {
+      EXPECT_TRUE(readsWhole()) << expected.toStdString();
+    }
   }
   notifier.setPermission(before);
   session.presentState(ExportSession::Idle{}, {}, {}, {});

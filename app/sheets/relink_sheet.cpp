@@ -169,7 +169,8 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
   scroll->setWidget(list);
   frame.body()->addWidget(scroll);
 
-  search_ = new BarButton(QStringLiteral("Search Folder…"), false, this);
+  search_ =
+      new SymbolBarButton(QStringLiteral("Search Folder…"), "folder.badge.gearshape", false, this);
   search_->setObjectName(QStringLiteral("Search Folder…"));
   search_->setToolTip(
       QStringLiteral("Look through a folder and its subfolders for files with the same names"));

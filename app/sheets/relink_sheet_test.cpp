@@ -91,7 +91,9 @@ TEST_F(RelinkSheetTest, NothingOfflineSaysSoAndDisablesTheSearch) {
   EXPECT_EQ(subtitle.top() - title.bottom() - 1, 3);
   const int bar = sheet.findChild<QLabel*>("relinkTitle")->parentWidget()->height();
   EXPECT_LE(std::abs(title.top() - (bar - subtitle.bottom() - 1)), 1);
-  EXPECT_FALSE(sheet.findChild<BarButton*>("Search Folder…")->isEnabled());
+  auto* search = sheet.findChild<BarButton*>("Search Folder…");
+  EXPECT_FALSE(search->isEnabled());
+  EXPECT_NE(qobject_cast<SymbolBarButton*>(search), nullptr) << "drawn with its folder symbol";
   QTest::keyClick(&sheet, Qt::Key_Return);
   EXPECT_FALSE(sheet.isVisible());
   EXPECT_FALSE(f.workspace->editor().isRelinkPresented());
