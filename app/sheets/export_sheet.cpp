@@ -333,7 +333,8 @@ void ExportSheet::refreshForm() {
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(10, 7, 10, 7);
     layout->setSpacing(8);
-    auto* icon = new SymbolView("exclamationmark.triangle.fill", currentSizes().font(11), colour);
+    auto* icon = new SymbolView("exclamationmark.triangle.fill", 11, colour);
+    icon->setObjectName(QStringLiteral("warningMark"));
     QLabel* text = label(QStringLiteral("warningMessage"), 11, Theme::textPrimary);
     text->setText(qtext(warning.message()));
     text->setWordWrap(true);
@@ -485,7 +486,9 @@ void ExportSheet::buildFinishedPage() {
   right->setAlignment(Qt::AlignTop);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(new SymbolView("checkmark.circle.fill", currentSizes().font(22), Theme::success));
+  auto* mark = new SymbolView("checkmark.circle.fill", 22, Theme::success);
+  mark->setObjectName(QStringLiteral("exportFinishedMark"));
+  head->addWidget(mark);
   auto* names = new QVBoxLayout;
   names->setSpacing(2);
   fileName_ = label(QStringLiteral("exportFileName"), 13, Theme::textPrimary, true);
@@ -520,9 +523,9 @@ void ExportSheet::buildFailedPage() {
   auto* page = new QHBoxLayout(failedPage_);
   page->setContentsMargins(24, 24, 24, 24);
   page->setSpacing(14);
-  page->addWidget(
-      new SymbolView("exclamationmark.triangle.fill", currentSizes().font(26), Theme::danger), 0,
-      Qt::AlignTop);
+  auto* mark = new SymbolView("exclamationmark.triangle.fill", 26, Theme::danger);
+  mark->setObjectName(QStringLiteral("exportFailedMark"));
+  page->addWidget(mark, 0, Qt::AlignTop);
   auto* right = new QVBoxLayout;
   right->setSpacing(10);
   right->setAlignment(Qt::AlignTop);

@@ -237,6 +237,26 @@ TEST(ExportSheet, WidthAndBandsFollowTheTextSize) {
   TextScale::shared().setScale(before);
 }
 
+// Each symbol scales once with the text: at every size its side is its base size scaled, as
+// the text beside it is.
+TEST(ExportSheet, SymbolsScaleOnceWithTheText) {
+  const std::pair<const char*, double> marks[] = {{"warningMark", 11},
+                                                  {"exportFinishedMark", 22},
+                                                  {"exportFailedMark", 26},
+                                                  {"notifyWhenDoneSymbol", 11}};
+  for (const double scale : testing::textScales) {
+    testing::ScopedTextScale scoped(scale);
+    WorkspaceFixture f(testing::timeline(2));
+    f.workspace->refreshMissingAssets();  // an offline warning with its mark
+    ExportSheet sheet(*f.workspace);
+    for (const auto& [name, points] : marks) {
+      const auto* mark = sheet.findChild<SymbolView*>(QString::fromLatin1(name));
+      ASSERT_NE(mark, nullptr) << name;
+      EXPECT_EQ(mark->side(), currentSizes().font(points)) << name << " at " << scale;
+    }
+  }
+}
+
 // The sheet is as tall as the page it shows: the failed page's two lines give a shorter sheet
 // than the settings page, though never shorter than the failed page's minimum of 200 points
 // (scaled).

@@ -143,7 +143,8 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
                     .spacing = 0,
                     .titlePoints = 15,
                     .bands = SheetBands{.headerHeight = 64, .headerSpacing = 12}});
-  status_ = new SymbolView("checkmark.circle.fill", sizes.font(22), Theme::success);
+  status_ = new SymbolView("checkmark.circle.fill", 22, Theme::success);
+  status_->setObjectName(QStringLiteral("relinkStatus"));
   frame.setHeaderMark(status_);
   title_ = frame.title();
   title_->setObjectName(QStringLiteral("relinkTitle"));
@@ -264,10 +265,10 @@ void RelinkSheet::refresh() {
     QWidget* thumbnail;
     if (!r.asset) {
       thumbnail =
-          new SymbolView(r.offline ? "photo.badge.exclamationmark" : "signature", sizes.font(12),
+          new SymbolView(r.offline ? "photo.badge.exclamationmark" : "signature", 12,
                          r.offline ? Theme::withOpacity(Theme::danger, 0.85) : Theme::textTertiary);
     } else if (r.offline) {
-      thumbnail = new SymbolView("photo.badge.exclamationmark", sizes.font(12),
+      thumbnail = new SymbolView("photo.badge.exclamationmark", 12,
                                  Theme::withOpacity(Theme::danger, 0.85));
     } else if (QImage image = workspace_.thumbnails().image(*r.asset, ThumbnailStore::Size::small);
                !image.isNull()) {
@@ -279,7 +280,7 @@ void RelinkSheet::refresh() {
       picture->setFixedSize(sizes.length(44), sizes.length(30));
       thumbnail = picture;
     } else {
-      thumbnail = new SymbolView("photo", sizes.font(12), Theme::textTertiary);
+      thumbnail = new SymbolView("photo", 12, Theme::textTertiary);
     }
     QWidget* box = filled(new QWidget, Theme::background);
     box->setFixedSize(sizes.length(44), sizes.length(30));

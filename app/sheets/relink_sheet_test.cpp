@@ -15,6 +15,9 @@
 #include <filesystem>
 
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
+#include "app/kit/symbol_view.hpp"
+#include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/bookmark_key.hpp"
@@ -152,6 +155,21 @@ TEST_F(RelinkSheetTest, AnOfflinePhotoIsExpectedWhereItsRelativePathLeadsFromThe
     EXPECT_EQ(texts(sheet, "relinkPlace"),
               QStringList{"Expected in " + Theme::abbreviatePath(
                                                QString::fromStdString(c.expectedFolder.string()))});
+  }
+}
+
+// The status mark and the rows' symbols scale once with the text, as the titles beside them.
+TEST_F(RelinkSheetTest, SymbolsScaleOnceWithTheText) {
+  for (const double scale : testing::textScales) {
+    testing::ScopedTextScale scoped(scale);
+    WorkspaceFixture f(project, options());
+    RelinkSheet sheet(*f.workspace);
+    const QList<SymbolView*> marks = sheet.findChildren<SymbolView*>();
+    ASSERT_EQ(marks.size(), 4) << "the status and three rows";
+    for (const SymbolView* mark : marks) {
+      const double points = mark->objectName() == "relinkStatus" ? 22 : 12;
+      EXPECT_EQ(mark->side(), currentSizes().font(points)) << mark->symbol() << " at " << scale;
+    }
   }
 }
 
