@@ -7,11 +7,26 @@
 
 namespace quorvale::app {
 
+QLabel* styledLabel(const QString& text, const LabelStyle& style, QWidget* parent) {
+  auto* l = new QLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setText(text);
+  applyLabelStyle(l, style);
+  return l;
+}
+
+void applyLabelStyle(QLabel* label, const LabelStyle& style) {
+  QFont font =
+      KitFonts::font(label, currentSizes().font(style.points), style.weight, false, style.face);
+  if (style.tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.tracking);
+  label->setFont(font);
+  setLabelColour(label, style.colour);
+  label->setWordWrap(style.wrap);
+}
+
 QLabel* styledLabel(double points, QColor colour, FontWeight weight, const QString& name) {
-  auto* l = new QLabel;
+  QLabel* l = styledLabel({}, {.points = points, .colour = colour, .weight = weight});
   if (!name.isEmpty()) l->setObjectName(name);
-  l->setFont(KitFonts::font(l, currentSizes().font(points), weight));
-  setLabelColour(l, colour);
   return l;
 }
 
