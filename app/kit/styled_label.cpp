@@ -2,13 +2,29 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <algorithm>
 
 #include "app/kit/text_scale.hpp"
 
 namespace quorvale::app {
 
+namespace {
+
+// Layouts ask a wrapping label for its height at the width of their column, also when the
+// label is held narrower by a maximum width: the height of the longer, fewer lines would then
+// squeeze the label and everything stacked with it. It answers for the width it will have.
+class StyledLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  int heightForWidth(int width) const override {
+    return QLabel::heightForWidth(std::min(width, maximumWidth()));
+  }
+};
+
+}  // namespace
+
 QLabel* styledLabel(const QString& text, const LabelStyle& style, QWidget* parent) {
-  auto* l = new QLabel(parent);
+  auto* l = new StyledLabel(parent);
   l->setTextFormat(Qt::PlainText);
   l->setText(text);
   applyLabelStyle(l, style);
