@@ -28,12 +28,13 @@ QLabel* styledLabel(const QString& text, const LabelStyle& style, QWidget* paren
   l->setTextFormat(Qt::PlainText);
   l->setText(text);
   applyLabelStyle(l, style);
+  if (style.followsTextSize) followTextScale(l, [l, style] { applyLabelStyle(l, style); });
   return l;
 }
 
 void applyLabelStyle(QLabel* label, const LabelStyle& style) {
-  QFont font =
-      KitFonts::font(label, currentSizes().font(style.points), style.weight, false, style.face);
+  const double points = style.fixedSize ? style.points : currentSizes().font(style.points);
+  QFont font = KitFonts::font(label, points, style.weight, false, style.face);
   if (style.tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.tracking);
   label->setFont(font);
   setLabelColour(label, style.colour);

@@ -21,6 +21,11 @@ struct LabelStyle {
   FontFace face = FontFace::interface;
   bool wrap = false;
   double tracking = 0;  // extra space between letters, in points, for tracked capitals
+  // Whether the label takes the new size when the text size changes while it lives (a view
+  // that is built again at each change doesn't need it).
+  bool followsTextSize = false;
+  // Keeps `points` at every text size, for a window that keeps the system's sizes.
+  bool fixedSize = false;
   bool operator==(const LabelStyle&) const = default;
 };
 

@@ -17,11 +17,10 @@ namespace {
 TEST(StyledLabel, ShowsTextAsTypedInItsStyle) {
   testing::installTheme();
   const testing::ScopedTextScale scaled(1.25);
-  QLabel* label = styledLabel(QStringLiteral("<b>frame</b> 1.jpg"),
-                              {.points = 11,
-                               .colour = Theme::textTertiary,
-                               .weight = FontWeight::semibold,
-                               .tracking = 0.9});
+  QLabel* label = styledLabel(QStringLiteral("<b>frame</b> 1.jpg"), {.points = 11,
+                                                                     .colour = Theme::textTertiary,
+                                                                     .weight = FontWeight::semibold,
+                                                                     .tracking = 0.9});
   const std::unique_ptr<QLabel> owner(label);
   EXPECT_EQ(label->textFormat(), Qt::PlainText);
   const QFont& base = KitFonts::font(label, 14, FontWeight::semibold);
@@ -31,6 +30,32 @@ TEST(StyledLabel, ShowsTextAsTypedInItsStyle) {
   EXPECT_NEAR(label->font().letterSpacing(), 0.9, 0.02);
   EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::textTertiary);
   EXPECT_FALSE(label->wordWrap());
+}
+
+// A label made at one text size: it keeps its size unless asked to follow, and a fixed size
+// stays put even when following.
+TEST(StyledLabel, FollowsTheTextSizeOnlyWhenAskedAndAFixedSizeNever) {
+  testing::installTheme();
+  const testing::ScopedTextScale small(1.0);
+  const auto size = [](double points) {
+    return KitFonts::font(nullptr, points, FontWeight::regular).pointSizeF();
+  };
+  const struct {
+    bool follows, fixed;
+    double before, after;
+  } cases[] = {{false, false, 11, 11}, {true, false, 11, 14}, {true, true, 11, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "follows " << c.follows << ", fixed " << c.fixed);
+    const std::unique_ptr<QLabel> label(
+        styledLabel(QStringLiteral("Caption"), {.points = 11,
+                                                .colour = Theme::textSecondary,
+                                                .followsTextSize = c.follows,
+                                                .fixedSize = c.fixed}));
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), size(c.before));
+    const testing::ScopedTextScale large(1.25);
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), size(c.after));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::textSecondary);
+  }
 }
 
 // A wrapping label held narrower than its column, under a heading in a header of their own
@@ -44,10 +69,12 @@ TEST(StyledLabel, AWrappingLabelNarrowerThanItsColumnGetsTheHeightOfItsOwnWidth)
     auto* layout = new QVBoxLayout(&column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QLabel* heading = styledLabel(QStringLiteral("Heading"), {.points = 24, .colour = Theme::textPrimary}, &column);
-    QLabel* text = styledLabel(QStringLiteral("These words fit on one line in the column, "
-                                              "never in the narrower label."),
-                               {.points = 13, .colour = Theme::textSecondary, .wrap = true}, &column);
+    QLabel* heading = styledLabel(QStringLiteral("Heading"),
+                                  {.points = 24, .colour = Theme::textPrimary}, &column);
+    QLabel* text =
+        styledLabel(QStringLiteral("These words fit on one line in the column, "
+                                   "never in the narrower label."),
+                    {.points = 13, .colour = Theme::textSecondary, .wrap = true}, &column);
     const int full = QFontMetrics(text->font()).horizontalAdvance(text->text());
     text->setMaximumWidth(full * 2 / 3);
     auto* header = new QVBoxLayout;
