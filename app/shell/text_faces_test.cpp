@@ -41,7 +41,8 @@ std::vector<std::string> wrongFaces(const std::vector<PaintedText>& painted,
       wrong.push_back("words in the digits face: " + text.toStdString());
     if (figures.contains(text)) {
       seen.insert(text);
-      if (!digits) wrong.push_back("figures in " + item.family.toStdString() + ": " + text.toStdString());
+      if (!digits)
+        wrong.push_back("figures in " + item.family.toStdString() + ": " + text.toStdString());
     }
   }
   for (const QString& figure : figures) {
@@ -151,8 +152,9 @@ TEST(TextFaces, TheWelcomeSheetSetsRatiosSizesAndPanelNumbersInTheDigitsFace) {
   flow.model()->setProjectTemplate(ProjectTemplate::timelapse);
   const std::pair<WelcomePage, std::set<QString>> pages[] = {
       {WelcomePage::intent, {}},
-      {WelcomePage::shape, {QStringLiteral("16:9"), QStringLiteral("9:16"),
-                            QStringLiteral("1920 × 1080"), QStringLiteral("3840 × 2160")}},
+      {WelcomePage::shape,
+       {QStringLiteral("16:9"), QStringLiteral("9:16"), QStringLiteral("1920 × 1080"),
+        QStringLiteral("3840 × 2160")}},
       {WelcomePage::workspace,
        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}},
       {WelcomePage::start, {}},
