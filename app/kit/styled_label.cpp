@@ -41,8 +41,9 @@ void applyLabelStyle(QLabel* label, const LabelStyle& style) {
   label->setWordWrap(style.wrap);
 }
 
-QLabel* styledLabel(double points, QColor colour, FontWeight weight, const QString& name) {
-  QLabel* l = styledLabel({}, {.points = points, .colour = colour, .weight = weight});
+QLabel* styledLabel(double points, QColor colour, FontWeight weight, const QString& name,
+                    FontFace face) {
+  QLabel* l = styledLabel({}, {.points = points, .colour = colour, .weight = weight, .face = face});
   if (!name.isEmpty()) l->setObjectName(name);
   return l;
 }

@@ -32,9 +32,10 @@ struct LabelStyle {
 QLabel* styledLabel(const QString& text, const LabelStyle& style, QWidget* parent = nullptr);
 // Gives a label made above (or any label) `style` again, at the current text size.
 void applyLabelStyle(QLabel* label, const LabelStyle& style);
-// An empty label in `points`, `colour` and `weight`; an empty name leaves the object unnamed.
+// An empty label in `points`, `colour`, `weight` and `face`; an empty name leaves the object
+// unnamed.
 QLabel* styledLabel(double points, QColor colour, FontWeight weight = FontWeight::regular,
-                    const QString& name = {});
+                    const QString& name = {}, FontFace face = FontFace::interface);
 // Changes the ink of a label made above (or any label) without touching its font.
 void setLabelColour(QLabel* label, QColor colour);
 
