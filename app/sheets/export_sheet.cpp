@@ -170,12 +170,18 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
 }
 
 void ExportSheet::buildContent() {
+  setFixedWidth(currentSizes().length(700));
+  // The content stands in the sheet before the frame is laid on it, so Cancel reaches the sheet.
   content_ = new QWidget;
-  SheetFrame frame(*this, *content_, {},
-                   {.width = 700,
-                    .spacing = 0,
+  layout()->addWidget(content_);
+  SheetFrame frame(*content_, {},
+                   {.headerHeight = 48,
+                    .headerMargins = {20, 0, 20, 0},
+                    .footerHeight = 52,
+                    .footerInset = 20,
+                    .footerSpacing = 8,
                     .titlePoints = 15,
-                    .bands = SheetBands{.subtitle = SubtitlePlacement::trailing}});
+                    .subtitlePoints = 11});
   title_ = frame.title();
   title_->setObjectName(QStringLiteral("exportTitle"));
   subtitle_ = frame.subtitle();
@@ -189,7 +195,6 @@ void ExportSheet::buildContent() {
   buildFailedPage();
   frame.body()->addWidget(pageArea);
   buildFooter(frame);
-  layout()->addWidget(content_);
 }
 
 // --- Settings page ------------------------------------------------------------------------------
@@ -308,6 +313,8 @@ void ExportSheet::refreshForm() {
                                          e.videoBitsPerSecond / 1'000'000.0)));
   audioLine_->setText(e.includesAudio ? QStringLiteral("With soundtrack")
                                       : QStringLiteral("No audio"));
+  for (QLabel* line : {lengthLine_, sizeLine_, rateLine_, audioLine_})
+    KitFonts::setFaceForText(line, line->text());
   audioSymbol_->setSymbol(e.includesAudio ? "speaker.wave.2" : "speaker.slash");
 
   form_->show(settings_, estimate_);
@@ -376,7 +383,8 @@ void ExportSheet::buildProgressPage() {
   right->setSpacing(12);
   right->setAlignment(Qt::AlignTop);
   auto* head = new QHBoxLayout;
-  percent_ = label(QStringLiteral("exportPercent"), 28, Theme::textPrimary, true);
+  percent_ = styledLabel(28, Theme::textPrimary, FontWeight::semibold,
+                         QStringLiteral("exportPercent"), FontFace::digits);
   timeLeft_ = label(QStringLiteral("exportTimeLeft"), 12, Theme::textSecondary);
   head->addWidget(percent_);
   head->addStretch();
@@ -567,7 +575,7 @@ void ExportSheet::buildFooter(SheetFrame& frame) {
   close_ = button(QStringLiteral("Close"), false);
   back_ = button(QStringLiteral("Back to Settings"), true);
   for (QWidget* w : std::initializer_list<QWidget*>{reveal_, open_, footerNote_})
-    frame.addFooterLeading(w);
+    frame.addFooterItem(w);
   // Return and Esc press whichever of the phase's buttons is shown (see keyPressEvent).
   frame.addButton(cancel_, SheetButtonRole::cancel);
   frame.addButton(export_, SheetButtonRole::defaultAction);
@@ -652,6 +660,7 @@ void ExportSheet::refreshPhase() {
     facts_[4]->setText(result.hasAudio ? QStringLiteral("Soundtrack included")
                                        : QStringLiteral("None"));
     facts_[5]->setText(tookText(result.elapsedSeconds, result.frameCount));
+    for (QLabel* fact : facts_) KitFonts::setFaceForText(fact, fact->text());
     pages_->setCurrentWidget(finishedPage_);
   } else if (failed != nullptr) {
     message_->setText(failed->message);

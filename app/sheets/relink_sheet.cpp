@@ -140,9 +140,15 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
 
   SheetFrame frame(*this, {},
                    {.width = 600,
-                    .spacing = 0,
+                    .headerHeight = 64,
+                    .headerMargins = {20, 0, 20, 0},
+                    .subtitleGap = 3,
+                    .footerHeight = 52,
+                    .footerInset = 20,
+                    .footerSpacing = 8,
                     .titlePoints = 15,
-                    .bands = SheetBands{.headerHeight = 64, .headerSpacing = 12}});
+                    .subtitlePoints = 11,
+                    .subtitleUnderTitle = true});
   status_ = new SymbolView("checkmark.circle.fill", 22, Theme::success);
   status_->setObjectName(QStringLiteral("relinkStatus"));
   frame.setHeaderMark(status_);
@@ -177,7 +183,7 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
       QStringLiteral("Look through a folder and its subfolders for files with the same names"));
   auto* doneButton = new BarButton(QStringLiteral("Done"), true, this);
   doneButton->setObjectName(QStringLiteral("Done"));
-  frame.addFooterLeading(search_);
+  frame.addFooterItem(search_);
   frame.addButton(doneButton, SheetButtonRole::defaultAction);
 
   connect(search_, &QPushButton::clicked, this, [this] { workspace_.presentSearchFolderPanel(); });
