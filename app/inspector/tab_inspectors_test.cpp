@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/inspector_text_field.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
 #include "app/kit/number_field.hpp"
 #include "app/kit/slider_field.hpp"
 #include "app/kit/themed_slider.hpp"
@@ -101,6 +103,24 @@ TEST(SequenceInspector, ACustomRateShowsItsRowAndAStandardOneIsOneStep) {
   testing::processPendingEvents();
   EXPECT_EQ(f.steps(), std::vector<std::string>{"Change Frame Rate to 25 fps"});
   EXPECT_FALSE(custom->isVisible());
+}
+
+TEST(SequenceInspector, TheFitToPromptReadsWholeAtEveryTextSize) {
+  WorkspaceFixture f(testing::timeline(48, 3));
+  for (double scale : {1.0, 1.1, 1.25}) {
+    testing::ScopedTextScale textScale(scale);
+    Shown shown(*f.workspace, InspectorTab::sequence);
+    shown.panel.resize(static_cast<int>(std::lround(320 * scale)), 900);
+    testing::processPendingEvents();
+    auto* field = shown.find<QLineEdit>(QStringLiteral("inspector.field.Fit to duration"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(field->placeholderText().isEmpty());
+    // The line edit keeps two points of its own inside the text margins.
+    const QMargins margins = field->textMargins();
+    const double room = field->width() - margins.left() - margins.right() - 4;
+    EXPECT_GE(room, QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText()))
+        << "scale " << scale << ", field " << field->width() << " wide";
+  }
 }
 
 TEST(AudioInspector, TheCardDescribesTheSoundtrackAndAVolumeDragIsOneUndoableStep) {
