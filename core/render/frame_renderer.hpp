@@ -5,6 +5,7 @@
 #include <optional>
 #include <stop_token>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/pixel_image.hpp"
@@ -23,8 +24,11 @@ struct RenderPlan {
   Project project;
   TimelineIndex index;
   std::unordered_map<Uuid, MediaAsset> assets;
+  // Photos known not to be shown (offline or not decodable): drawn as the offline card at
+  // once, without trying their files on every frame.
+  std::unordered_set<Uuid> unshown;
 
-  explicit RenderPlan(Project project);
+  explicit RenderPlan(Project project, std::unordered_set<Uuid> unshown = {});
 
   std::int64_t frameCount() const { return index.totalFrames(); }
   PixelSize canvasSize() const { return project.sequence.size(); }

@@ -249,6 +249,24 @@ TEST_F(FrameRendererTest, TheFadeDarkensEverythingOverlaysIncluded) {
   EXPECT_EQ(litBox(renderer.render(recipe, plan, 160, 90)).width, 0);
 }
 
+TEST_F(FrameRendererTest, APhotoKnownNotToShowIsTheOfflineCardWithoutItsFileBeingTried) {
+  Project project = canvas(160, 90);
+  const MediaAsset shown = photo("shown.png", 64, 64, {200, 200, 200});
+  const MediaAsset known = photo("known.png", 64, 64, {90, 90, 90});
+  project.assets.assign({shown, known});
+  project.clips.assign({clipOf(shown, 10), clipOf(known, 10)});
+  const RenderPlan plan(project, {known.id});
+
+  // A readable photo too: the plan's word stands, as for one whose file no longer decodes.
+  EXPECT_EQ(renderer.image(12, plan, 160, 90), card("known.png", 160, 90));
+  EXPECT_EQ(renderer.image(15, plan, 160, 90), card("known.png", 160, 90));
+  EXPECT_EQ(cache->decodeCount(), 0);
+  EXPECT_TRUE(renderer.decodeRequests(10, 20, plan, 160, 90).empty());
+  EXPECT_EQ(renderer.decodeRequests(0, 20, plan, 160, 90).size(), 1u);
+  EXPECT_NE(renderer.image(3, plan, 160, 90), card("shown.png", 160, 90));
+  EXPECT_EQ(cache->decodeCount(), 1);
+}
+
 TEST_F(FrameRendererTest, DecodeRequestsNameEachPhotoOnceInTheOrderFirstNeeded) {
   Project project = canvas(192, 108);
   const MediaAsset a = photo("a.png", 40, 30, {10, 10, 10});
