@@ -43,6 +43,11 @@ Workspace::Workspace(QuorvaleDocument& document, Preferences& preferences,
       editor_(std::make_unique<EditorState>()),
       exportSession_(std::make_unique<ExportSession>()) {
   media_ = std::make_unique<WorkspaceMediaWork>();
+  // What the monitor fails to decode is unreadable for every view, as a failed thumbnail is.
+  if (renderer_)
+    renderer_->setLoadFailureHandler([relay = relay_](const std::string& path) {
+      relay->post([path](Workspace& w) { w.noteUndecodable(path); });
+    });
   playback_ =
       std::make_unique<PlaybackEngine>(*editor_, preferences_, renderer_, options_.playback);
 

@@ -223,6 +223,43 @@ TEST(WorkspaceDerivedState, APhotoThatDoesntDecodeIsUnreadableUntilItsFileChange
       [&] { return w.mediaStatus(assetID(0)) == MediaStatus::unreadable; }));
 }
 
+// Nothing but the monitor has tried the photo: its render finds it, and from then on the
+// monitor draws the offline card without reading the file again.
+TEST(WorkspaceDerivedState, TheMonitorFindsAPhotoThatDoesntDecodeAndStopsTryingIt) {
+  testing::TestApplication application;
+  fixtures::TemporaryFolder folder;
+  fixtures::writeFile(folder / "notes.jpg", "readable, but no image");
+  Project project = timeline(1);
+  project.assets.modify(0, [&](MediaAsset& a) {
+    a.path = std::filesystem::canonical(folder / "notes.jpg").string();
+  });
+  QuorvaleDocument document(project);
+  Preferences preferences{std::filesystem::path{}};
+  ThumbnailStore thumbnails{1 << 20, [](const MediaAsset&, std::int64_t) {
+                              return std::optional<QImage>(QImage(4, 4, QImage::Format_RGB32));
+                            }};
+  auto cache = std::make_shared<ImageCache>(64 << 20);
+  auto renderer = std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache));
+  WorkspaceOptions options;
+  options.playback.timer = false;
+  options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
+  Workspace w(document, preferences, thumbnails, renderer, options);
+
+  ASSERT_TRUE(testing::processEventsUntil(
+      [&] { return w.mediaStatus(assetID(0)) == MediaStatus::unreadable; }));
+  EXPECT_EQ(w.missingAssetIDs(), IDSet{assetID(0)});
+  const auto idle = [&] {
+    bool done = false;
+    w.playback().waitUntilIdle(std::chrono::seconds(10), [&] { done = true; });
+    return testing::processEventsUntil([&] { return done; });
+  };
+  ASSERT_TRUE(idle());
+  const std::int64_t decodes = cache->decodeCount();
+  for (std::int64_t frame : {0, 3, 7}) w.playback().requestFrame(frame, true);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(cache->decodeCount(), decodes);
+}
+
 TEST(WorkspaceDerivedState, AFolderSearchFindsAPhotoThatDidntDecode) {
   fixtures::TemporaryFolder folder;
   std::filesystem::create_directories(folder / "Old");

@@ -72,6 +72,12 @@ std::optional<PixelImage> FrameRenderer::textImage(const Compositor::TextRequest
                                          request.backing, request.alignment, request.maxWidth});
 }
 
+ImageLoader::Result FrameRenderer::load(const ImageKey& key) const {
+  ImageLoader::Result photo = loader_->imageForKey(key);
+  if (!photo && onLoadFailure_) onLoadFailure_(key.path);
+  return photo;
+}
+
 std::optional<ImageKey> FrameRenderer::decodeKey(const ClipSample& sample, const RenderPlan& plan,
                                                  std::int32_t width, std::int32_t height) const {
   const auto asset = plan.assets.find(sample.clip.assetID);
@@ -92,7 +98,7 @@ PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan&
   if (asset == plan.assets.end()) return Compositor::offlineCard("", textOf, width, height);
   const auto key = decodeKey(sample, plan, width, height);
   ImageLoader::Result photo = std::unexpected(LoadError::cannotOpen(asset->second.path));
-  if (key) photo = loader_->imageForKey(*key);
+  if (key) photo = load(*key);
   PixelImage layer =
       photo ? compositor_.placeClip(*photo, sample.clip, plan.project.effectiveFit(sample.clip),
                                     plan.project.sequence.background, sample.motionProgress, width,
@@ -234,7 +240,7 @@ void FrameRenderer::prefetch(std::int64_t lower, std::int64_t upper, const Rende
   tbb::task_group group;
   for (const ImageKey& key : decodeRequests(lower, upper, plan, width, height)) {
     if (stop.stop_requested()) break;
-    group.run([this, key] { (void)loader_->imageForKey(key); });
+    group.run([this, key] { (void)load(key); });
   }
   group.wait();
 }
