@@ -7,10 +7,11 @@
 
 namespace quorvale::app {
 
-QLabel* styledLabel(double points, QColor colour, FontWeight weight, const QString& name) {
+QLabel* styledLabel(double points, QColor colour, FontWeight weight, const QString& name,
+                    FontFace face) {
   auto* l = new QLabel;
   if (!name.isEmpty()) l->setObjectName(name);
-  l->setFont(KitFonts::font(l, currentSizes().font(points), weight));
+  l->setFont(KitFonts::font(l, currentSizes().font(points), weight, false, face));
   setLabelColour(l, colour);
   return l;
 }

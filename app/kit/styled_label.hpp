@@ -14,7 +14,7 @@ namespace quorvale::app {
 
 // `points` is the size at the small text size. An empty name leaves the object unnamed.
 QLabel* styledLabel(double points, QColor colour, FontWeight weight = FontWeight::regular,
-                    const QString& name = {});
+                    const QString& name = {}, FontFace face = FontFace::interface);
 // Changes the ink of a label made above (or any label) without touching its font.
 void setLabelColour(QLabel* label, QColor colour);
 
