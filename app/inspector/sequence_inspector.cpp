@@ -55,8 +55,9 @@ QLabel* tertiaryText(const QString& text) {
   return label;
 }
 
-// The "Fit to" field: plain text on the well colour inside a hairline, at the field size with
-// monospaced digits, its prompt in the tertiary colour.
+// The "Fit to" field: plain text on the well colour inside a hairline, at the field size, its
+// prompt in the tertiary colour. Typed lengths carry units ("15s", "360f") and the prompt is a
+// sentence, so the field keeps the interface face.
 class FitField : public QLineEdit {
  public:
   FitField() {
@@ -87,7 +88,7 @@ class FitField : public QLineEdit {
  private:
   void restyle() {
     const Sizes sizes = currentSizes();
-    setFont(KitFonts::font(this, sizes.font(11), FontWeight::regular, false, FontFace::digits));
+    setFont(KitFonts::font(this, sizes.font(11)));
     setFixedHeight(sizes.length(20));
   }
 };

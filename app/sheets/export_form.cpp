@@ -127,8 +127,8 @@ ExportForm::ExportForm(const Workspace& workspace, QWidget* parent)
     next.scale = scales.at(static_cast<std::size_t>(i));
     write(next);
   };
-  outputSize_ =
-      styledLabel(11, Theme::textSecondary, FontWeight::regular, QStringLiteral("outputSize"));
+  outputSize_ = styledLabel(11, Theme::textSecondary, FontWeight::regular,
+                            QStringLiteral("outputSize"), FontFace::digits);
   outputSize_->setFixedWidth(currentSizes().length(84));
   form->addWidget(row(QStringLiteral("Size"), hstack({resolution_, outputSize_})));
 

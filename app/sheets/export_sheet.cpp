@@ -324,6 +324,8 @@ void ExportSheet::refreshForm() {
                                          e.videoBitsPerSecond / 1'000'000.0)));
   audioLine_->setText(e.includesAudio ? QStringLiteral("With soundtrack")
                                       : QStringLiteral("No audio"));
+  for (QLabel* line : {lengthLine_, sizeLine_, rateLine_, audioLine_})
+    KitFonts::setFaceForText(line, line->text());
   audioSymbol_->setSymbol(e.includesAudio ? "speaker.wave.2" : "speaker.slash");
 
   form_->show(settings_, estimate_);
@@ -391,7 +393,8 @@ void ExportSheet::buildProgressPage() {
   right->setSpacing(12);
   right->setAlignment(Qt::AlignTop);
   auto* head = new QHBoxLayout;
-  percent_ = label(QStringLiteral("exportPercent"), 28, Theme::textPrimary, true);
+  percent_ = styledLabel(28, Theme::textPrimary, FontWeight::semibold,
+                         QStringLiteral("exportPercent"), FontFace::digits);
   timeLeft_ = label(QStringLiteral("exportTimeLeft"), 12, Theme::textSecondary);
   head->addWidget(percent_);
   head->addStretch();
@@ -655,6 +658,7 @@ void ExportSheet::refreshPhase() {
     facts_[4]->setText(result.hasAudio ? QStringLiteral("Soundtrack included")
                                        : QStringLiteral("None"));
     facts_[5]->setText(tookText(result.elapsedSeconds, result.frameCount));
+    for (QLabel* fact : facts_) KitFonts::setFaceForText(fact, fact->text());
     pages_->setCurrentWidget(finishedPage_);
   } else if (failed != nullptr) {
     message_->setText(failed->message);
