@@ -9,6 +9,7 @@
 // report ends the process, as it does under libFuzzer; the input that caused it is saved first as
 // crash-input in the -artifact_prefix folder.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const auto stop = start + std::chrono::duration<double>(seconds);
   std::uint64_t runs = 0;
+  std::uint64_t inputBytes = 0;
   while (runs < maxRuns && std::chrono::steady_clock::now() < stop) {
     PoolInput& picked = pool[rng() % pool.size()];
     const nlohmann::json* tree = rng() % 4 != 0 ? picked.tree() : nullptr;
@@ -221,16 +223,20 @@ int main(int argc, char** argv) {
     }
     run(input);
     ++runs;
+    inputBytes += input.size();
     if (pool.size() < 256 && rng() % 16 == 0) pool.emplace_back(std::move(input));
   }
   current = nullptr;
-  // The processor time tells a slow target from a busy machine: beside other work the run
-  // gets only part of its minute.
+  // Processor time and input size make runs of one minute comparable: beside other work the
+  // run gets only part of its minute, and the seed decides how large the pool's inputs grow
+  // (the pool stops growing after its first few thousand runs): from one seed to another the
+  // runs of a minute differ up to twofold.
   const double processorSeconds = static_cast<double>(std::clock() - startClock) / CLOCKS_PER_SEC;
   const double wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::cout << "standalone fuzz driver: " << runs << " runs in " << std::fixed
-            << std::setprecision(1) << wallSeconds << " s, " << processorSeconds
+  std::cout << "standalone fuzz driver: " << runs << " runs of "
+            << inputBytes / std::max<std::uint64_t>(runs, 1) << " bytes on average in "
+            << std::fixed << std::setprecision(1) << wallSeconds << " s, " << processorSeconds
             << " s of processor time, no findings\n";
   return 0;
 }
