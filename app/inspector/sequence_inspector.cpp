@@ -331,7 +331,18 @@ QWidget* SequenceInspector::makeTimingRows() {
   fit->setToolTip(QStringLiteral("Spread this total length evenly across every clip"));
   connect(fit, &QAbstractButton::clicked, this, &SequenceInspector::commitFit);
   fit_ = fit;
-  column->addWidget(new PropertyRow(QStringLiteral("Fit to"), hstack({fitText, fit}, 6)));
+  // The field takes the row's width beside its button, so its prompt reads whole.
+  auto* fitRow = new QWidget;
+  fitRow->setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+  QSizePolicy stretch = fitRow->sizePolicy();
+  stretch.setHorizontalStretch(1);
+  fitRow->setSizePolicy(stretch);
+  auto* fitLayout = new QHBoxLayout(fitRow);
+  fitLayout->setContentsMargins(0, 0, 0, 0);
+  fitLayout->setSpacing(6);
+  fitLayout->addWidget(fitText, 1);
+  fitLayout->addWidget(fit);
+  column->addWidget(new PropertyRow(QStringLiteral("Fit to"), fitRow));
   column->addWidget(new InspectorNote(
       QStringLiteral("Seconds, frames (e.g. 360f) or timecode. Clips are retimed evenly to fill "
                      "it exactly."),
