@@ -130,7 +130,9 @@ TEST_F(ExportSessionTest, CancellingLeavesNothingAndPostsNoFailure) {
   EXPECT_TRUE(std::holds_alternative<ExportSession::Idle>(session.phase()));
 
   const fs::path out = folder_ / "out.mp4";
-  session.start(fixtures::projectWithClips({300}, {320, 180}), mp4(), out);
+  // A still's frames after its first are repeats that cost no rendering, so the run is long
+  // enough in frames that it is still in flight when the test cancels it on a quiet machine.
+  session.start(fixtures::projectWithClips({3000}, {320, 180}), mp4(), out);
   ASSERT_TRUE(qt_test::processEventsUntil(
       [&] { return session.progress() && session.progress()->framesCompleted > 2; }));
   const auto progressAtCancel = session.progress();
