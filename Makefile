@@ -36,7 +36,7 @@ test-unit: build
 	$(UNIT_TESTS)
 
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON \
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUORVALE_SANITIZE=ON \
 	  -DQUORVALE_FUZZ=ON -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
 
 BUILD_ASAN = cmake --build $(ASAN_BUILD) -j $(JOBS) --target quorvale_core_tests quorvale_fuzzers
