@@ -40,6 +40,12 @@ struct VideoEncoderError {
 std::string hevcThreadParameters();
 int proResThreads();
 
+// How the H.264 encoder runs, for a comparison that hands the same to another program: its
+// threads (the codec context's count) and the library's own options ("key=value:…") on top
+// of its default preset.
+int h264Threads();
+std::string h264Parameters();
+
 class VideoEncoder {
  public:
   // Fails when the encoder is missing or won't take the settings (a frame too large, for one).
