@@ -606,14 +606,19 @@ void EncoderAlone(benchmark::State& state, Contest contest) {
   report(state, fmt::format("{}/encoder", contest.key()), run, total);
 }
 
-// The libx264 options our encoder runs with: libx264's default preset (our encoder sets
-// none), High profile, the export's average bit rate and key frames at most 2 seconds apart.
+// The libx264 options our encoder runs with: libx264's default preset (our encoder names
+// none) with our encoder's own threads and library options over it, High profile, the
+// export's average bit rate and key frames at most 2 seconds apart.
 std::vector<std::string> x264Options() {
-  return {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-b:v",
-          std::to_string(exportBitRate()), "-g",
-          std::to_string(MovieTiming::keyframeInterval(FrameRate(30, 1))), "-pix_fmt", "yuv420p",
-          // As our encoder sets them.
-          "-threads", std::to_string(h264Threads()), "-x264-params", h264Parameters(), "-an"};
+  return {"-c:v",         "libx264",
+          "-preset",      "medium",
+          "-profile:v",   "high",
+          "-b:v",         std::to_string(exportBitRate()),
+          "-g",           std::to_string(MovieTiming::keyframeInterval(FrameRate(30, 1))),
+          "-pix_fmt",     "yuv420p",
+          "-threads",     std::to_string(h264Threads()),
+          "-x264-params", h264Parameters(),
+          "-an"};
 }
 
 // The options our encoder runs HEVC and ProRes with, all tags included: for HEVC the
@@ -782,7 +787,7 @@ void FFmpegReadyFrames(benchmark::State& state, Contest contest) {
 // on a loaded machine than the time of an encode on every thread, which also shows what the
 // setting does to the encoder's parallelism.
 // QUORVALE_BENCH_X264_QUALITIES names the qualities ("low,medium,high"; high unless set);
-// QUORVALE_BENCH_X264_ONLY keeps only the variants it names ("trellis=0,subme=6").
+// QUORVALE_BENCH_X264_ONLY keeps only the variants it names ("trellis=0,subme=7").
 void X264Settings(benchmark::State& state) {
   if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
   std::string failure;
@@ -809,18 +814,20 @@ void X264Settings(benchmark::State& state) {
         std::pair{"high", ExportQuality::high()}})
     if (wanted.find(name) != std::string::npos) qualities.emplace_back(name, quality);
 
-  // Each variant's options go after our encoder's own, so they win. The first is ours as it is.
+  // Each variant's options go after our encoder's own, so they win. The first is ours as it is;
+  // "preset" is what the default preset alone would use.
   const int cores = std::max(h264Threads(), 1);
   const std::vector<std::pair<std::string, std::string>> allVariants = {
       {"ours", ""},
       {"trellis=0", "trellis=0"},
       {"trellis=2", "trellis=2"},
-      {"subme=6", "subme=6"},
+      {"subme=7", "subme=7"},
       {"subme=5", "subme=5"},
       {"me=dia", "me=dia"},
       {"me=umh", "me=umh"},
-      {"ref=2", "ref=2"},
+      {"ref=3", "ref=3"},
       {"ref=1", "ref=1"},
+      {"preset", "subme=7:ref=3"},
       {"bframes=2", "bframes=2"},
       {"b-adapt=0", "b-adapt=0"},
       {"b-adapt=2", "b-adapt=2"},
@@ -832,10 +839,6 @@ void X264Settings(benchmark::State& state) {
       {"lookahead-threads=4", "lookahead-threads=4"},
       {"threads=1.5/core", fmt::format("threads={}", cores * 3 / 2)},
       {"threads=2/core", fmt::format("threads={}", cores * 2)},
-      {"trellis=0+subme=6", "trellis=0:subme=6"},
-      {"trellis=0+subme=6+la4", "trellis=0:subme=6:lookahead-threads=4"},
-      {"trellis=0+me=dia", "trellis=0:me=dia"},
-      {"subme=6+ref=2", "subme=6:ref=2"},
   };
   std::vector<std::pair<std::string, std::string>> variants;
   const std::string only = [] {

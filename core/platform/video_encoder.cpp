@@ -87,7 +87,13 @@ int h264Threads() {
 }
 
 std::string h264Parameters() {
-  return "rc-lookahead=20";
+  // Over the default preset: sub-pixel refinement 6 (rate-distortion mode decision in I and P
+  // frames, not in B frames) and two reference frames instead of three cost about a fifth
+  // less of the encoder's time, and on photo sequences they come out no worse at the same bit
+  // rate by PSNR or SSIM (slightly better: fewer B frames are sharpened at the expense of
+  // fidelity). Trellis quantisation stays at the preset's final-decision level: turning it off
+  // bought no time that could be measured and lost a tenth of a decibel.
+  return "rc-lookahead=20:subme=6:ref=2";
 }
 
 struct VideoEncoder::Impl {
