@@ -76,6 +76,21 @@ TEST(BinContextMenu, TitlesCountTheTargetsAndRelinkOnlyOfflineOnes) {
   EXPECT_TRUE(workspace.editor().isRelinkPresented());
 }
 
+// A file in place that doesn't decode is relinked like an offline one, and still shown in its
+// folder.
+TEST(BinContextMenu, APhotoThatDoesntDecodeOffersItsRelinkAndItsFolder) {
+  BinFixture fixture(testing::numberedPhotos(2));
+  Workspace& workspace = *fixture.workspace;
+  workspace.noteUndecodable(workspace.assets()[1].path);
+  ASSERT_TRUE(qt_test::processEventsUntil(
+      [&] { return workspace.mediaStatus(fixture.id(1)) == MediaStatus::unreadable; }));
+  std::unique_ptr<QMenu> menu(
+      BinContextMenu::make(workspace, workspace.assets()[1], BinServices{}, nullptr));
+  EXPECT_EQ(titles(*menu), (QStringList{"Add to Timeline", "Show in Folder",
+                                        "Relink “photo 1.jpg”…", "---", "Remove from Project…"}));
+  EXPECT_TRUE(named(*menu, "Show in Folder")->isEnabled());
+}
+
 TEST(BinContextMenu, AddsVisibleTargetsInVisibleOrderAndAsksBeforeRemovingUsedPhotos) {
   BinFixture fixture(testing::numberedPhotos(5, {}, {{3, 1}}));
   Workspace& workspace = *fixture.workspace;

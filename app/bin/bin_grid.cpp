@@ -93,7 +93,11 @@ bool BinGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView*,
   if (p.usage.contains(at)) {
     text = BinItemPainting::usageHelp(index.data(BinItemModel::UsageRole).toLongLong());
   } else if (p.offline.contains(at)) {
-    text = BinItemPainting::offlineHelp();
+    const Workspace& workspace = view_.binModel().workspace();
+    const MediaAsset* asset = view_.binModel().asset(index.row());
+    if (asset)
+      text = BinItemPainting::offlineHelp(
+          *asset, workspace.mediaStatus(asset->id) == MediaStatus::unreadable);
   }
   if (text.isEmpty()) {
     QToolTip::hideText();

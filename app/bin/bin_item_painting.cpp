@@ -8,6 +8,7 @@
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/theme.hpp"
+#include "core/media/metadata_reader.hpp"
 
 namespace quorvale::app {
 
@@ -135,7 +136,10 @@ QString usageAccessibleName(std::int64_t count) {
   return count == 1 ? QStringLiteral("Used once") : QStringLiteral("Used %1 times").arg(count);
 }
 
-QString offlineHelp() {
+QString offlineHelp(const MediaAsset& asset, bool unreadable) {
+  if (unreadable)
+    return QString::fromStdString(MetadataReader::MetadataError{.path = asset.path}.message()) +
+           QStringLiteral(" Right-click to relink it.");
   return QStringLiteral("The file isn't where the project expects it. Right-click to relink it.");
 }
 

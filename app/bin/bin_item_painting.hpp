@@ -62,7 +62,9 @@ void paintOfflineBadge(QPainter& painter, const QWidget* widget, const QRectF& r
 
 QString usageHelp(std::int64_t count);
 QString usageAccessibleName(std::int64_t count);
-QString offlineHelp();
+// The offline badge's help: where the file went, or, for a file that is in place but holds no
+// picture (`unreadable`), that it isn't an image.
+QString offlineHelp(const MediaAsset& asset, bool unreadable);
 
 }  // namespace BinItemPainting
 }  // namespace quorvale::app

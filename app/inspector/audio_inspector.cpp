@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "app/inspector/inspector_text.hpp"
 #include "app/inspector/section_host.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/painting.hpp"
 #include "app/kit/property_row.hpp"
 #include "app/kit/slider_field.hpp"
 #include "app/kit/text_scale.hpp"
@@ -32,6 +34,34 @@ void tint(QLabel* label, const QColor& colour) {
 }
 
 }  // namespace
+
+SoundtrackCardRow::SoundtrackCardRow(QWidget* parent) : TileRow(parent) {
+  setObjectName(QStringLiteral("inspector.soundtrackCard.file"));
+}
+
+void SoundtrackCardRow::setSoundtrack(const QString& fileName, const QString& detail, bool offline,
+                                      bool muted) {
+  if (offline != offline_ || muted != muted_) {
+    offline_ = offline;
+    muted_ = muted;
+    update();
+  }
+  setTexts(fileName, detail, offline ? Theme::danger : Theme::textSecondary);
+}
+
+std::string SoundtrackCardRow::symbol() const {
+  return offline_ ? "exclamationmark.triangle.fill" : muted_ ? "speaker.slash.fill" : "waveform";
+}
+
+QColor SoundtrackCardRow::tileFill() const {
+  return Theme::withOpacity(Theme::success, offline_ ? 0.15 : 0.28);
+}
+
+void SoundtrackCardRow::paintTile(QPainter& painter, const QRectF& tile) const {
+  paintRoundedRect(painter, tile, 3, tileFill());
+  paintSymbol(painter, this, symbol(), tile, currentSizes().font(13),
+              offline_ ? Theme::danger : Theme::success);
+}
 
 QString AudioInspector::detailText(const Soundtrack& soundtrack) {
   QStringList parts{QString::asprintf("%.1f s long", double{soundtrack.durationSeconds})};
@@ -68,14 +98,8 @@ AudioInspector::AudioInspector(Workspace& workspace, QWidget* parent)
   auto* cardColumn = new QVBoxLayout(card_);
   cardColumn->setContentsMargins(12, 10, 12, 10);
   cardColumn->setSpacing(10);
-  auto* text = new QVBoxLayout;
-  text->setSpacing(2);
-  name_ = new QLabel;
-  tint(name_, Theme::textPrimary);
-  detail_ = new QLabel;
-  text->addWidget(name_);
-  text->addWidget(detail_);
-  cardColumn->addLayout(text);
+  file_ = new SoundtrackCardRow;
+  cardColumn->addWidget(file_);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(6);
   auto* replace = new InspectorButton(QStringLiteral("Replace…"), "arrow.triangle.2.circlepath");
@@ -148,10 +172,10 @@ void AudioInspector::refreshNow() {
   if (!soundtrack) return;
 
   offline_ = !QFileInfo(QString::fromStdString(soundtrack->path)).isReadable();
-  name_->setText(qtext(soundtrack->fileName()));
-  detail_->setText(offline_ ? QStringLiteral("File not found — choose it again with Replace")
-                            : detailText(*soundtrack));
-  tint(detail_, offline_ ? Theme::danger : Theme::textSecondary);
+  file_->setSoundtrack(qtext(soundtrack->fileName()),
+                       offline_ ? QStringLiteral("File not found — choose it again with Replace")
+                                : detailText(*soundtrack),
+                       offline_, soundtrack->muted);
 
   const double volume = soundtrack->volume;
   level_->setState(soundtrack->muted

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "app/inspector/inspector_shared_views.hpp"
 #include "app/inspector/tab_inspector.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "core/base/frame_rate.hpp"
@@ -26,6 +27,23 @@ class InspectorNote;
 class SectionHost;
 class SliderField;
 class Workspace;
+
+// The card's first row: a green tile with the file's state (a waveform, crossed out while muted,
+// a warning while the file can't be read) beside the file's name and its details.
+class SoundtrackCardRow : public TileRow {
+ public:
+  explicit SoundtrackCardRow(QWidget* parent = nullptr);
+  void setSoundtrack(const QString& fileName, const QString& detail, bool offline, bool muted);
+  std::string symbol() const;
+  QColor tileFill() const;
+
+ protected:
+  void paintTile(QPainter& painter, const QRectF& tile) const override;
+
+ private:
+  bool offline_ = false;
+  bool muted_ = false;
+};
 
 class AudioInspector : public TabInspector {
   Q_OBJECT
@@ -48,7 +66,7 @@ class AudioInspector : public TabInspector {
 
   InspectorEmptyState* emptyState() const { return empty_; }
   QWidget* card() const { return card_; }
-  QLabel* cardDetail() const { return detail_; }
+  SoundtrackCardRow* cardFile() const { return file_; }
   bool showsOffline() const { return offline_; }
   SectionHost* level() const { return level_; }
   SectionHost* timing() const { return timing_; }
@@ -70,8 +88,7 @@ class AudioInspector : public TabInspector {
   QVBoxLayout* layout_;
   InspectorEmptyState* empty_;
   QWidget* card_;
-  QLabel* name_;
-  QLabel* detail_;
+  SoundtrackCardRow* file_;
   SectionHost* level_;
   SectionHost* timing_ = nullptr;
   SectionHost* fit_ = nullptr;

@@ -18,6 +18,7 @@
 #include "app/kit/number_field.hpp"
 #include "app/kit/property_row.hpp"
 #include "app/kit/slider_field.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
@@ -63,17 +64,10 @@ QWidget* letterPair(const QString& letter, NumberField* field) {
   auto* row = new QHBoxLayout(pair);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
-  auto* label = new QLabel(letter);
-  const auto applyFont = [label] {
-    const double points = std::round(20 * currentSizes().scale) / 2;
-    label->setFont(KitFonts::font(label, points, FontWeight::semibold));
-  };
-  applyFont();
-  followTextScale(label, applyFont);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Theme::textTertiary);
-  label->setPalette(palette);
-  row->addWidget(label);
+  row->addWidget(styledLabel(letter, {.points = 10,
+                                      .colour = Theme::textTertiary,
+                                      .weight = FontWeight::semibold,
+                                      .followsTextSize = true}));
   row->addWidget(field);
   return pair;
 }

@@ -6,6 +6,7 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/slider_field.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
@@ -42,16 +43,8 @@ void ElidedLabel::elide() {
 }
 
 QLabel* rowCaption(const QString& text) {
-  auto* label = new QLabel(text);
-  const auto applyFont = [label] {
-    label->setFont(KitFonts::font(label, currentSizes().font(10.5)));
-  };
-  applyFont();
-  followTextScale(label, applyFont);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Theme::textTertiary);
-  label->setPalette(palette);
-  return label;
+  return styledLabel(text,
+                     {.points = 10.5, .colour = Theme::textTertiary, .followsTextSize = true});
 }
 
 QWidget* toggleWithCaption(IconToggle* toggle, QLabel* caption) {

@@ -26,25 +26,104 @@ QPainterPath transitionGlyphPath(const QRectF& r) {
   return path;
 }
 
-InspectorContextHeader::InspectorContextHeader(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace) {
-  setObjectName(QStringLiteral("inspector.contextHeader"));
+TileRow::TileRow(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  followTextScale(this);
+}
+
+void TileRow::setTexts(const QString& title, const QString& subtitle, QColor subtitleColour) {
+  if (title_ == title && subtitle_ == subtitle && subtitleColour_ == subtitleColour) return;
+  title_ = title;
+  subtitle_ = subtitle;
+  subtitleColour_ = subtitleColour;
+  setAccessibleName(title_ + QStringLiteral(", ") + subtitle_);
+  update();
+}
+
+QFont TileRow::titleFont(const QWidget* widget) {
+  return KitFonts::font(widget, currentSizes().font(12), FontWeight::semibold);
+}
+
+QFont TileRow::subtitleFont(const QWidget* widget) {
+  return KitFonts::font(widget, currentSizes().font(10.5));
+}
+
+QSize TileRow::sizeHint() const {
+  const Sizes sizes = currentSizes();
+  const double text =
+      QFontMetricsF(titleFont(this)).height() + 2 + QFontMetricsF(subtitleFont(this)).height();
+  const int inner = std::max(sizes.length(32), static_cast<int>(std::ceil(text)));
+  const QMargins margins = contentsMargins();
+  return {margins.left() + sizes.length(48) + 10 + margins.right(),
+          margins.top() + inner + margins.bottom()};
+}
+
+QSize TileRow::minimumSizeHint() const {
+  return {0, sizeHint().height()};
+}
+
+QRectF TileRow::tileRect() const {
+  const Sizes sizes = currentSizes();
+  const QRect inner = contentsRect();
+  return {static_cast<double>(inner.left()),
+          inner.top() + (inner.height() - sizes.length(32)) / 2.0,
+          static_cast<double>(sizes.length(48)), static_cast<double>(sizes.length(32))};
+}
+
+QRectF TileRow::titleRect() const {
+  const QRectF tile = tileRect();
+  const double left = tile.right() + 10;
+  const double room = std::max(0.0, contentsRect().right() + 1 - left);
+  const QFontMetricsF title(titleFont(this)), subtitle(subtitleFont(this));
+  const double block = title.height() + 2 + subtitle.height();
+  return {left, contentsRect().top() + (contentsRect().height() - block) / 2, room, title.height()};
+}
+
+QRectF TileRow::subtitleRect() const {
+  const QRectF title = titleRect();
+  return {title.left(), title.bottom() + 2, title.width(),
+          QFontMetricsF(subtitleFont(this)).height()};
+}
+
+void TileRow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF tile = tileRect();
+  paintTile(painter, tile);
+  paintRoundedRect(painter, tile, 3, Qt::transparent, Theme::separator);
+
+  const QRectF titleBox = titleRect();
+  const QRectF subtitleBox = subtitleRect();
+  const QFont title = titleFont(this);
+  const QFont subtitle = subtitleFont(this);
+  painter.setFont(title);
+  painter.setPen(Theme::textPrimary);
+  painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(title).elidedText(title_, Qt::ElideMiddle, titleBox.width()));
+  painter.setFont(subtitle);
+  painter.setPen(subtitleColour_);
+  painter.drawText(
+      subtitleBox, Qt::AlignLeft | Qt::AlignVCenter,
+      QFontMetricsF(subtitle).elidedText(subtitle_, Qt::ElideRight, subtitleBox.width()));
+}
+
+InspectorContextHeader::InspectorContextHeader(Workspace& workspace, QWidget* parent)
+    : TileRow(parent), workspace_(workspace) {
+  setObjectName(QStringLiteral("inspector.contextHeader"));
+  setContentsMargins(12, 10, 12, 10);
   connect(&workspace_.thumbnails(), &ThumbnailStore::generationChanged, this,
           qOverload<>(&QWidget::update));
   connect(&workspace_, &Workspace::missingAssetIDsChanged, this, qOverload<>(&QWidget::update));
-  followTextScale(this);
 }
 
 void InspectorContextHeader::setContext(std::string icon, const QString& title,
                                         const QString& subtitle, std::optional<MediaAsset> asset) {
-  if (icon_ == icon && title_ == title && subtitle_ == subtitle && asset_ == asset) return;
-  icon_ = std::move(icon);
-  title_ = title;
-  subtitle_ = subtitle;
-  asset_ = std::move(asset);
-  setAccessibleName(title_ + QStringLiteral(", ") + subtitle_);
-  update();
+  if (icon_ != icon || asset_ != asset) {
+    icon_ = std::move(icon);
+    asset_ = std::move(asset);
+    update();
+  }
+  setTexts(title, subtitle, Theme::textSecondary);
 }
 
 QImage InspectorContextHeader::thumbnail() const {
@@ -56,24 +135,7 @@ bool InspectorContextHeader::showsThumbnail() const {
   return !thumbnail().isNull();
 }
 
-QSize InspectorContextHeader::sizeHint() const {
-  const Sizes sizes = currentSizes();
-  const double text = QFontMetricsF(KitFonts::font(this, sizes.font(12))).height() + 2 +
-                      QFontMetricsF(KitFonts::font(this, sizes.font(10.5))).height();
-  const int inner = std::max(sizes.length(32), static_cast<int>(std::ceil(text)));
-  return {sizes.length(48) + 34, inner + 20};
-}
-
-QSize InspectorContextHeader::minimumSizeHint() const {
-  return {0, sizeHint().height()};
-}
-
-void InspectorContextHeader::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const Sizes sizes = currentSizes();
-  const QRectF tile(12, (height() - sizes.length(32)) / 2.0, sizes.length(48), sizes.length(32));
-
+void InspectorContextHeader::paintTile(QPainter& painter, const QRectF& tile) const {
   QPainterPath clip;
   clip.addRoundedRect(tile, 3, 3);
   painter.fillPath(clip, Theme::background);
@@ -91,26 +153,8 @@ void InspectorContextHeader::paintEvent(QPaintEvent*) {
     const QRectF glyph(tile.center().x() - 8, tile.center().y() - 6, 16, 12);
     painter.fillPath(transitionGlyphPath(glyph), Theme::textSecondary);
   } else if (!icon_.empty()) {
-    paintSymbol(painter, this, icon_, tile, sizes.font(13), Theme::textTertiary);
+    paintSymbol(painter, this, icon_, tile, currentSizes().font(13), Theme::textTertiary);
   }
-  paintRoundedRect(painter, tile, 3, Qt::transparent, Theme::separator);
-
-  const double left = tile.right() + 10;
-  const double room = std::max(0.0, width() - left - 12);
-  const QFont& titleFont = KitFonts::font(this, sizes.font(12), FontWeight::semibold);
-  const QFont& subtitleFont = KitFonts::font(this, sizes.font(10.5));
-  const QFontMetricsF titleMetrics(titleFont), subtitleMetrics(subtitleFont);
-  const double block = titleMetrics.height() + 2 + subtitleMetrics.height();
-  const double top = (height() - block) / 2;
-  painter.setFont(titleFont);
-  painter.setPen(Theme::textPrimary);
-  painter.drawText(QRectF(left, top, room, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   titleMetrics.elidedText(title_, Qt::ElideMiddle, room));
-  painter.setFont(subtitleFont);
-  painter.setPen(Theme::textSecondary);
-  painter.drawText(QRectF(left, top + titleMetrics.height() + 2, room, subtitleMetrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   subtitleMetrics.elidedText(subtitle_, Qt::ElideRight, room));
 }
 
 InspectorEmptyState::InspectorEmptyState(std::string systemImage, const QString& title,

@@ -1,7 +1,8 @@
 #pragma once
 
-// The small views the inspector's tabs share: the header naming what is inspected, the empty
-// state shown when a tab has nothing to edit, and the glyph that stands for a transition.
+// The small views the inspector's tabs share: the tile row naming what is inspected (the clip
+// header is one), the empty state shown when a tab has nothing to edit, and the glyph that
+// stands for a transition.
 
 #include <QPainterPath>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "core/model/media_asset.hpp"
 
 class QLabel;
+class QPainter;
 
 namespace quorvale::app {
 
@@ -23,7 +25,41 @@ QPainterPath transitionGlyphPath(const QRectF& rect);
 // The icon marker that asks the header for the transition glyph instead of a symbol.
 inline const std::string transitionIcon = "quorvale.transition";
 
-class InspectorContextHeader : public QWidget {
+// A rounded tile (48 × 32 points at the small text size) beside a semibold title, cut in the
+// middle, over a one-line subtitle, read by screen readers as one element: the row that names
+// what a tab edits. The tile sits at the left contents margin, centred vertically; each kind of
+// row fills its tile, and every tile gets the same hairline.
+class TileRow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TileRow(QWidget* parent = nullptr);
+
+  void setTexts(const QString& title, const QString& subtitle, QColor subtitleColour);
+  QString title() const { return title_; }
+  QString subtitle() const { return subtitle_; }
+  QColor subtitleColour() const { return subtitleColour_; }
+  // The tile, the title's and the subtitle's boxes at the current size and text scale.
+  QRectF tileRect() const;
+  QRectF titleRect() const;
+  QRectF subtitleRect() const;
+  static QFont titleFont(const QWidget* widget);
+  static QFont subtitleFont(const QWidget* widget);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  virtual void paintTile(QPainter& painter, const QRectF& tile) const = 0;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString title_;
+  QString subtitle_;
+  QColor subtitleColour_;
+};
+
+class InspectorContextHeader : public TileRow {
   Q_OBJECT
 
  public:
@@ -31,25 +67,18 @@ class InspectorContextHeader : public QWidget {
 
   void setContext(std::string icon, const QString& title, const QString& subtitle,
                   std::optional<MediaAsset> asset);
-  QString title() const { return title_; }
-  QString subtitle() const { return subtitle_; }
   const std::string& icon() const { return icon_; }
   // Whether the tile shows the asset's thumbnail (else the glyph or the symbol).
   bool showsThumbnail() const;
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintTile(QPainter& painter, const QRectF& tile) const override;
 
  private:
   QImage thumbnail() const;
 
   Workspace& workspace_;
   std::string icon_;
-  QString title_;
-  QString subtitle_;
   std::optional<MediaAsset> asset_;
 };
 

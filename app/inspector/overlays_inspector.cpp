@@ -179,6 +179,7 @@ QWidget* OverlaysInspector::makeBurnInRows() {
   tint(preview, Theme::textSecondary);
   const auto applyFont = [preview] {
     preview->setFont(KitFonts::font(preview, currentSizes().font(11)));
+    KitFonts::setFaceForText(preview, preview->fullText());
   };
   applyFont();
   followTextScale(preview, applyFont);
@@ -240,7 +241,9 @@ void OverlaysInspector::refreshPreview() {
   const std::optional<MediaAsset> asset = clip ? workspace_.asset(*clip) : std::nullopt;
   const std::string text = BurnInText::expand(burnIn->templateText, asset ? &*asset : nullptr,
                                               frame, clip, workspace_.sequence().frameRate);
-  preview->setFullText(text.empty() ? QStringLiteral("—") : qtext(text));
+  const QString shown = text.empty() ? QStringLiteral("—") : qtext(text);
+  KitFonts::setFaceForText(preview, shown);
+  preview->setFullText(shown);
   preview->setToolTip(QStringLiteral("At the playhead"));
 }
 

@@ -55,8 +55,9 @@ QLabel* tertiaryText(const QString& text) {
   return label;
 }
 
-// The "Fit to" field: plain text on the well colour inside a hairline, at the field size with
-// monospaced digits, its prompt in the tertiary colour.
+// The "Fit to" field: plain text on the well colour inside a hairline, at the field size, its
+// prompt in the tertiary colour. Typed lengths carry units ("15s", "360f") and the prompt is a
+// sentence, so the field keeps the interface face.
 class FitField : public QLineEdit {
  public:
   FitField() {
@@ -87,7 +88,7 @@ class FitField : public QLineEdit {
  private:
   void restyle() {
     const Sizes sizes = currentSizes();
-    setFont(KitFonts::font(this, sizes.font(11), FontWeight::regular, false, FontFace::digits));
+    setFont(KitFonts::font(this, sizes.font(11)));
     setFixedHeight(sizes.length(20));
   }
 };
@@ -330,7 +331,18 @@ QWidget* SequenceInspector::makeTimingRows() {
   fit->setToolTip(QStringLiteral("Spread this total length evenly across every clip"));
   connect(fit, &QAbstractButton::clicked, this, &SequenceInspector::commitFit);
   fit_ = fit;
-  column->addWidget(new PropertyRow(QStringLiteral("Fit to"), hstack({fitText, fit}, 6)));
+  // The field takes the row's width beside its button, so its prompt reads whole.
+  auto* fitRow = new QWidget;
+  fitRow->setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+  QSizePolicy stretch = fitRow->sizePolicy();
+  stretch.setHorizontalStretch(1);
+  fitRow->setSizePolicy(stretch);
+  auto* fitLayout = new QHBoxLayout(fitRow);
+  fitLayout->setContentsMargins(0, 0, 0, 0);
+  fitLayout->setSpacing(6);
+  fitLayout->addWidget(fitText, 1);
+  fitLayout->addWidget(fit);
+  column->addWidget(new PropertyRow(QStringLiteral("Fit to"), fitRow));
   column->addWidget(new InspectorNote(
       QStringLiteral("Seconds, frames (e.g. 360f) or timecode. Clips are retimed evenly to fill "
                      "it exactly."),

@@ -385,6 +385,7 @@ QWidget* SequenceInspector::makeSummaryRows() {
       const Sizes sizes = currentSizes();
       label->setFont(KitFonts::font(label, sizes.font(11)));
       value->setFont(KitFonts::font(value, sizes.font(11)));
+      KitFonts::setFaceForText(value, value->fullText());
       label->setFixedWidth(sizes.length(64));
     };
     applyFont();
@@ -406,7 +407,10 @@ void SequenceInspector::refreshSummary() {
     return;
   const auto rows = summaryRows();
   for (std::size_t i = 0; i < rows.size() && i < summaryValues_.size(); ++i) {
-    if (ElidedLabel* value = summaryValues_[i].data()) value->setFullText(rows[i].second);
+    if (ElidedLabel* value = summaryValues_[i].data()) {
+      KitFonts::setFaceForText(value, rows[i].second);
+      value->setFullText(rows[i].second);
+    }
   }
 }
 

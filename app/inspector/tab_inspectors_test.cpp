@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/inspector/audio_inspector.hpp"
@@ -13,8 +17,10 @@
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/inspector_text_field.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
 #include "app/kit/number_field.hpp"
 #include "app/kit/slider_field.hpp"
+#include "app/kit/theme.hpp"
 #include "app/kit/themed_slider.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 
@@ -103,6 +109,24 @@ TEST(SequenceInspector, ACustomRateShowsItsRowAndAStandardOneIsOneStep) {
   EXPECT_FALSE(custom->isVisible());
 }
 
+TEST(SequenceInspector, TheFitToPromptReadsWholeAtEveryTextSize) {
+  WorkspaceFixture f(testing::timeline(48, 3));
+  for (double scale : {1.0, 1.1, 1.25}) {
+    testing::ScopedTextScale textScale(scale);
+    Shown shown(*f.workspace, InspectorTab::sequence);
+    shown.panel.resize(static_cast<int>(std::lround(320 * scale)), 900);
+    testing::processPendingEvents();
+    auto* field = shown.find<QLineEdit>(QStringLiteral("inspector.field.Fit to duration"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(field->placeholderText().isEmpty());
+    // The line edit keeps two points of its own inside the text margins.
+    const QMargins margins = field->textMargins();
+    const double room = field->width() - margins.left() - margins.right() - 4;
+    EXPECT_GE(room, QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText()))
+        << "scale " << scale << ", field " << field->width() << " wide";
+  }
+}
+
 TEST(AudioInspector, TheCardDescribesTheSoundtrackAndAVolumeDragIsOneUndoableStep) {
   Soundtrack soundtrack;
   soundtrack.path = "/nonexistent/song.m4a";
@@ -118,7 +142,7 @@ TEST(AudioInspector, TheCardDescribesTheSoundtrackAndAVolumeDragIsOneUndoableSte
   Shown shown(*f.workspace, InspectorTab::audio);
   auto* audio = static_cast<AudioInspector*>(shown.panel.tabContent(InspectorTab::audio));
   EXPECT_TRUE(audio->showsOffline());
-  EXPECT_EQ(audio->cardDetail()->text(), "File not found — choose it again with Replace");
+  EXPECT_EQ(audio->cardFile()->subtitle(), "File not found — choose it again with Replace");
 
   auto* volume = audio->findChild<SliderField*>();
   ASSERT_NE(volume, nullptr);
@@ -133,6 +157,75 @@ TEST(AudioInspector, TheCardDescribesTheSoundtrackAndAVolumeDragIsOneUndoableSte
   EXPECT_LT(f.document.project().soundtrack->volume, 0.5);
   f.undo.undo();
   EXPECT_EQ(f.document.project().soundtrack->volume, 1.0);
+}
+
+TEST(AudioInspector, TheCardShowsTheFilesStateOnAGreenTileBesideItsSemiboldName) {
+  QTemporaryDir folder;
+  const QString song = folder.filePath(QStringLiteral("song.m4a"));
+  QFile(song).open(QIODevice::WriteOnly);
+  struct Case {
+    bool readable;
+    bool muted;
+    std::string symbol;
+    double fill;
+    QColor detail;
+  };
+  const Case cases[] = {{true, false, "waveform", 0.28, Theme::textSecondary},
+                        {true, true, "speaker.slash.fill", 0.28, Theme::textSecondary},
+                        {false, true, "exclamationmark.triangle.fill", 0.15, Theme::danger}};
+  for (const Case& c : cases) {
+    Soundtrack soundtrack;
+    soundtrack.path = (c.readable ? song : QStringLiteral("/nonexistent/song.m4a")).toStdString();
+    soundtrack.durationSeconds = 184.2;
+    soundtrack.muted = c.muted;
+    Project project = testing::timeline(1);
+    project.soundtrack = soundtrack;
+    WorkspaceFixture f(project);
+    Shown shown(*f.workspace, InspectorTab::audio);
+    auto* audio = static_cast<AudioInspector*>(shown.panel.tabContent(InspectorTab::audio));
+    SoundtrackCardRow* row = audio->cardFile();
+    ASSERT_TRUE(row->isVisible());
+    EXPECT_EQ(row->title(), "song.m4a");
+    EXPECT_EQ(row->symbol(), c.symbol);
+    EXPECT_EQ(row->subtitleColour(), c.detail);
+    EXPECT_EQ(row->accessibleName(), "song.m4a, " + row->subtitle());
+
+    // The tile's fill, seen just inside its hairline, away from the symbol.
+    const QColor under(28, 28, 32);
+    const QImage picture = testing::grab(*row, under);
+    const QRectF tile = row->tileRect();
+    EXPECT_TRUE(testing::near(
+        picture.pixel(static_cast<int>(tile.left() + 3), static_cast<int>(tile.top() + 3)),
+        testing::blend(Theme::success, c.fill, under), 3))
+        << c.symbol;
+    // The name right of the tile, its text box clear of it.
+    EXPECT_GE(row->titleRect().left(), tile.right() + 10);
+  }
+
+  // The tile and the name grow with the text size.
+  Soundtrack soundtrack;
+  soundtrack.path = song.toStdString();
+  Project project = testing::timeline(1);
+  project.soundtrack = soundtrack;
+  WorkspaceFixture f(project);
+  struct Size {
+    double scale;
+    QSizeF tile;
+    double name;
+  };
+  for (const Size& size :
+       {Size{1.0, {48, 32}, 12}, Size{1.1, {53, 35}, 13}, Size{1.25, {60, 40}, 15}}) {
+    testing::ScopedTextScale scale(size.scale);
+    Shown shown(*f.workspace, InspectorTab::audio);
+    auto* audio = static_cast<AudioInspector*>(shown.panel.tabContent(InspectorTab::audio));
+    const SoundtrackCardRow* row = audio->cardFile();
+    EXPECT_EQ(row->tileRect().size(), size.tile);
+    const QFont name = TileRow::titleFont(row);
+    EXPECT_EQ(name.weight(), QFont::DemiBold);
+    EXPECT_NEAR(QFontInfo(name).pointSizeF() * row->logicalDpiY() / 72.0, size.name, 0.01)
+        << size.scale;
+    EXPECT_GE(row->height(), row->tileRect().height());
+  }
 }
 
 TEST(OverlaysInspector, SwitchesAddTheOverlaysAndTypingKeepsTheField) {

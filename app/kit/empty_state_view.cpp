@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -13,19 +14,9 @@ namespace quorvale::app {
 
 namespace {
 
-void setInk(QLabel* label, const QColor& colour) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, colour);
-  label->setPalette(p);
-}
-
-QLabel* makeLabel(const QString& text, const QColor& colour, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  setInk(label, colour);
-  return label;
-}
+const LabelStyle titleStyle{
+    .points = 13, .colour = Theme::textPrimary, .weight = FontWeight::semibold};
+const LabelStyle messageStyle{.points = 11, .colour = Theme::textSecondary, .wrap = true};
 
 }  // namespace
 
@@ -34,16 +25,17 @@ EmptyStateView::EmptyStateView(std::string systemImage, const QString& title,
     : QWidget(parent),
       layout_(new QVBoxLayout(this)),
       symbol_(new SymbolView(std::move(systemImage), 28, Theme::textTertiary, this)),
-      title_(makeLabel(title, Theme::textPrimary, this)),
-      message_(makeLabel(message, Theme::textSecondary, this)),
+      title_(styledLabel(title, titleStyle, this)),
+      message_(styledLabel(message, messageStyle, this)),
       actions_(new QWidget(this)),
       actionsLayout_(new QHBoxLayout(actions_)) {
   layout_->setContentsMargins(20, 20, 20, 20);
   layout_->setSpacing(8);
   layout_->addWidget(symbol_, 0, Qt::AlignHCenter);
   layout_->addSpacing(2);  // under the symbol, on top of the spacing
+  title_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  message_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   layout_->addWidget(title_, 0, Qt::AlignHCenter);
-  message_->setWordWrap(true);
   layout_->addWidget(message_);
   actionsLayout_->setContentsMargins(0, 6, 0, 0);
   actionsLayout_->setSpacing(8);
@@ -69,8 +61,8 @@ void EmptyStateView::setMessage(const QString& message) {
 
 void EmptyStateView::refresh() {
   const Sizes sizes = currentSizes();
-  title_->setFont(KitFonts::font(this, sizes.font(13), FontWeight::semibold));
-  message_->setFont(KitFonts::font(this, sizes.font(11)));
+  applyLabelStyle(title_, titleStyle);
+  applyLabelStyle(message_, messageStyle);
   setMaximumWidth(sizes.length(300));
   symbol_->updateGeometry();
 }

@@ -3,14 +3,43 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "app/kit/painting.hpp"
 #include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 
 namespace quorvale::app {
+
+namespace {
+
+// A raised band, with the separator over its top row when it carries one.
+class Band : public QWidget {
+ public:
+  Band(bool ruleOnTop, QWidget* parent) : QWidget(parent), ruleOnTop_(ruleOnTop) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::raised);
+    if (ruleOnTop_) painter.fillRect(QRect(0, 0, width(), 1), Theme::separator);
+  }
+
+ private:
+  bool ruleOnTop_;
+};
+
+QWidget* separatorRow(QWidget* parent) {
+  QWidget* line = filled(new QWidget(parent), Theme::separator);
+  line->setFixedHeight(1);
+  return line;
+}
+
+}  // namespace
 
 SheetFrame::SheetFrame(QDialog& sheet, const QString& title, const SheetFrameMeasures& measures)
     : sheet_(sheet), measures_(measures) {
@@ -37,13 +66,112 @@ SheetFrame::SheetFrame(QDialog& sheet, const QString& title, const SheetFrameMea
   column_->addLayout(footer_);
 }
 
+SheetFrame::SheetFrame(QWidget& surface, const QString& title, const SheetBandMeasures& measures)
+    : sheet_(surface), bands_(measures) {
+  const Sizes sizes = currentSizes();
+  if (measures.width > 0) surface.setFixedWidth(sizes.length(measures.width));
+  filled(&surface, Theme::panel);
+  column_ = new QVBoxLayout(&surface);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  title_ = styledLabel(title, {.points = measures.titlePoints,
+                               .colour = Theme::textPrimary,
+                               .weight = FontWeight::semibold});
+  title_->setAccessibleName(title);
+  if (measures.headerHeight > 0) {
+    auto* band = new Band(false, &surface);
+    band->setFixedHeight(sizes.length(measures.headerHeight));
+    headerBand_ = new QHBoxLayout(band);
+    const QMargins& m = measures.headerMargins;
+    headerBand_->setContentsMargins(m.left(), 0, m.right(), 0);
+    headerBand_->setSpacing(12);
+    if (measures.subtitleUnderTitle) {
+      // The title and its subtitle stay together, centred in the band, whatever height the
+      // band has to spare.
+      bandTitles_ = new QVBoxLayout;
+      bandTitles_->setSpacing(0);
+      bandTitles_->addStretch(1);
+      bandTitles_->addWidget(title_);
+      bandTitles_->addStretch(1);
+      headerBand_->addLayout(bandTitles_, 1);
+    } else {
+      headerBand_->addWidget(title_);
+    }
+    column_->addWidget(band);
+    column_->addWidget(separatorRow(&surface));
+  } else {
+    header_ = new QVBoxLayout;
+    header_->setContentsMargins(measures.headerMargins);
+    header_->setSpacing(0);
+    header_->addWidget(title_);
+    column_->addLayout(header_);
+  }
+  body_ = new QVBoxLayout;
+  body_->setContentsMargins(measures.bodyMargins);
+  column_->addLayout(body_, 1);
+  if (!measures.footerRuleOverBand) column_->addWidget(separatorRow(&surface));
+  auto* band = new Band(measures.footerRuleOverBand, &surface);
+  band->setFixedHeight(sizes.length(measures.footerHeight));
+  footer_ = new QHBoxLayout(band);
+  footer_->setContentsMargins(measures.footerInset, 0, measures.footerInset, 0);
+  if (measures.footerSpacing >= 0) footer_->setSpacing(measures.footerSpacing);
+  footer_->addStretch(1);
+  column_->addWidget(band);
+}
+
 QLabel* SheetFrame::subtitle() {
+  if (!subtitle_ && bands_) {
+    subtitle_ = styledLabel({}, {.points = bands_->subtitlePoints, .colour = Theme::textSecondary});
+    if (bandTitles_) {
+      subtitle_->setWordWrap(true);
+      bandTitles_->insertSpacing(2, bands_->subtitleGap);
+      bandTitles_->insertWidget(3, subtitle_);
+    } else if (headerBand_) {
+      // Both lines are centred in the band, so the subtitle sits on the title's baseline when
+      // its box is moved down by the difference of the two fonts' ascent less descent; a
+      // negative difference moves it up.
+      const QFontMetricsF titleMetrics(title_->font());
+      const QFontMetricsF ownMetrics(subtitle_->font());
+      const int shift =
+          static_cast<int>(std::lround((titleMetrics.ascent() - titleMetrics.descent()) -
+                                       (ownMetrics.ascent() - ownMetrics.descent())));
+      subtitle_->setContentsMargins(0, std::max(shift, 0), 0, std::max(-shift, 0));
+      subtitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      headerBand_->addStretch(1);
+      headerBand_->addWidget(subtitle_);
+    } else {
+      subtitle_->setWordWrap(true);
+      header_->addSpacing(bands_->subtitleGap);
+      header_->addWidget(subtitle_);
+    }
+  }
   if (!subtitle_) {
     subtitle_ = styledLabel(measures_.subtitlePoints, Theme::textSecondary);
     subtitle_->setWordWrap(true);
     column_->insertWidget(1, subtitle_);
   }
   return subtitle_;
+}
+
+void SheetFrame::addFooterItem(QWidget* item) {
+  footer_->insertWidget(footerItems_++, item);
+}
+
+void SheetFrame::addAboveTitle(QLayout* row, int gap) {
+  header_->insertLayout(titleIndex_, row);
+  header_->insertSpacing(titleIndex_ + 1, gap);
+  titleIndex_ += 2;
+}
+
+void SheetFrame::addAboveTitle(QWidget* row, int gap) {
+  header_->insertWidget(titleIndex_, row);
+  header_->insertSpacing(titleIndex_ + 1, gap);
+  titleIndex_ += 2;
+}
+
+void SheetFrame::setHeaderMark(QWidget* mark) {
+  Q_ASSERT(headerBand_ != nullptr);
+  if (headerBand_) headerBand_->insertWidget(0, mark);
 }
 
 QPushButton* SheetFrame::addButton(QPushButton* button, SheetButtonRole role) {
@@ -54,7 +182,8 @@ QPushButton* SheetFrame::addButton(QPushButton* button, SheetButtonRole role) {
     button->setAutoDefault(false);
   }
   if (role == SheetButtonRole::cancel) {
-    QObject::connect(button, &QPushButton::clicked, &sheet_, &QDialog::reject);
+    if (auto* dialog = qobject_cast<QDialog*>(sheet_.window()))
+      QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::reject);
   }
   return button;
 }

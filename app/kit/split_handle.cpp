@@ -53,8 +53,7 @@ void SplitHandle::mouseMoveEvent(QMouseEvent* event) {
     if (std::hypot(moved.x(), moved.y()) < 1.0) return;
     dragging_ = true;
     // Anything that takes the pointer away from the window ends the drag as well.
-    watchedWindow_ = window();
-    if (watchedWindow_) watchedWindow_->installEventFilter(this);
+    windowWatch_.watch(window());
   }
   const double along = axis_ == Axis::vertical ? moved.x() : moved.y();
   if (onDrag) {
@@ -73,8 +72,7 @@ void SplitHandle::endDrag() {
   pressed_ = false;
   if (!dragging_) return;
   dragging_ = false;
-  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-  watchedWindow_ = nullptr;
+  windowWatch_.stop();
   if (onEnd) {
     const auto call = onEnd;
     call();
@@ -99,21 +97,6 @@ void SplitHandle::hideEvent(QHideEvent* event) {
 void SplitHandle::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange && !isEnabled()) endDrag();
   QWidget::changeEvent(event);
-}
-
-bool SplitHandle::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedWindow_) {
-    switch (event->type()) {
-      case QEvent::WindowBlocked:  // a sheet or dialog took the pointer
-      case QEvent::WindowDeactivate:
-      case QEvent::Hide:
-        endDrag();
-        break;
-      default:
-        break;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace quorvale::app

@@ -8,9 +8,10 @@
 // pointer).
 
 #include <QPoint>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
+
+#include "app/kit/drag_window_watch.hpp"
 
 namespace quorvale::app {
 
@@ -49,7 +50,6 @@ class SplitHandle : public QWidget {
   void leaveEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void endDrag();
@@ -59,7 +59,7 @@ class SplitHandle : public QWidget {
   bool dragging_ = false;
   bool hovering_ = false;
   QPointF pressGlobal_;
-  QPointer<QWidget> watchedWindow_;
+  DragWindowWatch windowWatch_{[this] { endDrag(); }};
 };
 
 }  // namespace quorvale::app

@@ -2,16 +2,49 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <algorithm>
 
 #include "app/kit/text_scale.hpp"
 
 namespace quorvale::app {
 
-QLabel* styledLabel(double points, QColor colour, FontWeight weight, const QString& name) {
-  auto* l = new QLabel;
+namespace {
+
+// Layouts ask a wrapping label for its height at the width of their column, also when the
+// label is held narrower by a maximum width: the height of the longer, fewer lines would then
+// squeeze the label and everything stacked with it. It answers for the width it will have.
+class StyledLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  int heightForWidth(int width) const override {
+    return QLabel::heightForWidth(std::min(width, maximumWidth()));
+  }
+};
+
+}  // namespace
+
+QLabel* styledLabel(const QString& text, const LabelStyle& style, QWidget* parent) {
+  auto* l = new StyledLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setText(text);
+  applyLabelStyle(l, style);
+  if (style.followsTextSize) followTextScale(l, [l, style] { applyLabelStyle(l, style); });
+  return l;
+}
+
+void applyLabelStyle(QLabel* label, const LabelStyle& style) {
+  const double points = style.fixedSize ? style.points : currentSizes().font(style.points);
+  QFont font = KitFonts::font(label, points, style.weight, false, style.face);
+  if (style.tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.tracking);
+  label->setFont(font);
+  setLabelColour(label, style.colour);
+  label->setWordWrap(style.wrap);
+}
+
+QLabel* styledLabel(double points, QColor colour, FontWeight weight, const QString& name,
+                    FontFace face) {
+  QLabel* l = styledLabel({}, {.points = points, .colour = colour, .weight = weight, .face = face});
   if (!name.isEmpty()) l->setObjectName(name);
-  l->setFont(KitFonts::font(l, currentSizes().font(points), weight));
-  setLabelColour(l, colour);
   return l;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QStyleOptionSlider>
 #include <algorithm>
 
@@ -108,6 +109,38 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     painter->drawRoundedRect(handle, radius, radius);
   }
   painter->restore();
+}
+
+// An item with a shortcut grows by the inset and draws its shortcut that much further in, so
+// the shortcut column keeps its distance from the item texts and gains it from the edge. (The
+// menu hands its first items a shortcut column still being measured, so the item's own tab
+// says whether it has a shortcut.)
+namespace {
+
+bool hasShortcut(const QStyleOptionMenuItem& item) {
+  return item.menuItemType != QStyleOptionMenuItem::Separator && item.text.contains(u'\t');
+}
+
+}  // namespace
+
+QSize ThemeStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                   const QWidget* widget) const {
+  QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+  const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+  if (type == CT_MenuItem && item && hasShortcut(*item)) result.rwidth() += menuShortcutInset;
+  return result;
+}
+
+void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+  const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+  if (element != CE_MenuItem || item == nullptr || !hasShortcut(*item)) {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    return;
+  }
+  QStyleOptionMenuItem inset = *item;
+  inset.reservedShortcutWidth += menuShortcutInset;
+  QProxyStyle::drawControl(element, &inset, painter, widget);
 }
 
 }  // namespace quorvale::app

@@ -1,8 +1,8 @@
 #pragma once
 
-// The application's widget style: Fusion, with the theme's thin scroll bars. A scroll bar has
-// no arrow buttons; it is a narrow track with a rounded handle that brightens under the
-// pointer and while dragged.
+// The application's widget style: Fusion, with the theme's thin scroll bars and menus whose
+// shortcut column keeps clear of the edge. A scroll bar has no arrow buttons; it is a narrow
+// track with a rounded handle that brightens under the pointer and while dragged.
 
 #include <QProxyStyle>
 
@@ -15,6 +15,9 @@ class ThemeStyle : public QProxyStyle {
   // The scroll bar's breadth in points, the handle inset from its edges.
   static constexpr int scrollBarBreadth = 10;
   static constexpr int handleInset = 2;
+  // What a menu's shortcut column moves in from the right edge, beyond Fusion's own border, so
+  // the shortcuts end about as far from that edge as the item texts start from the left one.
+  static constexpr int menuShortcutInset = 12;
 
   int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr) const override;
@@ -25,6 +28,10 @@ class ThemeStyle : public QProxyStyle {
                                    const QWidget* widget = nullptr) const override;
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                           QPainter* painter, const QWidget* widget = nullptr) const override;
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
 };
 
 }  // namespace quorvale::app

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -58,6 +59,54 @@ TEST(ThemeStyle, ScrollBarsAreThinWithoutArrowButtons) {
                 ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
                 .bottom(),
             bar->height() - 1);
+}
+
+// The rightmost and leftmost columns of `row` that differ from the menu's background.
+std::pair<int, int> inkSpan(const QImage& image, const QRect& row) {
+  const QRgb background = image.pixel(row.left() + 1, row.center().y());
+  int left = image.width(), right = -1;
+  for (int y = row.top(); y <= row.bottom(); ++y)
+    for (int x = row.left(); x <= row.right(); ++x)
+      if (!near(image.pixel(x, y), QColor(background), 12)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return {left, right};
+}
+
+// A shortcut ends about as far from the menu's right edge as the item texts start from its
+// left edge, and stays clear of the longest text beside it.
+TEST(ThemeStyle, MenuShortcutsKeepTheirMarginFromTheRightEdge) {
+  testing::installTheme();
+  QMenu menu;
+  QAction* longest = menu.addAction(QStringLiteral("Apply Default Transition to All Cuts"));
+  longest->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+D")));
+  QAction* rotate = menu.addAction(QStringLiteral("Rotate 90° Right"));
+  rotate->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+]")));
+  menu.addAction(QStringLiteral("Step Back\tLeft"));
+  menu.addMenu(QStringLiteral("Fit"))->addAction(QStringLiteral("Fill"));
+  menu.adjustSize();
+  const QImage picture = menu.grab().toImage();
+  const int labelInset = inkSpan(picture, menu.actionGeometry(rotate)).first;
+  for (QAction* action : menu.actions()) {
+    if (action->menu()) continue;
+    const int right = inkSpan(picture, menu.actionGeometry(action)).second;
+    EXPECT_GE(menu.width() - 1 - right, labelInset - 6) << action->text().toStdString();
+  }
+
+  // Between the longest text and its shortcut, the widest run of empty columns in the row.
+  const QRect row = menu.actionGeometry(longest);
+  const QRgb background = picture.pixel(row.left() + 1, row.center().y());
+  const auto [left, right] = inkSpan(picture, row);
+  int gap = 0, run = 0;
+  for (int x = left; x <= right; ++x) {
+    bool ink = false;
+    for (int y = row.top(); y <= row.bottom() && !ink; ++y)
+      ink = !near(picture.pixel(x, y), QColor(background), 12);
+    run = ink ? 0 : run + 1;
+    gap = std::max(gap, run);
+  }
+  EXPECT_GE(gap, 8);
 }
 
 }  // namespace

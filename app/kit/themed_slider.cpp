@@ -109,8 +109,7 @@ void ThemedSlider::dragTo(double x) {
   if (!dragging_) {
     dragging_ = true;
     // Anything that takes the pointer away from the window ends the drag as well.
-    watchedWindow_ = window();
-    if (watchedWindow_) watchedWindow_->installEventFilter(this);
+    windowWatch_.watch(window());
     if (onBegin) onBegin();
   }
   const double v = scale_.valueAt(sliderFractionAtX(x, width()));
@@ -121,8 +120,7 @@ void ThemedSlider::dragTo(double x) {
 void ThemedSlider::endDrag() {
   if (!dragging_) return;
   dragging_ = false;
-  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-  watchedWindow_ = nullptr;
+  windowWatch_.stop();
   update();
   if (onEnd) onEnd();
 }
@@ -166,21 +164,6 @@ void ThemedSlider::changeEvent(QEvent* event) {
     endDrag();
   }
   QWidget::changeEvent(event);
-}
-
-bool ThemedSlider::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedWindow_) {
-    switch (event->type()) {
-      case QEvent::WindowBlocked:  // a sheet or dialog took the pointer
-      case QEvent::WindowDeactivate:
-      case QEvent::Hide:
-        endDrag();
-        break;
-      default:
-        break;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void ThemedSlider::adjust(double delta) {

@@ -4,10 +4,10 @@
 // the value it is given, and a drag reports onBegin once, onChange for every movement (a press
 // without movement included) and exactly one onEnd, also when the drag is cut short.
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
+#include "app/kit/drag_window_watch.hpp"
 #include "app/kit/slider_scale.hpp"
 #include "core/editor/mixed.hpp"
 
@@ -58,7 +58,6 @@ class ThemedSlider : public QWidget {
   void leaveEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   double shownValue() const;
@@ -72,7 +71,7 @@ class ThemedSlider : public QWidget {
   QString accessibilityText_;
   bool dragging_ = false;
   bool hovering_ = false;
-  QPointer<QWidget> watchedWindow_;
+  DragWindowWatch windowWatch_{[this] { endDrag(); }};
 };
 
 }  // namespace quorvale::app

@@ -12,6 +12,7 @@
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/onboarding/welcome_art.hpp"
@@ -29,18 +30,6 @@ Rect toRect(const QRectF& r) {
 }
 QRectF toQRect(const Rect& r) {
   return {r.x, r.y, r.width, r.height};
-}
-
-QLabel* label(QWidget* parent, const QString& text, double points, FontWeight weight, QColor colour,
-              bool wrap = false) {
-  auto* result = new QLabel(text, parent);
-  result->setTextFormat(Qt::PlainText);
-  result->setFont(KitFonts::font(result, currentSizes().font(points), weight));
-  QPalette palette = result->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  result->setPalette(palette);
-  result->setWordWrap(wrap);
-  return result;
 }
 
 // The open triangle joining the card to the spotlight.
@@ -228,11 +217,11 @@ void TourCallout::rebuild() {
   setAccessibleName(accessibleLabel(step_));
 
   auto* header = new QHBoxLayout;
-  auto* counter = label(body_, counterText(step_), 10.5, FontWeight::semibold, Theme::accent);
+  QLabel* counter = styledLabel(
+      counterText(step_),
+      {.points = 10.5, .colour = Theme::accent, .weight = FontWeight::semibold, .tracking = 0.4},
+      body_);
   counter->setObjectName(QStringLiteral("tour.counter"));
-  QFont font = counter->font();
-  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-  counter->setFont(font);
   header->addWidget(counter);
   header->addStretch(1);
   auto* skip = new WelcomeButton(body_);
@@ -240,8 +229,9 @@ void TourCallout::rebuild() {
   {
     auto* skipLayout = new QHBoxLayout(skip);
     skipLayout->setContentsMargins(0, 0, 0, 0);
-    auto* skipLabel =
-        label(skip, QStringLiteral("Skip Tour"), 11, FontWeight::medium, Theme::textTertiary);
+    auto* skipLabel = styledLabel(
+        QStringLiteral("Skip Tour"),
+        {.points = 11, .colour = Theme::textTertiary, .weight = FontWeight::medium}, skip);
     skipLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     skipLayout->addWidget(skipLabel);
   }
@@ -251,12 +241,14 @@ void TourCallout::rebuild() {
   header->addWidget(skip);
   column->addLayout(header);
   column->addSpacing(8);
-  auto* heading = label(body_, qtext(title(step_)), 15, FontWeight::semibold, Theme::textPrimary);
+  QLabel* heading = styledLabel(
+      qtext(title(step_)),
+      {.points = 15, .colour = Theme::textPrimary, .weight = FontWeight::semibold}, body_);
   heading->setObjectName(QStringLiteral("tour.title"));
   column->addWidget(heading);
   column->addSpacing(5);
-  auto* text = label(body_, qtext(quorvale::text(step_)), 12, FontWeight::regular,
-                     Theme::textSecondary, true);
+  QLabel* text = styledLabel(qtext(quorvale::text(step_)),
+                             {.points = 12, .colour = Theme::textSecondary, .wrap = true}, body_);
   text->setObjectName(QStringLiteral("tour.text"));
   text->setFixedWidth(cardWidth() - 32);
   column->addWidget(text);

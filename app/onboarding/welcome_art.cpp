@@ -396,7 +396,8 @@ void paintNumberBadge(QPainter& painter, const QWidget* widget, const QRectF& bo
   painter.setPen(QPen(Theme::background, 1.5));
   painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
-  painter.setFont(KitFonts::font(widget, sizes.font(10), FontWeight::bold));
+  painter.setFont(
+      KitFonts::font(widget, sizes.font(10), FontWeight::bold, false, FontFace::digits));
   painter.setPen(Theme::onAccent);
   painter.drawText(box, Qt::AlignCenter, QString::number(number));
   painter.restore();

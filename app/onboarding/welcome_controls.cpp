@@ -253,9 +253,10 @@ void ShapeRow::paintEvent(QPaintEvent*) {
   double x = 10;
   glyph_->move(int(x), (height() - 26) / 2);
   x += 26 + 12;
+  const QString ratio = qtext(ratioText(shape_));
   const QFont& ratioFont =
-      KitFonts::font(this, sizes.font(13), FontWeight::semibold, false, FontFace::digits);
-  drawLine(painter, QRectF(x, 0, sizes.length(36), height()), qtext(ratioText(shape_)), ratioFont,
+      KitFonts::font(this, sizes.font(13), FontWeight::semibold, false, figureFace(ratio));
+  drawLine(painter, QRectF(x, 0, sizes.length(36), height()), ratio, ratioFont,
            selected_ ? Theme::accent : Theme::textPrimary);
   x += sizes.length(36) + 12;
   const QFont& nameFont = KitFonts::font(this, sizes.font(12.5), FontWeight::medium);

@@ -15,7 +15,9 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
+#include "app/kit/sheet_frame.hpp"
 #include "app/kit/sheet_window.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -30,39 +32,10 @@ namespace quorvale::app {
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const QString& text, double points, FontWeight weight,
-                  const QColor& colour, bool wrap = false, FontFace face = FontFace::interface) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(KitFonts::font(label, currentSizes().font(points), weight, false, face));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-  label->setWordWrap(wrap);
-  return label;
-}
-
 // Tracked, upper-case small heading.
-QLabel* makeCaps(QWidget* parent, const QString& text, const QColor& colour) {
-  auto* label = makeLabel(parent, text.toUpper(), 11, FontWeight::semibold, colour);
-  QFont font = label->font();
-  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
-  label->setFont(font);
-  return label;
+LabelStyle capsStyle(const QColor& colour) {
+  return {.points = 11, .colour = colour, .weight = FontWeight::semibold, .tracking = 0.9};
 }
-
-// The footer band: raised, with a separator along its top edge.
-class Footer : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::raised);
-    painter.fillRect(QRect(0, 0, width(), 1), Theme::separator);
-  }
-};
 
 // A plain text button.
 class TextButton : public WelcomeButton {
@@ -112,7 +85,8 @@ class SummaryChip : public QWidget {
     row->setSpacing(6);
     auto* mark = new SymbolView("checkmark", currentSizes().font(9), Theme::accent, this);
     row->addWidget(mark);
-    row->addWidget(makeLabel(this, text, 11, FontWeight::medium, Theme::textSecondary));
+    row->addWidget(styledLabel(
+        text, {.points = 11, .colour = Theme::textSecondary, .weight = FontWeight::medium}, this));
   }
 
  protected:
@@ -211,10 +185,8 @@ WelcomeSheet::WelcomeSheet(Workspace& workspace, QWidget* parent)
   setWindowTitle(QStringLiteral("Welcome to Quorvale"));
   setWindowModality(Qt::WindowModal);
   setFixedSize(sheetWidth, sheetHeight);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Theme::panel);
-  setPalette(palette);
+  // The panel colour also behind the empty view shown while the sheet goes.
+  filled(this, Theme::panel);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -292,13 +264,15 @@ void WelcomeSheet::rebuild() {
   if (model == nullptr) return;  // the flow has ended: an empty view while the sheet goes
 
   const Sizes sizes = currentSizes();
-  auto* column = new QVBoxLayout(content_);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  auto* header = new QVBoxLayout;
-  header->setContentsMargins(36, 24, 36, 0);
-  header->setSpacing(0);
+  SheetFrame frame(*content_, title(model->page()),
+                   {.headerMargins = {36, 24, 36, 0},
+                    .bodyMargins = {36, 22, 36, 26},
+                    .footerHeight = 62,
+                    .footerInset = 36,
+                    .footerSpacing = 10,
+                    .footerRuleOverBand = true,
+                    .titlePoints = 24,
+                    .subtitlePoints = 13});
   auto* top = new QHBoxLayout;
   top->setSpacing(12);
   indicator_->setPage(model->page(), !firstPage);
@@ -307,48 +281,30 @@ void WelcomeSheet::rebuild() {
   top->addStretch(1);
   top->addSpacing(12);
   top->addWidget(makeTextSizePicker());
-  header->addLayout(top);
-  header->addSpacing(14);
+  frame.addAboveTitle(top, 14);
   if (model->page() == WelcomePage::intent) {
-    header->addWidget(makeCaps(content_, QStringLiteral("Welcome to Quorvale"), Theme::accent));
-    header->addSpacing(6);
+    frame.addAboveTitle(
+        styledLabel(QStringLiteral("Welcome to Quorvale").toUpper(), capsStyle(Theme::accent)), 6);
   }
-  auto* heading =
-      makeLabel(content_, title(model->page()), 24, FontWeight::semibold, Theme::textPrimary);
-  heading->setAccessibleName(heading->text());
-  heading->setObjectName(QStringLiteral("welcome.title"));
-  header->addWidget(heading);
-  header->addSpacing(6);
-  auto* sub = makeLabel(content_, subtitle(model->page()), 13, FontWeight::regular,
-                        Theme::textSecondary, true);
+  frame.title()->setObjectName(QStringLiteral("welcome.title"));
+  QLabel* sub = frame.subtitle();
+  sub->setText(subtitle(model->page()));
   sub->setMaximumWidth(800);
-  header->addWidget(sub);
-  column->addLayout(header);
 
-  auto* area = new QVBoxLayout;
-  area->setContentsMargins(36, 22, 36, 26);
   page_ = makePage(*model);
-  area->addWidget(page_, 1);
-  column->addLayout(area, 1);
+  frame.body()->addWidget(page_, 1);
 
-  auto* footer = new Footer(content_);
-  footer->setFixedHeight(sizes.length(62));
-  auto* row = new QHBoxLayout(footer);
-  row->setContentsMargins(36, 0, 36, 0);
-  row->setSpacing(10);
-  auto* skip = new TextButton(QStringLiteral("Skip Setup"), footer);
+  auto* skip = new TextButton(QStringLiteral("Skip Setup"), nullptr);
   skip->setFont(KitFonts::font(skip, sizes.font(12), FontWeight::medium));
   skip->setToolTip(QStringLiteral("Close this and start with the current settings (Esc)"));
   skip->action = [this] { flow_.finishWelcome(std::nullopt); };
-  row->addWidget(skip);
-  row->addStretch(1);
-  back_ = new BarButton(QStringLiteral("Back"), false, footer);
+  frame.addFooterItem(skip);
+  back_ = new BarButton(QStringLiteral("Back"), false);
   connect(back_, &QPushButton::clicked, this, [this] { flow_.previousWelcomePage(); });
-  row->addWidget(back_);
-  continue_ = new BarButton(QStringLiteral("Continue"), true, footer);
+  frame.addButton(back_, SheetButtonRole::other);
+  continue_ = new BarButton(QStringLiteral("Continue"), true);
   connect(continue_, &QPushButton::clicked, this, [this] { flow_.continueWelcome(); });
-  row->addWidget(continue_);
-  column->addWidget(footer);
+  frame.addButton(continue_, SheetButtonRole::defaultAction);
 
   connect(model, &WelcomeModel::pageChanged, this, &WelcomeSheet::rebuild);
   connect(model, &WelcomeModel::projectTemplateChanged, this, &WelcomeSheet::refreshFooter);
@@ -377,8 +333,9 @@ QWidget* WelcomeSheet::makeTextSizePicker() {
   row->setSpacing(8);
   auto* symbol = new SymbolView("textformat.size", sizes.font(11), Theme::textSecondary, holder);
   row->addWidget(symbol);
-  row->addWidget(
-      makeLabel(holder, QStringLiteral("Text size"), 11, FontWeight::medium, Theme::textSecondary));
+  row->addWidget(styledLabel(
+      QStringLiteral("Text size"),
+      {.points = 11, .colour = Theme::textSecondary, .weight = FontWeight::medium}, holder));
   auto* picker = new SegmentedPicker(
       QStringLiteral("Text size"),
       {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}, {}, holder);
@@ -455,10 +412,15 @@ QWidget* WelcomeSheet::makeShapePage(WelcomeModel& model) {
   auto* lines = new QVBoxLayout;
   lines->setContentsMargins(2, 0, 0, 0);
   lines->setSpacing(2);
-  auto* sizeText =
-      makeLabel(left, {}, 12, FontWeight::semibold, Theme::textPrimary, false, FontFace::digits);
+  auto* sizeText = styledLabel({},
+                               {.points = 12,
+                                .colour = Theme::textPrimary,
+                                .weight = FontWeight::semibold,
+                                .face = FontFace::digits},
+                               left);
   sizeText->setObjectName(QStringLiteral("welcome.sizeLine"));
-  auto* fitText = makeLabel(left, {}, 11, FontWeight::regular, Theme::textTertiary, true);
+  auto* fitText =
+      styledLabel({}, {.points = 11, .colour = Theme::textTertiary, .wrap = true}, left);
   fitText->setObjectName(QStringLiteral("welcome.fitLine"));
   lines->addWidget(sizeText);
   lines->addWidget(fitText);
@@ -483,8 +445,9 @@ QWidget* WelcomeSheet::makeShapePage(WelcomeModel& model) {
   right->addSpacing(16);
   auto* rateRow = new QHBoxLayout;
   rateRow->setSpacing(12);
-  rateRow->addWidget(
-      makeLabel(page, QStringLiteral("Frame rate"), 12, FontWeight::medium, Theme::textSecondary));
+  rateRow->addWidget(styledLabel(
+      QStringLiteral("Frame rate"),
+      {.points = 12, .colour = Theme::textSecondary, .weight = FontWeight::medium}, page));
   std::vector<QString> titles;
   const auto choices = ProjectSetup::frameRateChoices();
   for (const FrameRate& rate : choices)
@@ -497,11 +460,11 @@ QWidget* WelcomeSheet::makeShapePage(WelcomeModel& model) {
   };
   rateRow->addWidget(picker);
   rateRow->addWidget(
-      makeLabel(page, QStringLiteral("fps"), 11, FontWeight::regular, Theme::textTertiary));
+      styledLabel(QStringLiteral("fps"), {.points = 11, .colour = Theme::textTertiary}, page));
   rateRow->addStretch(1);
   right->addLayout(rateRow);
   right->addSpacing(6);
-  auto* note = makeLabel(page, {}, 11, FontWeight::regular, Theme::textTertiary, true);
+  auto* note = styledLabel({}, {.points = 11, .colour = Theme::textTertiary, .wrap = true}, page);
   note->setObjectName(QStringLiteral("welcome.rateNote"));
   right->addWidget(note);
   right->addStretch(1);
@@ -560,10 +523,12 @@ QWidget* WelcomeSheet::makeWorkspacePage() {
     entry->addWidget(new NumberBadge(int(i) + 1, page), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(makeLabel(page, QString::fromUtf8(pairs[i].first), 12.5, FontWeight::semibold,
-                               Theme::textPrimary));
-    texts->addWidget(makeLabel(page, QString::fromUtf8(pairs[i].second), 11.5, FontWeight::regular,
-                               Theme::textSecondary, true));
+    texts->addWidget(styledLabel(
+        QString::fromUtf8(pairs[i].first),
+        {.points = 12.5, .colour = Theme::textPrimary, .weight = FontWeight::semibold}, page));
+    texts->addWidget(styledLabel(QString::fromUtf8(pairs[i].second),
+                                 {.points = 11.5, .colour = Theme::textSecondary, .wrap = true},
+                                 page));
     entry->addLayout(texts, 1);
     legend->addLayout(entry);
   }
@@ -573,7 +538,8 @@ QWidget* WelcomeSheet::makeWorkspacePage() {
 
   auto* keys = new QVBoxLayout;
   keys->setSpacing(9);
-  keys->addWidget(makeCaps(page, QStringLiteral("Five keys worth knowing"), Theme::textTertiary));
+  keys->addWidget(styledLabel(QStringLiteral("Five keys worth knowing").toUpper(),
+                              capsStyle(Theme::textTertiary), page));
   auto* items = new QHBoxLayout;
   items->setSpacing(0);
   for (const ShortcutRow& shortcutRow : ShortcutCatalog::essentials()) {
@@ -582,8 +548,9 @@ QWidget* WelcomeSheet::makeWorkspacePage() {
     item->setSpacing(5);
     auto* caps = new KeyCaps(ShortcutCatalog::chords(shortcutRow.ids), true, page);
     item->addWidget(caps, 0, Qt::AlignLeft);
-    item->addWidget(makeLabel(page, QString::fromStdString(shortcutRow.title), 11,
-                              FontWeight::regular, Theme::textSecondary, true));
+    item->addWidget(styledLabel(QString::fromStdString(shortcutRow.title),
+                                {.points = 11, .colour = Theme::textSecondary, .wrap = true},
+                                page));
     item->addStretch(1);
     items->addLayout(item, 1);
   }

@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_fonts.hpp"
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/onboarding/welcome_art.hpp"
 #include "app/onboarding/welcome_controls.hpp"
@@ -100,6 +102,29 @@ TEST(WelcomeSheet, KeepsItsSizeAtEveryTextSize) {
     testing::processPendingEvents();
     EXPECT_EQ(f.sheet->size(), QSize(950, 685)) << scale;
     EXPECT_EQ(f.sheet->pos(), place) << scale;
+  }
+}
+
+// Every page at every text size: the heading and the intro under it each get the height their
+// text needs, and the intro starts below the heading, so neither is clipped nor drawn over.
+TEST(WelcomeSheet, HeadingAndIntroTakeTheirFullHeightOnEveryPageAtEveryTextSize) {
+  for (double scale : {1.0, 1.1, 1.25}) {
+    const testing::ScopedTextScale scaled(scale);
+    SheetFixture f;
+    f.click("welcome.intent.slideshow");
+    for (int page = 0; page < 4; ++page) {
+      const auto* heading = f.find<QLabel>("welcome.title");
+      ASSERT_NE(heading, nullptr);
+      const QLabel* intro = nullptr;
+      for (const QLabel* label : f.sheet->findChildren<QLabel*>())
+        if (label->text() == WelcomeSheet::subtitle(f.flow.model()->page())) intro = label;
+      ASSERT_NE(intro, nullptr);
+      const QString where = QStringLiteral("%1 at %2").arg(heading->text()).arg(scale);
+      EXPECT_GE(heading->height(), QFontMetrics(heading->font()).height()) << where.toStdString();
+      EXPECT_GE(intro->height(), intro->heightForWidth(intro->width())) << where.toStdString();
+      EXPECT_GE(intro->geometry().top(), heading->geometry().bottom()) << where.toStdString();
+      f.press(Qt::Key_Return);
+    }
   }
 }
 
@@ -211,6 +236,38 @@ TEST(WelcomeControls, ScaledSizesFollowTheTextSize) {
     SheetFixture f;
     EXPECT_EQ(f.sheet->continueButton()->parentWidget()->height(), c.footer);
     EXPECT_EQ(f.find("welcome.textSize")->width(), c.textSizeControl);
+  }
+}
+
+// The card's mark beside its name: a filled accent disc with the check cut out when selected
+// (most of the box around its accent pixels is accent, as a ring's is not), a grey ring
+// otherwise.
+TEST(WelcomeControls, TheSelectedIntentCardShowsAFilledCheckCircle) {
+  testing::installTheme();
+  for (const double scale : testing::textScales) {
+    SCOPED_TRACE(scale);
+    const testing::ScopedTextScale scaled(scale);
+    const double side =
+        QFontMetricsF(KitFonts::font(nullptr, currentSizes().font(15), FontWeight::semibold))
+            .height();
+    const auto accentShare = [&](bool selected) {
+      IntentCard card(ProjectTemplate::timelapse);
+      card.resize(282, 443);
+      card.setSelected(selected);
+      const QImage image = testing::grab(card);
+      const QRect mark = QRectF(282 - 12 - side, 12 + 160 + 14, side, side).toRect();
+      int accent = 0;
+      QRect box;
+      for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x)
+          if (testing::near(image.pixel(x, y), Theme::accent, 40)) {
+            ++accent;
+            box |= QRect(x, y, 1, 1);
+          }
+      return accent == 0 ? 0.0 : double(accent) / (box.width() * box.height());
+    };
+    EXPECT_GT(accentShare(true), 0.5);
+    EXPECT_EQ(accentShare(false), 0.0);
   }
 }
 

@@ -251,6 +251,52 @@ TEST(SafeAreaGuidesView, DrawsStrokesShadingLabelsAndCrossOnlyWhereThereIsRoom) 
     for (int x = 0; x < picture.width(); ++x) ASSERT_TRUE(near(picture.pixel(x, y), grey));
 }
 
+TEST(SafeAreaGuidesView, NoLabelSitsOnAnotherGuidesLineOrOnAnotherLabel) {
+  // Each frame's line is a point wide on its edge: a backing must keep clear of it, lying
+  // wholly inside the frame or wholly outside.
+  const auto clearOf = [](const QRectF& backing, const QRectF& frame) {
+    const QRectF line = frame.adjusted(-0.5, -0.5, 0.5, 0.5);
+    const QRectF inside = frame.adjusted(0.5, 0.5, -0.5, -0.5);
+    return inside.contains(backing) || !line.intersects(backing);
+  };
+  struct Case {
+    PixelSize canvas;
+    QSize view;
+  };
+  const Case cases[] = {{{1080, 1920}, {223, 396}},
+                        {{1080, 1920}, {472, 840}},
+                        {{1920, 1080}, {220, 160}},
+                        {{1920, 1080}, {610, 343}},
+                        {{1920, 1080}, {1400, 788}}};
+  SafeAreaGuidesView guides;
+  for (const Case& c : cases) {
+    for (double scale : {1.0, 1.1, 1.25}) {
+      guides.setCanvasSize(c.canvas);
+      guides.resize(c.view);
+      guides.setTextScale(scale);
+      const auto labels = guides.labels();
+      const auto frames = guides.guideFrames();
+      ASSERT_EQ(labels.size(), frames.size());
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        const QRectF backing = labels[i].backing;
+        EXPECT_TRUE(QRectF(QPointF(), QSizeF(c.view)).contains(backing));
+        for (const auto& [kind, frame] : frames)
+          EXPECT_TRUE(clearOf(backing, frame))
+              << labels[i].text.toStdString() << " on the line of guide " << static_cast<int>(kind)
+              << " at " << c.view.width() << " × " << c.view.height() << ", scale " << scale;
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+          EXPECT_FALSE(backing.intersects(labels[j].backing));
+      }
+      // Action safe's label stays in its frame's top-right corner, right of title safe's.
+      EXPECT_EQ(labels[0].text, "Action safe");
+      EXPECT_GT(labels[0].backing.left(), frames[0].second.center().x());
+      EXPECT_LT(labels[0].backing.top(), frames[0].second.top() + 30 * scale);
+    }
+  }
+  guides.resize(219, 400);  // too narrow for labels
+  EXPECT_TRUE(guides.labels().empty());
+}
+
 TEST(SafeAreaGuidesView, LabelsFollowTheTextScaleAndNeverTakeThePointer) {
   SafeAreaGuidesView guides;
   for (const auto& [scale, points] : {std::pair{1.0, 9.5}, {1.1, 10.5}, {1.25, 12.0}}) {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "app/kit/kit_fonts.hpp"
@@ -51,16 +52,52 @@ double SafeAreaGuidesView::labelPoints() const {
   return Sizes{scale}.font(labelPointsBase);
 }
 
+std::vector<SafeAreaGuidesView::Label> SafeAreaGuidesView::labels() const {
+  const QSizeF bounds(size());
+  if (!(bounds.width() > minimumSide) || !(bounds.height() > minimumSide)) return {};
+  if (bounds.width() < labelMinimumWidth || bounds.height() < labelMinimumHeight) return {};
+  const QFontMetricsF metrics(KitFonts::font(this, labelPoints(), FontWeight::semibold));
+  const auto frames = guideFrames();
+  std::vector<Label> labels;
+  auto add = [&](const QString& text, QPointF origin, const QColor& colour) {
+    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+    labels.push_back({text, origin, QRectF(origin, size).adjusted(-3, -1, 3, 1), colour});
+  };
+  const auto title = std::find_if(frames.begin(), frames.end(), [](const auto& frame) {
+    return frame.first == SafeAreaGuide::Kind::title;
+  });
+  for (const auto& [kind, r] : frames) {
+    switch (kind) {
+      case SafeAreaGuide::Kind::action: {
+        const QString text = QStringLiteral("Action safe");
+        const double width = metrics.horizontalAdvance(text);
+        // Title safe lies a few points inside action safe, closer than a label is tall, so a
+        // label hung from action safe's own corner would sit across title safe's lines. It
+        // hangs in the same top-right corner inside title safe instead, opposite its label.
+        const QRectF inner = title == frames.end() ? r : title->second;
+        add(text,
+            QPointF(std::min(r.right(), inner.right()) - 5 - width,
+                    std::max(r.top(), inner.top()) + 4),
+            white(0.7));
+        break;
+      }
+      case SafeAreaGuide::Kind::title:
+        add(QStringLiteral("Title safe"), QPointF(r.left() + 5, r.top() + 4), white(0.9));
+        break;
+      case SafeAreaGuide::Kind::interface:
+        add(QStringLiteral("App interface"), QPointF(r.left() + 5, r.bottom() - 17), Theme::accent);
+        break;
+    }
+  }
+  return labels;
+}
+
 void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
   const QRectF bounds(QPointF(0, 0), QSizeF(size()));
   if (!(bounds.width() > minimumSide) || !(bounds.height() > minimumSide)) return;
-  const bool labels = bounds.width() >= labelMinimumWidth && bounds.height() >= labelMinimumHeight;
 
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QFont& font = KitFonts::font(this, labelPoints(), FontWeight::semibold);
-  const QFontMetricsF metrics(font);
-  painter.setFont(font);
 
   auto stroke = [&](const QRectF& r, const QColor& colour, bool dashed) {
     QPen pen(colour, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -69,30 +106,13 @@ void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(r);
   };
-  // The label with its top-left corner at `origin`, on a dark backing so it reads on any frame.
-  auto label = [&](const QString& text, QPointF origin, const QColor& colour) {
-    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
-    const QRectF backing = QRectF(origin, size).adjusted(-3, -1, 3, 1);
-    QPainterPath path;
-    path.addRoundedRect(backing, 2.5, 2.5);
-    painter.fillPath(path, Theme::withOpacity(Qt::black, 0.45));
-    painter.setPen(colour);
-    painter.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), text);
-  };
-  auto labelWidth = [&](const QString& text) { return metrics.horizontalAdvance(text); };
-
   for (const auto& [kind, r] : guideFrames()) {
     switch (kind) {
-      case SafeAreaGuide::Kind::action: {
+      case SafeAreaGuide::Kind::action:
         stroke(r, white(0.42), false);
-        const QString text = QStringLiteral("Action safe");
-        if (labels) label(text, QPointF(r.right() - 5 - labelWidth(text), r.top() + 4), white(0.7));
         break;
-      }
       case SafeAreaGuide::Kind::title:
         stroke(r, white(0.75), false);
-        if (labels)
-          label(QStringLiteral("Title safe"), QPointF(r.left() + 5, r.top() + 4), white(0.9));
         break;
       case SafeAreaGuide::Kind::interface: {
         QPainterPath outside;
@@ -101,12 +121,21 @@ void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
         outside.addRect(r);
         painter.fillPath(outside, Theme::withOpacity(Theme::accent, 0.16));
         stroke(r, Theme::withOpacity(Theme::accent, 0.9), true);
-        if (labels)
-          label(QStringLiteral("App interface"), QPointF(r.left() + 5, r.bottom() - 17),
-                Theme::accent);
         break;
       }
     }
+  }
+
+  // Each label on a dark backing so it reads on any frame, over every line.
+  const QFont& font = KitFonts::font(this, labelPoints(), FontWeight::semibold);
+  const QFontMetricsF metrics(font);
+  painter.setFont(font);
+  for (const Label& label : labels()) {
+    QPainterPath path;
+    path.addRoundedRect(label.backing, 2.5, 2.5);
+    painter.fillPath(path, Theme::withOpacity(Qt::black, 0.45));
+    painter.setPen(label.colour);
+    painter.drawText(QPointF(label.origin.x(), label.origin.y() + metrics.ascent()), label.text);
   }
 
   const double cx = std::round(bounds.center().x()) + 0.5;

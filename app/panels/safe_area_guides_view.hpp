@@ -4,6 +4,8 @@
 // canvases, the zone that apps overlay with their interface, with a centre cross. The canvas
 // sizes it to the picture; it never takes the pointer, so a click reaches the canvas.
 
+#include <QColor>
+#include <QString>
 #include <QWidget>
 #include <vector>
 
@@ -32,6 +34,16 @@ class SafeAreaGuidesView : public QWidget {
   std::vector<MonitorGeometry::GuideFrame> guideFrames() const;
   // The label's point size at the current text scale.
   double labelPoints() const;
+
+  struct Label {
+    QString text;
+    QPointF origin;  // the text's top-left corner
+    QRectF backing;  // the dark plate under it
+    QColor colour;
+    bool operator==(const Label&) const = default;
+  };
+  // The guides' labels where the view is large enough for them, else none.
+  std::vector<Label> labels() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

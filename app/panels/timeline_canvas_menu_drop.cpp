@@ -69,9 +69,10 @@ QMenu* TimelineCanvasView::makeContextMenu(QPoint point) {
               run(&Workspace::removeSelectedTransitions), workspace->canRemoveTransitions());
       menu->addSeparator();
       const IDSet assets = workspace->selectedClipAssetIDs();
+      // A file in place that doesn't decode can still be shown in its folder.
       bool anyOnline = false;
       for (const Uuid& id : assets)
-        anyOnline = anyOnline || !workspace->missingAssetIDs().contains(id);
+        anyOnline = anyOnline || workspace->mediaStatus(id) != MediaStatus::offline;
       addItem(
           *menu, QStringLiteral("Show in Folder"),
           [guarded] {

@@ -1,5 +1,7 @@
 #include "app/panels/timeline_metrics.hpp"
 
+#include <algorithm>
+
 #include "app/workspace/editor_state.hpp"
 
 namespace quorvale::app {
@@ -15,7 +17,9 @@ TimelineMetrics TimelineMetrics::forSize(TextSize size) {
   m.clipBodyTop = m.clipLaneTop + 1;
   m.clipBodyHeight = m.clipLaneHeight - 2;
   m.labelThreshold = scaledLength(90, size) - 40;
-  m.nameBandMinWidth = scaledLength(64, size);
+  // The clip's width comes from the zoom, not the text size, and the name is elided to the band:
+  // past the medium size a larger minimum would only take names off clips that showed them.
+  m.nameBandMinWidth = std::min(scaledLength(64, size), scaledLength(64, TextSize::medium));
   m.smallFont = scaledFontSize(10, size);
   m.largeFont = scaledFontSize(11, size);
   m.headerWidth = scaledLength(64, size);

@@ -105,6 +105,14 @@ void TimelineRenderer::drawRuler(QPainter& painter) const {
   }
 }
 
+QRectF TimelineRenderer::offlineLabelBox(const QRectF& box, const QRectF& body, double textWidth,
+                                         double lineHeight) {
+  const double left = box.left();
+  const double right = std::min(box.right(), body.right());
+  const double x = std::max(left, (left + right) / 2 - textWidth / 2);
+  return {x, box.center().y() - lineHeight / 2, std::max(0.0, right - x), lineHeight + 2};
+}
+
 void TimelineRenderer::drawClips(QPainter& painter) const {
   const TimelineIndex& index = workspace_.index();
   const TimelineLayout& layout = workspace_.editor().layout();
@@ -187,11 +195,10 @@ void TimelineRenderer::drawClips(QPainter& painter) const {
       painter.fillRect(box, Theme::withOpacity(Theme::danger, 0.35));
       if (box.width() > 8) {
         const QString label = QStringLiteral("Offline");
-        const double textWidth = text.clipCaption.width(label);
-        const QRectF labelBox(std::max(box.left(), box.center().x() - textWidth / 2),
-                              box.center().y() - text.clipCaption.lineHeight / 2, box.width(),
-                              text.clipCaption.lineHeight + 2);
-        text.clipCaption.drawInBox(painter, labelBox, label);
+        text.clipCaption.drawInBox(
+            painter,
+            offlineLabelBox(box, body, text.clipCaption.width(label), text.clipCaption.lineHeight),
+            label);
       }
     } else {
       const QImage thumbnail = workspace_.thumbnails().image(*asset, ThumbnailStore::Size::small);

@@ -50,6 +50,11 @@ class TimelineRenderer {
 
   // The tooltip's text for a clip now `frames` long that was `originalFrames` long.
   static QString trimTooltipText(std::int64_t frames, std::int64_t originalFrames, double fps);
+  // Where an offline clip's "Offline" goes: centred in the part of its thumbnail box that the
+  // clip's body shows (a short clip hides the end of a wide box), no wider than that part, so
+  // the word is shortened with an ellipsis rather than cut off mid-letter.
+  static QRectF offlineLabelBox(const QRectF& box, const QRectF& body, double textWidth,
+                                double lineHeight);
 
   const TimelineMetrics& metrics() const { return metrics_; }
   const TimelineTextStyles& styles(const QPainter& painter) const;

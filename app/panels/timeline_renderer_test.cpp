@@ -4,6 +4,7 @@
 
 #include <QPaintEngine>
 
+#include "app/kit/kit_test_support.hpp"
 #include "app/kit/theme.hpp"
 #include "app/panels/timeline_test_support.hpp"
 
@@ -99,6 +100,44 @@ TEST_P(TimelineRendererAtScale, OfflineBoxFollowsThePhotosAspectOr16By9WithoutAn
     EXPECT_TRUE(near(pixelAt(image, left + boxWidth - 2, 92), offline)) << hasAsset;
     EXPECT_TRUE(near(pixelAt(image, left + boxWidth + 3, 92), Theme::clip)) << hasAsset;
   }
+}
+
+TEST_P(TimelineRendererAtScale, AClipThatShowsItsNameAtMediumKeepsItAtLarge) {
+  const double dpr = GetParam();
+  // A clip 76 pt wide (body from x = 10.5): too narrow for a label beside its thumbnail, wide
+  // enough for the name band at the medium size.
+  struct Case {
+    TextSize size;
+    double bandY;  // just inside the band's top, which is the body's bottom less the band
+  };
+  for (const Case& c : {Case{TextSize::medium, 95}, Case{TextSize::large, 108}}) {
+    TimelineFixture f(timeline(2, 30));
+    f.preferences.setTextSize(c.size);
+    f.setLayout(76.0 / 30);
+    const QImage image = f.render(QSize(400, 200), dpr);
+    // Left of the thumbnail, under the band: the clip's blue darkened by the band.
+    EXPECT_TRUE(
+        near(pixelAt(image, 12, c.bandY), testing::blend(QColor(11, 15, 24), 0.66, Theme::clip), 4))
+        << static_cast<int>(c.size);
+  }
+}
+
+TEST(TimelineRendererOffline, TheLabelIsCentredInTheVisiblePartOfTheBoxAndNeverWiderThanIt) {
+  // A 16:9 box of 137 pt in a body of 90: the box's end is hidden.
+  const QRectF box(13.5, 45, 137, 77);
+  const QRectF body(10.5, 42, 90, 83);
+  const QRectF fits = TimelineRenderer::offlineLabelBox(box, body, 52, 16);
+  EXPECT_DOUBLE_EQ(fits.left() + 26, (box.left() + body.right()) / 2);
+  EXPECT_GE(fits.width(), 52);
+  EXPECT_LE(fits.right(), body.right());
+  EXPECT_DOUBLE_EQ(fits.center().y(), box.center().y() + 1);
+  // Too narrow for the whole word: the box starts at the thumbnail and ends at the body.
+  const QRectF narrow = TimelineRenderer::offlineLabelBox(box, QRectF(10.5, 42, 40, 83), 52, 16);
+  EXPECT_DOUBLE_EQ(narrow.left(), box.left());
+  EXPECT_DOUBLE_EQ(narrow.right(), 50.5);
+  // A box wholly inside its body is centred in the box.
+  const QRectF whole = TimelineRenderer::offlineLabelBox(QRectF(13.5, 45, 60, 77), body, 52, 16);
+  EXPECT_DOUBLE_EQ(whole.left(), 13.5 + 4);
 }
 
 TEST_P(TimelineRendererAtScale, ALoopedSoundtrackShowsOneBlockPerRepeat) {

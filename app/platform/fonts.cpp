@@ -27,10 +27,30 @@ QString familyName(FontFace face) {
   return face == FontFace::digits ? QStringLiteral("JetBrains Mono") : QStringLiteral("Inter");
 }
 
-QFont makeFont(FontFace face, double points, FontWeight weight, bool italic, double logicalDpiY) {
-  QFont font(familyName(face));
+FontFace figureFace(QStringView text) {
+  // Digits and what joins them in figures: separators, signs, the per-cent sign and the
+  // multiplication sign of a size. Letters, unit symbols and dashes make a text words.
+  static constexpr QStringView joiners = u" \u00A0\u202F:.,/+-\u2212%\u00D7\u00B7";
+  bool digit = false;
+  for (const QChar c : text) {
+    if (c >= u'0' && c <= u'9') {
+      digit = true;
+    } else if (!joiners.contains(c)) {
+      return FontFace::interface;
+    }
+  }
+  return digit ? FontFace::digits : FontFace::interface;
+}
+
+void setFace(QFont& font, FontFace face) {
+  font.setFamily(familyName(face));
   // Never a fallback family picked by similarity: a missing font should show as missing.
   font.setStyleHint(face == FontFace::digits ? QFont::Monospace : QFont::SansSerif);
+}
+
+QFont makeFont(FontFace face, double points, FontWeight weight, bool italic, double logicalDpiY) {
+  QFont font;
+  setFace(font, face);
   font.setPointSizeF(points * 72.0 / (logicalDpiY > 0 ? logicalDpiY : 72.0));
   font.setWeight(qtWeight(weight));
   font.setItalic(italic);

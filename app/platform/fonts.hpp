@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QStringList>
+#include <QStringView>
 
 namespace quorvale::app {
 
@@ -16,6 +17,14 @@ enum class FontWeight { light, regular, medium, semibold, bold, heavy };
 QFont::Weight qtWeight(FontWeight weight);
 
 QString familyName(FontFace face);
+
+// Where the design asks for monospaced digits, the face a text takes: the digits face for a
+// text made only of figures (a count, a timecode, a size, a ratio, a per cent), the interface
+// face as soon as it carries a word or a unit, and for a text without any digit.
+FontFace figureFace(QStringView text);
+
+// Sets the family of `face` on `font`, keeping its size, weight and style.
+void setFace(QFont& font, FontFace face);
 
 // A font of `points` design points (one point is one logical pixel) on a device of the given
 // logical resolution, with half points kept.

@@ -14,7 +14,6 @@
 #include "app/kit/theme.hpp"
 #include "app/sheets/export_form_choices.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
-#include "app/sheets/sheet_label.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/editor/export_settings_edits.hpp"
 
@@ -127,8 +126,8 @@ ExportForm::ExportForm(const Workspace& workspace, QWidget* parent)
     next.scale = scales.at(static_cast<std::size_t>(i));
     write(next);
   };
-  outputSize_ =
-      styledLabel(11, Theme::textSecondary, FontWeight::regular, QStringLiteral("outputSize"));
+  outputSize_ = styledLabel(11, Theme::textSecondary, FontWeight::regular,
+                            QStringLiteral("outputSize"), FontFace::digits);
   outputSize_->setFixedWidth(currentSizes().length(84));
   form->addWidget(row(QStringLiteral("Size"), hstack({resolution_, outputSize_})));
 

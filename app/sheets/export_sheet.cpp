@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,10 +14,12 @@
 #include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/sheet_frame.hpp"
 #include "app/kit/styled_label.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
@@ -26,7 +29,6 @@
 #include "app/sheets/export_form.hpp"
 #include "app/sheets/export_preview.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
-#include "app/sheets/sheet_label.hpp"
 #include "app/workspace/export_notifier.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/byte_count_text.hpp"
@@ -117,10 +119,6 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
       settings_(workspace.project().exportSettings) {
   setObjectName(QStringLiteral("exportSheet"));
   setWindowModality(Qt::WindowModal);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Theme::panel);
-  setPalette(palette);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -173,28 +171,21 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
 
 void ExportSheet::buildContent() {
   setFixedWidth(currentSizes().length(700));
-
+  // The content stands in the sheet before the frame is laid on it, so Cancel reaches the sheet.
   content_ = new QWidget;
-  auto* column = new QVBoxLayout(content_);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  auto* header = new QWidget;
-  header->setAutoFillBackground(true);
-  QPalette raised = header->palette();
-  raised.setColor(QPalette::Window, Theme::raised);
-  header->setPalette(raised);
-  header->setFixedHeight(currentSizes().length(48));
-  auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(20, 0, 20, 0);
-  headerRow->setSpacing(10);
-  title_ = label(QStringLiteral("exportTitle"), 15, Theme::textPrimary, true);
-  subtitle_ = label(QStringLiteral("exportSubtitle"), 11, Theme::textSecondary);
-  headerRow->addWidget(title_);
-  headerRow->addStretch();
-  headerRow->addWidget(subtitle_);
-  column->addWidget(header);
-  column->addWidget(separatorLine());
+  layout()->addWidget(content_);
+  SheetFrame frame(*content_, {},
+                   {.headerHeight = 48,
+                    .headerMargins = {20, 0, 20, 0},
+                    .footerHeight = 52,
+                    .footerInset = 20,
+                    .footerSpacing = 8,
+                    .titlePoints = 15,
+                    .subtitlePoints = 11});
+  title_ = frame.title();
+  title_->setObjectName(QStringLiteral("exportTitle"));
+  subtitle_ = frame.subtitle();
+  subtitle_->setObjectName(QStringLiteral("exportSubtitle"));
 
   auto* pageArea = new QWidget;
   pages_ = new PageLayout(pageArea);
@@ -202,10 +193,8 @@ void ExportSheet::buildContent() {
   buildProgressPage();
   buildFinishedPage();
   buildFailedPage();
-  column->addWidget(pageArea);
-  column->addWidget(separatorLine());
-  buildFooter();
-  layout()->addWidget(content_);
+  frame.body()->addWidget(pageArea);
+  buildFooter(frame);
 }
 
 // --- Settings page ------------------------------------------------------------------------------
@@ -324,6 +313,8 @@ void ExportSheet::refreshForm() {
                                          e.videoBitsPerSecond / 1'000'000.0)));
   audioLine_->setText(e.includesAudio ? QStringLiteral("With soundtrack")
                                       : QStringLiteral("No audio"));
+  for (QLabel* line : {lengthLine_, sizeLine_, rateLine_, audioLine_})
+    KitFonts::setFaceForText(line, line->text());
   audioSymbol_->setSymbol(e.includesAudio ? "speaker.wave.2" : "speaker.slash");
 
   form_->show(settings_, estimate_);
@@ -349,7 +340,8 @@ void ExportSheet::refreshForm() {
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(10, 7, 10, 7);
     layout->setSpacing(8);
-    auto* icon = new SymbolView("exclamationmark.triangle.fill", currentSizes().font(11), colour);
+    auto* icon = new SymbolView("exclamationmark.triangle.fill", 11, colour);
+    icon->setObjectName(QStringLiteral("warningMark"));
     QLabel* text = label(QStringLiteral("warningMessage"), 11, Theme::textPrimary);
     text->setText(qtext(warning.message()));
     text->setWordWrap(true);
@@ -391,7 +383,8 @@ void ExportSheet::buildProgressPage() {
   right->setSpacing(12);
   right->setAlignment(Qt::AlignTop);
   auto* head = new QHBoxLayout;
-  percent_ = label(QStringLiteral("exportPercent"), 28, Theme::textPrimary, true);
+  percent_ = styledLabel(28, Theme::textPrimary, FontWeight::semibold,
+                         QStringLiteral("exportPercent"), FontFace::digits);
   timeLeft_ = label(QStringLiteral("exportTimeLeft"), 12, Theme::textSecondary);
   head->addWidget(percent_);
   head->addStretch();
@@ -434,8 +427,25 @@ void ExportSheet::buildProgressPage() {
   notifyNote_->setText(QStringLiteral("The taskbar entry asks for attention either way."));
   notifyNote_->setWordWrap(true);  // beside the button, the rest of the row is narrow
   notify->addWidget(notifyNote_, 1);
+  // The answer: its symbol before the text, centred on the first line. The longer answer
+  // needs more than the column's width, so it wraps rather than losing its end.
+  notifyAnswer_ = new QWidget;
+  auto* answer = new QHBoxLayout(notifyAnswer_);
+  answer->setContentsMargins(0, 0, 0, 0);
+  answer->setSpacing(6);
+  notifySymbol_ = new SymbolView("bell.badge", 11, Theme::textSecondary);
+  notifySymbol_->setObjectName(QStringLiteral("notifyWhenDoneSymbol"));
   notifyRow_ = label(QStringLiteral("notifyWhenDone"), 11, Theme::textSecondary);
-  notify->addWidget(notifyRow_);
+  notifyRow_->setWordWrap(true);
+  const double line = QFontMetricsF(notifyRow_->font()).height();
+  auto* symbolColumn = new QVBoxLayout;
+  symbolColumn->setContentsMargins(
+      0, std::max(0, static_cast<int>(std::lround((line - notifySymbol_->side()) / 2))), 0, 0);
+  symbolColumn->addWidget(notifySymbol_);
+  symbolColumn->addStretch(1);
+  answer->addLayout(symbolColumn);
+  answer->addWidget(notifyRow_, 1);
+  notify->addWidget(notifyAnswer_, 1);
   notify->addStretch();
   right->addLayout(notify);
   page->addLayout(right, 1);
@@ -461,12 +471,14 @@ void ExportSheet::refreshProgress() {
   const bool unasked = permission == Permission::notDetermined;
   notifyButton_->setVisible(unasked);
   notifyNote_->setVisible(unasked);
-  notifyRow_->setVisible(!unasked);
+  notifyAnswer_->setVisible(!unasked);
+  const bool allowed = permission == Permission::allowed;
+  notifySymbol_->setSymbol(allowed ? "bell.badge" : "dock.rectangle");
   notifyRow_->setText(
-      permission == Permission::allowed
-          ? QStringLiteral("You'll get a notification if you switch to another app.")
-          : QStringLiteral(
-                "Switch apps if you like — the taskbar entry asks for attention when it's done."));
+      allowed ? QStringLiteral("You'll get a notification if you switch to another app.")
+              : QStringLiteral(
+                    "Switch apps if you like — the taskbar entry asks for attention when it's "
+                    "done."));
 }
 
 // --- Finished and failed pages ------------------------------------------------------------------
@@ -482,7 +494,9 @@ void ExportSheet::buildFinishedPage() {
   right->setAlignment(Qt::AlignTop);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(new SymbolView("checkmark.circle.fill", currentSizes().font(22), Theme::success));
+  auto* mark = new SymbolView("checkmark.circle.fill", 22, Theme::success);
+  mark->setObjectName(QStringLiteral("exportFinishedMark"));
+  head->addWidget(mark);
   auto* names = new QVBoxLayout;
   names->setSpacing(2);
   fileName_ = label(QStringLiteral("exportFileName"), 13, Theme::textPrimary, true);
@@ -517,9 +531,9 @@ void ExportSheet::buildFailedPage() {
   auto* page = new QHBoxLayout(failedPage_);
   page->setContentsMargins(24, 24, 24, 24);
   page->setSpacing(14);
-  page->addWidget(
-      new SymbolView("exclamationmark.triangle.fill", currentSizes().font(26), Theme::danger), 0,
-      Qt::AlignTop);
+  auto* mark = new SymbolView("exclamationmark.triangle.fill", 26, Theme::danger);
+  mark->setObjectName(QStringLiteral("exportFailedMark"));
+  page->addWidget(mark, 0, Qt::AlignTop);
   auto* right = new QVBoxLayout;
   right->setSpacing(10);
   right->setAlignment(Qt::AlignTop);
@@ -544,16 +558,7 @@ void ExportSheet::buildFailedPage() {
 
 // --- Footer and phases --------------------------------------------------------------------------
 
-void ExportSheet::buildFooter() {
-  auto* footer = new QWidget;
-  footer->setAutoFillBackground(true);
-  QPalette raised = footer->palette();
-  raised.setColor(QPalette::Window, Theme::raised);
-  footer->setPalette(raised);
-  footer->setFixedHeight(currentSizes().length(52));
-  auto* layout = new QHBoxLayout(footer);
-  layout->setContentsMargins(20, 0, 20, 0);
-  layout->setSpacing(8);
+void ExportSheet::buildFooter(SheetFrame& frame) {
   auto button = [this](const QString& title, bool prominent) {
     auto* b = new BarButton(title, prominent, this);
     b->setObjectName(title);
@@ -569,16 +574,16 @@ void ExportSheet::buildFooter() {
   done_ = button(QStringLiteral("Done"), true);
   close_ = button(QStringLiteral("Close"), false);
   back_ = button(QStringLiteral("Back to Settings"), true);
-  layout->addWidget(reveal_);
-  layout->addWidget(open_);
-  layout->addWidget(footerNote_);
-  layout->addStretch();
-  for (BarButton* b : {cancel_, export_, cancelExport_, done_, close_, back_}) {
-    layout->addWidget(b);
-  }
-  static_cast<QVBoxLayout*>(content_->layout())->addWidget(footer);
+  for (QWidget* w : std::initializer_list<QWidget*>{reveal_, open_, footerNote_})
+    frame.addFooterItem(w);
+  // Return and Esc press whichever of the phase's buttons is shown (see keyPressEvent).
+  frame.addButton(cancel_, SheetButtonRole::cancel);
+  frame.addButton(export_, SheetButtonRole::defaultAction);
+  frame.addButton(cancelExport_, SheetButtonRole::other);
+  frame.addButton(done_, SheetButtonRole::defaultAction);
+  frame.addButton(close_, SheetButtonRole::other);
+  frame.addButton(back_, SheetButtonRole::defaultAction);
 
-  connect(cancel_, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   connect(export_, &QPushButton::clicked, this,
           [this] { workspace_.presentExportPanel(settings_); });
   connect(cancelExport_, &QPushButton::clicked, this,
@@ -655,6 +660,7 @@ void ExportSheet::refreshPhase() {
     facts_[4]->setText(result.hasAudio ? QStringLiteral("Soundtrack included")
                                        : QStringLiteral("None"));
     facts_[5]->setText(tookText(result.elapsedSeconds, result.frameCount));
+    for (QLabel* fact : facts_) KitFonts::setFaceForText(fact, fact->text());
     pages_->setCurrentWidget(finishedPage_);
   } else if (failed != nullptr) {
     message_->setText(failed->message);

@@ -26,6 +26,7 @@ class Workspace;
 class BarButton;
 class ExportForm;
 class ExportPreview;
+class SheetFrame;
 class SymbolView;
 class PreviewFrame;
 
@@ -59,7 +60,7 @@ class ExportSheet : public QDialog {
   void buildProgressPage();
   void buildFinishedPage();
   void buildFailedPage();
-  void buildFooter();
+  void buildFooter(SheetFrame& frame);
   PreviewFrame* addPreviewFrame(int width);
   void refreshPreview();
   void reestimate();
@@ -101,6 +102,8 @@ class ExportSheet : public QDialog {
   QLabel* speed_ = nullptr;
   QLabel* elapsed_ = nullptr;
   QLabel* progressSummary_ = nullptr;
+  QWidget* notifyAnswer_ = nullptr;  // the symbol and text that follow the user's answer
+  SymbolView* notifySymbol_ = nullptr;
   QLabel* notifyRow_ = nullptr;
   BarButton* notifyButton_ = nullptr;
   QLabel* notifyNote_ = nullptr;

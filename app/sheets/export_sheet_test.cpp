@@ -237,6 +237,26 @@ TEST(ExportSheet, WidthAndBandsFollowTheTextSize) {
   TextScale::shared().setScale(before);
 }
 
+// Each symbol scales once with the text: at every size its side is its base size scaled, as
+// the text beside it is.
+TEST(ExportSheet, SymbolsScaleOnceWithTheText) {
+  const std::pair<const char*, double> marks[] = {{"warningMark", 11},
+                                                  {"exportFinishedMark", 22},
+                                                  {"exportFailedMark", 26},
+                                                  {"notifyWhenDoneSymbol", 11}};
+  for (const double scale : testing::textScales) {
+    testing::ScopedTextScale scoped(scale);
+    WorkspaceFixture f(testing::timeline(2));
+    f.workspace->refreshMissingAssets();  // an offline warning with its mark
+    ExportSheet sheet(*f.workspace);
+    for (const auto& [name, points] : marks) {
+      const auto* mark = sheet.findChild<SymbolView*>(QString::fromLatin1(name));
+      ASSERT_NE(mark, nullptr) << name;
+      EXPECT_EQ(mark->side(), currentSizes().font(points)) << name << " at " << scale;
+    }
+  }
+}
+
 // The sheet is as tall as the page it shows: the failed page's two lines give a shorter sheet
 // than the settings page, though never shorter than the failed page's minimum of 200 points
 // (scaled).
@@ -308,7 +328,7 @@ TEST(ExportSheet, ALiveTextSizeChangeGivesTheSizesAndFontsOfAFreshSheet) {
 }
 
 // The progress page's notify row in its three states, following the notifier as it changes:
-// the button until the user has asked, then what the answer means.
+// the button until the user has asked, then what the answer means behind its symbol.
 TEST(ExportSheet, TheNotifyRowOffersTheButtonUntilAskedThenTellsTheAnswer) {
   ExportNotifier& notifier = ExportNotifier::shared();
   const ExportNotifier::Permission before = notifier.permission();
@@ -322,11 +342,15 @@ TEST(ExportSheet, TheNotifyRowOffersTheButtonUntilAskedThenTellsTheAnswer) {
   ASSERT_NE(notify, nullptr);
   const auto row = [&] {
     QStringList shown;
+    auto* symbol = sheet.findChild<SymbolView*>("notifyWhenDoneSymbol");
     for (QWidget* part : {static_cast<QWidget*>(notify),
                           static_cast<QWidget*>(sheet.findChild<QLabel*>("notifyEitherWay")),
+                          static_cast<QWidget*>(symbol),
                           static_cast<QWidget*>(sheet.findChild<QLabel*>("notifyWhenDone"))}) {
-      if (!part->isVisibleTo(&sheet)) continue;
-      if (auto* label = qobject_cast<QLabel*>(part))
+      if (part == nullptr || !part->isVisibleTo(&sheet)) continue;
+      if (part == symbol)
+        shown << QString::fromStdString(symbol->symbol());
+      else if (auto* label = qobject_cast<QLabel*>(part))
         shown << label->text();
       else
         shown << static_cast<QAbstractButton*>(part)->text() + QStringLiteral(" [") +
@@ -339,15 +363,33 @@ TEST(ExportSheet, TheNotifyRowOffersTheButtonUntilAskedThenTellsTheAnswer) {
       {Permission::notDetermined,
        "Notify me when it's done [Quorvale asks the system for permission to show a "
        "notification] | The taskbar entry asks for attention either way."},
-      {Permission::allowed, "You'll get a notification if you switch to another app."},
+      {Permission::allowed, "bell.badge | You'll get a notification if you switch to another app."},
       {Permission::denied,
-       "Switch apps if you like — the taskbar entry asks for attention when it's done."},
+       "dock.rectangle | Switch apps if you like — the taskbar entry asks for attention when "
+       "it's done."},
       {Permission::unavailable,
-       "Switch apps if you like — the taskbar entry asks for attention when it's done."},
+       "dock.rectangle | Switch apps if you like — the taskbar entry asks for attention when "
+       "it's done."},
+      {Permission::allowed, "bell.badge | You'll get a notification if you switch to another app."},
+  };
+  // The answer reads whole inside the page: wrapped within the sheet's right inset, never
+  // cut at the sheet's edge.
+  auto* answer = sheet.findChild<QLabel*>("notifyWhenDone");
+  const auto readsWhole = [&] {
+    QApplication::processEvents();
+    const QRect box(answer->mapTo(&sheet, QPoint(0, 0)), answer->size());
+    const int wrap = answer->wordWrap() ? Qt::TextWordWrap : 0;
+    const QRect needed =
+        answer->fontMetrics().boundingRect(QRect(0, 0, box.width(), 10'000), wrap, answer->text());
+    return box.right() < sheet.width() - 20 + 1 && needed.width() <= box.width() &&
+           needed.height() <= box.height();
   };
   for (const auto& [permission, expected] : states) {
     notifier.setPermission(permission);
     EXPECT_EQ(row(), expected);
+    if (answer->isVisibleTo(&sheet)) {
+      EXPECT_TRUE(readsWhole()) << expected.toStdString();
+    }
   }
   notifier.setPermission(before);
   session.presentState(ExportSession::Idle{}, {}, {}, {});

@@ -12,6 +12,7 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
+#include "app/kit/sheet_frame.hpp"
 #include "app/kit/styled_label.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
@@ -132,39 +133,29 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("relinkSheet"));
   setWindowModality(Qt::WindowModal);
-  filled(this, Theme::panel);
   const Sizes sizes = currentSizes();
-  setFixedWidth(sizes.length(600));
 
   for (const MediaAsset& asset : workspace_.offlineAssets()) listed_.push_back(asset.id);
   listsWatermark_ = workspace_.missingWatermarkPath().has_value();
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  QWidget* header = filled(new QWidget, Theme::raised);
-  header->setFixedHeight(sizes.length(64));
-  auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(20, 0, 20, 0);
-  headerRow->setSpacing(12);
-  status_ = new SymbolView("checkmark.circle.fill", sizes.font(22), Theme::success);
-  headerRow->addWidget(status_);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(3);
-  title_ = label({}, 15, Theme::textPrimary, FontWeight::semibold);
+  SheetFrame frame(*this, {},
+                   {.width = 600,
+                    .headerHeight = 64,
+                    .headerMargins = {20, 0, 20, 0},
+                    .subtitleGap = 3,
+                    .footerHeight = 52,
+                    .footerInset = 20,
+                    .footerSpacing = 8,
+                    .titlePoints = 15,
+                    .subtitlePoints = 11,
+                    .subtitleUnderTitle = true});
+  status_ = new SymbolView("checkmark.circle.fill", 22, Theme::success);
+  status_->setObjectName(QStringLiteral("relinkStatus"));
+  frame.setHeaderMark(status_);
+  title_ = frame.title();
   title_->setObjectName(QStringLiteral("relinkTitle"));
-  subtitle_ = label({}, 11, Theme::textSecondary);
+  subtitle_ = frame.subtitle();
   subtitle_->setObjectName(QStringLiteral("relinkSubtitle"));
-  subtitle_->setWordWrap(true);
-  // The pair stays together, centred in the bar, whatever height the bar has to spare.
-  texts->addStretch(1);
-  texts->addWidget(title_);
-  texts->addWidget(subtitle_);
-  texts->addStretch(1);
-  headerRow->addLayout(texts, 1);
-  column->addWidget(header);
-  column->addWidget(line());
 
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
@@ -183,25 +174,17 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
   nothing_->setAlignment(Qt::AlignCenter);
   listColumn->addWidget(nothing_);
   scroll->setWidget(list);
-  column->addWidget(scroll);
-  column->addWidget(line());
+  frame.body()->addWidget(scroll);
 
-  QWidget* footer = filled(new QWidget, Theme::raised);
-  footer->setFixedHeight(sizes.length(52));
-  auto* footerRow = new QHBoxLayout(footer);
-  footerRow->setContentsMargins(20, 0, 20, 0);
-  footerRow->setSpacing(8);
-  search_ = new BarButton(QStringLiteral("Search Folder…"), false, this);
+  search_ =
+      new SymbolBarButton(QStringLiteral("Search Folder…"), "folder.badge.gearshape", false, this);
   search_->setObjectName(QStringLiteral("Search Folder…"));
   search_->setToolTip(
       QStringLiteral("Look through a folder and its subfolders for files with the same names"));
   auto* doneButton = new BarButton(QStringLiteral("Done"), true, this);
   doneButton->setObjectName(QStringLiteral("Done"));
-  doneButton->setDefault(true);
-  footerRow->addWidget(search_);
-  footerRow->addStretch();
-  footerRow->addWidget(doneButton);
-  column->addWidget(footer);
+  frame.addFooterItem(search_);
+  frame.addButton(doneButton, SheetButtonRole::defaultAction);
 
   connect(search_, &QPushButton::clicked, this, [this] { workspace_.presentSearchFolderPanel(); });
   connect(doneButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -288,10 +271,10 @@ void RelinkSheet::refresh() {
     QWidget* thumbnail;
     if (!r.asset) {
       thumbnail =
-          new SymbolView(r.offline ? "photo.badge.exclamationmark" : "signature", sizes.font(12),
+          new SymbolView(r.offline ? "photo.badge.exclamationmark" : "signature", 12,
                          r.offline ? Theme::withOpacity(Theme::danger, 0.85) : Theme::textTertiary);
     } else if (r.offline) {
-      thumbnail = new SymbolView("photo.badge.exclamationmark", sizes.font(12),
+      thumbnail = new SymbolView("photo.badge.exclamationmark", 12,
                                  Theme::withOpacity(Theme::danger, 0.85));
     } else if (QImage image = workspace_.thumbnails().image(*r.asset, ThumbnailStore::Size::small);
                !image.isNull()) {
@@ -303,7 +286,7 @@ void RelinkSheet::refresh() {
       picture->setFixedSize(sizes.length(44), sizes.length(30));
       thumbnail = picture;
     } else {
-      thumbnail = new SymbolView("photo", sizes.font(12), Theme::textTertiary);
+      thumbnail = new SymbolView("photo", 12, Theme::textTertiary);
     }
     QWidget* box = filled(new QWidget, Theme::background);
     box->setFixedSize(sizes.length(44), sizes.length(30));

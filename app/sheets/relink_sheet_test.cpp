@@ -15,6 +15,9 @@
 #include <filesystem>
 
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
+#include "app/kit/symbol_view.hpp"
+#include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/bookmark_key.hpp"
@@ -91,7 +94,9 @@ TEST_F(RelinkSheetTest, NothingOfflineSaysSoAndDisablesTheSearch) {
   EXPECT_EQ(subtitle.top() - title.bottom() - 1, 3);
   const int bar = sheet.findChild<QLabel*>("relinkTitle")->parentWidget()->height();
   EXPECT_LE(std::abs(title.top() - (bar - subtitle.bottom() - 1)), 1);
-  EXPECT_FALSE(sheet.findChild<BarButton*>("Search Folder…")->isEnabled());
+  auto* search = sheet.findChild<BarButton*>("Search Folder…");
+  EXPECT_FALSE(search->isEnabled());
+  EXPECT_NE(qobject_cast<SymbolBarButton*>(search), nullptr) << "drawn with its folder symbol";
   QTest::keyClick(&sheet, Qt::Key_Return);
   EXPECT_FALSE(sheet.isVisible());
   EXPECT_FALSE(f.workspace->editor().isRelinkPresented());
@@ -150,6 +155,21 @@ TEST_F(RelinkSheetTest, AnOfflinePhotoIsExpectedWhereItsRelativePathLeadsFromThe
     EXPECT_EQ(texts(sheet, "relinkPlace"),
               QStringList{"Expected in " + Theme::abbreviatePath(
                                                QString::fromStdString(c.expectedFolder.string()))});
+  }
+}
+
+// The status mark and the rows' symbols scale once with the text, as the titles beside them.
+TEST_F(RelinkSheetTest, SymbolsScaleOnceWithTheText) {
+  for (const double scale : testing::textScales) {
+    testing::ScopedTextScale scoped(scale);
+    WorkspaceFixture f(project, options());
+    RelinkSheet sheet(*f.workspace);
+    const QList<SymbolView*> marks = sheet.findChildren<SymbolView*>();
+    ASSERT_EQ(marks.size(), 4) << "the status and three rows";
+    for (const SymbolView* mark : marks) {
+      const double points = mark->objectName() == "relinkStatus" ? 22 : 12;
+      EXPECT_EQ(mark->side(), currentSizes().font(points)) << mark->symbol() << " at " << scale;
+    }
   }
 }
 

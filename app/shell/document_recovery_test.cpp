@@ -23,6 +23,7 @@
 #include "core/model/project_codec.hpp"
 #include "core/platform/atomic_file.hpp"
 #include "core/platform/environment_override.hpp"
+#include "core/platform/killed_child_test_support.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -37,8 +38,8 @@ class LockHolder {
   explicit LockHolder(const fs::path& lock) {
     int channel[2];
     if (::pipe(channel) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
+    child_.pid = ::fork();
+    if (child_.pid == 0) {
       ::close(channel[0]);
       ::alarm(30);  // never outlives a test that lost track of it
       QLockFile file(QString::fromStdString(lock.string()));
@@ -56,15 +57,10 @@ class LockHolder {
   ~LockHolder() { kill(); }
 
   bool locked() const { return locked_; }
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  void kill() { child_.kill(); }
 
  private:
-  pid_t pid_ = -1;
+  fixtures::KilledChild child_;
   bool locked_ = false;
 };
 

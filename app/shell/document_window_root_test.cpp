@@ -7,19 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/bin/bin_item_model.hpp"
+#include "app/bin/bin_item_painting.hpp"
+#include "app/bin/media_bin_panel.hpp"
+#include "app/panels/monitor_canvas_view.hpp"
 #include "app/platform/qt_test_support.hpp"
+#include "app/sheets/export_sheet.hpp"
+#include "app/sheets/relink_sheet.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
+#include "app/shell/status_bar.hpp"
 #include "app/workspace/export_session.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/welcome_flow.hpp"
@@ -186,6 +195,93 @@ TEST_F(DocumentWindowRootTest, ClosingTheWindowCancelsItsExport) {
   ASSERT_TRUE(qt_test::processEventsUntil([&] { return alive.isNull(); }));
   ExportSession::waitForLingeringRuns();
   EXPECT_FALSE(fs::exists(base / "out.mp4"));
+}
+
+// A project file whose photos can't be shown for every reason: a file in place that isn't an
+// image, a file gone, and a relative path that climbs out to a readable system file; and one
+// photo that shows. Every view of the window gives the same answer for the three.
+TEST_F(DocumentWindowRootTest, PhotosThatCantBeShownGetOneAnswerFromEveryView) {
+  const fs::path base(folder.path().toStdString());
+  fs::create_directories(base / "photos");
+  { std::ofstream(base / "photos" / "notes.jpg") << "readable, but no image"; }
+  fixtures::writeTestImage(base / "photos" / "good.jpg", 32, 24, ".jpg");
+  Project project;
+  const auto add = [&](const char* name, std::optional<std::string> relative = std::nullopt) {
+    MediaAsset asset;
+    asset.id = Uuid::random();
+    asset.path = (base / "photos" / name).string();
+    asset.fileName = name;
+    asset.pixelWidth = 32;
+    asset.pixelHeight = 24;
+    asset.relativePath = std::move(relative);
+    project.assets.push_back(asset);
+    project.clips.push_back(Clip{.id = Uuid::random(), .assetID = asset.id, .durationFrames = 30});
+    return asset;
+  };
+  const MediaAsset notes = add("notes.jpg");
+  const MediaAsset gone = add("gone.jpg");
+  const MediaAsset climbs = add("climbs.jpg", "../../../../../../../../../../../../etc/passwd");
+  const MediaAsset good = add("good.jpg");
+  ASSERT_TRUE(ProjectCodec::write(project, base / "trip.quorvale"));
+
+  DocumentController controller{RecentProjects(fs::path())};
+  MainWindow* window = controller.openFile(base / "trip.quorvale");
+  ASSERT_NE(window, nullptr);
+  Workspace* workspace = static_cast<DocumentWindowRoot*>(window->centralWidget())->workspace();
+  ASSERT_NE(workspace, nullptr);
+  // The bin's thumbnail of the file in place is what finds that it doesn't decode.
+  ASSERT_TRUE(qt_test::processEventsUntil(
+      [&] { return workspace->mediaStatus(notes.id) == MediaStatus::unreadable; }));
+  EXPECT_EQ(workspace->mediaStatus(gone.id), MediaStatus::offline);
+  EXPECT_EQ(workspace->mediaStatus(climbs.id), MediaStatus::offline);
+  EXPECT_EQ(workspace->mediaStatus(good.id), MediaStatus::available);
+  EXPECT_EQ(workspace->project().assets[2].path, climbs.path);  // not pointed at the system file
+
+  auto* bin = window->findChild<MediaBinPanel*>();
+  ASSERT_NE(bin, nullptr);
+  for (const MediaAsset& asset : {notes, gone, climbs, good}) {
+    SCOPED_TRACE(asset.fileName);
+    EXPECT_EQ(bin->model().isOffline(bin->model().rowOf(asset.id)), asset.id != good.id);
+  }
+  EXPECT_EQ(BinItemPainting::offlineHelp(notes, true),
+            QString::fromUtf8("“notes.jpg” isn’t an image Quorvale can read. Right-click to "
+                              "relink it."));
+
+  auto* status = window->findChild<StatusBar*>();
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(qt_test::processEventsUntil([&] {
+    return status->summaryText().contains(QStringLiteral("3 images offline"));
+  })) << status->summaryText().toStdString();
+
+  // The monitor at the unreadable photo's clip: the offline card, as for the missing ones.
+  auto* monitor = window->findChild<MonitorCanvasView*>();
+  ASSERT_NE(monitor, nullptr);
+  workspace->seek(0);
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return !monitor->image().isNull(); }));
+  const QImage shown = monitor->image().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(QColor(shown.pixel(1, 1)), QColor(42, 42, 46));
+
+  {
+    ExportSheet sheet(*workspace);
+    QStringList warnings;
+    for (QLabel* message : sheet.findChildren<QLabel*>(QStringLiteral("warningMessage")))
+      warnings << message->text();
+    EXPECT_EQ(warnings, QStringList{"3 images are offline and will export as placeholders."});
+  }
+  {
+    RelinkSheet sheet(*workspace);
+    EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("relinkTitle"))->text(),
+              "3 files can't be found");
+    QStringList names;
+    for (QLabel* name : sheet.findChildren<QLabel*>(QStringLiteral("relinkName")))
+      names << name->text();
+    EXPECT_EQ(names, (QStringList{"notes.jpg", "gone.jpg", "climbs.jpg"}));
+  }
+
+  window->undoStack().setClean();
+  QPointer<MainWindow> alive(window);
+  window->close();
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return alive.isNull(); }));
 }
 
 // The names in a folder, sorted; none for a folder not there.

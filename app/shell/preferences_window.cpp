@@ -7,6 +7,7 @@
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/preferences.hpp"
 
@@ -17,13 +18,9 @@ namespace {
 constexpr TextSize textSizes[] = {TextSize::small, TextSize::medium, TextSize::large};
 
 QLabel* caption(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setWordWrap(true);
-  label->setFont(KitFonts::font(parent, 10));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Theme::textSecondary);
-  label->setPalette(palette);
-  return label;
+  return styledLabel(
+      text, {.points = 10, .colour = Theme::textSecondary, .wrap = true, .fixedSize = true},
+      parent);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "app/shell/shortcut_sheet.hpp"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -8,7 +7,8 @@
 #include <cmath>
 
 #include "app/kit/kit_buttons.hpp"
-#include "app/kit/kit_fonts.hpp"
+#include "app/kit/sheet_frame.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/onboarding/key_caps.hpp"
@@ -18,82 +18,19 @@ namespace quorvale::app {
 
 namespace {
 
-// A band of the raised colour: the header and footer bars.
-class Bar : public QWidget {
- public:
-  explicit Bar(QWidget* parent) : QWidget(parent) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::raised); }
-};
-
-// The header's title and note share their first baseline, as text set in one line does.
-class HeaderBar : public Bar {
- public:
-  HeaderBar(QWidget* parent, Sizes sizes) : Bar(parent), sizes_(sizes) {
-    setFixedHeight(sizes.length(52));
-    setAccessibleName(title());
-  }
-
-  static QString title() { return QStringLiteral("Keyboard Shortcuts"); }
-  static QString note() {
-    return QStringLiteral("Single keys work whenever you aren't typing in a field.");
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    Bar::paintEvent(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont& titleFont = KitFonts::font(this, sizes_.font(15), FontWeight::semibold);
-    const QFont& noteFont = KitFonts::font(this, sizes_.font(11));
-    const QFontMetricsF titleMetrics(titleFont);
-    // The title's line is centred in the bar; the note sits on its baseline.
-    const double baseline = (height() - titleMetrics.height()) / 2 + titleMetrics.ascent();
-    painter.setFont(titleFont);
-    painter.setPen(Theme::textPrimary);
-    painter.drawText(QPointF(24, baseline), title());
-    painter.setFont(noteFont);
-    painter.setPen(Theme::textSecondary);
-    const double noteWidth = QFontMetricsF(noteFont).horizontalAdvance(note());
-    painter.drawText(QPointF(width() - 24 - noteWidth, baseline), note());
-  }
-
- private:
-  Sizes sizes_;
-};
-
-QFrame* line(QWidget* parent) {
-  auto* frame = new QFrame(parent);
-  frame->setFixedHeight(1);
-  frame->setAutoFillBackground(true);
-  QPalette palette = frame->palette();
-  palette.setColor(QPalette::Window, Theme::separator);
-  frame->setPalette(palette);
-  return frame;
-}
-
-QLabel* label(QWidget* parent, const QString& text, const QFont& font, const QColor& colour) {
-  auto* result = new QLabel(text, parent);
-  result->setTextFormat(Qt::PlainText);
-  result->setFont(font);
-  QPalette palette = result->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  result->setPalette(palette);
-  return result;
-}
+const QString sheetTitle = QStringLiteral("Keyboard Shortcuts");
 
 // One command: its title (two lines at most), and its keys on the right; every row but a
 // group's first has a faint line along its top.
 class ShortcutRowView : public QWidget {
  public:
-  ShortcutRowView(QWidget* parent, const ShortcutRow& row, bool first, Sizes sizes)
+  ShortcutRowView(QWidget* parent, const ShortcutRow& row, bool first)
       : QWidget(parent), first_(first) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 5, 0, 5);
     layout->setSpacing(12);
-    auto* title = label(this, QString::fromStdString(row.title),
-                        KitFonts::font(this, sizes.font(12)), Theme::textPrimary);
+    QLabel* title = styledLabel(QString::fromStdString(row.title),
+                                {.points = 12, .colour = Theme::textPrimary}, this);
     title->setWordWrap(true);
     title->setMaximumHeight(
         static_cast<int>(std::ceil(2 * QFontMetricsF(title->font()).lineSpacing())));
@@ -114,21 +51,23 @@ class ShortcutRowView : public QWidget {
   bool first_;
 };
 
-QWidget* groupView(QWidget* parent, const ShortcutGroup& group, Sizes sizes) {
+QWidget* groupView(QWidget* parent, const ShortcutGroup& group) {
   auto* view = new QWidget(parent);
   auto* layout = new QVBoxLayout(view);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  QFont font = KitFonts::font(view, sizes.font(11), FontWeight::semibold);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
-  auto* title =
-      label(view, QString::fromStdString(group.title).toUpper(), font, Theme::textTertiary);
+  QLabel* title = styledLabel(QString::fromStdString(group.title).toUpper(),
+                              {.points = 11,
+                               .colour = Theme::textTertiary,
+                               .weight = FontWeight::semibold,
+                               .tracking = 0.9},
+                              view);
   title->setAccessibleName(QString::fromStdString(group.title));
   title->setContentsMargins(0, 0, 0, 6);
   layout->addWidget(title);
   bool first = true;
   for (const ShortcutRow& row : group.rows) {
-    layout->addWidget(new ShortcutRowView(view, row, first, sizes));
+    layout->addWidget(new ShortcutRowView(view, row, first));
     first = false;
   }
   return view;
@@ -145,11 +84,7 @@ std::pair<std::vector<std::size_t>, std::vector<std::size_t>> ShortcutSheet::col
 
 ShortcutSheet::ShortcutSheet(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("shortcutSheet"));
-  setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Theme::panel);
-  setPalette(palette);
+  setWindowTitle(sheetTitle);
   build();
   connect(&TextScale::shared(), &TextScale::changed, this, &ShortcutSheet::build);
 }
@@ -163,45 +98,35 @@ void ShortcutSheet::build() {
     if (child->isWidgetType()) delete child;
   }
   delete layout();
-  const Sizes sizes = TextScale::shared().sizes();
-  setFixedWidth(sizes.length(760));
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(new HeaderBar(this, sizes));
-  layout->addWidget(line(this));
+  SheetFrame frame(*this, sheetTitle,
+                   {.width = 760,
+                    .headerHeight = 52,
+                    .headerMargins = {24, 0, 24, 0},
+                    .bodyMargins = {24, 18, 24, 22},
+                    .footerHeight = 52,
+                    .footerInset = 24});
+  frame.subtitle()->setText(
+      QStringLiteral("Single keys work whenever you aren't typing in a field."));
 
   auto* body = new QHBoxLayout;
-  body->setContentsMargins(24, 18, 24, 22);
   body->setSpacing(32);
   const auto groups = ShortcutCatalog::groups();
   const auto [left, right] = columns(groups.size());
   for (const auto* positions : {&left, &right}) {
     auto* column = new QVBoxLayout;
     column->setSpacing(20);
-    for (const std::size_t i : *positions) column->addWidget(groupView(this, groups[i], sizes));
+    for (const std::size_t i : *positions) column->addWidget(groupView(this, groups[i]));
     column->addStretch(1);
     body->addLayout(column, 1);
   }
-  layout->addLayout(body);
-  layout->addWidget(line(this));
+  frame.body()->addLayout(body);
 
-  auto* footer = new Bar(this);
-  footer->setFixedHeight(sizes.length(52));
-  auto* footerLayout = new QHBoxLayout(footer);
-  footerLayout->setContentsMargins(24, 0, 24, 0);
-  footerLayout->addWidget(label(footer,
-                                QStringLiteral("Every one of these is also in the menu bar."),
-                                KitFonts::font(footer, sizes.font(11)), Theme::textTertiary));
-  footerLayout->addStretch(1);
-  auto* done = new BarButton(QStringLiteral("Done"), true, footer);
+  frame.addFooterItem(styledLabel(QStringLiteral("Every one of these is also in the menu bar."),
+                                  {.points = 11, .colour = Theme::textTertiary}));
+  auto* done = new BarButton(QStringLiteral("Done"), true);
   done->setObjectName(QStringLiteral("shortcutSheet.done"));
-  done->setDefault(true);
-  done->setAutoDefault(true);
+  frame.addButton(done, SheetButtonRole::defaultAction);
   connect(done, &QPushButton::clicked, this, &QDialog::accept);
-  footerLayout->addWidget(done);
-  layout->addWidget(footer);
   // Escape closes the sheet through the dialog's own cancel key.
   adjustSize();
 }

@@ -74,7 +74,7 @@ PlaybackEngine::~PlaybackEngine() {
 }
 
 std::shared_ptr<const RenderPlan> PlaybackEngine::currentPlan() {
-  if (!cachedPlan_) cachedPlan_ = std::make_shared<const RenderPlan>(project_);
+  if (!cachedPlan_) cachedPlan_ = std::make_shared<const RenderPlan>(project_, unshown_);
   return cachedPlan_;
 }
 
@@ -113,6 +113,14 @@ void PlaybackEngine::load(const Project& project) {
     reanchor(playhead());
     prefetchedRange_.reset();
   }
+  requestFrame(playhead(), true);
+}
+
+void PlaybackEngine::setUnshownAssets(std::unordered_set<Uuid> assetIDs) {
+  if (assetIDs == unshown_) return;
+  unshown_ = std::move(assetIDs);
+  cachedPlan_.reset();
+  ++planGeneration_;
   requestFrame(playhead(), true);
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <unordered_set>
 
 #include "app/platform/audio_output.hpp"
 #include "app/workspace/gui_relay.hpp"
@@ -69,6 +70,8 @@ class PlaybackEngine : public QObject {
   ~PlaybackEngine() override;
 
   void load(const Project& project);
+  // The photos the monitor draws as offline without trying their files; redraws at once.
+  void setUnshownAssets(std::unordered_set<Uuid> assetIDs);
   void play(double rate);
   void stop();
   void seek(std::int64_t frame);
@@ -160,6 +163,7 @@ class PlaybackEngine : public QObject {
   std::optional<PixelSize> displayedSize_;
   SoundtrackPlayer soundtrack_;
   Project project_;
+  std::unordered_set<Uuid> unshown_;
   std::shared_ptr<const RenderPlan> cachedPlan_;
   std::int64_t planGeneration_ = 0;
   std::optional<SoundtrackSchedule> schedule_;

@@ -114,6 +114,7 @@ void ThumbnailStore::loadFinished(const Key& key, std::optional<QImage> picture)
     evictIfNeeded();
   } else {
     failed_.insert(key);
+    emit loadFailed(key.path);
   }
   pump();
   scheduleBump();

@@ -87,6 +87,8 @@ class ThumbnailStore : public QObject {
  signals:
   void generationChanged();
   void pendingCountChanged();
+  // A load of the photo at `path` gave no picture (its file is missing or doesn't decode).
+  void loadFailed(const std::string& path);
 
  private:
   struct Kept {

@@ -43,6 +43,11 @@ Workspace::Workspace(QuorvaleDocument& document, Preferences& preferences,
       editor_(std::make_unique<EditorState>()),
       exportSession_(std::make_unique<ExportSession>()) {
   media_ = std::make_unique<WorkspaceMediaWork>();
+  // What the monitor fails to decode is unreadable for every view, as a failed thumbnail is.
+  if (renderer_)
+    renderer_->setLoadFailureHandler([relay = relay_](const std::string& path) {
+      relay->post([path](Workspace& w) { w.noteUndecodable(path); });
+    });
   playback_ =
       std::make_unique<PlaybackEngine>(*editor_, preferences_, renderer_, options_.playback);
 
@@ -75,6 +80,8 @@ Workspace::Workspace(QuorvaleDocument& document, Preferences& preferences,
   };
 
   messageTimer_.setSingleShot(true);
+
+  connect(&thumbnails_, &ThumbnailStore::loadFailed, this, &Workspace::noteUndecodable);
 
   playback_->load(project_);
   refreshMissingAssets();
@@ -356,28 +363,38 @@ void Workspace::keepPlayheadAcrossRates(const Project& old, const Project& now) 
   rateCrossing_ = RateCrossing{from, to, playhead, editor_->playheadFrame()};
 }
 
+MediaStatus Workspace::mediaStatus(const Uuid& assetID) const {
+  if (!missingAssetIDs_.contains(assetID)) return MediaStatus::available;
+  return unreadableAssetIDs_.contains(assetID) ? MediaStatus::unreadable : MediaStatus::offline;
+}
+
 void Workspace::refreshMissingAssets() {
   FileAccess& files = registry();
-  IDSet offline = MediaRelinker::offlineAssetIDs(project_, files);
+  IDSet missing = MediaRelinker::offlineAssetIDs(project_, files);
   const std::optional<std::string> offlineWatermark =
       MediaRelinker::offlineWatermarkPath(project_, files);
   std::set<std::string> changed;
 
-  if (offline != missingAssetIDs_) {
-    std::set<std::string> returned;
-    for (const MediaAsset& asset : project_.assets) {
-      const bool wasMissing = missingAssetIDs_.contains(asset.id);
-      const bool isMissing = offline.contains(asset.id);
-      if (isMissing && !wasMissing) changed.insert(asset.path);
-      if (wasMissing && !isMissing) returned.insert(asset.path);
-    }
-    missingAssetIDs_ = std::move(offline);
-    emit missingAssetIDsChanged();
-    if (!returned.empty()) {
-      thumbnails_.invalidate(returned);
-      playback_->requestFrame(editor_->playheadFrame(), true);
+  // A file that didn't decode keeps its answer, unread, until it is another version of the
+  // file; then it is tried again. Only these few files are looked at.
+  std::erase_if(undecodable_, [](const auto& entry) {
+    return fileStampOf(entry.first) != std::optional<FileStamp>(entry.second);
+  });
+  IDSet unreadable;
+  std::set<std::string> unreported;
+  for (const MediaAsset& asset : project_.assets) {
+    if (missing.contains(asset.id)) continue;
+    if (undecodable_.contains(asset.path)) {
+      unreadable.insert(asset.id);
+      missing.insert(asset.id);
+    } else if (thumbnails_.hasFailed({asset.path, ThumbnailStore::Size::small}) ||
+               thumbnails_.hasFailed({asset.path, ThumbnailStore::Size::large})) {
+      // A failure the store kept from before this window heard of it (another window's, or a
+      // file that was away then): loading it again reports it afresh.
+      unreported.insert(asset.path);
     }
   }
+  if (!unreported.empty()) thumbnails_.invalidate(unreported);
 
   if (offlineWatermark && offlineWatermark != missingWatermarkPath_) {
     changed.insert(*offlineWatermark);
@@ -389,6 +406,56 @@ void Workspace::refreshMissingAssets() {
     emit missingWatermarkPathChanged();
   }
 
+  storeMissingAssets(std::move(missing), std::move(unreadable), std::move(changed));
+}
+
+void Workspace::noteUndecodable(const std::string& path) {
+  if (closed_) return;
+  // Failures come in bursts (a bin of broken files); they are applied together.
+  if (notedUndecodable_.empty()) QTimer::singleShot(0, this, [this] { applyNotedUndecodable(); });
+  notedUndecodable_.insert(path);
+}
+
+void Workspace::applyNotedUndecodable() {
+  const std::set<std::string> noted = std::exchange(notedUndecodable_, {});
+  if (closed_) return;
+  FileAccess& files = registry();
+  IDSet missing = missingAssetIDs_;
+  IDSet unreadable = unreadableAssetIDs_;
+  std::unordered_map<std::string, bool> readable;
+  for (const MediaAsset& asset : project_.assets) {
+    if (!noted.contains(asset.path) || missing.contains(asset.id)) continue;
+    auto [known, fresh] = readable.try_emplace(asset.path, false);
+    if (fresh) {
+      // A file that can't be read at all is offline, as the next check would find it.
+      const std::optional<FileStamp> stamp = fileStampOf(asset.path);
+      known->second = stamp && files.canRead(asset.path);
+      if (known->second) undecodable_.insert_or_assign(asset.path, *stamp);
+    }
+    missing.insert(asset.id);
+    if (known->second) unreadable.insert(asset.id);
+  }
+  storeMissingAssets(std::move(missing), std::move(unreadable), {});
+}
+
+void Workspace::storeMissingAssets(IDSet missing, IDSet unreadable, std::set<std::string> changed) {
+  if (missing != missingAssetIDs_ || unreadable != unreadableAssetIDs_) {
+    std::set<std::string> returned;
+    for (const MediaAsset& asset : project_.assets) {
+      const bool wasMissing = missingAssetIDs_.contains(asset.id);
+      const bool isMissing = missing.contains(asset.id);
+      if (isMissing && !wasMissing) changed.insert(asset.path);
+      if (wasMissing && !isMissing) returned.insert(asset.path);
+    }
+    missingAssetIDs_ = std::move(missing);
+    unreadableAssetIDs_ = std::move(unreadable);
+    playback_->setUnshownAssets(missingAssetIDs_);
+    emit missingAssetIDsChanged();
+    if (!returned.empty()) {
+      thumbnails_.invalidate(returned);
+      playback_->requestFrame(editor_->playheadFrame(), true);
+    }
+  }
   if (!changed.empty()) purgeCachedImages(changed);
 }
 

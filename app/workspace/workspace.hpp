@@ -46,6 +46,7 @@
 #include "core/media/media_relinker.hpp"
 #include "core/media/waveform.hpp"
 #include "core/model/project.hpp"
+#include "core/platform/file_stamp.hpp"
 #include "core/timeline/clip_scope.hpp"
 #include "core/timeline/sort_key.hpp"
 #include "core/timeline/timeline_index.hpp"
@@ -63,6 +64,11 @@ namespace quorvale::app {
 
 class ShowInFolder;
 struct WorkspaceMediaWork;
+
+// Whether a photo can be shown: its file is readable and decodes (available), can't be read
+// (offline), or is readable but decodes to no picture (unreadable). Both of the last are
+// relinked alike; only the reason differs.
+enum class MediaStatus { available, offline, unreadable };
 
 // The length of the timeline, for views that need nothing else.
 struct TimelineSummary {
@@ -159,7 +165,12 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   const TimelineSummary& timeline() const { return timeline_; }
   const SequenceSettings& sequence() const { return sequence_; }
   const std::unordered_map<Uuid, std::int64_t>& usage() const { return usage_; }
+  // The photos that can't be shown, offline or unreadable: what the bin, the timeline, the
+  // monitor, the status bar, the export's warnings and the relink sheet show as offline.
   const IDSet& missingAssetIDs() const { return missingAssetIDs_; }
+  // Of those, the ones whose file is in place but holds no picture the loader can decode.
+  const IDSet& unreadableAssetIDs() const { return unreadableAssetIDs_; }
+  MediaStatus mediaStatus(const Uuid& assetID) const;
   const std::optional<Waveform>& waveform() const { return waveform_; }
   std::int64_t revision() const { return revision_; }
   const std::optional<std::string>& missingWatermarkPath() const { return missingWatermarkPath_; }
@@ -203,7 +214,11 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   bool isClosed() const { return closed_; }
 
   // --- Derived state --------------------------------------------------------------------------
+  // Checks every photo's file again (and whether a file that didn't decode has changed since).
   void refreshMissingAssets();
+  // A decode of the file at `path` gave no picture; the photos there become unreadable while
+  // the file stays as it is (offline when it can't be read at all). Applied once per burst.
+  void noteUndecodable(const std::string& path);
   void reloadWaveform();
   void purgeCachedImages(const std::set<std::string>& paths);
   // Calls `done` once the waveform load in flight has ended, at once without one.
@@ -381,6 +396,10 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   };
 
   void documentDidChange(const Project& old, const Project& now);
+  void applyNotedUndecodable();
+  // Stores the photos that can't be shown and the unreadable ones among them; notifies, hands
+  // them to the monitor, and drops or reloads the pictures of those that changed.
+  void storeMissingAssets(IDSet missing, IDSet unreadable, std::set<std::string> changed);
   // Keeps the playhead on the moment it showed when the frame rate changed.
   void keepPlayheadAcrossRates(const Project& old, const Project& now);
   void storeMerged(const Mutation& mutation);
@@ -413,6 +432,11 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   SequenceSettings sequence_;
   std::unordered_map<Uuid, std::int64_t> usage_;
   IDSet missingAssetIDs_;
+  IDSet unreadableAssetIDs_;
+  // Files that were readable but didn't decode, with the version of the file that failed: a
+  // later version is tried again.
+  std::unordered_map<std::string, FileStamp> undecodable_;
+  std::set<std::string> notedUndecodable_;
   std::optional<Waveform> waveform_;
   std::int64_t revision_ = 0;
   std::optional<std::string> missingWatermarkPath_;

@@ -1,3 +1,8 @@
+// libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -163,6 +168,121 @@ TEST(WorkspaceDerivedState, APhotoThatGoesAwayIsMissingAndDroppedFromTheCacheAnd
   EXPECT_EQ(missing.count(), 2);
   EXPECT_EQ(w.missingAssetIDs(), IDSet{assetID(1)});
   EXPECT_TRUE(testing::processEventsUntil([&] { return f.renderCount() > renders; }));
+}
+
+// One photo whose file is there but isn't an image, one whose file is gone, one that shows.
+TEST(WorkspaceDerivedState, APhotoThatDoesntDecodeIsUnreadableUntilItsFileChanges) {
+  fixtures::TemporaryFolder folder;
+  const auto notes = folder / "notes.jpg";
+  fixtures::writeFile(notes, "readable, but no image");
+  fixtures::writeFile(folder / "fine.jpg", "shows, as far as anyone has tried");
+  Project project = timeline(3);
+  const auto pointAt = [&](std::size_t i, const std::filesystem::path& file) {
+    project.assets.modify(
+        i, [&](MediaAsset& a) { a.path = std::filesystem::canonical(file).string(); });
+  };
+  pointAt(0, notes);
+  pointAt(2, folder / "fine.jpg");
+  WorkspaceFixture f(project);
+  Workspace& w = *f.workspace;
+  const MediaAsset unreadable = w.assets()[0];
+  // Nothing has tried the file yet: only the missing one is known.
+  EXPECT_EQ(w.mediaStatus(assetID(0)), MediaStatus::available);
+  EXPECT_EQ(w.mediaStatus(assetID(1)), MediaStatus::offline);
+
+  // The bin asks for its thumbnail, twice, as two cells of one burst would: one change.
+  QSignalSpy missing(&w, &Workspace::missingAssetIDsChanged);
+  w.thumbnails().image(unreadable, ThumbnailStore::Size::small);
+  w.thumbnails().image(unreadable, ThumbnailStore::Size::large);
+  ASSERT_TRUE(testing::processEventsUntil(
+      [&] { return w.mediaStatus(assetID(0)) == MediaStatus::unreadable; }));
+  testing::processPendingEvents();
+  EXPECT_EQ(missing.count(), 1);
+  EXPECT_EQ(w.mediaStatus(assetID(1)), MediaStatus::offline);
+  EXPECT_EQ(w.mediaStatus(assetID(2)), MediaStatus::available);
+  EXPECT_EQ(w.missingAssetIDs(), (IDSet{assetID(0), assetID(1)}));
+  EXPECT_EQ(w.unreadableAssetIDs(), IDSet{assetID(0)});
+  std::vector<Uuid> listed;
+  for (const MediaAsset& asset : w.offlineAssets()) listed.push_back(asset.id);
+  EXPECT_EQ(listed, (std::vector{assetID(0), assetID(1)}));
+  EXPECT_EQ(w.offlineClipCount(), 2);
+
+  // Coming back to the application: the same file keeps its answer and is not read again.
+  w.refreshMissingAssets();
+  EXPECT_EQ(missing.count(), 1);
+  EXPECT_EQ(w.mediaStatus(assetID(0)), MediaStatus::unreadable);
+
+  // Another version of the file is tried again.
+  std::filesystem::remove(notes);
+  fixtures::writeFile(notes, "another version, still no image");
+  w.refreshMissingAssets();
+  EXPECT_EQ(w.mediaStatus(assetID(0)), MediaStatus::available);
+  EXPECT_FALSE(w.thumbnails().hasFailed({unreadable.path, ThumbnailStore::Size::small}));
+  w.thumbnails().image(unreadable, ThumbnailStore::Size::small);
+  EXPECT_TRUE(testing::processEventsUntil(
+      [&] { return w.mediaStatus(assetID(0)) == MediaStatus::unreadable; }));
+}
+
+// Nothing but the monitor has tried the photo: its render finds it, and from then on the
+// monitor draws the offline card without reading the file again.
+TEST(WorkspaceDerivedState, TheMonitorFindsAPhotoThatDoesntDecodeAndStopsTryingIt) {
+  testing::TestApplication application;
+  fixtures::TemporaryFolder folder;
+  fixtures::writeFile(folder / "notes.jpg", "readable, but no image");
+  Project project = timeline(1);
+  project.assets.modify(0, [&](MediaAsset& a) {
+    a.path = std::filesystem::canonical(folder / "notes.jpg").string();
+  });
+  QuorvaleDocument document(project);
+  Preferences preferences{std::filesystem::path{}};
+  ThumbnailStore thumbnails{1 << 20, [](const MediaAsset&, std::int64_t) {
+                              return std::optional<QImage>(QImage(4, 4, QImage::Format_RGB32));
+                            }};
+  auto cache = std::make_shared<ImageCache>(64 << 20);
+  auto renderer = std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache));
+  WorkspaceOptions options;
+  options.playback.timer = false;
+  options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
+  Workspace w(document, preferences, thumbnails, renderer, options);
+
+  ASSERT_TRUE(testing::processEventsUntil(
+      [&] { return w.mediaStatus(assetID(0)) == MediaStatus::unreadable; }));
+  EXPECT_EQ(w.missingAssetIDs(), IDSet{assetID(0)});
+  const auto idle = [&] {
+    bool done = false;
+    w.playback().waitUntilIdle(std::chrono::seconds(10), [&] { done = true; });
+    return testing::processEventsUntil([&] { return done; });
+  };
+  ASSERT_TRUE(idle());
+  const std::int64_t decodes = cache->decodeCount();
+  for (std::int64_t frame : {0, 3, 7}) w.playback().requestFrame(frame, true);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(cache->decodeCount(), decodes);
+}
+
+TEST(WorkspaceDerivedState, AFolderSearchFindsAPhotoThatDidntDecode) {
+  fixtures::TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "Old");
+  std::filesystem::create_directories(folder / "Found");
+  fixtures::writeFile(folder / "Old" / "a.jpg", "no image");
+  fixtures::writeTestImage(folder / "Found" / "a.jpg", 16, 12, ".jpg");
+  Project project = timeline(1);
+  project.assets.modify(0, [&](MediaAsset& a) {
+    a.path = std::filesystem::canonical(folder / "Old" / "a.jpg").string();
+    a.fileName = "a.jpg";
+  });
+  WorkspaceFixture f(project);
+  Workspace& w = *f.workspace;
+  w.thumbnails().image(w.assets()[0], ThumbnailStore::Size::small);
+  ASSERT_TRUE(testing::processEventsUntil(
+      [&] { return w.mediaStatus(assetID(0)) == MediaStatus::unreadable; }));
+
+  std::optional<RelinkReport> report;
+  w.relinkBySearchingFolder(folder / "Found", [&](const RelinkReport& r) { report = r; });
+  ASSERT_TRUE(testing::processEventsUntil([&] { return report.has_value(); }));
+  EXPECT_EQ(report->relinked, std::vector{assetID(0)});
+  EXPECT_EQ(w.assets()[0].path, std::filesystem::canonical(folder / "Found" / "a.jpg").string());
+  EXPECT_EQ(w.mediaStatus(assetID(0)), MediaStatus::available);
 }
 
 TEST(WorkspaceDerivedState, TheWaveformFollowsTheSoundtrackPath) {

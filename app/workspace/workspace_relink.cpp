@@ -126,9 +126,9 @@ void Workspace::relinkFromLocatedFile(const Uuid& assetID, const fs::path& file,
   RelinkFlow::enqueue(*this, [this, assetID, file, done = std::move(done)]() mutable {
     media_->relinkWorker.post([before = project_, assetID, file, done = std::move(done),
                                makeGrant = RelinkFlow::grantMaker(*this), registry = &registry(),
-                               relay = relay_]() mutable {
+                               undecodable = unreadableAssetIDs_, relay = relay_]() mutable {
       Project relinked = before;
-      auto others = MediaRelinker::relinkAsset(relinked, assetID, file, *registry);
+      auto others = MediaRelinker::relinkAsset(relinked, assetID, file, *registry, undecodable);
       std::optional<AccessGrant> grant;
       if (others) grant = makeGrant(file);
       relay->post([changes = RelinkChanges(before, relinked), others = std::move(others),
@@ -160,8 +160,9 @@ void Workspace::relinkBySearchingFolder(const fs::path& folder,
         options_.media.searchFolder
             ? options_.media.searchFolder
             : MediaWorkOptions::SearchFolder(
-                  [](Project& project, const fs::path& where, FileAccess& files) {
-                    return MediaRelinker::relinkInFolder(project, where, files);
+                  [undecodable = unreadableAssetIDs_](Project& project, const fs::path& where,
+                                                      FileAccess& files) {
+                    return MediaRelinker::relinkInFolder(project, where, files, undecodable);
                   });
     media_->relinkWorker.post([before = project_, folder, done = std::move(done),
                                search = std::move(search),

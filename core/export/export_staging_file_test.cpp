@@ -20,6 +20,7 @@
 #include "core/base/uuid.hpp"
 #include "core/platform/atomic_file.hpp"
 #include "core/platform/environment_override.hpp"
+#include "core/platform/killed_child_test_support.hpp"
 
 namespace quorvale {
 namespace {
@@ -382,13 +383,14 @@ class StagingChild {
     std::string disabled = "--gtest_also_run_disabled_tests";
     std::string program = self;
     char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
-    if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&child_.pid, self.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+      child_.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(channel[1]);
     // The folder is the last line before the child waits.
     std::string output;
     char c = 0;
-    while (pid_ > 0 && ::read(channel[0], &c, 1) == 1) {
+    while (child_.pid > 0 && ::read(channel[0], &c, 1) == 1) {
       output.push_back(c);
       const auto at = output.rfind("quorvale-export-");
       if (c == '\n' && at != std::string::npos && output.size() > at + 17) {
@@ -404,15 +406,10 @@ class StagingChild {
   ~StagingChild() { kill(); }
 
   const fs::path& folder() const { return folder_; }
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  void kill() { child_.kill(); }
 
  private:
-  pid_t pid_ = -1;
+  fixtures::KilledChild child_;
   fs::path folder_;
 };
 

@@ -120,10 +120,9 @@ void repoint(MediaAsset& asset, const fs::path& file, const ImageMetadata& metad
   asset.typeIdentifier = metadata.typeIdentifier;
 }
 
-std::expected<std::int64_t, MetadataReader::MetadataError> relinkAsset(Project& project,
-                                                                       const Uuid& id,
-                                                                       const fs::path& file,
-                                                                       FileAccess& registry) {
+std::expected<std::int64_t, MetadataReader::MetadataError> relinkAsset(
+    Project& project, const Uuid& id, const fs::path& file, FileAccess& registry,
+    const std::unordered_set<Uuid>& undecodable) {
   std::optional<std::size_t> located;
   for (std::size_t i = 0; i < project.assets.size() && !located; ++i) {
     if (project.assets[i].id == id) located = i;
@@ -140,7 +139,8 @@ std::expected<std::int64_t, MetadataReader::MetadataError> relinkAsset(Project& 
   for (std::size_t i = 0; i < project.assets.size(); ++i) {
     if (i == *located) continue;
     const MediaAsset& asset = project.assets[i];
-    if (folderOf(asset.path) != oldFolder || registry.canRead(asset.path)) continue;
+    if (folderOf(asset.path) != oldFolder) continue;
+    if (!undecodable.contains(asset.id) && registry.canRead(asset.path)) continue;
     const fs::path sibling = inFolder(newFolder, asset.fileName);
     const auto found = MetadataReader::read(sibling, registry);
     if (!found) continue;

@@ -75,10 +75,11 @@ void repoint(MediaAsset& asset, const std::filesystem::path& file, const ImageMe
 // every other offline asset of the same old folder whose recorded name lies in the located
 // file's folder and reads as an image. Returns how many others moved along (0, reading
 // nothing, when no asset has `id`). Fails with the reader's error for the located file, and
-// then leaves the project as it was.
+// then leaves the project as it was. `undecodable` names assets whose files are readable but
+// hold no picture: they count as offline here.
 std::expected<std::int64_t, MetadataReader::MetadataError> relinkAsset(
     Project& project, const Uuid& id, const std::filesystem::path& file,
-    FileAccess& registry = FileAccess::shared());
+    FileAccess& registry = FileAccess::shared(), const std::unordered_set<Uuid>& undecodable = {});
 
 // The watermark's image path when the overlays have a watermark whose non-empty image path
 // the registry can't read.
@@ -125,9 +126,10 @@ std::unordered_map<Uuid, std::filesystem::path> matchInFolder(
 // Searches `folder` for the offline watermark image (by name) and the offline assets (by
 // name, preferring their file size), relinking each to its best find when that reads as an
 // image. Never fails: what is not found, or whose find can't be read, stays offline and is
-// reported as unresolved.
+// reported as unresolved. The assets named in `undecodable` are searched for as offline.
 RelinkReport relinkInFolder(Project& project, const std::filesystem::path& folder,
-                            FileAccess& registry = FileAccess::shared());
+                            FileAccess& registry = FileAccess::shared(),
+                            const std::unordered_set<Uuid>& undecodable = {});
 
 }  // namespace MediaRelinker
 

@@ -114,7 +114,8 @@ std::unordered_map<Uuid, fs::path> matchInFolder(std::span<const MediaAsset> ass
   return byID;
 }
 
-RelinkReport relinkInFolder(Project& project, const fs::path& folder, FileAccess& registry) {
+RelinkReport relinkInFolder(Project& project, const fs::path& folder, FileAccess& registry,
+                            const std::unordered_set<Uuid>& undecodable) {
   RelinkReport report;
 
   if (const auto watermarkPath = offlineWatermarkPath(project, registry)) {
@@ -133,7 +134,8 @@ RelinkReport relinkInFolder(Project& project, const fs::path& folder, FileAccess
   std::vector<std::size_t> offline;
   std::vector<MediaAsset> offlineAssets;
   for (std::size_t i = 0; i < project.assets.size(); ++i) {
-    if (registry.canRead(project.assets[i].path)) continue;
+    if (!undecodable.contains(project.assets[i].id) && registry.canRead(project.assets[i].path))
+      continue;
     offline.push_back(i);
     offlineAssets.push_back(project.assets[i]);
   }

@@ -127,6 +127,35 @@ TEST_F(MediaRelinkerTest, LocatingOneFileBringsItsFolderAlong) {
     EXPECT_EQ(project.assets[i], before.assets[i]);
 }
 
+// A photo whose file is in place but isn't an image is relinked like an offline one, when the
+// caller says so: it moves along with a located sibling, and a folder search looks for it.
+TEST_F(MediaRelinkerTest, PhotosThatDontDecodeAreRelinkedWhenNamed) {
+  folder.write("Old/a.jpg", "not an image");
+  folder.write("Old/b.jpg", "not an image either");
+  const fs::path located = photo("New/a.jpg");
+  photo("New/b.jpg");
+  photo("Found/b.jpg");
+  Project project;
+  project.assets.assign({assetAt(at("Old/a.jpg")), assetAt(at("Old/b.jpg"))});
+  const Project before = project;
+  const std::unordered_set<Uuid> undecodable{before.assets[0].id, before.assets[1].id};
+
+  EXPECT_EQ(MediaRelinker::relinkAsset(project, before.assets[0].id, located, registry), 0);
+  EXPECT_EQ(project.assets[1], before.assets[1]);  // readable, and nobody said otherwise
+  project = before;
+  EXPECT_EQ(
+      MediaRelinker::relinkAsset(project, before.assets[0].id, located, registry, undecodable), 1);
+  EXPECT_EQ(project.assets[1].path, at("New/b.jpg"));
+
+  project = before;
+  EXPECT_FALSE(MediaRelinker::relinkInFolder(project, folder / "Found", registry).didRelink());
+  const RelinkReport report =
+      MediaRelinker::relinkInFolder(project, folder / "Found", registry, undecodable);
+  EXPECT_EQ(report.relinked, std::vector{before.assets[1].id});
+  EXPECT_EQ(report.unresolved, std::vector{before.assets[0].id});
+  EXPECT_EQ(project.assets[1].path, at("Found/b.jpg"));
+}
+
 TEST_F(MediaRelinkerTest, LocatingWhatIsNoImageChangesNothing) {
   const fs::path text = folder.write("New/a.jpg", "text");
   photo("New/b.jpg");

@@ -54,8 +54,11 @@ void flattenOverBlack(PixelImage& frame) {
 
 }  // namespace
 
-RenderPlan::RenderPlan(Project p)
-    : project(std::move(p)), index(project.clips), assets(project.assetsByID()) {}
+RenderPlan::RenderPlan(Project p, std::unordered_set<Uuid> unshownAssets)
+    : project(std::move(p)),
+      index(project.clips),
+      assets(project.assetsByID()),
+      unshown(std::move(unshownAssets)) {}
 
 FrameRecipe RenderPlan::recipe(std::int64_t frame) const {
   return FrameRecipe::make(frame, index, project.sequence, project.overlay);
@@ -69,10 +72,16 @@ std::optional<PixelImage> FrameRenderer::textImage(const Compositor::TextRequest
                                          request.backing, request.alignment, request.maxWidth});
 }
 
+ImageLoader::Result FrameRenderer::load(const ImageKey& key) const {
+  ImageLoader::Result photo = loader_->imageForKey(key);
+  if (!photo && onLoadFailure_) onLoadFailure_(key.path);
+  return photo;
+}
+
 std::optional<ImageKey> FrameRenderer::decodeKey(const ClipSample& sample, const RenderPlan& plan,
                                                  std::int32_t width, std::int32_t height) const {
   const auto asset = plan.assets.find(sample.clip.assetID);
-  if (asset == plan.assets.end()) return std::nullopt;
+  if (asset == plan.assets.end() || plan.unshown.contains(sample.clip.assetID)) return std::nullopt;
   const MediaAsset& a = asset->second;
   const std::int64_t longer = std::max<std::int64_t>(a.pixelWidth, a.pixelHeight);
   const double target = longer > 0 ? PlacementGeometry::decodeTarget(
@@ -88,7 +97,8 @@ PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan&
   const auto asset = plan.assets.find(sample.clip.assetID);
   if (asset == plan.assets.end()) return Compositor::offlineCard("", textOf, width, height);
   const auto key = decodeKey(sample, plan, width, height);
-  auto photo = loader_->imageForKey(*key);
+  ImageLoader::Result photo = std::unexpected(LoadError::cannotOpen(asset->second.path));
+  if (key) photo = load(*key);
   PixelImage layer =
       photo ? compositor_.placeClip(*photo, sample.clip, plan.project.effectiveFit(sample.clip),
                                     plan.project.sequence.background, sample.motionProgress, width,
@@ -230,7 +240,7 @@ void FrameRenderer::prefetch(std::int64_t lower, std::int64_t upper, const Rende
   tbb::task_group group;
   for (const ImageKey& key : decodeRequests(lower, upper, plan, width, height)) {
     if (stop.stop_requested()) break;
-    group.run([this, key] { (void)loader_->imageForKey(key); });
+    group.run([this, key] { (void)load(key); });
   }
   group.wait();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/pixel_image.hpp"
@@ -23,8 +26,11 @@ struct RenderPlan {
   Project project;
   TimelineIndex index;
   std::unordered_map<Uuid, MediaAsset> assets;
+  // Photos known not to be shown (offline or not decodable): drawn as the offline card at
+  // once, without trying their files on every frame.
+  std::unordered_set<Uuid> unshown;
 
-  explicit RenderPlan(Project project);
+  explicit RenderPlan(Project project, std::unordered_set<Uuid> unshown = {});
 
   std::int64_t frameCount() const { return index.totalFrames(); }
   PixelSize canvasSize() const { return project.sequence.size(); }
@@ -67,7 +73,13 @@ class FrameRenderer {
 
   const std::shared_ptr<ImageLoader>& loader() const { return loader_; }
 
+  // Hears the path of each photo that fails to load for a render or a prefetch, on the thread
+  // that tried it, so the owner can stop asking for it. Set before the renderer is first used.
+  using LoadFailureHandler = std::function<void(const std::string& path)>;
+  void setLoadFailureHandler(LoadFailureHandler handler) { onLoadFailure_ = std::move(handler); }
+
  private:
+  ImageLoader::Result load(const ImageKey& key) const;
   PixelImage renderClip(const ClipSample& sample, const RenderPlan& plan, std::int32_t width,
                         std::int32_t height);
   std::optional<PixelImage> textImage(const Compositor::TextRequest& request);
@@ -78,6 +90,7 @@ class FrameRenderer {
   void drawWatermark(PixelImage& frame, const Watermark& watermark);
 
   std::shared_ptr<ImageLoader> loader_;
+  LoadFailureHandler onLoadFailure_;
   Compositor compositor_;
   TextRasterizer text_;
 };

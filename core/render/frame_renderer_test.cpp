@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vips/vips8>
 
@@ -247,6 +248,35 @@ TEST_F(FrameRendererTest, TheFadeDarkensEverythingOverlaysIncluded) {
   EXPECT_TRUE(allOpaque(half));
   recipe.fade = 0.0;
   EXPECT_EQ(litBox(renderer.render(recipe, plan, 160, 90)).width, 0);
+}
+
+TEST_F(FrameRendererTest, FailedPhotosAreReportedAndThoseKnownNotToShowAreNotTried) {
+  std::mutex mutex;
+  std::vector<std::string> failed;
+  renderer.setLoadFailureHandler([&](const std::string& path) {
+    const std::lock_guard lock(mutex);
+    failed.push_back(path);
+  });
+  Project project = canvas(160, 90);
+  const MediaAsset shown = photo("shown.png", 64, 64, {200, 200, 200});
+  const MediaAsset known = photo("known.png", 64, 64, {90, 90, 90});
+  const MediaAsset damaged = photo("damaged.png", 64, 64, {200, 200, 200});
+  std::filesystem::resize_file(damaged.path, std::filesystem::file_size(damaged.path) / 2);
+  project.assets.assign({shown, known, damaged});
+  project.clips.assign({clipOf(shown, 10), clipOf(known, 10), clipOf(damaged, 10)});
+  const RenderPlan plan(project, {known.id});
+
+  // A readable photo too: the plan's word stands, as for one whose file no longer decodes.
+  EXPECT_EQ(renderer.image(12, plan, 160, 90), card("known.png", 160, 90));
+  EXPECT_EQ(renderer.image(15, plan, 160, 90), card("known.png", 160, 90));
+  EXPECT_EQ(cache->decodeCount(), 0);
+  EXPECT_TRUE(renderer.decodeRequests(10, 20, plan, 160, 90).empty());
+  EXPECT_NE(renderer.image(3, plan, 160, 90), card("shown.png", 160, 90));
+  EXPECT_TRUE(failed.empty());
+
+  EXPECT_EQ(renderer.image(22, plan, 160, 90), card("damaged.png", 160, 90));
+  renderer.prefetch(20, 30, plan, 160, 90);
+  EXPECT_EQ(failed, (std::vector{damaged.path, damaged.path}));
 }
 
 TEST_F(FrameRendererTest, DecodeRequestsNameEachPhotoOnceInTheOrderFirstNeeded) {
