@@ -609,15 +609,20 @@ void EncoderAlone(benchmark::State& state, Contest contest) {
 // The libx264 options our encoder runs with: libx264's default preset (our encoder names
 // none) with our encoder's own threads and library options over it, High profile, the
 // export's average bit rate and key frames at most 2 seconds apart.
-std::vector<std::string> x264Options() {
+std::vector<std::string> x264Options(std::int64_t bitRate = exportBitRate()) {
+  VideoEncoderSettings encoder;
+  encoder.width = outputWidth;
+  encoder.height = outputHeight;
+  encoder.frameRate = FrameRate(30, 1);
+  encoder.bitRate = bitRate;
   return {"-c:v",         "libx264",
           "-preset",      "medium",
           "-profile:v",   "high",
-          "-b:v",         std::to_string(exportBitRate()),
+          "-b:v",         std::to_string(bitRate),
           "-g",           std::to_string(MovieTiming::keyframeInterval(FrameRate(30, 1))),
           "-pix_fmt",     "yuv420p",
           "-threads",     std::to_string(h264Threads()),
-          "-x264-params", h264Parameters(),
+          "-x264-params", h264Parameters(encoder),
           "-an"};
 }
 
@@ -815,7 +820,7 @@ void X264Settings(benchmark::State& state) {
     if (wanted.find(name) != std::string::npos) qualities.emplace_back(name, quality);
 
   // Each variant's options go after our encoder's own, so they win. The first is ours as it is;
-  // "preset" is what the default preset alone would use.
+  // "preset" is what the default preset alone would use (ours below the high quality's rate).
   const int cores = std::max(h264Threads(), 1);
   const std::vector<std::pair<std::string, std::string>> allVariants = {
       {"ours", ""},
@@ -872,9 +877,8 @@ void X264Settings(benchmark::State& state) {
     std::vector<std::string> command = {"ffmpeg", "-nostdin", "-y", "-loglevel", "info"};
     for (std::string& part : rawFramesInput(format, raw)) command.push_back(std::move(part));
     if (oneThread) command.insert(command.end(), {"-frames:v", std::to_string(costFrames)});
-    std::vector<std::string> options = x264Options();
+    std::vector<std::string> options = x264Options(bitRate);
     for (std::size_t i = 0; i + 1 < options.size(); ++i) {
-      if (options[i] == "-b:v") options[i + 1] = std::to_string(bitRate);
       if (options[i] == "-threads" && oneThread) options[i + 1] = "1";
       if (options[i] == "-x264-params") {
         options[i + 1] += (params.empty() ? "" : ":" + params) + ":psnr=1:ssim=1";

@@ -86,14 +86,20 @@ int h264Threads() {
   return static_cast<int>(std::min(std::thread::hardware_concurrency(), 16u));
 }
 
-std::string h264Parameters() {
-  // Over the default preset: sub-pixel refinement 6 (rate-distortion mode decision in I and P
-  // frames, not in B frames) and two reference frames instead of three cost about a fifth
-  // less of the encoder's time, and on photo sequences they come out no worse at the same bit
-  // rate by PSNR or SSIM (slightly better: fewer B frames are sharpened at the expense of
-  // fidelity). Trellis quantisation stays at the preset's final-decision level: turning it off
-  // bought no time that could be measured and lost a tenth of a decibel.
-  return "rc-lookahead=20:subme=6:ref=2";
+std::string h264Parameters(const VideoEncoderSettings& settings) {
+  // Where the bit rate is generous (about a fifth of a bit a pixel and more: the high quality at
+  // any size), sub-pixel refinement 6 (rate-distortion mode decision in I and P frames, not in B
+  // frames) and two reference frames instead of three cost about a quarter less of the
+  // encoder's time and come out no worse by PSNR or SSIM at the same bit rate. Below that
+  // the B frames need the finer decisions: at a tenth of a bit a pixel the preset's are worth
+  // a fifth of a decibel, at a twentieth well over one. Trellis quantisation stays at the
+  // preset's final-decision level at every rate: turning it off saves under a tenth of the
+  // time and loses a tenth of a decibel.
+  const double pixelsPerSecond =
+      static_cast<double>(settings.width) * settings.height * settings.frameRate.fps();
+  const bool generous =
+      pixelsPerSecond > 0 && static_cast<double>(settings.bitRate) >= 0.18 * pixelsPerSecond;
+  return generous ? "rc-lookahead=20:subme=6:ref=2" : "rc-lookahead=20";
 }
 
 struct VideoEncoder::Impl {
@@ -163,7 +169,7 @@ std::expected<VideoEncoder, VideoEncoderError> VideoEncoder::open(
       if (settings.codec == VideoCodec::h264) {
         options.set("profile", "high");
         context.thread_count = h264Threads();
-        options.set("x264-params", h264Parameters());
+        options.set("x264-params", h264Parameters(settings));
       } else {
         options.set("profile", "main");
         // The codec context's thread count is the library's number of frame threads, one
