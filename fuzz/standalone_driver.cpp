@@ -3,11 +3,13 @@
 // Mutations are byte-level, plus structure-aware ones for inputs that parse as JSON (the
 // targets read JSON), which reach far deeper than byte flips alone.
 //
-// Accepts the libFuzzer arguments the scripts pass: -max_total_time=N, -seed=N, other -flags
-// (ignored), and folders or files of seeds. A crash or sanitizer report ends the process, as
-// it does under libFuzzer; the input that caused it is saved first as crash-<n> in the
-// -artifact_prefix folder.
+// Accepts the libFuzzer arguments the scripts pass: -max_total_time=N, -seed=N, -runs=N (stop
+// after N mutated inputs: with a fixed seed the same inputs every time, so a profiler can count
+// the cost of each), other -flags (ignored), and folders or files of seeds. A crash or sanitizer
+// report ends the process, as it does under libFuzzer; the input that caused it is saved first as
+// crash-input in the -artifact_prefix folder.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -15,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -40,6 +44,35 @@ void saveCurrentInput() {
     std::fwrite(current->data(), 1, current->size(), f);
     std::fclose(f);
   }
+}
+
+// An input of the pool with its JSON tree, parsed the first time the input is picked: the same
+// inputs are picked again and again, and parsing one cost about as much as the target's whole
+// run.
+class PoolInput {
+ public:
+  explicit PoolInput(Bytes bytes) : bytes_(std::move(bytes)) {}
+
+  const Bytes& bytes() const { return bytes_; }
+
+  // Nothing when the input is not JSON.
+  const nlohmann::json* tree() {
+    if (!parsed_) {
+      tree_ = nlohmann::json::parse(bytes_, nullptr, false);
+      parsed_ = true;
+    }
+    return tree_.is_discarded() ? nullptr : &tree_;
+  }
+
+ private:
+  Bytes bytes_;
+  bool parsed_ = false;
+  nlohmann::json tree_;
+};
+
+Bytes readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void run(const Bytes& input) {
@@ -140,26 +173,25 @@ Bytes mutateBytes(Bytes input, std::mt19937_64& rng) {
 int main(int argc, char** argv) {
   double seconds = 10;
   std::uint64_t seed = std::random_device{}();
-  std::vector<Bytes> pool;
+  std::uint64_t maxRuns = UINT64_MAX;
+  std::vector<PoolInput> pool;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("-max_total_time=", 0) == 0)
       seconds = std::stod(arg.substr(16));
     else if (arg.rfind("-seed=", 0) == 0)
       seed = std::stoull(arg.substr(6));
+    else if (arg.rfind("-runs=", 0) == 0)
+      maxRuns = std::stoull(arg.substr(6));
     else if (arg.rfind("-artifact_prefix=", 0) == 0)
       artifactPrefix = arg.substr(17);
     else if (arg.rfind('-', 0) == 0)
       continue;
     else if (fs::is_directory(arg)) {
       for (const auto& entry : fs::directory_iterator(arg))
-        if (entry.is_regular_file()) {
-          std::ifstream in(entry.path(), std::ios::binary);
-          pool.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        if (entry.is_regular_file()) pool.emplace_back(readFile(entry.path()));
     } else if (fs::is_regular_file(arg)) {
-      std::ifstream in(arg, std::ios::binary);
-      pool.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      pool.emplace_back(readFile(arg));
     }
   }
   std::atexit(saveCurrentInput);
@@ -167,32 +199,44 @@ int main(int argc, char** argv) {
     saveCurrentInput();
     std::_Exit(1);
   });
-  if (pool.empty()) pool.push_back("{}");
-  for (const Bytes& input : pool) run(input);
+  if (pool.empty()) pool.emplace_back("{}");
+  for (const PoolInput& input : pool) run(input.bytes());
 
   std::cout << "standalone fuzz driver: seed " << seed << ", " << pool.size() << " seeds, "
             << seconds << " s\n";
   std::mt19937_64 rng(seed);
-  const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const std::clock_t startClock = std::clock();
+  const auto start = std::chrono::steady_clock::now();
+  const auto stop = start + std::chrono::duration<double>(seconds);
   std::uint64_t runs = 0;
-  while (std::chrono::steady_clock::now() < stop) {
-    Bytes input = pool[rng() % pool.size()];
-    if (rng() % 4 != 0) {
-      auto json = nlohmann::json::parse(input, nullptr, false);
-      if (!json.is_discarded()) {
-        for (auto n = 1 + rng() % 3; n > 0; --n) mutateJson(json, rng);
-        input = json.dump();
-      } else {
-        input = mutateBytes(std::move(input), rng);
-      }
+  std::uint64_t inputBytes = 0;
+  while (runs < maxRuns && std::chrono::steady_clock::now() < stop) {
+    PoolInput& picked = pool[rng() % pool.size()];
+    const nlohmann::json* tree = rng() % 4 != 0 ? picked.tree() : nullptr;
+    Bytes input;
+    if (tree != nullptr) {
+      nlohmann::json json = *tree;
+      for (auto n = 1 + rng() % 3; n > 0; --n) mutateJson(json, rng);
+      input = json.dump();
     } else {
-      input = mutateBytes(std::move(input), rng);
+      input = mutateBytes(picked.bytes(), rng);
     }
     run(input);
     ++runs;
-    if (pool.size() < 256 && rng() % 16 == 0) pool.push_back(input);
+    inputBytes += input.size();
+    if (pool.size() < 256 && rng() % 16 == 0) pool.emplace_back(std::move(input));
   }
   current = nullptr;
-  std::cout << "standalone fuzz driver: " << runs << " runs, no findings\n";
+  // Processor time and input size make runs of one minute comparable: beside other work the
+  // run gets only part of its minute, and the seed decides how large the pool's inputs grow
+  // (the pool stops growing after its first few thousand runs): from one seed to another the
+  // runs of a minute differ up to twofold.
+  const double processorSeconds = static_cast<double>(std::clock() - startClock) / CLOCKS_PER_SEC;
+  const double wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::cout << "standalone fuzz driver: " << runs << " runs of "
+            << inputBytes / std::max<std::uint64_t>(runs, 1) << " bytes on average in "
+            << std::fixed << std::setprecision(1) << wallSeconds << " s, " << processorSeconds
+            << " s of processor time, no findings\n";
   return 0;
 }

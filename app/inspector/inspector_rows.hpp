@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "app/kit/elided_label.hpp"
+
 class QWidget;
 
 namespace quorvale::app {
@@ -14,27 +16,6 @@ namespace quorvale::app {
 class IconToggle;
 class SliderField;
 class Workspace;
-
-// One line of text cut to the label's width (in the middle or at the end) whenever the width
-// or the text changes; the whole text stays readable as its tooltip.
-class ElidedLabel : public QLabel {
- public:
-  explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
-  void setFullText(const QString& text);
-  const QString& fullText() const { return full_; }
-  // As wide as the whole text, and willing to shrink to nothing.
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  void elide();
-
-  Qt::TextElideMode mode_;
-  QString full_;
-};
 
 // A caption at the row caption size (10.5 points at the small text size), tertiary ink.
 QLabel* rowCaption(const QString& text);

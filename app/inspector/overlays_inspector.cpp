@@ -300,7 +300,8 @@ QWidget* OverlaysInspector::makeWatermarkRows() {
   auto* imageLayout = new QHBoxLayout(image);
   imageLayout->setContentsMargins(0, 0, 0, 0);
   imageLayout->setSpacing(6);
-  auto* symbol = new SymbolView("photo", currentSizes().font(10), Theme::textTertiary);
+  auto* symbol = new SymbolView("photo", 10, Theme::textTertiary);
+  symbol->setObjectName(QStringLiteral("inspector.overlays.watermarkSymbol"));
   imageSymbol_ = symbol;
   auto* name = new ElidedLabel(Qt::ElideMiddle);
   name->setObjectName(QStringLiteral("inspector.overlays.watermarkImage"));

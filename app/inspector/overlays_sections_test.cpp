@@ -14,6 +14,9 @@
 #include "app/kit/color_swatches.hpp"
 #include "app/kit/inspector_note.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
+#include "app/kit/symbol_view.hpp"
+#include "app/kit/text_scale.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -132,6 +135,17 @@ TEST(BurnInSection, ThePreviewIsADashOnAnEmptyTimelineAndEditsOfARemovedBurnInDo
   EXPECT_EQ(removed.f.steps(), std::vector<std::string>{"Remove Burn-in"});
   testing::processPendingEvents();
   EXPECT_FALSE(style->isVisible());
+}
+
+// The image row's symbol is given at the small text size and scaled once by the symbol view.
+TEST(WatermarkSection, TheImageSymbolScalesOnceWithTheText) {
+  for (const double scale : testing::textScales) {
+    const testing::ScopedTextScale scaled(scale);
+    OverlaysTab image(withWatermark("/nonexistent/logo.png"));
+    const auto* symbol = image.shown.find<SymbolView>("inspector.overlays.watermarkSymbol");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->side(), currentSizes().font(10)) << scale;
+  }
 }
 
 TEST(WatermarkSection, ChoosingImageWaitsForTheDialogAndTextDropsTheImage) {

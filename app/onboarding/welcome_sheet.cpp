@@ -83,7 +83,8 @@ class SummaryChip : public QWidget {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 5, 10, 5);
     row->setSpacing(6);
-    auto* mark = new SymbolView("checkmark", currentSizes().font(9), Theme::accent, this);
+    auto* mark = new SymbolView("checkmark", 9, Theme::accent, this);
+    mark->setObjectName(QStringLiteral("welcome.summaryMark"));
     row->addWidget(mark);
     row->addWidget(styledLabel(
         text, {.points = 11, .colour = Theme::textSecondary, .weight = FontWeight::medium}, this));
@@ -331,7 +332,8 @@ QWidget* WelcomeSheet::makeTextSizePicker() {
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  auto* symbol = new SymbolView("textformat.size", sizes.font(11), Theme::textSecondary, holder);
+  auto* symbol = new SymbolView("textformat.size", 11, Theme::textSecondary, holder);
+  symbol->setObjectName(QStringLiteral("welcome.textSizeSymbol"));
   row->addWidget(symbol);
   row->addWidget(styledLabel(
       QStringLiteral("Text size"),

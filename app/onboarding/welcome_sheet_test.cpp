@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <set>
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/onboarding/welcome_art.hpp"
@@ -125,6 +127,29 @@ TEST(WelcomeSheet, HeadingAndIntroTakeTheirFullHeightOnEveryPageAtEveryTextSize)
       EXPECT_GE(intro->geometry().top(), heading->geometry().bottom()) << where.toStdString();
       f.press(Qt::Key_Return);
     }
+  }
+}
+
+// The sheet's symbols are given at the small text size and scaled once by the symbol view,
+// on every page at every text size (a size scaled before it is given is scaled twice).
+TEST(WelcomeSheet, SymbolsScaleOnceWithTheText) {
+  const std::pair<const char*, double> marks[] = {{"welcome.textSizeSymbol", 11},
+                                                  {"welcome.summaryMark", 9}};
+  for (const double scale : testing::textScales) {
+    const testing::ScopedTextScale scaled(scale);
+    SheetFixture f;
+    f.click("welcome.intent.slideshow");
+    std::set<std::string> seen;
+    for (int page = 0; page < 4; ++page) {
+      for (const auto& [name, points] : marks) {
+        const auto* mark = f.find<SymbolView>(name);
+        if (!mark || !mark->isVisible()) continue;
+        seen.insert(name);
+        EXPECT_EQ(mark->side(), currentSizes().font(points)) << name << " at " << scale;
+      }
+      f.press(Qt::Key_Return);
+    }
+    EXPECT_EQ(seen.size(), std::size(marks)) << scale;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "app/kit/choice_controls.hpp"
+#include "app/kit/elided_label.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/sheet_frame.hpp"
@@ -499,8 +500,14 @@ void ExportSheet::buildFinishedPage() {
   head->addWidget(mark);
   auto* names = new QVBoxLayout;
   names->setSpacing(2);
-  fileName_ = label(QStringLiteral("exportFileName"), 13, Theme::textPrimary, true);
-  folder_ = label(QStringLiteral("exportFolder"), 11, Theme::textTertiary);
+  // A long name keeps its start and its extension; a long folder keeps its end.
+  fileName_ = new ElidedLabel(Qt::ElideMiddle);
+  fileName_->setObjectName(QStringLiteral("exportFileName"));
+  applyLabelStyle(fileName_,
+                  {.points = 13, .colour = Theme::textPrimary, .weight = FontWeight::semibold});
+  folder_ = new ElidedLabel(Qt::ElideLeft);
+  folder_->setObjectName(QStringLiteral("exportFolder"));
+  applyLabelStyle(folder_, {.points = 11, .colour = Theme::textTertiary});
   names->addWidget(fileName_);
   names->addWidget(folder_);
   head->addLayout(names, 1);
@@ -651,8 +658,8 @@ void ExportSheet::refreshPhase() {
     pages_->setCurrentWidget(progressPage_);
   } else if (finished != nullptr) {
     const ExportResult& result = finished->result;
-    fileName_->setText(QString::fromStdString(result.url.filename().string()));
-    folder_->setText(qtext(Theme::abbreviatePath(result.url.parent_path().string())));
+    fileName_->setFullText(QString::fromStdString(result.url.filename().string()));
+    folder_->setFullText(qtext(Theme::abbreviatePath(result.url.parent_path().string())));
     facts_[0]->setText(qtext(byteCountText(result.fileSize)));
     facts_[1]->setText(lengthText(result.durationSeconds, result.frameCount));
     facts_[2]->setText(frameText(result.size.width, result.size.height));

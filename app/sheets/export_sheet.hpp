@@ -26,6 +26,7 @@ class Workspace;
 class BarButton;
 class ExportForm;
 class ExportPreview;
+class ElidedLabel;
 class SheetFrame;
 class SymbolView;
 class PreviewFrame;
@@ -112,8 +113,8 @@ class ExportSheet : public QDialog {
 
   // Finished and failed pages.
   QWidget* finishedPage_ = nullptr;
-  QLabel* fileName_ = nullptr;
-  QLabel* folder_ = nullptr;
+  ElidedLabel* fileName_ = nullptr;
+  ElidedLabel* folder_ = nullptr;
   std::vector<QLabel*> facts_;
   QWidget* failedPage_ = nullptr;
   QLabel* message_ = nullptr;

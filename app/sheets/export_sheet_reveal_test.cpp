@@ -92,7 +92,7 @@ TEST(ExportSheetReveal, ShowInFolderHandsTheFileManagerTheOneFileUriAndOpenOneUr
   sheet.open();
   const fs::path out = exportAwkwardName(f, folder);
   ASSERT_TRUE(fs::exists(out));
-  EXPECT_EQ(sheet.findChild<QLabel*>("exportFileName")->text().toStdString(),
+  EXPECT_EQ(sheet.findChild<QLabel*>("exportFileName")->toolTip().toStdString(),
             out.filename().string());
 
   sheet.findChild<BarButton*>("Show in Folder")->click();

@@ -280,6 +280,39 @@ TEST(ExportSheet, TheSheetIsAsTallAsItsShownPage) {
   sheet.reject();
 }
 
+// The finished page names a long file by its start and its extension and a long folder by its
+// end, each on one line within the page; the whole of each stays in its tooltip.
+TEST(ExportSheet, TheFinishedPageCutsALongNameInTheMiddleAndALongFolderAtItsStart) {
+  ScratchFolder folder;
+  WorkspaceFixture f(twoPhotos(folder));
+  ExportSheet sheet(*f.workspace);
+  sheet.open();
+  const QString name = QStringLiteral("Harbour walk at dawn ") + QString(60, u'x') + ".mp4";
+  const fs::path url =
+      fs::path("/srv") / std::string(120, 'd') / "Last Folder" / name.toStdString();
+  ExportResult result;
+  result.url = url;
+  result.size = {160, 90};
+  f.workspace->exportSession().presentState(ExportSession::Finished{result}, std::nullopt,
+                                            std::nullopt, sheet.settings());
+  QApplication::processEvents();
+  const auto* fileName = sheet.findChild<QLabel*>(QStringLiteral("exportFileName"));
+  const auto* place = sheet.findChild<QLabel*>(QStringLiteral("exportFolder"));
+  ASSERT_NE(fileName, nullptr);
+  ASSERT_NE(place, nullptr);
+  EXPECT_TRUE(fileName->text().startsWith("Harbour walk")) << fileName->text().toStdString();
+  EXPECT_TRUE(fileName->text().endsWith(".mp4")) << fileName->text().toStdString();
+  EXPECT_TRUE(fileName->text().contains(u'\u2026'));
+  EXPECT_EQ(fileName->toolTip(), name);
+  EXPECT_TRUE(place->text().startsWith(u'\u2026')) << place->text().toStdString();
+  EXPECT_TRUE(place->text().endsWith("Last Folder")) << place->text().toStdString();
+  for (const QLabel* label : {fileName, place}) {
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_LE(label->geometry().right(), label->parentWidget()->rect().right());
+  }
+  sheet.reject();
+}
+
 // A sheet open while the text size changes takes the sizes and fonts of one opened at the new
 // size, on every page.
 TEST(ExportSheet, ALiveTextSizeChangeGivesTheSizesAndFontsOfAFreshSheet) {

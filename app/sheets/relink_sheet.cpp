@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "app/kit/elided_label.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
@@ -300,9 +301,11 @@ void RelinkSheet::refresh() {
     QLabel* nameLabel = label(r.name, 12, r.offline ? Theme::textPrimary : Theme::textSecondary,
                               FontWeight::medium);
     nameLabel->setObjectName(QStringLiteral("relinkName"));
-    QLabel* place = label(
-        (r.offline ? QStringLiteral("Expected in ") : QStringLiteral("Now in ")) + folderOf(r.path),
-        11, Theme::textTertiary);
+    // The folder's end tells it apart from its neighbours, so a long one loses its start.
+    auto* place = new ElidedLabel(Qt::ElideLeft);
+    applyLabelStyle(place, {.points = 11, .colour = Theme::textTertiary});
+    place->setFullText((r.offline ? QStringLiteral("Expected in ") : QStringLiteral("Now in ")) +
+                       folderOf(r.path));
     place->setObjectName(QStringLiteral("relinkPlace"));
     names->addWidget(nameLabel);
     names->addWidget(place);

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/kit/elided_label.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/symbol_view.hpp"
@@ -30,9 +31,15 @@ using fixtures::ScratchFolder;
 using testing::processEventsUntil;
 using testing::WorkspaceFixture;
 
+// A label's whole text, also where the sheet cuts it to its width.
+QString wholeText(const QLabel* label) {
+  const auto* elided = dynamic_cast<const ElidedLabel*>(label);
+  return elided ? elided->fullText() : label->text();
+}
+
 QStringList texts(const RelinkSheet& sheet, const char* name) {
   QStringList all;
-  for (QLabel* l : sheet.findChildren<QLabel*>(QString::fromLatin1(name))) all << l->text();
+  for (QLabel* l : sheet.findChildren<QLabel*>(QString::fromLatin1(name))) all << wholeText(l);
   return all;
 }
 
@@ -156,6 +163,26 @@ TEST_F(RelinkSheetTest, AnOfflinePhotoIsExpectedWhereItsRelativePathLeadsFromThe
               QStringList{"Expected in " + Theme::abbreviatePath(
                                                QString::fromStdString(c.expectedFolder.string()))});
   }
+}
+
+// A photo expected in a long folder shows the folder's end, where it differs from its
+// neighbours, on one line within the row.
+TEST_F(RelinkSheetTest, ALongFolderIsCutAtItsStart) {
+  Project deep;
+  MediaAsset lost;
+  lost.path = (fs::path("/srv") / std::string(150, 'd') / "Harbour" / "c.jpg").string();
+  lost.fileName = "c.jpg";
+  deep.assets.push_back(lost);
+  WorkspaceFixture f(deep, options());
+  RelinkSheet sheet(*f.workspace);
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+  const auto* place = sheet.findChild<QLabel*>(QStringLiteral("relinkPlace"));
+  ASSERT_NE(place, nullptr);
+  EXPECT_TRUE(place->text().startsWith(u'\u2026')) << place->text().toStdString();
+  EXPECT_TRUE(place->text().endsWith("Harbour")) << place->text().toStdString();
+  EXPECT_LE(place->fontMetrics().horizontalAdvance(place->text()), place->width());
+  EXPECT_LE(place->mapTo(&sheet, place->rect().topRight()).x(), sheet.width());
 }
 
 // The status mark and the rows' symbols scale once with the text, as the titles beside them.

@@ -1,0 +1,21 @@
+#!/bin/sh
+# The standalone driver with -seed and -runs hands the target the same inputs on every run (so
+# runs can be profiled and compared), as many as asked after the seeds, and other ones for
+# another seed.
+# Usage: standalone_driver_test.sh DRIVER SEEDS_FOLDER
+set -eu
+driver=$1
+seeds=$2
+count=$(find "$seeds" -maxdepth 1 -type f | wc -l)
+run() { "$driver" -seed="$1" -runs=3000 -max_total_time=600 "$seeds" | grep '^inputs'; }
+first=$(run 7)
+second=$(run 7)
+other=$(run 8)
+fail() {
+  echo "$1"
+  echo "seed 7: $first; again: $second; seed 8: $other"
+  exit 1
+}
+[ "$first" = "$second" ] || fail "the same seed gave other inputs"
+[ "${first%% hash*}" = "inputs $((count + 3000))" ] || fail "not the seeds and 3000 more inputs"
+[ "$first" != "$other" ] || fail "another seed gave the same inputs"
