@@ -606,16 +606,24 @@ void EncoderAlone(benchmark::State& state, Contest contest) {
   report(state, fmt::format("{}/encoder", contest.key()), run, total);
 }
 
-// The libx264 options our encoder runs with: libx264's default preset (our encoder sets
-// none), High profile, the export's average bit rate and key frames at most 2 seconds apart.
-std::vector<std::string> x264Options() {
-  return {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-b:v",
-          std::to_string(exportBitRate()), "-g",
-          std::to_string(MovieTiming::keyframeInterval(FrameRate(30, 1))), "-pix_fmt", "yuv420p",
-          // As our encoder sets them: one thread per core, a 20-frame lookahead.
-          "-threads",
-          std::to_string(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16)),
-          "-x264-params", "rc-lookahead=20", "-an"};
+// The libx264 options our encoder runs with: libx264's default preset (our encoder names
+// none) with our encoder's own threads and library options over it, High profile, the
+// export's average bit rate and key frames at most 2 seconds apart.
+std::vector<std::string> x264Options(std::int64_t bitRate = exportBitRate()) {
+  VideoEncoderSettings encoder;
+  encoder.width = outputWidth;
+  encoder.height = outputHeight;
+  encoder.frameRate = FrameRate(30, 1);
+  encoder.bitRate = bitRate;
+  return {"-c:v",         "libx264",
+          "-preset",      "medium",
+          "-profile:v",   "high",
+          "-b:v",         std::to_string(bitRate),
+          "-g",           std::to_string(MovieTiming::keyframeInterval(FrameRate(30, 1))),
+          "-pix_fmt",     "yuv420p",
+          "-threads",     std::to_string(h264Threads()),
+          "-x264-params", h264Parameters(encoder),
+          "-an"};
 }
 
 // The options our encoder runs HEVC and ProRes with, all tags included: for HEVC the
@@ -773,13 +781,18 @@ void FFmpegReadyFrames(benchmark::State& state, Contest contest) {
             contest.codec);
 }
 
-// What each of libx264's trellis settings buys on the timelapse's real frames, at the bit rate
-// of each quality: the FFmpeg command line encodes the 240 prepared frames (read raw, in the
-// encoder's own layout) with our encoder's settings but for `trellis`, and libx264 measures
-// PSNR and SSIM against those very frames. 1 is what libx264's default preset (and so our
-// encoder) uses. The settings take turns, in a new order each round
-// (QUORVALE_BENCH_X264_ROUNDS, 1 unless set); times are the median of the rounds, as a ratio
-// against trellis 1 of the same quality, so the load of a shared machine shows in all alike.
+// What each of libx264's settings buys on the timelapse's real frames, at the bit rate of
+// each quality: the FFmpeg command line encodes the 240 prepared frames (read raw, in the
+// encoder's own layout) with our encoder's settings plus one change, and libx264 measures PSNR
+// and SSIM against those very frames. The variants take turns, in a new order each round
+// (QUORVALE_BENCH_X264_ROUNDS, 1 unless set); times are the least of the rounds, as ratios
+// against our encoder's settings unchanged at the same quality, so the load of a shared machine
+// shows in all alike. A setting's cost is the processor time of a one-thread encode of the
+// first frames: what it costs when every core is busy (an export's case), and much steadier
+// on a loaded machine than the time of an encode on every thread, which also shows what the
+// setting does to the encoder's parallelism.
+// QUORVALE_BENCH_X264_QUALITIES names the qualities ("low,medium,high"; high unless set);
+// QUORVALE_BENCH_X264_ONLY keeps only the variants it names ("trellis=0,subme=7").
 void X264Settings(benchmark::State& state) {
   if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
   std::string failure;
@@ -796,73 +809,146 @@ void X264Settings(benchmark::State& state) {
   int rounds = 1;
   if (const char* text = std::getenv("QUORVALE_BENCH_X264_ROUNDS"))
     rounds = std::clamp(std::atoi(text), 1, 10);
-  const std::pair<const char*, ExportQuality> qualities[] = {{"low", ExportQuality::low()},
-                                                             {"medium", ExportQuality::medium()},
-                                                             {"high", ExportQuality::high()}};
-  const int trellises[] = {0, 1, 2};
+  const std::string wanted = [] {
+    const char* text = std::getenv("QUORVALE_BENCH_X264_QUALITIES");
+    return std::string(text != nullptr && *text != '\0' ? text : "high");
+  }();
+  std::vector<std::pair<std::string, ExportQuality>> qualities;
+  for (const auto& [name, quality] :
+       {std::pair{"low", ExportQuality::low()}, std::pair{"medium", ExportQuality::medium()},
+        std::pair{"high", ExportQuality::high()}})
+    if (wanted.find(name) != std::string::npos) qualities.emplace_back(name, quality);
+
+  // Each variant's options go after our encoder's own, so they win. The first is ours as it is;
+  // "preset" is what the default preset alone would use (ours below the high quality's rate).
+  const int cores = std::max(h264Threads(), 1);
+  const std::vector<std::pair<std::string, std::string>> allVariants = {
+      {"ours", ""},
+      {"trellis=0", "trellis=0"},
+      {"trellis=2", "trellis=2"},
+      {"subme=7", "subme=7"},
+      {"subme=5", "subme=5"},
+      {"me=dia", "me=dia"},
+      {"me=umh", "me=umh"},
+      {"ref=3", "ref=3"},
+      {"ref=1", "ref=1"},
+      {"preset", "subme=7:ref=3"},
+      {"bframes=2", "bframes=2"},
+      {"b-adapt=0", "b-adapt=0"},
+      {"b-adapt=2", "b-adapt=2"},
+      {"psy=0", "psy=0"},
+      {"rc-lookahead=10", "rc-lookahead=10"},
+      {"rc-lookahead=40", "rc-lookahead=40"},
+      {"sync-lookahead=0", "sync-lookahead=0"},
+      {"lookahead-threads=1", "lookahead-threads=1"},
+      {"lookahead-threads=4", "lookahead-threads=4"},
+      {"threads=1.5/core", fmt::format("threads={}", cores * 3 / 2)},
+      {"threads=2/core", fmt::format("threads={}", cores * 2)},
+  };
+  std::vector<std::pair<std::string, std::string>> variants;
+  const std::string only = [] {
+    const char* text = std::getenv("QUORVALE_BENCH_X264_ONLY");
+    return text != nullptr ? fmt::format(",{},", text) : std::string();
+  }();
+  for (const auto& variant : allVariants)
+    if (variant.first == "ours" || only.empty() ||
+        only.find(fmt::format(",{},", variant.first)) != std::string::npos)
+      variants.push_back(variant);
+
   struct Figures {
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
+    std::vector<double> oneThreadSeconds;
+    double peakMiB = 0;
     double psnr = 0;
     double ssim = 0;
+    double kilobits = 0;
   };
-  std::map<std::pair<std::string, int>, Figures> figures;
+  std::map<std::pair<std::string, std::string>, Figures> figures;
   const auto parse = [](const std::string& log, const std::string& key) {
     const auto at = log.rfind(key);
     return at == std::string::npos ? 0.0 : std::atof(log.c_str() + at + key.size());
   };
+  // One encode of the variant: on every thread, or on one thread over the first frames only
+  // (`costFrames`), whose processor time is the setting's cost on a machine whose other work
+  // keeps every core busy.
+  const int costFrames = static_cast<int>(std::min<std::int64_t>(count, 30));
+  const auto encode = [&](const std::string& params, std::int64_t bitRate, bool oneThread) {
+    std::vector<std::string> command = {"ffmpeg", "-nostdin", "-y", "-loglevel", "info"};
+    for (std::string& part : rawFramesInput(format, raw)) command.push_back(std::move(part));
+    if (oneThread) command.insert(command.end(), {"-frames:v", std::to_string(costFrames)});
+    std::vector<std::string> options = x264Options(bitRate);
+    for (std::size_t i = 0; i + 1 < options.size(); ++i) {
+      if (options[i] == "-threads" && oneThread) options[i + 1] = "1";
+      if (options[i] == "-x264-params") {
+        options[i + 1] += (params.empty() ? "" : ":" + params) + ":psnr=1:ssim=1";
+        if (oneThread) options[i + 1] += ":threads=1:lookahead-threads=1";
+      }
+    }
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back((out / "x264.mp4").string());
+    return bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
+  };
+  const std::size_t n = variants.size();
   for (auto _ : state) {
     for (int round = 0; round < rounds; ++round) {
       for (const auto& [name, quality] : qualities) {
-        for (int k = 0; k < 3; ++k) {
-          const int trellis = trellises[(k + round) % 3];
-          const std::int64_t bitRate =
-              MovieTiming::averageBitRate(VideoCodec::h264, quality, outputWidth, outputHeight,
-                                          FrameRate(30, 1))
-                  .value_or(0);
-          std::vector<std::string> command = {"ffmpeg", "-nostdin", "-y", "-loglevel", "info"};
-          for (std::string& part : rawFramesInput(format, raw)) command.push_back(std::move(part));
-          std::vector<std::string> options = x264Options();
-          for (std::size_t i = 0; i + 1 < options.size(); ++i) {
-            if (options[i] == "-b:v") options[i + 1] = std::to_string(bitRate);
-            if (options[i] == "-x264-params")
-              options[i + 1] = fmt::format("rc-lookahead=20:trellis={}:psnr=1:ssim=1", trellis);
-          }
-          command.insert(command.end(), options.begin(), options.end());
-          command.push_back((out / "x264.mp4").string());
-          const bench::ProcessRun run =
-              bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
+        const std::int64_t bitRate =
+            MovieTiming::averageBitRate(VideoCodec::h264, quality, outputWidth, outputHeight,
+                                        FrameRate(30, 1))
+                .value_or(0);
+        for (std::size_t k = 0; k < n; ++k) {
+          const auto& [variant, params] = variants[(k + static_cast<std::size_t>(round)) % n];
+          Figures& f = figures[{name, variant}];
+          const bench::ProcessRun one = encode(params, bitRate, true);
+          if (!one.succeeded) return state.SkipWithError("ffmpeg failed");
+          f.oneThreadSeconds.push_back(one.cpuSeconds);
+          const bench::ProcessRun run = encode(params, bitRate, false);
           if (!run.succeeded) return state.SkipWithError("ffmpeg failed");
           const std::string log = readWholeFile(out / "log.txt").value_or("");
-          Figures& f = figures[{name, trellis}];
           f.seconds.push_back(run.seconds);
+          f.cpuSeconds.push_back(run.cpuSeconds);
+          f.peakMiB = std::max(f.peakMiB, run.peakMiB);
           f.psnr = parse(log, "Global:");
           f.ssim = parse(log, "SSIM Mean Y:");
+          f.kilobits = parse(log, "kb/s:");
         }
       }
     }
   }
-  const auto median = [](std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+  // The least of the rounds: the run that other work on the machine disturbed least.
+  const auto least = [](const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
   };
-  std::fprintf(stderr, "libx264 trellis on the timelapse's %lld frames (load average %.1f):\n",
-               static_cast<long long>(count), [] {
-                 double load = 0;
-                 std::ifstream("/proc/loadavg") >> load;
-                 return load;
-               }());
+  std::fprintf(
+      stderr,
+      "libx264 settings on the timelapse's %lld frames, %d round(s) (load average %.1f);\n"
+      "cost: processor time on one thread over %d frames; time and cpu: all threads, "
+      "all frames; each against ours:\n"
+      "  %-6s %-22s %6s %6s %6s %7s %9s %8s %9s %8s %7s %7s\n",
+      static_cast<long long>(count), rounds,
+      [] {
+        double load = 0;
+        std::ifstream("/proc/loadavg") >> load;
+        return load;
+      }(),
+      costFrames, "", "variant", "cost", "time", "cpu", "wall s", "PSNR dB", "dPSNR", "SSIM",
+      "dSSIM", "kb/s", "MiB");
   for (const auto& [name, quality] : qualities) {
-    const Figures& reference = figures[{name, 1}];
-    for (const int trellis : trellises) {
-      const Figures& f = figures[{name, trellis}];
+    const Figures& reference = figures[{name, "ours"}];
+    for (const auto& [variant, params] : variants) {
+      const Figures& f = figures[{name, variant}];
+      const double cost = least(f.oneThreadSeconds) / least(reference.oneThreadSeconds);
+      const double time = least(f.seconds) / least(reference.seconds);
+      const double cpu = least(f.cpuSeconds) / least(reference.cpuSeconds);
       std::fprintf(stderr,
-                   "  %-6s trellis %d: time %.3f of trellis 1's (%.2f s), PSNR %+.3f dB (%.3f), "
-                   "SSIM %+.5f (%.5f)\n",
-                   name, trellis, median(f.seconds) / median(reference.seconds), median(f.seconds),
-                   f.psnr - reference.psnr, f.psnr, f.ssim - reference.ssim, f.ssim);
-      state.counters[fmt::format("{}_trellis{}_time", name, trellis)] =
-          median(f.seconds) / median(reference.seconds);
-      state.counters[fmt::format("{}_trellis{}_psnr", name, trellis)] = f.psnr;
+                   "  %-6s %-22s %6.3f %6.3f %6.3f %7.2f %9.3f %+8.3f %9.5f %+8.5f %7.0f %7.0f\n",
+                   name.c_str(), variant.c_str(), cost, time, cpu, least(f.seconds), f.psnr,
+                   f.psnr - reference.psnr, f.ssim, f.ssim - reference.ssim, f.kilobits, f.peakMiB);
+      state.counters[fmt::format("{}_{}_cost", name, variant)] = cost;
+      state.counters[fmt::format("{}_{}_time", name, variant)] = time;
+      state.counters[fmt::format("{}_{}_psnr", name, variant)] = f.psnr;
+      state.counters[fmt::format("{}_{}_ssim", name, variant)] = f.ssim;
     }
   }
 }
@@ -945,7 +1031,7 @@ void registerAll() {
     add("Export" + capitalised + "/ours",
         [contest](benchmark::State& state) { Export(state, contest); });
   }
-  add("ExportTimelapse/x264Trellis", X264Settings);
+  add("ExportTimelapse/x264Settings", X264Settings);
   const std::pair<VideoCodec, const char*> codecs[] = {{VideoCodec::hevc, "HEVC"},
                                                        {VideoCodec::proRes422, "ProRes422"},
                                                        {VideoCodec::proRes4444, "ProRes4444"}};

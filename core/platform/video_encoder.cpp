@@ -74,7 +74,32 @@ std::string hevcThreadParameters() {
 int proResThreads() {
   // One per core. Each thread holds a frame and a context of its own, so a machine with very
   // many cores still keeps the frames in flight few.
-  return static_cast<int>(std::min<std::int64_t>(activeProcessorCount(), 16));
+  // A machine that does not say how many cores it has keeps the library's choice (0).
+  return static_cast<int>(std::min(std::thread::hardware_concurrency(), 16u));
+}
+
+int h264Threads() {
+  // The library's own choice (one and a half threads per core, 40 frames of lookahead)
+  // holds about 900 MiB at 1080p and is no faster than one thread per core with half the
+  // lookahead, which holds about 600 MiB: the export's photos need the rest.
+  // A machine that does not say how many cores it has keeps the library's choice (0).
+  return static_cast<int>(std::min(std::thread::hardware_concurrency(), 16u));
+}
+
+std::string h264Parameters(const VideoEncoderSettings& settings) {
+  // Where the bit rate is generous (about a fifth of a bit a pixel and more: the high quality at
+  // any size), sub-pixel refinement 6 (rate-distortion mode decision in I and P frames, not in B
+  // frames) and two reference frames instead of three cost about a quarter less of the
+  // encoder's time and come out no worse by PSNR or SSIM at the same bit rate. Below that
+  // the B frames need the finer decisions: at a tenth of a bit a pixel the preset's are worth
+  // a fifth of a decibel, at a twentieth well over one. Trellis quantisation stays at the
+  // preset's final-decision level at every rate: turning it off saves under a tenth of the
+  // time and loses a tenth of a decibel.
+  const double pixelsPerSecond =
+      static_cast<double>(settings.width) * settings.height * settings.frameRate.fps();
+  const bool generous =
+      pixelsPerSecond > 0 && static_cast<double>(settings.bitRate) >= 0.18 * pixelsPerSecond;
+  return generous ? "rc-lookahead=20:subme=6:ref=2" : "rc-lookahead=20";
 }
 
 struct VideoEncoder::Impl {
@@ -143,13 +168,8 @@ std::expected<VideoEncoder, VideoEncoderError> VideoEncoder::open(
       context.gop_size = settings.keyframeInterval;
       if (settings.codec == VideoCodec::h264) {
         options.set("profile", "high");
-        // The library's own choice (one and a half threads per core, 40 frames of lookahead)
-        // holds about 900 MiB at 1080p and is no faster than one thread per core with half
-        // the lookahead, which holds about 600 MiB: the export's photos need the rest.
-        // (A machine that does not say how many cores it has keeps the library's choice.)
-        if (const unsigned cores = std::thread::hardware_concurrency(); cores > 0)
-          context.thread_count = static_cast<int>(std::min(cores, 16u));
-        options.set("x264-params", "rc-lookahead=20");
+        context.thread_count = h264Threads();
+        options.set("x264-params", h264Parameters(settings));
       } else {
         options.set("profile", "main");
         // The codec context's thread count is the library's number of frame threads, one

@@ -28,6 +28,12 @@ struct VideoEncoderSettings {
   int keyframeInterval = 60;     // most frames between key frames; H.264 and HEVC only
 };
 
+// How the H.264 encoder runs, for a comparison that hands the same to another program: its
+// threads (the codec context's count) and the library's own options ("key=value:…") on top
+// of its default preset for a movie of `settings`' size, rate and bit rate.
+int h264Threads();
+std::string h264Parameters(const VideoEncoderSettings& settings);
+
 struct VideoEncoderError {
   // The library's own description, or what was wrong with the call.
   std::string detail;
