@@ -9,12 +9,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QUndoStack>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "app/bin/bin_grid.hpp"
@@ -22,13 +20,8 @@
 #include "app/bin/bin_list.hpp"
 #include "app/bin/media_bin_panel.hpp"
 #include "app/kit/theme.hpp"
-#include "app/platform/audio_output.hpp"
-#include "app/workspace/workspace.hpp"
-#include "bench/qt_bench_application.hpp"
-#include "core/model/project_generator.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
+#include "bench/generated_projects.hpp"
+#include "bench/headless_workspace.hpp"
 
 namespace {
 
@@ -53,34 +46,30 @@ std::optional<QImage> paintedThumbnail(const MediaAsset& asset, std::int64_t sid
   return image;
 }
 
-struct BinBench {
-  explicit BinBench(ThumbnailStore::Load load) : thumbnails(320LL << 20, std::move(load)) {
-    bench::qtApplication();
-    static bool themed = [] {
-      Theme::install(*qApp);
-      return true;
-    }();
-    (void)themed;
-    std::mt19937_64 rng(2000);
-    Project project = generateProject(
-        rng, {.assets = photoCount, .clips = 600, .soundtrack = false, .overlays = false});
-    std::vector<MediaAsset> assets = project.assets.toVector();
-    for (std::size_t n = 0; n < assets.size(); ++n) {
-      assets[n].path = (folder.path() + QString("/%1.jpg").arg(n)).toStdString();
-      std::ofstream(assets[n].path) << "x";
-    }
-    project.assets.assign(std::move(assets));
-    document = std::make_unique<QuorvaleDocument>(std::move(project));
-    WorkspaceOptions options;
-    options.playback.timer = false;
-    options.playback.render = [](std::int64_t, const RenderPlan&, PixelSize) {
-      return QImage(4, 4, QImage::Format_RGBA8888);
-    };
-    options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
-                                   std::stop_token) {};
-    options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
-    workspace = std::make_unique<Workspace>(*document, preferences, thumbnails, renderer, options);
-    workspace->setUndoStack(&undo);
+// The photos' files, made before the workspace that shows them.
+struct PhotoFiles {
+  QTemporaryDir folder;
+};
+
+// Every photo's path names a small file of its own, so none of them is offline.
+Project photosIn(const QTemporaryDir& folder) {
+  Project project = bench::generatedProject(
+      {.assets = photoCount, .clips = 600, .soundtrack = false, .overlays = false});
+  std::vector<MediaAsset> assets = project.assets.toVector();
+  for (std::size_t n = 0; n < assets.size(); ++n) {
+    assets[n].path = (folder.path() + QString("/%1.jpg").arg(n)).toStdString();
+    std::ofstream(assets[n].path) << "x";
+  }
+  project.assets.assign(std::move(assets));
+  return project;
+}
+
+struct BinBench : PhotoFiles, bench::HeadlessWorkspace {
+  explicit BinBench(ThumbnailStore::Load load)
+      : HeadlessWorkspace(photosIn(folder), {.thumbnailBytes = 320LL << 20,
+                                             .loadThumbnail = std::move(load),
+                                             .imageCacheBytes = 16 << 20}) {
+    bench::themedQtApplication();
     panel = std::make_unique<MediaBinPanel>(*workspace);
     panel->resize(330, 900);
     panel->show();
@@ -99,15 +88,6 @@ struct BinBench {
     }
   }
 
-  QTemporaryDir folder;
-  std::shared_ptr<ImageCache> cache = std::make_shared<ImageCache>(16 << 20);
-  std::shared_ptr<FrameRenderer> renderer =
-      std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache));
-  Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails;
-  QUndoStack undo;
-  std::unique_ptr<QuorvaleDocument> document;
-  std::unique_ptr<Workspace> workspace;
   std::unique_ptr<MediaBinPanel> panel;
 };
 

@@ -24,9 +24,10 @@
 
 #include "app/workspace/export_session.hpp"
 #include "bench/gui_heartbeat.hpp"
+#include "bench/photo_projects.hpp"
 #include "bench/process_clock.hpp"
 #include "bench/qt_bench_application.hpp"
-#include "core/base/date.hpp"
+#include "bench/removed_at_exit.hpp"
 #include "core/export/export_render_chain.hpp"
 #include "core/export/video_exporter.hpp"
 #include "core/model/project.hpp"
@@ -44,17 +45,8 @@ constexpr int photoCount = 240;
 constexpr int photoWidth = 1440;
 constexpr int photoHeight = 1080;
 
-// Removes the run's files when the benchmarks end.
-struct RemovedAtExit {
-  fs::path path;
-  ~RemovedAtExit() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-fs::path photoPath(const fs::path& folder, int index) {
-  return folder / fmt::format("{:03d}.jpg", index);
+std::string photoName(int index) {
+  return fmt::format("{:03d}.jpg", index);
 }
 
 // Photos whose colour ramps move from one to the next, written once per run.
@@ -71,36 +63,18 @@ const fs::path& runFolder() {
       red.bandjoin(green)
           .bandjoin(blue)
           .cast(VIPS_FORMAT_UCHAR)
-          .jpegsave(photoPath(path / "photos", i).c_str());
+          .jpegsave((path / "photos" / photoName(i)).c_str());
     }
     return path;
   }();
-  static const RemovedAtExit cleanUp{folder};
+  static const bench::RemovedAtExit cleanUp{folder};
   return folder;
 }
 
 Project timelapse(const fs::path& photos) {
-  Project project;
-  project.sequence.setSize({1920, 1080});
-  project.sequence.frameRate = FrameRate(30, 1);
-  std::vector<MediaAsset> assets;
-  std::vector<Clip> clips;
-  for (int i = 0; i < photoCount; ++i) {
-    const fs::path file = photoPath(photos, i);
-    std::error_code error;
-    const auto bytes = fs::file_size(file, error);
-    MediaAsset asset(Uuid::random(), file.string(), std::nullopt, std::nullopt, photoWidth,
-                     photoHeight, error ? 0 : static_cast<std::int64_t>(bytes), std::nullopt,
-                     std::nullopt, Date::now(), std::string("public.jpeg"));
-    Clip clip;
-    clip.assetID = asset.id;
-    clip.durationFrames = 1;
-    assets.push_back(std::move(asset));
-    clips.push_back(std::move(clip));
-  }
-  project.assets.assign(std::move(assets));
-  project.clips.assign(std::move(clips));
-  return project;
+  return bench::photoTimelapse(
+      bench::photoAssets(photos, photoCount, photoName, {photoWidth, photoHeight}), {1920, 1080},
+      FrameRate(30, 1), photoCount);
 }
 
 ExportSettings h264() {

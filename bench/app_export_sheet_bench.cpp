@@ -11,22 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QUndoStack>
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <random>
 
 #include "app/sheets/export_sheet.hpp"
 #include "app/sheets/relink_sheet.hpp"
-#include "app/workspace/workspace.hpp"
-#include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
-#include "core/model/project_generator.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
+#include "bench/generated_projects.hpp"
+#include "bench/headless_workspace.hpp"
 
 namespace {
 
@@ -38,35 +30,15 @@ constexpr double budgetMs = 250.0;
 
 // Every photo path names a file that doesn't exist, so all of them are offline.
 Project bigProject(std::size_t photos) {
-  std::mt19937_64 rng(10'000);
-  Project project = generateProject(rng, {.assets = photos, .clips = 2'000});
+  Project project = bench::generatedProject({.assets = photos, .clips = 2'000}, 10'000);
   project.sequence.frameRate = StandardRates::fps24;
   project.sequence.setSize({1920, 1080});
   return project;
 }
 
-struct Window {
-  explicit Window(Project project, WorkspaceOptions options = bench::quietWorkspaceOptions())
-      : document(std::move(project)) {
-    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
-    workspace->setUndoStack(&stack);
-    settle();
-  }
+struct Window : bench::HeadlessWorkspace {
+  explicit Window(Project project) : HeadlessWorkspace(std::move(project)) { settle(); }
   static void settle() { QCoreApplication::processEvents(); }
-  static bool ensureApplication() {
-    bench::qtApplication();
-    return true;
-  }
-
-  bool application = ensureApplication();
-  Preferences preferences{fs::path{}};
-  ThumbnailStore thumbnails{
-      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
-  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
-  QuorvaleDocument document;
-  QUndoStack stack;
-  std::unique_ptr<Workspace> workspace;
 };
 
 void report(benchmark::State& state, double totalMs, std::int64_t rounds) {
@@ -80,14 +52,16 @@ double since(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-void ExportSheetOpen(benchmark::State& state) {
-  Window window(bigProject(10'000));
+// Times each opening of a `Sheet` until it has been shown and its first events handled; the
+// sheet closes outside the timing.
+template <class Sheet>
+void timedOpening(benchmark::State& state, Window& window) {
   double totalMs = 0;
   std::int64_t rounds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     {
-      ExportSheet sheet(*window.workspace);
+      Sheet sheet(*window.workspace);
       sheet.show();
       Window::settle();
       totalMs += since(start);
@@ -98,6 +72,11 @@ void ExportSheetOpen(benchmark::State& state) {
     state.ResumeTiming();
   }
   report(state, totalMs, rounds);
+}
+
+void ExportSheetOpen(benchmark::State& state) {
+  Window window(bigProject(10'000));
+  timedOpening<ExportSheet>(state, window);
 }
 BENCHMARK(ExportSheetOpen)->Unit(benchmark::kMillisecond);
 
@@ -128,38 +107,21 @@ void RelinkSheetOpenWith2000Offline(benchmark::State& state) {
     state.SkipWithError("the generated photos are not all offline");
     return;
   }
-  double totalMs = 0;
-  std::int64_t rounds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    {
-      RelinkSheet sheet(*window.workspace);
-      sheet.show();
-      Window::settle();
-      totalMs += since(start);
-      ++rounds;
-      state.PauseTiming();
-    }
-    Window::settle();
-    state.ResumeTiming();
-  }
-  report(state, totalMs, rounds);
+  timedOpening<RelinkSheet>(state, window);
 }
 BENCHMARK(RelinkSheetOpenWith2000Offline)->Unit(benchmark::kMillisecond);
 
 // 96 frames of solid-colour clips at 640 × 360 written as H.264, the window's real renderer
 // and exporter, with or without the export sheet showing the progress.
 void timedExport(benchmark::State& state, bool withSheet) {
-  std::mt19937_64 rng(96);
-  Project project =
-      generateProject(rng, {.assets = 8, .clips = 8, .soundtrack = false, .overlays = false});
+  Project project = bench::generatedProject(
+      {.assets = 8, .clips = 8, .soundtrack = false, .overlays = false}, 96);
   project.sequence.setSize({640, 360});
   project.sequence.frameRate = StandardRates::fps24;
   for (std::size_t i = 0; i < project.clips.size(); ++i) {
     project.clips.modify(i, [](Clip& clip) { clip.durationFrames = 12; });
   }
-  WorkspaceOptions options = bench::quietWorkspaceOptions();
-  Window window(project, options);
+  Window window(project);
   const fs::path folder = fs::temp_directory_path() / "quorvale-export-sheet-bench";
   fs::create_directories(folder);
   const fs::path out = folder / (withSheet ? "with sheet.mp4" : "without.mp4");

@@ -11,24 +11,17 @@
 // clang-format on
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QUndoStack>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
-#include "app/platform/audio_output.hpp"
-#include "app/workspace/workspace.hpp"
 #include "bench/gui_heartbeat.hpp"
+#include "bench/headless_workspace.hpp"
 #include "bench/process_clock.hpp"
-#include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
+#include "bench/removed_at_exit.hpp"
 #include "core/base/date.hpp"
 #include "core/media/media_importer.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
 
 namespace {
 
@@ -40,15 +33,6 @@ using bench::ProcessClock;
 using bench::ProcessTimes;
 
 constexpr int photoCount = 2'000;
-
-// Removes the run's files when the benchmarks end.
-struct RemovedAtExit {
-  fs::path path;
-  ~RemovedAtExit() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
 
 // Small camera-style photos, written once per run into a temporary folder.
 const fs::path& photoFolder() {
@@ -64,26 +48,12 @@ const fs::path& photoFolder() {
     }
     return path;
   }();
-  static const RemovedAtExit cleanUp{folder};
+  static const bench::RemovedAtExit cleanUp{folder};
   return folder;
 }
 
-struct Window {
-  explicit Window(Project project = {}) : document(std::move(project)) {
-    bench::qtApplication();
-    WorkspaceOptions options = bench::quietWorkspaceOptions();
-    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
-    workspace->setUndoStack(&stack);
-  }
-
-  Preferences preferences{fs::path{}};
-  ThumbnailStore thumbnails{
-      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
-  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
-  QuorvaleDocument document;
-  QUndoStack stack;
-  std::unique_ptr<Workspace> workspace;
+struct Window : bench::HeadlessWorkspace {
+  explicit Window(Project project = {}) : HeadlessWorkspace(std::move(project)) {}
 };
 
 // Sleeps between events as a window does. (The overload with a time limit never waits: it

@@ -10,22 +10,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QUndoStack>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <memory>
-#include <random>
 
-#include "app/platform/audio_output.hpp"
-#include "app/workspace/workspace.hpp"
-#include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
-#include "core/model/project_generator.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
+#include "bench/generated_projects.hpp"
+#include "bench/headless_workspace.hpp"
 
 namespace {
 
@@ -35,39 +25,19 @@ using namespace quorvale::app;
 constexpr double budgetMs = 16.0;
 
 Project slideshow() {
-  std::mt19937_64 rng(2'000);
-  Project project = generateProject(rng, {.assets = 2'000, .clips = 2'000});
+  Project project = bench::generatedProject();
   project.sequence.frameRate = StandardRates::fps24;
   project.sequence.defaultClipFrames = 72;
   return project;
 }
 
-struct Window {
-  Window() : document(slideshow()) {
-    WorkspaceOptions options = bench::quietWorkspaceOptions();
-    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
-    workspace->setUndoStack(&stack);
+struct Window : bench::HeadlessWorkspace {
+  Window() : HeadlessWorkspace(slideshow()) {
     workspace->setTimelineViewportWidth(1400);
     workspace->selectAll();
     settle();
   }
   static void settle() { QCoreApplication::processEvents(); }
-
-  // One application object for the whole run, the widgets' kind, whichever benchmark runs first.
-  static bool ensureApplication() {
-    bench::qtApplication();
-    return true;
-  }
-
-  bool application = ensureApplication();
-  Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{
-      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
-  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
-  QuorvaleDocument document;
-  QUndoStack stack;
-  std::unique_ptr<Workspace> workspace;
 };
 
 // Times `edit` (given the round) and then undoes it untimed, so every round starts alike.

@@ -5,24 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
-#include <QUndoStack>
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "app/inspector/clip_inspector.hpp"
 #include "app/inspector/inspector_panel.hpp"
 #include "app/kit/theme.hpp"
-#include "app/platform/audio_output.hpp"
-#include "app/workspace/workspace.hpp"
-#include "bench/qt_bench_application.hpp"
-#include "core/model/project_generator.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
+#include "bench/generated_projects.hpp"
+#include "bench/headless_workspace.hpp"
 
 namespace {
 
@@ -31,22 +24,12 @@ using namespace quorvale::app;
 
 constexpr double budgetMs = 250.0;
 
-struct InspectorWindow {
-  InspectorWindow() {
-    bench::qtApplication();
-    std::mt19937_64 rng(2'000);
-    document = std::make_unique<QuorvaleDocument>(generateProject(
-        rng, {.assets = 2'000, .clips = 2'000, .soundtrack = false, .overlays = false}));
-    WorkspaceOptions options;
-    options.playback.timer = false;
-    options.playback.render = [](std::int64_t, const RenderPlan&, PixelSize) {
-      return QImage(16, 9, QImage::Format_RGBA8888);
-    };
-    options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
-                                   std::stop_token) {};
-    options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
-    workspace = std::make_unique<Workspace>(*document, preferences, thumbnails, renderer, options);
-    workspace->setUndoStack(&undo);
+struct InspectorWindow : bench::HeadlessWorkspace {
+  InspectorWindow()
+      : HeadlessWorkspace(
+            bench::generatedProject(
+                {.assets = 2'000, .clips = 2'000, .soundtrack = false, .overlays = false}),
+            {.imageCacheBytes = 16 << 20}) {
     panel = std::make_unique<InspectorPanel>(*workspace);
     panel->resize(320, 900);
     panel->show();
@@ -54,15 +37,6 @@ struct InspectorWindow {
     QCoreApplication::processEvents();
   }
 
-  std::shared_ptr<ImageCache> cache = std::make_shared<ImageCache>(16 << 20);
-  std::shared_ptr<FrameRenderer> renderer =
-      std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(cache));
-  Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{
-      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
-  QUndoStack undo;
-  std::unique_ptr<QuorvaleDocument> document;
-  std::unique_ptr<Workspace> workspace;
   std::unique_ptr<InspectorPanel> panel;
 };
 

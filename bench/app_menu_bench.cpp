@@ -6,39 +6,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QUndoStack>
 #include <memory>
-#include <random>
 
-#include "app/platform/audio_output.hpp"
 #include "app/shell/app_commands.hpp"
-#include "app/workspace/workspace.hpp"
-#include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
-#include "core/model/project_generator.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
+#include "bench/generated_projects.hpp"
+#include "bench/headless_workspace.hpp"
 
 namespace {
 
 using namespace quorvale;
 using namespace quorvale::app;
 
-Project slideshow() {
-  std::mt19937_64 rng(2'000);
-  return generateProject(rng, {.assets = 2'000, .clips = 2'000});
-}
-
-struct Window {
-  Window() : document(slideshow()) {
-    WorkspaceOptions options = bench::quietWorkspaceOptions();
-    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
-    workspace->setUndoStack(&stack);
+struct Window : bench::HeadlessWorkspace {
+  Window() : HeadlessWorkspace(bench::generatedProject()) {
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));
     file->addSeparator();
     file->addSeparator();
@@ -59,16 +43,6 @@ struct Window {
     return nullptr;
   }
 
-  // Widgets need the application before the first of them is made.
-  bool application = (bench::qtApplication(), true);
-  Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{
-      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
-  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
-  QuorvaleDocument document;
-  QUndoStack stack;
-  std::unique_ptr<Workspace> workspace;
   QMainWindow window;
   std::unique_ptr<AppCommands> commands;
 };

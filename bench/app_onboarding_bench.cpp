@@ -8,50 +8,25 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
-#include <QUndoStack>
 #include <memory>
-#include <random>
 
-#include "app/kit/theme.hpp"
 #include "app/onboarding/tour_overlay.hpp"
 #include "app/onboarding/welcome_controls.hpp"
 #include "app/onboarding/welcome_sheet.hpp"
-#include "app/platform/audio_output.hpp"
 #include "app/workspace/welcome_flow.hpp"
-#include "app/workspace/workspace.hpp"
+#include "bench/generated_projects.hpp"
+#include "bench/headless_workspace.hpp"
 #include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
-#include "core/model/project_generator.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
 
 namespace {
 
 using namespace quorvale;
 using namespace quorvale::app;
 
-struct Window {
-  explicit Window(Project project) : document(std::move(project)) {
-    bench::qtApplication();
-    static bool themed = [] {
-      Theme::install(*qApp);
-      return true;
-    }();
-    (void)themed;
-    WorkspaceOptions options = bench::quietWorkspaceOptions();
-    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
-    workspace->setUndoStack(&stack);
+struct Window : bench::HeadlessWorkspace {
+  explicit Window(Project project) : HeadlessWorkspace(std::move(project)) {
+    bench::themedQtApplication();
   }
-
-  Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{
-      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
-  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
-  QUndoStack stack;
-  QuorvaleDocument document;
-  std::unique_ptr<Workspace> workspace;
 };
 
 void WelcomePagePaint(benchmark::State& state) {
@@ -97,9 +72,8 @@ void IntentCardHoverRepaint(benchmark::State& state) {
 BENCHMARK(IntentCardHoverRepaint)->Unit(benchmark::kMillisecond);
 
 void TourRelayoutOnResize(benchmark::State& state) {
-  std::mt19937_64 rng(2000);
-  Window window{generateProject(
-      rng, {.assets = 2000, .clips = 2000, .soundtrack = false, .overlays = false})};
+  Window window{bench::generatedProject(
+      {.assets = 2000, .clips = 2000, .soundtrack = false, .overlays = false})};
   QWidget host;
   host.resize(1440, 900);
   TourTargets targets;

@@ -18,14 +18,6 @@
 // differs from the others like real photos do (the pattern moves and the grain is new), so
 // each decodes at the cost of a real one.
 
-// Before any Qt header: GLib (under libvips) names a member "signals", which Qt defines away.
-#include <vips/vips8>
-// clang-format off
-#include "bench/camera_photo.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/vips_runtime.hpp"
-// clang-format on
-
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -34,13 +26,11 @@
 #include <QImage>
 #include <QObject>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/workspace/editor_state.hpp"
@@ -48,10 +38,10 @@
 #include "app/workspace/playback_engine.hpp"
 #include "app/workspace/playback_stats.hpp"
 #include "app/workspace/preferences.hpp"
+#include "bench/generated_photos.hpp"
+#include "bench/photo_projects.hpp"
 #include "bench/qt_bench_application.hpp"
-#include "core/model/motion.hpp"
 #include "core/model/project.hpp"
-#include "core/platform/bounded_parallel_for.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/image_cache.hpp"
 #include "core/render/image_loader.hpp"
@@ -78,81 +68,24 @@ std::string photoName(int index) {
 // ---------------------------------------------------------------------------------------
 // The photos
 
-// How far the pattern moves from one photo to the next.
-constexpr int stepX = 6;
-constexpr int stepY = 3;
-
-// Colour ramps and rings over the area that every photo's crop of it covers, made once.
-vips::VImage patternCanvas() {
-  using vips::VImage;
-  const int width = photoWidth + stepX * photoCount;
-  const int height = photoHeight + stepY * photoCount;
-  const VImage xy = VImage::xyz(width, height);
-  const VImage x = xy[0];
-  const VImage y = xy[1];
-  const VImage dx = x - width / 2.0;
-  const VImage dy = y - height / 2.0;
-  const VImage red = (x / 8 + y / 13) % 256;
-  const VImage green = (x / 13 + y / 8) % 256;
-  const VImage blue = ((dx * dx + dy * dy) / 1000) % 256;
-  return red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR).copy_memory();
-}
-
-// Photo `index`: the pattern moved on by `index` steps, with grain of its own.
-bool writePhoto(const vips::VImage& pattern, const fs::path& path, int index) {
-  try {
-    using vips::VImage;
-    const VImage grain = VImage::gaussnoise(
-        photoWidth, photoHeight, VImage::option()->set("sigma", 6.0)->set("seed", index + 1));
-    bench::saveAsCameraPhoto(
-        pattern.crop(stepX * index, stepY * index, photoWidth, photoHeight) + grain - 128, path);
-    return true;
-  } catch (const std::exception&) {
-    vips_error_clear();
-    return false;
-  }
-}
+// The pattern moves on by (6, 3) from one photo to the next.
+constexpr bench::MovingPatternPhotos generatedPhotos{.width = photoWidth,
+                                                     .height = photoHeight,
+                                                     .count = photoCount,
+                                                     .name = photoName,
+                                                     .stepX = 6,
+                                                     .stepY = 3,
+                                                     .roomX = 6 * photoCount,
+                                                     .roomY = 3 * photoCount,
+                                                     .rampX = 8,
+                                                     .rampY = 13,
+                                                     .ringArea = 1000};
 
 // The run's photos, written on first use and removed when the benchmark program ends.
-class PhotoFolder {
- public:
-  static const PhotoFolder& shared() {
-    static const PhotoFolder folder;
-    return folder;
-  }
-
-  bool ready() const { return ready_; }
-  const fs::path& path() const { return scratch_.path(); }
-
- private:
-  PhotoFolder() {
-    if (path().empty() || !vipsIsReady()) return;
-    const auto start = std::chrono::steady_clock::now();
-    vips::VImage pattern;
-    try {
-      pattern = patternCanvas();
-    } catch (const std::exception&) {
-      vips_error_clear();
-      return;
-    }
-    // One photo per thread, each written by one libvips worker.
-    const int concurrency = vips_concurrency_get();
-    vips_concurrency_set(1);
-    std::atomic<bool> allWritten{true};
-    boundedParallelFor(photoCount, std::thread::hardware_concurrency(), [&](std::size_t i) {
-      const int index = static_cast<int>(i);
-      if (!writePhoto(pattern, path() / photoName(index), index)) allWritten = false;
-    });
-    vips_concurrency_set(concurrency);
-    std::fprintf(stderr, "Wrote %d photos of %dx%d in %.1f s\n", photoCount, photoWidth,
-                 photoHeight,
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    ready_ = allWritten;
-  }
-
-  fixtures::ScratchFolder scratch_;
-  bool ready_ = false;
-};
+const bench::GeneratedPhotoFolder& photoFolder() {
+  static const bench::GeneratedPhotoFolder folder(generatedPhotos);
+  return folder;
+}
 
 // ---------------------------------------------------------------------------------------
 // The projects, as an import of the photos would make them
@@ -163,58 +96,20 @@ std::string_view jobName(Job job) {
   return job == Job::timelapse ? "timelapse" : "slideshow";
 }
 
-MediaAsset assetOf(const fs::path& file) {
-  std::error_code error;
-  const auto bytes = fs::file_size(file, error);
-  return MediaAsset(Uuid::random(), file.string(), std::nullopt, std::nullopt, photoWidth,
-                    photoHeight, error ? 0 : static_cast<std::int64_t>(bytes), std::nullopt,
-                    std::nullopt, Date::now(), std::string("public.jpeg"));
+std::vector<MediaAsset> photoAssets(const fs::path& photos, int count) {
+  return bench::photoAssets(photos, count, photoName, {photoWidth, photoHeight});
 }
 
 // The timelapse's clips go round the photos; the first 240 frames, all that 10 seconds play,
 // are different photos.
 Project timelapse(const fs::path& photos) {
-  Project project;
-  project.sequence.setSize({1920, 1080});
-  project.sequence.frameRate = FrameRate(24, 1);
-  std::vector<MediaAsset> assets;
-  std::vector<Clip> clips;
-  for (int i = 0; i < photoCount; ++i) assets.push_back(assetOf(photos / photoName(i)));
-  for (int i = 0; i < timelapseClips; ++i) {
-    Clip clip;
-    clip.assetID = assets[static_cast<std::size_t>(i % photoCount)].id;
-    clip.durationFrames = 1;
-    clips.push_back(std::move(clip));
-  }
-  project.assets.assign(std::move(assets));
-  project.clips.assign(std::move(clips));
-  return project;
+  return bench::photoTimelapse(photoAssets(photos, photoCount), {1920, 1080}, FrameRate(24, 1),
+                               timelapseClips);
 }
 
 Project slideshow(const fs::path& photos) {
-  Project project;
-  project.sequence.setSize({1920, 1080});
-  project.sequence.frameRate = FrameRate(30, 1);
-  project.sequence.defaultFit = FitMode::fill;
-  std::vector<MediaAsset> assets;
-  std::vector<Clip> clips;
-  for (int i = 0; i < slideshowPhotos; ++i) {
-    MediaAsset asset = assetOf(photos / photoName(i));
-    Clip clip;
-    clip.assetID = asset.id;
-    clip.durationFrames = slideFrames;
-    clip.motion = Motion{.preset = alternateCycle()[static_cast<std::size_t>(i) % 4],
-                         .amount = 0.5,
-                         .easing = Easing::easeInOut};
-    if (i + 1 < slideshowPhotos)
-      clip.transitionOut =
-          Transition{TransitionKind::crossDissolve, dissolveFrames, Direction::left};
-    assets.push_back(std::move(asset));
-    clips.push_back(std::move(clip));
-  }
-  project.assets.assign(std::move(assets));
-  project.clips.assign(std::move(clips));
-  return project;
+  return bench::photoSlideshow(photoAssets(photos, slideshowPhotos), {1920, 1080}, FrameRate(30, 1),
+                               slideFrames, dissolveFrames);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -246,7 +141,7 @@ std::string_view qualityName(app::MonitorQuality quality) {
 
 void Playback(benchmark::State& state, Job job, app::MonitorQuality quality, double target) {
   bench::qtApplication();
-  const PhotoFolder& photos = PhotoFolder::shared();
+  const bench::GeneratedPhotoFolder& photos = photoFolder();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const Project project =
       job == Job::timelapse ? timelapse(photos.path()) : slideshow(photos.path());

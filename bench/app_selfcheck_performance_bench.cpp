@@ -9,87 +9,48 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
-#include <vips/vips8>
 
-#include "bench/camera_photo.hpp"
+#include "bench/generated_photos.hpp"
 #include "bench/measured_process.hpp"
-#include "core/platform/bounded_parallel_for.hpp"
 #include "core/platform/image_test_files.hpp"
-#include "core/platform/vips_runtime.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace quorvale;
 
-// A launcher measures its child and ends before this process does anything else.
-const bool launcherChecked = (bench::runLauncherIfAsked(), true);
-
 constexpr int photoCount = 2000;
 constexpr int photoWidth = 3000;
 constexpr int photoHeight = 2000;
 constexpr int passSizes[] = {1000, 2000};
 
-// Photo `index`: a colour pattern moved on by `index` steps, with grain of its own, so every
-// photo decodes at the cost of a different real one.
-bool writePhoto(const vips::VImage& pattern, const fs::path& path, int index) {
-  try {
-    using vips::VImage;
-    const VImage grain =
-        VImage::gaussnoise(photoWidth / 3, photoHeight / 2,
-                           VImage::option()->set("sigma", 6.0)->set("seed", index + 1))
-            .replicate(3, 2);
-    const int dx = (index * 7) % 400;
-    const int dy = (index * 3) % 300;
-    bench::saveAsCameraPhoto(pattern.crop(dx, dy, photoWidth, photoHeight) + grain - 128, path);
-    return true;
-  } catch (const std::exception&) {
-    vips_error_clear();
-    return false;
-  }
+std::string photoName(int index) {
+  return fmt::format("Photo {:04d}.jpg", index + 1);
 }
 
-bool writePhotos(const fs::path& folder) {
-  if (!vipsIsReady()) return false;
-  vips::VImage pattern;
-  try {
-    using vips::VImage;
-    const int width = photoWidth + 400;
-    const int height = photoHeight + 300;
-    const VImage xy = VImage::xyz(width, height);
-    const VImage x = xy[0];
-    const VImage y = xy[1];
-    const VImage dx = x - width / 2.0;
-    const VImage dy = y - height / 2.0;
-    const VImage red = (x / 16 + y / 30) % 256;
-    const VImage green = (x / 30 + y / 16) % 256;
-    const VImage blue = ((dx * dx + dy * dy) / 2000) % 256;
-    pattern = red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR).copy_memory();
-  } catch (const std::exception&) {
-    vips_error_clear();
-    return false;
-  }
-  const int concurrency = vips_concurrency_get();
-  vips_concurrency_set(1);
-  std::atomic<bool> written{true};
-  boundedParallelFor(photoCount, std::thread::hardware_concurrency(), [&](std::size_t i) {
-    const int index = static_cast<int>(i);
-    if (!writePhoto(pattern, folder / fmt::format("Photo {:04d}.jpg", index + 1), index))
-      written = false;
-  });
-  vips_concurrency_set(concurrency);
-  return written;
-}
+// The pattern moves on by (7, 3) from one photo to the next, wrapping within (400, 300).
+constexpr bench::MovingPatternPhotos generatedPhotos{.width = photoWidth,
+                                                     .height = photoHeight,
+                                                     .count = photoCount,
+                                                     .name = photoName,
+                                                     .stepX = 7,
+                                                     .stepY = 3,
+                                                     .roomX = 400,
+                                                     .roomY = 300,
+                                                     .rampX = 16,
+                                                     .rampY = 30,
+                                                     .ringArea = 2000,
+                                                     .grainColumns = 3,
+                                                     .grainRows = 2};
 
 // One timing of a pass: its duration in seconds and, for the interface's budgets, the budget.
 struct Timing {
@@ -175,7 +136,7 @@ PhaseRun measure() {
     fs::create_directories(privateRoot / folder);
   fs::create_directories(photos);
   std::fprintf(stderr, "Writing %d photos of %dx%d…\n", photoCount, photoWidth, photoHeight);
-  if (!writePhotos(photos)) {
+  if (!bench::writeMovingPatternPhotos(generatedPhotos, photos)) {
     run.failure = "the photos could not be written";
     return run;
   }

@@ -7,14 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
+#include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QUndoStack>
 #include <memory>
-#include <random>
 
 #include "app/kit/split_handle.hpp"
-#include "app/platform/audio_output.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
@@ -22,43 +19,19 @@
 #include "app/shell/status_bar.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace.hpp"
+#include "bench/generated_projects.hpp"
+#include "bench/headless_workspace.hpp"
 #include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
 #include "core/model/project_codec.hpp"
-#include "core/model/project_generator.hpp"
 #include "core/platform/environment_override.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
 
 namespace {
 
 using namespace quorvale;
 using namespace quorvale::app;
 
-Project slideshow() {
-  std::mt19937_64 rng(2'000);
-  return generateProject(rng, {.assets = 2'000, .clips = 2'000});
-}
-
-struct Window {
-  Window() : document(slideshow()) {
-    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer,
-                                            bench::quietWorkspaceOptions());
-    workspace->setUndoStack(&stack);
-    QCoreApplication::processEvents();
-  }
-
-  // Widgets need the application before the first of them is made.
-  bool application = (bench::qtApplication(), true);
-  Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{
-      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
-  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
-  QuorvaleDocument document;
-  QUndoStack stack;
-  std::unique_ptr<Workspace> workspace;
+struct Window : bench::HeadlessWorkspace {
+  Window() : HeadlessWorkspace(bench::generatedProject()) { QCoreApplication::processEvents(); }
 };
 
 void StatusBarAfterSelection(benchmark::State& state) {
@@ -113,7 +86,7 @@ void ProjectFileToFirstPaint(benchmark::State& state) {
   auto preferences = std::make_unique<Preferences>(std::filesystem::path{});
   preferences->setHasCompletedOnboarding(true);
   Preferences::replaceShared(std::move(preferences));
-  if (!ProjectCodec::write(slideshow(), root / "Slideshow.quorvale")) {
+  if (!ProjectCodec::write(bench::generatedProject(), root / "Slideshow.quorvale")) {
     state.SkipWithError("the project could not be written");
     return;
   }

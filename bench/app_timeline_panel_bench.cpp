@@ -8,38 +8,20 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUndoStack>
 #include <memory>
-#include <random>
+#include <optional>
 
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/panels/timeline_panel.hpp"
 #include "app/panels/timeline_renderer.hpp"
 #include "app/panels/timeline_view.hpp"
-#include "app/platform/audio_output.hpp"
-#include "app/workspace/workspace.hpp"
-#include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
-#include "core/model/project_generator.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
+#include "bench/generated_projects.hpp"
+#include "bench/headless_workspace.hpp"
 
 namespace {
 
 using namespace quorvale;
 using namespace quorvale::app;
-
-Project timelapse() {
-  std::mt19937_64 rng(2'000);
-  Project project = generateProject(rng, {.assets = 2'000, .clips = 2'000});
-  for (std::size_t i = 0; i < project.clips.size(); ++i)
-    project.clips.modify(i, [](Clip& clip) {
-      clip.durationFrames = 1;
-      clip.transitionOut.reset();
-    });
-  return project;
-}
 
 // Every thumbnail is at hand, as after the store has loaded them.
 QImage thumbnail() {
@@ -48,13 +30,14 @@ QImage thumbnail() {
   return image;
 }
 
-struct Window {
-  Window() : document(timelapse()) {
-    bench::qtApplication();
-    WorkspaceOptions options = bench::quietWorkspaceOptions();
-    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
+struct Window : bench::HeadlessWorkspace {
+  Window()
+      : HeadlessWorkspace(
+            bench::asTimelapse(bench::generatedProject()),
+            {.thumbnailBytes = 64 << 20, .loadThumbnail = [](const MediaAsset&, std::int64_t) {
+               return std::optional<QImage>{thumbnail()};
+             }}) {
     stack.setUndoLimit(50);
-    workspace->setUndoStack(&stack);
     panel = std::make_unique<TimelinePanel>(workspace.get());
     panel->resize(1400, 300);
     panel->show();
@@ -76,14 +59,6 @@ struct Window {
     settle();
   }
 
-  Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{
-      64 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{thumbnail()}; }};
-  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
-  QuorvaleDocument document;
-  QUndoStack stack;
-  std::unique_ptr<Workspace> workspace;
   std::unique_ptr<TimelinePanel> panel;
 };
 

@@ -6,42 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QUndoStack>
-#include <memory>
-#include <random>
+#include <string>
+#include <vector>
 
-#include "app/platform/audio_output.hpp"
-#include "app/workspace/workspace.hpp"
-#include "bench/qt_bench_application.hpp"
-#include "bench/quiet_workspace_options.hpp"
-#include "core/model/project_generator.hpp"
-#include "core/render/frame_renderer.hpp"
-#include "core/render/image_cache.hpp"
-#include "core/render/image_loader.hpp"
+#include "bench/generated_projects.hpp"
+#include "bench/headless_workspace.hpp"
 
 namespace {
 
 using namespace quorvale;
 using namespace quorvale::app;
 
-Project timelapse() {
-  std::mt19937_64 rng(2'000);
-  Project project = generateProject(rng, {.assets = 2'000, .clips = 2'000});
-  for (std::size_t i = 0; i < project.clips.size(); ++i)
-    project.clips.modify(i, [](Clip& clip) {
-      clip.durationFrames = 1;
-      clip.transitionOut.reset();
-    });
-  return project;
-}
-
-struct Window {
-  Window() : document(timelapse()) {
-    WorkspaceOptions options = bench::quietWorkspaceOptions();
-    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
+struct Window : bench::HeadlessWorkspace {
+  Window() : HeadlessWorkspace(bench::asTimelapse(bench::generatedProject())) {
     stack.setUndoLimit(50);
-    workspace->setUndoStack(&stack);
     workspace->setTimelineViewportWidth(1400);
     workspace->selectAll();  // the selection is pruned on every change of the clips
     settle();
@@ -50,22 +28,6 @@ struct Window {
   static void settle() { QCoreApplication::processEvents(); }
 
   std::vector<Uuid> ids() const { return workspace->clipIDs(); }
-
-  // One application object for the whole run, the widgets' kind, whichever benchmark runs first.
-  static bool ensureApplication() {
-    bench::qtApplication();
-    return true;
-  }
-
-  bool application = ensureApplication();
-  Preferences preferences{std::filesystem::path{}};
-  ThumbnailStore thumbnails{
-      1 << 20, [](const MediaAsset&, std::int64_t) { return std::optional<QImage>{}; }};
-  std::shared_ptr<FrameRenderer> renderer = std::make_shared<FrameRenderer>(
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(64 << 20)));
-  QuorvaleDocument document;
-  QUndoStack stack;
-  std::unique_ptr<Workspace> workspace;
 };
 
 void WorkspaceTrimStep(benchmark::State& state) {

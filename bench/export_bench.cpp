@@ -38,7 +38,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <vips/vips8>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -47,8 +46,10 @@ extern "C" {
 }
 
 #include "bench/blocked_waits.hpp"
-#include "bench/camera_photo.hpp"
+#include "bench/child_benchmark.hpp"
+#include "bench/generated_photos.hpp"
 #include "bench/measured_process.hpp"
+#include "bench/photo_projects.hpp"
 #include "bench/thread_states.hpp"
 #include "core/export/export_render_chain.hpp"
 #include "core/export/export_test_support.hpp"
@@ -63,7 +64,6 @@ extern "C" {
 #include "core/platform/image_test_files.hpp"
 #include "core/platform/movie_muxer.hpp"
 #include "core/platform/video_encoder.hpp"
-#include "core/platform/vips_runtime.hpp"
 #include "core/platform/yuv_converter.hpp"
 #include "core/render/frame_renderer.hpp"
 
@@ -94,9 +94,6 @@ int ffmpegSlideCount() {
   return slideshowPhotos;
 }
 
-// A launcher measures its child and ends before this process does anything else.
-const bool launcherChecked = (bench::runLauncherIfAsked(), true);
-
 // Where a child export finds its job.
 constexpr const char* jobVariable = "QUORVALE_EXPORT_BENCH_JOB";
 constexpr const char* photosVariable = "QUORVALE_EXPORT_BENCH_PHOTOS";
@@ -112,109 +109,28 @@ std::string photoName(int index) {
 // ---------------------------------------------------------------------------------------
 // The photos
 
-// How far the pattern moves from one photo to the next.
-constexpr int stepX = 10;
-constexpr int stepY = 4;
-
-// Colour ramps and rings over the area that every photo's crop of it covers, made once.
-vips::VImage patternCanvas() {
-  using vips::VImage;
-  const int width = photoWidth + stepX * timelapsePhotos;
-  const int height = photoHeight + stepY * timelapsePhotos;
-  const VImage xy = VImage::xyz(width, height);
-  const VImage x = xy[0];
-  const VImage y = xy[1];
-  const VImage dx = x - width / 2.0;
-  const VImage dy = y - height / 2.0;
-  const VImage red = (x / 24 + y / 40) % 256;
-  const VImage green = (x / 40 + y / 24) % 256;
-  const VImage blue = ((dx * dx + dy * dy) / 3000) % 256;
-  return red.bandjoin(green).bandjoin(blue).cast(VIPS_FORMAT_UCHAR).copy_memory();
-}
-
-// Photo `index`: the pattern moved on by `index` steps, with grain of its own.
-bool writePhoto(const vips::VImage& pattern, const fs::path& path, int index) {
-  try {
-    using vips::VImage;
-    // Grain from a tile of a sixth of the photo, repeated: as costly to decode as grain over
-    // the whole photo, and much cheaper to make.
-    const VImage grain =
-        VImage::gaussnoise(photoWidth / 3, photoHeight / 2,
-                           VImage::option()->set("sigma", 6.0)->set("seed", index + 1))
-            .replicate(3, 2);
-    bench::saveAsCameraPhoto(
-        pattern.crop(stepX * index, stepY * index, photoWidth, photoHeight) + grain - 128, path);
-    return true;
-  } catch (const std::exception&) {
-    vips_error_clear();
-    return false;
-  }
-}
+// The pattern moves on by (10, 4) from one photo to the next.
+constexpr bench::MovingPatternPhotos generatedPhotos{.width = photoWidth,
+                                                     .height = photoHeight,
+                                                     .count = timelapsePhotos,
+                                                     .name = photoName,
+                                                     .stepX = 10,
+                                                     .stepY = 4,
+                                                     .roomX = 10 * timelapsePhotos,
+                                                     .roomY = 4 * timelapsePhotos,
+                                                     .rampX = 24,
+                                                     .rampY = 40,
+                                                     .ringArea = 3000,
+                                                     .grainColumns = 3,
+                                                     .grainRows = 2};
 
 // The run's photos, written on first use and removed when the benchmark program ends. A
 // folder named by QUORVALE_BENCH_PHOTO_FOLDER is used instead and kept, so that repeated
 // runs (and a profiler run of one export child) skip writing the photos again.
-class PhotoFolder {
- public:
-  static const PhotoFolder& shared() {
-    static const PhotoFolder folder;
-    return folder;
-  }
-
-  bool ready() const { return ready_; }
-  const fs::path& path() const { return kept_.empty() ? scratch_.path() : kept_; }
-
- private:
-  PhotoFolder() {
-    if (const char* named = std::getenv("QUORVALE_BENCH_PHOTO_FOLDER"); named && *named) {
-      std::error_code error;
-      fs::create_directories(named, error);
-      kept_ = fs::weakly_canonical(named, error);
-      if (error) return;
-    }
-    if (path().empty() || !vipsIsReady()) return;
-    if (allPresent()) {
-      ready_ = true;
-      return;
-    }
-    std::fprintf(stderr, "Writing %d photos of %dx%d into %s…\n", timelapsePhotos, photoWidth,
-                 photoHeight, path().c_str());
-    const auto start = std::chrono::steady_clock::now();
-    vips::VImage pattern;
-    try {
-      pattern = patternCanvas();
-    } catch (const std::exception&) {
-      vips_error_clear();
-      return;
-    }
-    // One photo per thread, each written by one libvips worker.
-    const int concurrency = vips_concurrency_get();
-    vips_concurrency_set(1);
-    std::atomic<bool> allWritten{true};
-    boundedParallelFor(timelapsePhotos, std::thread::hardware_concurrency(), [&](std::size_t i) {
-      const int index = static_cast<int>(i);
-      if (!writePhoto(pattern, path() / photoName(index), index)) allWritten = false;
-    });
-    vips_concurrency_set(concurrency);
-    std::fprintf(stderr, "… written in %.1f s\n",
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    ready_ = allWritten;
-  }
-
-  // Whether a kept folder already holds every photo (a written photo is never empty).
-  bool allPresent() const {
-    if (kept_.empty()) return false;
-    for (int i = 0; i < timelapsePhotos; ++i) {
-      std::error_code error;
-      if (fs::file_size(kept_ / photoName(i), error) == 0 || error) return false;
-    }
-    return true;
-  }
-
-  fixtures::ScratchFolder scratch_;
-  fs::path kept_;
-  bool ready_ = false;
-};
+const bench::GeneratedPhotoFolder& photoFolder() {
+  static const bench::GeneratedPhotoFolder folder(generatedPhotos, "QUORVALE_BENCH_PHOTO_FOLDER");
+  return folder;
+}
 
 // ---------------------------------------------------------------------------------------
 // The projects, as an import of the photos would make them
@@ -267,39 +183,15 @@ struct Contest {
 };
 
 Project projectOf(Job job, const fs::path& photos) {
-  Project project;
-  project.sequence.setSize({outputWidth, outputHeight});
-  project.sequence.frameRate = FrameRate(30, 1);
-  const int count = photoCountOf(job);
-  std::vector<MediaAsset> assets;
-  std::vector<Clip> clips;
-  for (int i = 0; i < count; ++i) {
-    const fs::path file = photos / photoName(i);
-    std::error_code error;
-    const auto bytes = fs::file_size(file, error);
-    MediaAsset asset(Uuid::random(), file.string(), std::nullopt, std::nullopt, photoWidth,
-                     photoHeight, error ? 0 : static_cast<std::int64_t>(bytes), std::nullopt,
-                     std::nullopt, Date::now(), std::string("public.jpeg"));
-    Clip clip;
-    clip.assetID = asset.id;
-    if (job == Job::timelapse) {
-      clip.durationFrames = 1;
-    } else {
-      clip.durationFrames = slideFrames;
-      clip.motion = Motion{.preset = alternateCycle()[static_cast<std::size_t>(i) % 4],
-                           .amount = 0.5,
-                           .easing = Easing::easeInOut};
-      if (i + 1 < count)
-        clip.transitionOut =
-            Transition{TransitionKind::crossDissolve, dissolveFrames, Direction::left};
-    }
-    assets.push_back(std::move(asset));
-    clips.push_back(std::move(clip));
+  std::vector<MediaAsset> assets =
+      bench::photoAssets(photos, photoCountOf(job), photoName, {photoWidth, photoHeight});
+  const PixelSize size{outputWidth, outputHeight};
+  if (!isSlideshow(job)) {
+    const std::size_t clips = assets.size();
+    return bench::photoTimelapse(std::move(assets), size, FrameRate(30, 1), clips);
   }
-  if (isSlideshow(job)) project.sequence.defaultFit = FitMode::fill;
-  project.assets.assign(std::move(assets));
-  project.clips.assign(std::move(clips));
-  return project;
+  return bench::photoSlideshow(std::move(assets), size, FrameRate(30, 1), slideFrames,
+                               dissolveFrames);
 }
 
 // ProRes only goes into QuickTime movies.
@@ -369,13 +261,8 @@ void ExportJobInChild(benchmark::State& state) {
 }
 
 // Only a benchmark process started with a job has it, so normal runs never list it.
-const bool childRegistered = [] {
-  if (std::getenv(jobVariable) == nullptr || std::getenv(photosVariable) == nullptr ||
-      std::getenv(movieVariable) == nullptr)
-    return false;
-  benchmark::RegisterBenchmark(childBenchmark, ExportJobInChild)->Iterations(1);
-  return true;
-}();
+const bool childRegistered = bench::registerChildBenchmark(
+    childBenchmark, ExportJobInChild, {jobVariable, photosVariable, movieVariable});
 
 // ---------------------------------------------------------------------------------------
 // The parent side
@@ -426,7 +313,7 @@ std::int64_t frameCountOf(Job job) {
 // Our export, in a child process.
 void OurExport(benchmark::State& state, Contest contest) {
   const Job job = contest.job;
-  const PhotoFolder& photos = PhotoFolder::shared();
+  const bench::GeneratedPhotoFolder& photos = photoFolder();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const fixtures::ScratchFolder out;
   const fs::path movie = out / movieName("ours", contest.codec);
@@ -434,15 +321,13 @@ void OurExport(benchmark::State& state, Contest contest) {
   const fs::path log = out / "log.txt";
   bench::ProcessRun run;
   for (auto _ : state) {
-    run = bench::runMeasured(
-        {bench::selfBinary().string(), fmt::format("--benchmark_filter=^{}/", childBenchmark)},
-        out / "figures.txt",
-        {fmt::format("{}={}", jobVariable, jobName(job)),
-         fmt::format("{}={}", photosVariable, photos.path().string()),
-         fmt::format("{}={}", movieVariable, movie.string()),
-         fmt::format("{}={}", resultVariable, result.string()),
-         fmt::format("{}={}", codecVariable, rawValue(contest.codec))},
-        log.string());
+    run = bench::runChildBenchmark(childBenchmark,
+                                   {{jobVariable, std::string(jobName(job))},
+                                    {photosVariable, photos.path().string()},
+                                    {movieVariable, movie.string()},
+                                    {resultVariable, result.string()},
+                                    {codecVariable, std::string(rawValue(contest.codec))}},
+                                   out / "figures.txt", log);
     if (!run.succeeded) return state.SkipWithError("the export in the child process failed");
     state.SetIterationTime(run.seconds);
   }
@@ -467,7 +352,7 @@ const std::vector<ffmpeg::Frame>* preparedFrames(Contest contest, std::string& f
   static std::optional<std::pair<std::string, std::vector<ffmpeg::Frame>>> kept;
   if (kept && kept->first == contest.key()) return &kept->second;
   kept.reset();
-  const PhotoFolder& photos = PhotoFolder::shared();
+  const bench::GeneratedPhotoFolder& photos = photoFolder();
   if (!photos.ready()) {
     failure = "the photos could not be written";
     return nullptr;
@@ -681,7 +566,7 @@ void runFFmpeg(benchmark::State& state, std::vector<std::string> command,
 // sequence, fitted into 1080p with bars, encoded.
 void FFmpegTimelapse(benchmark::State& state) {
   if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
-  const PhotoFolder& photos = PhotoFolder::shared();
+  const bench::GeneratedPhotoFolder& photos = photoFolder();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const fixtures::ScratchFolder out;
   const fs::path movie = out / "ffmpeg.mp4";
@@ -708,7 +593,7 @@ void FFmpegTimelapse(benchmark::State& state) {
 // dissolve, so the movie has the same frame count as ours.
 void FFmpegSlideshow(benchmark::State& state) {
   if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
-  const PhotoFolder& photos = PhotoFolder::shared();
+  const bench::GeneratedPhotoFolder& photos = photoFolder();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const int slides = ffmpegSlideCount();
   const fixtures::ScratchFolder out;

@@ -32,7 +32,9 @@
 #include <vips/vips8>
 
 #include "bench/camera_photo.hpp"
+#include "bench/child_benchmark.hpp"
 #include "bench/measured_process.hpp"
+#include "bench/photo_projects.hpp"
 #include "core/export/export_render_chain.hpp"
 #include "core/export/export_test_support.hpp"
 #include "core/export/gif_frame_pipeline.hpp"
@@ -60,9 +62,6 @@ constexpr int photoHeight = 2000;
 constexpr int slideFrames = 60;     // 2 s at 30 fps
 constexpr int dissolveFrames = 15;  // 0.5 s
 constexpr double maxGIFRate = 15.0;
-
-// A launcher measures its child and ends before this process does anything else.
-const bool launcherChecked = (bench::runLauncherIfAsked(), true);
 
 // Where a child export finds its job.
 constexpr const char* photosVariable = "QUORVALE_GIF_BENCH_PHOTOS";
@@ -115,34 +114,9 @@ class PhotoFolder {
 };
 
 Project slideshow(const fs::path& photos, PixelSize size) {
-  Project project;
-  project.sequence.setSize(size);
-  project.sequence.frameRate = FrameRate(30, 1);
-  project.sequence.defaultFit = FitMode::fill;
-  std::vector<MediaAsset> assets;
-  std::vector<Clip> clips;
-  for (int i = 0; i < photoCount; ++i) {
-    const fs::path file = photos / photoName(i);
-    std::error_code error;
-    const auto bytes = fs::file_size(file, error);
-    MediaAsset asset(Uuid::random(), file.string(), std::nullopt, std::nullopt, photoWidth,
-                     photoHeight, error ? 0 : static_cast<std::int64_t>(bytes), std::nullopt,
-                     std::nullopt, Date::now(), std::string("public.jpeg"));
-    Clip clip;
-    clip.assetID = asset.id;
-    clip.durationFrames = slideFrames;
-    clip.motion = Motion{.preset = alternateCycle()[static_cast<std::size_t>(i) % 4],
-                         .amount = 0.5,
-                         .easing = Easing::easeInOut};
-    if (i + 1 < photoCount)
-      clip.transitionOut =
-          Transition{TransitionKind::crossDissolve, dissolveFrames, Direction::left};
-    assets.push_back(std::move(asset));
-    clips.push_back(std::move(clip));
-  }
-  project.assets.assign(std::move(assets));
-  project.clips.assign(std::move(clips));
-  return project;
+  return bench::photoSlideshow(
+      bench::photoAssets(photos, photoCount, photoName, {photoWidth, photoHeight}), size,
+      FrameRate(30, 1), slideFrames, dissolveFrames);
 }
 
 ExportSettings gifSettings() {
@@ -177,13 +151,8 @@ void GIFExportInChild(benchmark::State& state) {
   }
 }
 
-const bool childRegistered = [] {
-  if (std::getenv(photosVariable) == nullptr || std::getenv(gifVariable) == nullptr ||
-      std::getenv(sizeVariable) == nullptr)
-    return false;
-  benchmark::RegisterBenchmark(childBenchmark, GIFExportInChild)->Iterations(1);
-  return true;
-}();
+const bool childRegistered = bench::registerChildBenchmark(
+    childBenchmark, GIFExportInChild, {photosVariable, gifVariable, sizeVariable});
 
 // ---------------------------------------------------------------------------------------
 // The parent side
@@ -298,13 +267,11 @@ void GIFExport(benchmark::State& state, std::int64_t width) {
   const auto runOurs = [&] {
     std::error_code ignored;
     fs::remove(ours, ignored);
-    bench::ProcessRun run = bench::runMeasured(
-        {bench::selfBinary().string(), fmt::format("--benchmark_filter=^{}/", childBenchmark)},
-        out / "figures.txt",
-        {fmt::format("{}={}", photosVariable, photos.path().string()),
-         fmt::format("{}={}", gifVariable, ours.string()),
-         fmt::format("{}={}", sizeVariable, size.width)},
-        (out / "ours.log").string());
+    bench::ProcessRun run = bench::runChildBenchmark(childBenchmark,
+                                                     {{photosVariable, photos.path().string()},
+                                                      {gifVariable, ours.string()},
+                                                      {sizeVariable, std::to_string(size.width)}},
+                                                     out / "figures.txt", out / "ours.log");
     run.succeeded = run.succeeded && fs::exists(ours);
     return run;
   };

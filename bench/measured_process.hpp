@@ -91,6 +91,10 @@ inline void runLauncherIfAsked() {
   std::_Exit(0);
 }
 
+// Every file that includes this header checks, in its first namespace-scope initializer, whether
+// this process is a launcher; the check runs once, before the benchmarks are even registered.
+inline const bool launcherChecked = (runLauncherIfAsked(), true);
+
 // The benchmark binary's own path.
 inline std::filesystem::path selfBinary() {
   std::error_code error;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "app/kit/theme.hpp"
+
 namespace quorvale::bench {
 
 inline QApplication& qtApplication() {
@@ -17,6 +19,17 @@ inline QApplication& qtApplication() {
     return new QApplication(argc, argv);
   }();
   return *application;
+}
+
+// The application with the interface kit's theme installed, once for the whole run, for the
+// benchmarks that paint the kit's widgets.
+inline QApplication& themedQtApplication() {
+  static QApplication& application = [] -> QApplication& {
+    QApplication& made = qtApplication();
+    app::Theme::install(made);
+    return made;
+  }();
+  return application;
 }
 
 }  // namespace quorvale::bench
