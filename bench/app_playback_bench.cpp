@@ -68,18 +68,10 @@ std::string photoName(int index) {
 // ---------------------------------------------------------------------------------------
 // The photos
 
-// The pattern moves on by (6, 3) from one photo to the next.
-constexpr bench::MovingPatternPhotos generatedPhotos{.width = photoWidth,
-                                                     .height = photoHeight,
-                                                     .count = photoCount,
-                                                     .name = photoName,
-                                                     .stepX = 6,
-                                                     .stepY = 3,
-                                                     .roomX = 6 * photoCount,
-                                                     .roomY = 3 * photoCount,
-                                                     .rampX = 8,
-                                                     .rampY = 13,
-                                                     .ringArea = 1000};
+constexpr auto generatedPhotos =
+    bench::MovingPatternPhotos::of(photoWidth, photoHeight, photoCount, photoName)
+        .movingBy(6, 3)
+        .withRamps(8, 13, 1000);
 
 // The run's photos, written on first use and removed when the benchmark program ends.
 const bench::GeneratedPhotoFolder& photoFolder() {

@@ -37,20 +37,12 @@ std::string photoName(int index) {
   return fmt::format("Photo {:04d}.jpg", index + 1);
 }
 
-// The pattern moves on by (7, 3) from one photo to the next, wrapping within (400, 300).
-constexpr bench::MovingPatternPhotos generatedPhotos{.width = photoWidth,
-                                                     .height = photoHeight,
-                                                     .count = photoCount,
-                                                     .name = photoName,
-                                                     .stepX = 7,
-                                                     .stepY = 3,
-                                                     .roomX = 400,
-                                                     .roomY = 300,
-                                                     .rampX = 16,
-                                                     .rampY = 30,
-                                                     .ringArea = 2000,
-                                                     .grainColumns = 3,
-                                                     .grainRows = 2};
+constexpr auto generatedPhotos =
+    bench::MovingPatternPhotos::of(photoWidth, photoHeight, photoCount, photoName)
+        .movingBy(7, 3)
+        .wrappingWithin(400, 300)
+        .withRamps(16, 30, 2000)
+        .withGrainTiles(3, 2);
 
 // One timing of a pass: its duration in seconds and, for the interface's budgets, the budget.
 struct Timing {

@@ -109,20 +109,11 @@ std::string photoName(int index) {
 // ---------------------------------------------------------------------------------------
 // The photos
 
-// The pattern moves on by (10, 4) from one photo to the next.
-constexpr bench::MovingPatternPhotos generatedPhotos{.width = photoWidth,
-                                                     .height = photoHeight,
-                                                     .count = timelapsePhotos,
-                                                     .name = photoName,
-                                                     .stepX = 10,
-                                                     .stepY = 4,
-                                                     .roomX = 10 * timelapsePhotos,
-                                                     .roomY = 4 * timelapsePhotos,
-                                                     .rampX = 24,
-                                                     .rampY = 40,
-                                                     .ringArea = 3000,
-                                                     .grainColumns = 3,
-                                                     .grainRows = 2};
+constexpr auto generatedPhotos =
+    bench::MovingPatternPhotos::of(photoWidth, photoHeight, timelapsePhotos, photoName)
+        .movingBy(10, 4)
+        .withRamps(24, 40, 3000)
+        .withGrainTiles(3, 2);
 
 // The run's photos, written on first use and removed when the benchmark program ends. A
 // folder named by QUORVALE_BENCH_PHOTO_FOLDER is used instead and kept, so that repeated

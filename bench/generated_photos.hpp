@@ -35,6 +35,29 @@ struct MovingPatternPhotos {
   // to decode as grain over the whole photo, and cheaper to make.
   int grainColumns = 1;
   int grainRows = 1;
+
+  static constexpr MovingPatternPhotos of(int width, int height, int count,
+                                          std::string (*name)(int index)) {
+    return {.width = width, .height = height, .count = count, .name = name};
+  }
+  // Moving on by (x, y) from one photo to the next; unless `wrappingWithin` says otherwise, the
+  // canvas has room for every photo's step.
+  constexpr MovingPatternPhotos movingBy(int x, int y) const {
+    return {width, height, count,    name,         x,        y, x * count, y * count,
+            rampX, rampY,  ringArea, grainColumns, grainRows};
+  }
+  constexpr MovingPatternPhotos wrappingWithin(int x, int y) const {
+    return {width, height, count, name,     stepX,        stepY,    x,
+            y,     rampX,  rampY, ringArea, grainColumns, grainRows};
+  }
+  constexpr MovingPatternPhotos withRamps(int x, int y, int rings) const {
+    return {width, height, count, name,  stepX,        stepY,    roomX,
+            roomY, x,      y,     rings, grainColumns, grainRows};
+  }
+  constexpr MovingPatternPhotos withGrainTiles(int columns, int rows) const {
+    return {width, height, count, name,     stepX,   stepY, roomX,
+            roomY, rampX,  rampY, ringArea, columns, rows};
+  }
 };
 
 // Writes every photo into `folder`, one per thread; false when any could not be written.
