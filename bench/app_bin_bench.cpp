@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "app/kit/theme.hpp"
 #include "bench/generated_projects.hpp"
 #include "bench/headless_workspace.hpp"
+#include "bench/removed_at_exit.hpp"
 
 namespace {
 
@@ -47,7 +49,13 @@ std::optional<QImage> paintedThumbnail(const MediaAsset& asset, std::int64_t sid
 }
 
 // The photos' files, made before the workspace that shows them.
+// The photos' folder goes when the program ends, also for a bench that is never destroyed.
 struct PhotoFiles {
+  PhotoFiles() {
+    folder.setAutoRemove(false);
+    static std::list<bench::RemovedAtExit> removed;
+    removed.push_back({folder.path().toStdString()});
+  }
   QTemporaryDir folder;
 };
 
@@ -64,6 +72,8 @@ Project photosIn(const QTemporaryDir& folder) {
   return project;
 }
 
+// Each benchmark's bench lives as long as the process, as the Qt application does: a panel
+// destroyed by the exit handlers outlives Qt's per-thread state and crashes the exit.
 struct BinBench : PhotoFiles, bench::HeadlessWorkspace {
   explicit BinBench(ThumbnailStore::Load load)
       : HeadlessWorkspace(photosIn(folder), {.thumbnailBytes = 320LL << 20,
@@ -118,7 +128,7 @@ void scrollThrough(benchmark::State& state, BinItemView& view) {
 }
 
 void BinGridScroll(benchmark::State& state) {
-  static BinBench bench(paintedThumbnail);
+  static BinBench& bench = *new BinBench(paintedThumbnail);
   bench.preferences.setBinViewMode(BinViewMode::grid);
   bench.preferences.setBinThumbnailSize(static_cast<double>(state.range(0)));
   QCoreApplication::processEvents();
@@ -130,7 +140,7 @@ void BinGridScroll(benchmark::State& state) {
 BENCHMARK(BinGridScroll)->Arg(72)->Arg(220)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BinListScroll(benchmark::State& state) {
-  static BinBench bench(paintedThumbnail);
+  static BinBench& bench = *new BinBench(paintedThumbnail);
   bench.preferences.setBinViewMode(BinViewMode::list);
   QCoreApplication::processEvents();
   bench.warm();
@@ -140,7 +150,7 @@ BENCHMARK(BinListScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Nothing cached, and loads that never finish during the scroll: every item asks the store.
 void BinGridScrollEmptyStore(benchmark::State& state) {
-  static BinBench bench([](const MediaAsset&, std::int64_t) {
+  static BinBench& bench = *new BinBench([](const MediaAsset&, std::int64_t) {
     QThread::msleep(50);
     return std::optional<QImage>();
   });
@@ -154,7 +164,7 @@ BENCHMARK(BinGridScrollEmptyStore)->Unit(benchmark::kMillisecond)->Iterations(3)
 // One keystroke: the search text changes, the visible list is computed again and the grid
 // repaints.
 void BinSearchKeystroke(benchmark::State& state) {
-  static BinBench bench(paintedThumbnail);
+  static BinBench& bench = *new BinBench(paintedThumbnail);
   bench.preferences.setBinViewMode(BinViewMode::grid);
   bool longer = false;
   for (auto _ : state) {
