@@ -97,8 +97,10 @@ PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan&
   const auto asset = plan.assets.find(sample.clip.assetID);
   if (asset == plan.assets.end()) return Compositor::offlineCard("", textOf, width, height);
   const auto key = decodeKey(sample, plan, width, height);
-  ImageLoader::Result photo = std::unexpected(LoadError::cannotOpen(asset->second.path));
-  if (key) photo = load(*key);
+  // Only a photo that may show is loaded; the error stands for one known not to.
+  const ImageLoader::Result photo =
+      key ? load(*key)
+          : ImageLoader::Result(std::unexpected(LoadError::cannotOpen(asset->second.path)));
   PixelImage layer =
       photo ? compositor_.placeClip(*photo, sample.clip, plan.project.effectiveFit(sample.clip),
                                     plan.project.sequence.background, sample.motionProgress, width,
