@@ -74,8 +74,7 @@ std::string hevcThreadParameters() {
 int proResThreads() {
   // One per core. Each thread holds a frame and a context of its own, so a machine with very
   // many cores still keeps the frames in flight few.
-  // A machine that does not say how many cores it has keeps the library's choice (0).
-  return static_cast<int>(std::min(std::thread::hardware_concurrency(), 16u));
+  return static_cast<int>(std::min<std::int64_t>(activeProcessorCount(), 16));
 }
 
 int h264Threads() {
