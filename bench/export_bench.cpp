@@ -1,7 +1,8 @@
 // Movie exports of camera-sized photos, each measured in the same run against the FFmpeg
 // command line doing the same job and against the H.264 encoder alone:
 //
-// - Timelapse: 240 photos of 24 megapixels, one per frame, 1080p at 30 fps.
+// - Timelapse: 120 and 1,000 photos of 24 megapixels, one per frame, 1080p at 30 fps, also
+//   against melt (the MLT engine's command line) where it is installed.
 // - Slideshow: 20 of those photos, 3 seconds each, zooming and panning, joined by half-second
 //   cross dissolves.
 //
@@ -74,7 +75,10 @@ using namespace quorvale;
 
 constexpr int photoWidth = 6000;
 constexpr int photoHeight = 4000;
-constexpr int timelapsePhotos = 240;
+// The timelapses' photo counts, and the 240 frames the encoder settings are weighed on.
+constexpr int timelapseCounts[] = {120, 1000};
+constexpr int timelapseMostPhotos = 1000;
+constexpr int settingsPhotos = 240;
 constexpr int slideshowPhotos = 20;
 constexpr int masterPhotos = 8;     // the codec slideshows: 24 seconds
 constexpr int slideFrames = 90;     // 3 s at 30 fps
@@ -100,6 +104,7 @@ constexpr const char* photosVariable = "QUORVALE_EXPORT_BENCH_PHOTOS";
 constexpr const char* movieVariable = "QUORVALE_EXPORT_BENCH_MOVIE";
 constexpr const char* resultVariable = "QUORVALE_EXPORT_BENCH_RESULT";
 constexpr const char* codecVariable = "QUORVALE_EXPORT_BENCH_CODEC";
+constexpr const char* countVariable = "QUORVALE_EXPORT_BENCH_COUNT";
 constexpr const char* childBenchmark = "ExportJobInChild";
 
 std::string photoName(int index) {
@@ -109,18 +114,30 @@ std::string photoName(int index) {
 // ---------------------------------------------------------------------------------------
 // The photos
 
-constexpr auto generatedPhotos =
-    bench::MovingPatternPhotos::of(photoWidth, photoHeight, timelapsePhotos, photoName)
-        .movingBy(10, 4)
-        .withRamps(24, 40, 3000)
-        .withGrainTiles(3, 2);
+// The pattern moves on for 240 photos and then starts again (with new grain), a cut every 8
+// seconds; so the first photos are the same whichever number of them is written.
+constexpr auto patternPhotos(int count) {
+  return bench::MovingPatternPhotos::of(photoWidth, photoHeight, count, photoName)
+      .movingBy(10, 4)
+      .wrappingWithin(10 * settingsPhotos, 4 * settingsPhotos)
+      .withRamps(24, 40, 3000)
+      .withGrainTiles(3, 2);
+}
 
-// The run's photos, written on first use and removed when the benchmark program ends. A
-// folder named by QUORVALE_BENCH_PHOTO_FOLDER is used instead and kept, so that repeated
-// runs (and a profiler run of one export child) skip writing the photos again.
-const bench::GeneratedPhotoFolder& photoFolder() {
-  static const bench::GeneratedPhotoFolder folder(generatedPhotos, "QUORVALE_BENCH_PHOTO_FOLDER");
-  return folder;
+// The run's photos, written on first use and removed when the benchmark program ends: the
+// first 240 for every export that needs no more, all 1,000 only when a timelapse of more runs.
+// A folder named by QUORVALE_BENCH_PHOTO_FOLDER is used instead and kept, so that repeated
+// runs (and a profiler run of one export child) skip writing the photos again; both then use
+// that one folder, and the larger only adds the photos it lacks.
+const bench::GeneratedPhotoFolder& photoFolder(int count) {
+  if (count <= settingsPhotos) {
+    static const bench::GeneratedPhotoFolder few(patternPhotos(settingsPhotos),
+                                                 "QUORVALE_BENCH_PHOTO_FOLDER");
+    return few;
+  }
+  static const bench::GeneratedPhotoFolder many(patternPhotos(timelapseMostPhotos),
+                                                "QUORVALE_BENCH_PHOTO_FOLDER");
+  return many;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -149,33 +166,40 @@ bool isSlideshow(Job job) {
   return job != Job::timelapse;
 }
 
-int photoCountOf(Job job) {
-  switch (job) {
-    case Job::timelapse:
-      return timelapsePhotos;
-    case Job::slideshow:
-      return slideshowPhotos;
-    case Job::master:
-      return masterPhotos;
-  }
-  return 0;
-}
-
-// One export against its contenders: a job in one codec.
+// One export against its contenders: a job in one codec, a timelapse of some number of photos.
 struct Contest {
   Job job = Job::slideshow;
   VideoCodec codec = VideoCodec::h264;
+  int timelapsePhotos = 0;
 
-  // How its figures are filed: the H.264 contests by their job alone.
+  int photoCount() const {
+    switch (job) {
+      case Job::timelapse:
+        return timelapsePhotos;
+      case Job::slideshow:
+        return slideshowPhotos;
+      case Job::master:
+        return masterPhotos;
+    }
+    return 0;
+  }
+  std::int64_t frameCount() const {
+    return job == Job::timelapse ? timelapsePhotos : std::int64_t{photoCount()} * slideFrames;
+  }
+  const bench::GeneratedPhotoFolder& folder() const { return photoFolder(photoCount()); }
+
+  // How its figures are filed: the H.264 slideshow by its job alone.
   std::string key() const {
+    if (job == Job::timelapse) return fmt::format("timelapse-{}", timelapsePhotos);
     if (codec == VideoCodec::h264) return std::string(jobName(job));
     return fmt::format("{}-{}", jobName(job), rawValue(codec));
   }
 };
 
-Project projectOf(Job job, const fs::path& photos) {
+Project projectOf(Contest contest, const fs::path& photos) {
+  const Job job = contest.job;
   std::vector<MediaAsset> assets =
-      bench::photoAssets(photos, photoCountOf(job), photoName, {photoWidth, photoHeight});
+      bench::photoAssets(photos, contest.photoCount(), photoName, {photoWidth, photoHeight});
   const PixelSize size{outputWidth, outputHeight};
   if (!isSlideshow(job)) {
     const std::size_t clips = assets.size();
@@ -220,8 +244,10 @@ void ExportJobInChild(benchmark::State& state) {
   const fs::path movie = std::getenv(movieVariable);
   const char* resultFile = std::getenv(resultVariable);
   const char* codecName = std::getenv(codecVariable);
+  const char* count = std::getenv(countVariable);
   const VideoCodec codec = fromRawValue<VideoCodec>(codecName ? codecName : "");
-  const Project project = projectOf(jobNamed(job), photos);
+  const Contest contest{jobNamed(job), codec, count != nullptr ? std::atoi(count) : 0};
+  const Project project = projectOf(contest, photos);
 
   const ExportRenderChain chain;
   VideoExporter::Setup setup = chain.exporterSetup();
@@ -258,11 +284,24 @@ const bool childRegistered = bench::registerChildBenchmark(
 // ---------------------------------------------------------------------------------------
 // The parent side
 
+// How a movie's pictures compare with the frames it was encoded from: PSNR (dB) and SSIM
+// over all frames, and the least PSNR of any one frame, which a frame out of its place, left
+// out or shown twice brings down by tens of decibels.
+struct PictureFidelity {
+  double psnr = 0.0;
+  double ssim = 0.0;
+  double leastFramePSNR = 0.0;
+};
+std::optional<PictureFidelity> fidelityOf(Contest contest, const fs::path& movie,
+                                          std::string& failure);
+
 // What each contender measured, for the ratios.
 struct Measured {
   double seconds = 0.0;
   double peakMiB = 0.0;
   double cpuSeconds = 0.0;
+  // Our timelapse's pictures against the frames they were made of.
+  std::optional<PictureFidelity> fidelity;
 };
 std::map<std::string, Measured>& results() {
   static std::map<std::string, Measured> table;
@@ -294,17 +333,49 @@ void report(benchmark::State& state, const std::string& key, const bench::Proces
   if (run.peakMiB > 0) state.counters["peak_MiB"] = run.peakMiB;
   // How many cores the run kept busy on average: what is left for hiding more work.
   if (run.cpuSeconds > 0) state.counters["busy_cores"] = run.cpuSeconds / run.seconds;
-  results()[key] = {run.seconds, run.peakMiB, run.cpuSeconds};
+  results()[key] = {run.seconds, run.peakMiB, run.cpuSeconds, std::nullopt};
 }
 
-std::int64_t frameCountOf(Job job) {
-  return job == Job::timelapse ? timelapsePhotos : std::int64_t{photoCountOf(job)} * slideFrames;
+// What ffprobe says of a movie's video: its tag, profile and colours, one "key=value" a line.
+std::string videoFacts(const fs::path& movie) {
+  return fixtures::commandOutput(
+      fmt::format("ffprobe -v error -select_streams v:0 -show_entries "
+                  "stream=codec_tag_string,profile,color_primaries,color_transfer,color_space "
+                  "-of default=noprint_wrappers=1 '{}' 2>/dev/null",
+                  movie.string()));
+}
+
+// Whether the movie reads back as every export of the codec must: its tag, for H.264 the
+// High profile, and BT.709 colours. Empty when it does, else what differs.
+std::string misreadFacts(const fs::path& movie, VideoCodec codec) {
+  const std::string facts = videoFacts(movie);
+  std::vector<std::string> wanted = {"color_primaries=bt709", "color_transfer=bt709",
+                                     "color_space=bt709"};
+  const auto tag = [codec] {
+    switch (codec) {
+      case VideoCodec::h264:
+        return "avc1";
+      case VideoCodec::hevc:
+        return "hvc1";
+      case VideoCodec::proRes422:
+        return "apcn";
+      case VideoCodec::proRes4444:
+        return "ap4h";
+    }
+    return "";
+  };
+  wanted.push_back(fmt::format("codec_tag_string={}", tag()));
+  if (codec == VideoCodec::h264) wanted.push_back("profile=High");
+  std::string missing;
+  for (const std::string& line : wanted)
+    if (facts.find(line + "\n") == std::string::npos)
+      missing += (missing.empty() ? "" : ", ") + line;
+  return missing.empty() ? "" : fmt::format("the movie lacks {} (it has: {})", missing, facts);
 }
 
 // Our export, in a child process.
 void OurExport(benchmark::State& state, Contest contest) {
-  const Job job = contest.job;
-  const bench::GeneratedPhotoFolder& photos = photoFolder();
+  const bench::GeneratedPhotoFolder& photos = contest.folder();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const fixtures::ScratchFolder out;
   const fs::path movie = out / movieName("ours", contest.codec);
@@ -313,11 +384,12 @@ void OurExport(benchmark::State& state, Contest contest) {
   bench::ProcessRun run;
   for (auto _ : state) {
     run = bench::runChildBenchmark(childBenchmark,
-                                   {{jobVariable, std::string(jobName(job))},
+                                   {{jobVariable, std::string(jobName(contest.job))},
                                     {photosVariable, photos.path().string()},
                                     {movieVariable, movie.string()},
                                     {resultVariable, result.string()},
-                                    {codecVariable, std::string(rawValue(contest.codec))}},
+                                    {codecVariable, std::string(rawValue(contest.codec))},
+                                    {countVariable, std::to_string(contest.photoCount())}},
                                    out / "figures.txt", log);
     if (!run.succeeded) return state.SkipWithError("the export in the child process failed");
     state.SetIterationTime(run.seconds);
@@ -326,16 +398,28 @@ void OurExport(benchmark::State& state, Contest contest) {
   if (!(std::ifstream(result) >> exportSeconds))
     return state.SkipWithError("the child process ran no export");
   const std::int64_t frames = framesIn(movie);
-  if (frames != frameCountOf(job))
+  if (frames != contest.frameCount())
     return state.SkipWithError(
-        fmt::format("the movie has {} frames instead of {}", frames, frameCountOf(job)).c_str());
-  report(state, fmt::format("{}/ours", contest.key()), run, frames);
+        fmt::format("the movie has {} frames instead of {}", frames, contest.frameCount()).c_str());
+  if (const std::string misread = misreadFacts(movie, contest.codec); !misread.empty())
+    return state.SkipWithError(misread.c_str());
+  const std::string key = fmt::format("{}/ours", contest.key());
+  report(state, key, run, frames);
+  if (contest.job == Job::timelapse) {
+    std::string failure;
+    const auto fidelity = fidelityOf(contest, movie, failure);
+    if (!fidelity) return state.SkipWithError(failure.c_str());
+    results()[key].fidelity = fidelity;
+    state.counters["psnr"] = fidelity->psnr;
+    state.counters["ssim"] = fidelity->ssim;
+    state.counters["least_frame_psnr"] = fidelity->leastFramePSNR;
+  }
   // The export alone, without starting the process and its libraries.
   state.counters["export_seconds"] = exportSeconds;
 }
 
 // The frames the encoder-alone runs encode, rendered and converted exactly as our export
-// would hand them over. The timelapse's are its real frames, all 240. A slideshow's are its
+// would hand them over. A timelapse's are its real frames, all of them. A slideshow's are its
 // first clip's 90 frames, played forwards and backwards in turn for as many frames as the
 // slideshow has (`preparedFrameAt`): the same kind of motion without holding 1,800 frames in
 // memory. The frames last made are kept for the next contender of the same job and codec.
@@ -343,12 +427,12 @@ const std::vector<ffmpeg::Frame>* preparedFrames(Contest contest, std::string& f
   static std::optional<std::pair<std::string, std::vector<ffmpeg::Frame>>> kept;
   if (kept && kept->first == contest.key()) return &kept->second;
   kept.reset();
-  const bench::GeneratedPhotoFolder& photos = photoFolder();
+  const bench::GeneratedPhotoFolder& photos = contest.folder();
   if (!photos.ready()) {
     failure = "the photos could not be written";
     return nullptr;
   }
-  const Project project = projectOf(contest.job, photos.path());
+  const Project project = projectOf(contest, photos.path());
   const fixtures::ScratchFolder out;
   auto probeMuxer = MovieMuxer::create(out / movieName("probe", contest.codec),
                                        std::string(rawValue(containerOf(contest.codec))));
@@ -362,7 +446,7 @@ const std::vector<ffmpeg::Frame>* preparedFrames(Contest contest, std::string& f
     failure = "no encoder";
     return nullptr;
   }
-  const int count = contest.job == Job::timelapse ? timelapsePhotos : slideFrames;
+  const int count = contest.job == Job::timelapse ? contest.timelapsePhotos : slideFrames;
   const ExportRenderChain chain;
   const RenderPlan plan(project);
   // Rendered on every processor; each frame converted by a converter of its own, so that
@@ -427,13 +511,50 @@ std::vector<std::string> rawFramesInput(AVPixelFormat format, const fs::path& fi
           "-i",          file.string()};
 }
 
+std::optional<PictureFidelity> fidelityOf(Contest contest, const fs::path& movie,
+                                          std::string& failure) {
+  const std::vector<ffmpeg::Frame>* prepared = preparedFrames(contest, failure);
+  if (prepared == nullptr) return std::nullopt;
+  const fixtures::ScratchFolder out;
+  const fs::path raw = out / "frames.yuv";
+  if (!writeRawFrames(*prepared, contest.frameCount(), raw)) {
+    failure = "the rendered frames could not be written";
+    return std::nullopt;
+  }
+  std::vector<std::string> command = {"ffmpeg", "-nostdin", "-loglevel",
+                                      "info",   "-i",       movie.string()};
+  for (std::string& part :
+       rawFramesInput(static_cast<AVPixelFormat>(prepared->front()->format), raw))
+    command.push_back(std::move(part));
+  command.insert(command.end(),
+                 {"-lavfi", "[0:v]split[m0][m1];[1:v]split[r0][r1];[m0][r0]psnr[p];[m1][r1]ssim[s]",
+                  "-map", "[p]", "-f", "null", "-", "-map", "[s]", "-f", "null", "-"});
+  const fs::path log = out / "log.txt";
+  if (!bench::runMeasured(command, out / "figures.txt", {}, log.string()).succeeded) {
+    failure = "ffmpeg could not compare the movie with its frames";
+    return std::nullopt;
+  }
+  const std::string text = readWholeFile(log).value_or("");
+  const auto after = [&](std::string_view key, std::string_view from) {
+    const auto start = text.rfind(from);
+    const auto at = start == std::string::npos ? start : text.find(key, start);
+    return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size());
+  };
+  PictureFidelity fidelity{after("average:", "PSNR y:"), after("All:", "SSIM Y:"),
+                           after("min:", "PSNR y:")};
+  if (fidelity.psnr < 0 || fidelity.ssim < 0 || fidelity.leastFramePSNR < 0) {
+    failure = "ffmpeg's comparison gave no figures";
+    return std::nullopt;
+  }
+  return fidelity;
+}
+
 // Feeds the encoder, through the muxer into a file, the prepared frames; only encoding and
 // writing are timed.
 void EncoderAlone(benchmark::State& state, Contest contest) {
   // The encoder introduces itself at the library's default level; the exports' children
   // write theirs into their logs.
   av_log_set_level(AV_LOG_ERROR);
-  const Job job = contest.job;
   const ExportSettings settings = movieSettings(contest.codec);
   const fixtures::ScratchFolder out;
   const PixelSize size{outputWidth, outputHeight};
@@ -441,7 +562,7 @@ void EncoderAlone(benchmark::State& state, Contest contest) {
   std::string failure;
   const std::vector<ffmpeg::Frame>* prepared = preparedFrames(contest, failure);
   if (prepared == nullptr) return state.SkipWithError(failure.c_str());
-  const std::int64_t total = frameCountOf(job);
+  const std::int64_t total = contest.frameCount();
   const auto frameAt = [&](std::int64_t i) -> const AVFrame& {
     return preparedFrameAt(*prepared, i);
   };
@@ -482,15 +603,21 @@ void EncoderAlone(benchmark::State& state, Contest contest) {
   report(state, fmt::format("{}/encoder", contest.key()), run, total);
 }
 
-// The libx264 options our encoder runs with: libx264's default preset (our encoder names
-// none) with our encoder's own threads and library options over it, High profile, the
-// export's average bit rate and key frames at most 2 seconds apart.
-std::vector<std::string> x264Options(std::int64_t bitRate = exportBitRate()) {
+// What our encoder is given for the benchmarks' 1080p30 movies at `bitRate`, as far as its
+// library options depend on it.
+VideoEncoderSettings encoderSettings(std::int64_t bitRate) {
   VideoEncoderSettings encoder;
   encoder.width = outputWidth;
   encoder.height = outputHeight;
   encoder.frameRate = FrameRate(30, 1);
   encoder.bitRate = bitRate;
+  return encoder;
+}
+
+// The libx264 options our encoder runs with: libx264's default preset (our encoder names
+// none) with our encoder's own threads and library options over it, High profile, the
+// export's average bit rate and key frames at most 2 seconds apart.
+std::vector<std::string> x264Options(std::int64_t bitRate = exportBitRate()) {
   return {"-c:v",         "libx264",
           "-preset",      "medium",
           "-profile:v",   "high",
@@ -498,7 +625,7 @@ std::vector<std::string> x264Options(std::int64_t bitRate = exportBitRate()) {
           "-g",           std::to_string(MovieTiming::keyframeInterval(FrameRate(30, 1))),
           "-pix_fmt",     "yuv420p",
           "-threads",     std::to_string(h264Threads()),
-          "-x264-params", h264Parameters(encoder),
+          "-x264-params", h264Parameters(encoderSettings(bitRate)),
           "-an"};
 }
 
@@ -554,10 +681,10 @@ void runFFmpeg(benchmark::State& state, std::vector<std::string> command,
 }
 
 // The timelapse the way it is done on the command line: the numbered photos as an image
-// sequence, fitted into 1080p with bars, encoded.
-void FFmpegTimelapse(benchmark::State& state) {
+// sequence, fitted into 1080p with bars (as our export fits them), encoded.
+void FFmpegTimelapse(benchmark::State& state, Contest contest) {
   if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
-  const bench::GeneratedPhotoFolder& photos = photoFolder();
+  const bench::GeneratedPhotoFolder& photos = contest.folder();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const fixtures::ScratchFolder out;
   const fs::path movie = out / "ffmpeg.mp4";
@@ -571,11 +698,62 @@ void FFmpegTimelapse(benchmark::State& state) {
       "30",
       "-i",
       (photos.path() / "%03d.jpg").string(),
+      "-frames:v",
+      std::to_string(contest.frameCount()),
       "-vf",
       fmt::format("scale={0}:{1}:force_original_aspect_ratio=decrease,"
                   "pad={0}:{1}:(ow-iw)/2:(oh-ih)/2,setsar=1",
                   outputWidth, outputHeight)};
-  runFFmpeg(state, std::move(command), out, movie, timelapsePhotos, "timelapse/ffmpeg");
+  runFFmpeg(state, std::move(command), out, movie, contest.frameCount(),
+            fmt::format("{}/ffmpeg", contest.key()));
+}
+
+bool haveMelt() {
+  static const bool present = [] {
+    const fixtures::ScratchFolder scratch;
+    return bench::programRuns("melt", scratch / "figures.txt");
+  }();
+  return present;
+}
+
+// The timelapse as the MLT engine's command line makes it: the numbered photos as an image
+// sequence of one frame each in a 1080p30 profile (fitted with bars, like ours), rendered on
+// one thread per core without dropping frames, encoded by libx264 with our encoder's bit
+// rate, key frames, threads and options.
+void MeltTimelapse(benchmark::State& state, Contest contest) {
+  if (!haveMelt()) return state.SkipWithError("melt is not installed");
+  const bench::GeneratedPhotoFolder& photos = contest.folder();
+  if (!photos.ready()) return state.SkipWithError("the photos could not be written");
+  const fixtures::ScratchFolder out;
+  const fs::path movie = out / "melt.mp4";
+  const std::vector<std::string> command = {
+      "melt",
+      "-quiet",
+      "-profile",
+      "atsc_1080p_30",
+      (photos.path() / "%03d.jpg").string(),
+      "begin=0",
+      "ttl=1",
+      fmt::format("out={}", contest.frameCount() - 1),
+      "-consumer",
+      "avformat:" + movie.string(),
+      "vcodec=libx264",
+      fmt::format("vb={}", exportBitRate()),
+      fmt::format("g={}", MovieTiming::keyframeInterval(FrameRate(30, 1))),
+      fmt::format("threads={}", h264Threads()),
+      "x264-params=" + h264Parameters(encoderSettings(exportBitRate())),
+      fmt::format("real_time=-{}", std::max(1u, std::thread::hardware_concurrency())),
+      "an=1"};
+  bench::ProcessRun run;
+  for (auto _ : state) {
+    run = bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
+    if (!run.succeeded) return state.SkipWithError("melt failed");
+    state.SetIterationTime(run.seconds);
+  }
+  const std::int64_t frames = framesIn(movie);
+  if (frames != contest.frameCount())
+    return state.SkipWithError(fmt::format("melt's movie has {} frames", frames).c_str());
+  report(state, fmt::format("{}/melt", contest.key()), run, frames);
 }
 
 // The slideshow as a filter graph: each photo cropped to 16:9 and scaled up before zoompan
@@ -584,7 +762,7 @@ void FFmpegTimelapse(benchmark::State& state) {
 // dissolve, so the movie has the same frame count as ours.
 void FFmpegSlideshow(benchmark::State& state) {
   if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
-  const bench::GeneratedPhotoFolder& photos = photoFolder();
+  const bench::GeneratedPhotoFolder& photos = photoFolder(slideshowPhotos);
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const int slides = ffmpegSlideCount();
   const fixtures::ScratchFolder out;
@@ -648,7 +826,7 @@ void FFmpegReadyFrames(benchmark::State& state, Contest contest) {
   if (!writeRawFrames(*prepared, std::max<std::int64_t>(1, 2 * (n - 1)), raw))
     return state.SkipWithError("the raw frames could not be written");
   const fs::path movie = out / movieName("ffmpeg", contest.codec);
-  const std::int64_t frames = frameCountOf(contest.job);
+  const std::int64_t frames = contest.frameCount();
   std::vector<std::string> command = {"ffmpeg", "-nostdin",     "-y", "-loglevel",
                                       "error",  "-stream_loop", "-1"};
   for (std::string& part : rawFramesInput(format, raw)) command.push_back(std::move(part));
@@ -672,7 +850,7 @@ void FFmpegReadyFrames(benchmark::State& state, Contest contest) {
 void X264Settings(benchmark::State& state) {
   if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
   std::string failure;
-  const Contest contest{Job::timelapse, VideoCodec::h264};
+  const Contest contest{Job::timelapse, VideoCodec::h264, settingsPhotos};
   const std::vector<ffmpeg::Frame>* prepared = preparedFrames(contest, failure);
   if (prepared == nullptr) return state.SkipWithError(failure.c_str());
   const fixtures::ScratchFolder out;
@@ -706,6 +884,7 @@ void X264Settings(benchmark::State& state) {
       {"subme=5", "subme=5"},
       {"me=dia", "me=dia"},
       {"me=umh", "me=umh"},
+      {"me=dia+subme=5", "me=dia:subme=5"},
       {"ref=3", "ref=3"},
       {"ref=1", "ref=1"},
       {"preset", "subme=7:ref=3"},
@@ -842,13 +1021,16 @@ void printTargets(Contest contest) {
   if (!ours) return;
   const auto line = [](std::string_view what, double value, std::string_view relation,
                        double target) {
-    const bool met = relation == "<=" ? value <= target : value < target;
+    const bool met = relation == "<="   ? value <= target
+                     : relation == ">=" ? value >= target
+                                        : value < target;
     std::fprintf(stderr, "  %-44s %8.3f  target %s %.3f  %s\n", std::string(what).c_str(), value,
                  std::string(relation).c_str(), target, met ? "met" : "MISSED");
   };
   if (job == Job::master) {
     std::fprintf(stderr, "%s slideshow export (%d frames):\n",
-                 std::string(rawValue(contest.codec)).c_str(), static_cast<int>(frameCountOf(job)));
+                 std::string(rawValue(contest.codec)).c_str(),
+                 static_cast<int>(contest.frameCount()));
     const auto encoder = find("encoder");
     const auto ffmpeg = find("ffmpeg");
     if (encoder) line("time / encoder alone", ours->seconds / encoder->seconds, "<=", 1.15);
@@ -866,14 +1048,29 @@ void printTargets(Contest contest) {
                  ffmpeg ? ffmpeg->peakMiB : 0.0);
     return;
   }
-  std::fprintf(stderr, "%s export:\n", std::string(jobName(job)).c_str());
-  if (const auto encoder = find("encoder"))
-    line("time / encoder alone", ours->seconds / encoder->seconds,
-         "<=", job == Job::timelapse ? 1.25 : 1.1);
-  if (const auto ffmpeg = find("ffmpeg")) {
-    if (job == Job::timelapse)
-      line("time / FFmpeg command line", ours->seconds / ffmpeg->seconds, "<=", 0.2);
-    else
+  if (job == Job::timelapse) {
+    std::fprintf(stderr, "timelapse export of %d photos:\n", contest.timelapsePhotos);
+    if (const auto encoder = find("encoder"))
+      line("time / encoder alone", ours->seconds / encoder->seconds, "<=", 1.25);
+    const auto ffmpeg = find("ffmpeg");
+    if (ffmpeg) line("FFmpeg command line's time / ours", ffmpeg->seconds / ours->seconds, ">=", 7);
+    if (const auto melt = find("melt"))
+      line("melt's time / ours", melt->seconds / ours->seconds, ">=", 10);
+    // Thirteen of fifteen cores, on whatever number this machine has.
+    const double cores = std::max(1u, std::thread::hardware_concurrency());
+    line(fmt::format("cores busy on average (of {:.0f})", cores), ours->cpuSeconds / ours->seconds,
+         ">=", 13.0 / 15.0 * cores);
+    if (ffmpeg && ffmpeg->peakMiB > 0)
+      line("peak memory / FFmpeg's", ours->peakMiB / ffmpeg->peakMiB, "<=", 1.26);
+    if (ours->fidelity)
+      std::fprintf(stderr, "  %-44s %8.3f dB, SSIM %.5f, least of a frame %.3f dB\n",
+                   "picture against its rendered frames: PSNR", ours->fidelity->psnr,
+                   ours->fidelity->ssim, ours->fidelity->leastFramePSNR);
+  } else {
+    std::fprintf(stderr, "%s export:\n", std::string(jobName(job)).c_str());
+    if (const auto encoder = find("encoder"))
+      line("time / encoder alone", ours->seconds / encoder->seconds, "<=", 1.1);
+    if (const auto ffmpeg = find("ffmpeg"))
       line(fmt::format("peak memory / FFmpeg's ({} photos)", ffmpegSlideCount()),
            ours->peakMiB / ffmpeg->peakMiB, "<=", 1.0 / 3.0);
   }
@@ -892,21 +1089,22 @@ void registerAll() {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   };
-  for (const Job job : {Job::timelapse, Job::slideshow}) {
-    const Contest contest{job, VideoCodec::h264};
-    const std::string name(jobName(job));
-    const auto capitalised = [&] {
-      std::string text = name;
-      text[0] = static_cast<char>(text[0] - 'a' + 'A');
-      return text;
-    }();
-    add("Export" + capitalised + "/encoderAlone",
+  // Each count's contenders one after another, ours last: its targets are printed then.
+  for (const int photos : timelapseCounts) {
+    const Contest contest{Job::timelapse, VideoCodec::h264, photos};
+    const std::string family = fmt::format("ExportTimelapse/{}photos", photos);
+    add(family + "/encoderAlone",
         [contest](benchmark::State& state) { EncoderAlone(state, contest); });
-    add("Export" + capitalised + "/ffmpegCLI",
-        job == Job::timelapse ? FFmpegTimelapse : FFmpegSlideshow);
-    add("Export" + capitalised + "/ours",
-        [contest](benchmark::State& state) { Export(state, contest); });
+    add(family + "/ffmpegCLI",
+        [contest](benchmark::State& state) { FFmpegTimelapse(state, contest); });
+    add(family + "/melt", [contest](benchmark::State& state) { MeltTimelapse(state, contest); });
+    add(family + "/ours", [contest](benchmark::State& state) { Export(state, contest); });
   }
+  const Contest slideshow{Job::slideshow, VideoCodec::h264};
+  add("ExportSlideshow/encoderAlone",
+      [slideshow](benchmark::State& state) { EncoderAlone(state, slideshow); });
+  add("ExportSlideshow/ffmpegCLI", FFmpegSlideshow);
+  add("ExportSlideshow/ours", [slideshow](benchmark::State& state) { Export(state, slideshow); });
   add("ExportTimelapse/x264Settings", X264Settings);
   const std::pair<VideoCodec, const char*> codecs[] = {{VideoCodec::hevc, "HEVC"},
                                                        {VideoCodec::proRes422, "ProRes422"},

@@ -69,7 +69,11 @@ bool writeMovingPatternPhotos(const MovingPatternPhotos& photos, const fs::path&
   std::atomic<bool> allWritten{true};
   boundedParallelFor(photos.count, std::thread::hardware_concurrency(), [&](std::size_t i) {
     const int index = static_cast<int>(i);
-    if (!writePhoto(photos, pattern, folder / photos.name(index), index)) allWritten = false;
+    const fs::path path = folder / photos.name(index);
+    // A kept folder may hold the first of the photos already (a written photo is never empty).
+    std::error_code error;
+    if (fs::file_size(path, error) > 0 && !error) return;
+    if (!writePhoto(photos, pattern, path, index)) allWritten = false;
   });
   vips_concurrency_set(concurrency);
   return allWritten;

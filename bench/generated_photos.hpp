@@ -60,7 +60,8 @@ struct MovingPatternPhotos {
   }
 };
 
-// Writes every photo into `folder`, one per thread; false when any could not be written.
+// Writes every photo `folder` does not hold yet, one per thread; false when any could not be
+// written.
 bool writeMovingPatternPhotos(const MovingPatternPhotos& photos,
                               const std::filesystem::path& folder);
 
