@@ -308,12 +308,25 @@ std::map<std::string, Measured>& results() {
   return table;
 }
 
-bool haveFFmpeg() {
-  static const bool present = [] {
+// Whether `program` (a contender or a tool the benchmarks run) is installed; asked once each.
+bool installed(const std::string& program) {
+  static std::map<std::string, bool> known;
+  const auto [at, added] = known.try_emplace(program, false);
+  if (added) {
     const fixtures::ScratchFolder scratch;
-    return bench::programRuns("ffmpeg", scratch / "figures.txt");
-  }();
-  return present;
+    at->second = bench::programRuns(program, scratch / "figures.txt");
+  }
+  return at->second;
+}
+
+// The number that follows `key` in `text`, looking from the last place `within` stands (from
+// the last `key` unless told); none when there is no such number.
+std::optional<double> figureAfter(const std::string& text, std::string_view key,
+                                  std::string_view within = {}) {
+  const auto start = text.rfind(within.empty() ? key : within);
+  const auto at = start == std::string::npos ? start : text.find(key, start);
+  if (at == std::string::npos) return std::nullopt;
+  return std::atof(text.c_str() + at + key.size());
 }
 
 // A movie's frames as ffprobe counts them; -1 when it can't be read.
@@ -535,18 +548,14 @@ std::optional<PictureFidelity> fidelityOf(Contest contest, const fs::path& movie
     return std::nullopt;
   }
   const std::string text = readWholeFile(log).value_or("");
-  const auto after = [&](std::string_view key, std::string_view from) {
-    const auto start = text.rfind(from);
-    const auto at = start == std::string::npos ? start : text.find(key, start);
-    return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size());
-  };
-  PictureFidelity fidelity{after("average:", "PSNR y:"), after("All:", "SSIM Y:"),
-                           after("min:", "PSNR y:")};
-  if (fidelity.psnr < 0 || fidelity.ssim < 0 || fidelity.leastFramePSNR < 0) {
+  const auto psnr = figureAfter(text, "average:", "PSNR y:");
+  const auto ssim = figureAfter(text, "All:", "SSIM Y:");
+  const auto least = figureAfter(text, "min:", "PSNR y:");
+  if (!psnr || !ssim || !least) {
     failure = "ffmpeg's comparison gave no figures";
     return std::nullopt;
   }
-  return fidelity;
+  return PictureFidelity{*psnr, *ssim, *least};
 }
 
 // Feeds the encoder, through the muxer into a file, the prepared frames; only encoding and
@@ -659,8 +668,25 @@ std::vector<std::string> codecOptions(VideoCodec codec) {
   return options;
 }
 
-// Runs one FFmpeg command as the benchmark's iteration and reports it, after checking its
-// movie has the frames it should.
+// Runs another program's command as the benchmark's iteration and reports it as `name`,
+// after checking its movie has the frames it should.
+void runContender(benchmark::State& state, const std::vector<std::string>& command,
+                  const fixtures::ScratchFolder& out, const fs::path& movie,
+                  std::int64_t expectedFrames, const std::string& name) {
+  const std::string& program = command.front();
+  bench::ProcessRun run;
+  for (auto _ : state) {
+    run = bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
+    if (!run.succeeded) return state.SkipWithError(fmt::format("{} failed", program).c_str());
+    state.SetIterationTime(run.seconds);
+  }
+  const std::int64_t frames = framesIn(movie);
+  if (frames != expectedFrames)
+    return state.SkipWithError(fmt::format("{}'s movie has {} frames", program, frames).c_str());
+  report(state, name, run, frames);
+}
+
+// Runs one FFmpeg command, with the options that give it our encoder's settings, as a contender.
 void runFFmpeg(benchmark::State& state, std::vector<std::string> command,
                const fixtures::ScratchFolder& out, const fs::path& movie,
                std::int64_t expectedFrames, const std::string& name,
@@ -668,22 +694,13 @@ void runFFmpeg(benchmark::State& state, std::vector<std::string> command,
   for (std::string& option : codec == VideoCodec::h264 ? x264Options() : codecOptions(codec))
     command.push_back(std::move(option));
   command.push_back(movie.string());
-  bench::ProcessRun run;
-  for (auto _ : state) {
-    run = bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
-    if (!run.succeeded) return state.SkipWithError("ffmpeg failed");
-    state.SetIterationTime(run.seconds);
-  }
-  const std::int64_t frames = framesIn(movie);
-  if (frames != expectedFrames)
-    return state.SkipWithError(fmt::format("ffmpeg's movie has {} frames", frames).c_str());
-  report(state, name, run, frames);
+  runContender(state, command, out, movie, expectedFrames, name);
 }
 
 // The timelapse the way it is done on the command line: the numbered photos as an image
 // sequence, fitted into 1080p with bars (as our export fits them), encoded.
 void FFmpegTimelapse(benchmark::State& state, Contest contest) {
-  if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
+  if (!installed("ffmpeg")) return state.SkipWithError("ffmpeg is not installed");
   const bench::GeneratedPhotoFolder& photos = contest.folder();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const fixtures::ScratchFolder out;
@@ -708,20 +725,12 @@ void FFmpegTimelapse(benchmark::State& state, Contest contest) {
             fmt::format("{}/ffmpeg", contest.key()));
 }
 
-bool haveMelt() {
-  static const bool present = [] {
-    const fixtures::ScratchFolder scratch;
-    return bench::programRuns("melt", scratch / "figures.txt");
-  }();
-  return present;
-}
-
 // The timelapse as the MLT engine's command line makes it: the numbered photos as an image
 // sequence of one frame each in a 1080p30 profile (fitted with bars, like ours), rendered on
 // one thread per core without dropping frames, encoded by libx264 with our encoder's bit
 // rate, key frames, threads and options.
 void MeltTimelapse(benchmark::State& state, Contest contest) {
-  if (!haveMelt()) return state.SkipWithError("melt is not installed");
+  if (!installed("melt")) return state.SkipWithError("melt is not installed");
   const bench::GeneratedPhotoFolder& photos = contest.folder();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const fixtures::ScratchFolder out;
@@ -744,16 +753,8 @@ void MeltTimelapse(benchmark::State& state, Contest contest) {
       "x264-params=" + h264Parameters(encoderSettings(exportBitRate())),
       fmt::format("real_time=-{}", std::max(1u, std::thread::hardware_concurrency())),
       "an=1"};
-  bench::ProcessRun run;
-  for (auto _ : state) {
-    run = bench::runMeasured(command, out / "figures.txt", {}, (out / "log.txt").string());
-    if (!run.succeeded) return state.SkipWithError("melt failed");
-    state.SetIterationTime(run.seconds);
-  }
-  const std::int64_t frames = framesIn(movie);
-  if (frames != contest.frameCount())
-    return state.SkipWithError(fmt::format("melt's movie has {} frames", frames).c_str());
-  report(state, fmt::format("{}/melt", contest.key()), run, frames);
+  runContender(state, command, out, movie, contest.frameCount(),
+               fmt::format("{}/melt", contest.key()));
 }
 
 // The slideshow as a filter graph: each photo cropped to 16:9 and scaled up before zoompan
@@ -761,7 +762,7 @@ void MeltTimelapse(benchmark::State& state, Contest contest) {
 // to the next by a half-second xfade. Every slide but the last lasts its 3 seconds plus the
 // dissolve, so the movie has the same frame count as ours.
 void FFmpegSlideshow(benchmark::State& state) {
-  if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
+  if (!installed("ffmpeg")) return state.SkipWithError("ffmpeg is not installed");
   const bench::GeneratedPhotoFolder& photos = photoFolder(slideshowPhotos);
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
   const int slides = ffmpegSlideCount();
@@ -815,7 +816,7 @@ void FFmpegSlideshow(benchmark::State& state) {
 // read in a loop for as many frames as the slideshow has. Writing them is not timed; reading
 // them back comes from the page cache.
 void FFmpegReadyFrames(benchmark::State& state, Contest contest) {
-  if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
+  if (!installed("ffmpeg")) return state.SkipWithError("ffmpeg is not installed");
   std::string failure;
   const std::vector<ffmpeg::Frame>* prepared = preparedFrames(contest, failure);
   if (prepared == nullptr) return state.SkipWithError(failure.c_str());
@@ -848,7 +849,7 @@ void FFmpegReadyFrames(benchmark::State& state, Contest contest) {
 // QUORVALE_BENCH_X264_QUALITIES names the qualities ("low,medium,high"; high unless set);
 // QUORVALE_BENCH_X264_ONLY keeps only the variants it names ("trellis=0,subme=7").
 void X264Settings(benchmark::State& state) {
-  if (!haveFFmpeg()) return state.SkipWithError("ffmpeg is not installed");
+  if (!installed("ffmpeg")) return state.SkipWithError("ffmpeg is not installed");
   std::string failure;
   const Contest contest{Job::timelapse, VideoCodec::h264, settingsPhotos};
   const std::vector<ffmpeg::Frame>* prepared = preparedFrames(contest, failure);
@@ -920,10 +921,6 @@ void X264Settings(benchmark::State& state) {
     double kilobits = 0;
   };
   std::map<std::pair<std::string, std::string>, Figures> figures;
-  const auto parse = [](const std::string& log, const std::string& key) {
-    const auto at = log.rfind(key);
-    return at == std::string::npos ? 0.0 : std::atof(log.c_str() + at + key.size());
-  };
   // One encode of the variant: on every thread, or on one thread over the first frames only
   // (`costFrames`), whose processor time is the setting's cost on a machine whose other work
   // keeps every core busy.
@@ -964,9 +961,9 @@ void X264Settings(benchmark::State& state) {
           f.seconds.push_back(run.seconds);
           f.cpuSeconds.push_back(run.cpuSeconds);
           f.peakMiB = std::max(f.peakMiB, run.peakMiB);
-          f.psnr = parse(log, "Global:");
-          f.ssim = parse(log, "SSIM Mean Y:");
-          f.kilobits = parse(log, "kb/s:");
+          f.psnr = figureAfter(log, "Global:").value_or(0);
+          f.ssim = figureAfter(log, "SSIM Mean Y:").value_or(0);
+          f.kilobits = figureAfter(log, "kb/s:").value_or(0);
         }
       }
     }
