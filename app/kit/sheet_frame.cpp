@@ -44,10 +44,7 @@ QWidget* separatorRow(QWidget* parent) {
 SheetFrame::SheetFrame(QDialog& sheet, const QString& title, const SheetFrameMeasures& measures)
     : sheet_(sheet), measures_(measures) {
   if (measures.width > 0) sheet.setFixedWidth(currentSizes().length(measures.width));
-  sheet.setAutoFillBackground(true);
-  QPalette palette = sheet.palette();
-  palette.setColor(QPalette::Window, Theme::panel);
-  sheet.setPalette(palette);
+  filled(&sheet, Theme::panel);
 
   column_ = new QVBoxLayout(&sheet);
   const int m = measures.margin;
@@ -181,9 +178,11 @@ QPushButton* SheetFrame::addButton(QPushButton* button, SheetButtonRole role) {
   } else {
     button->setAutoDefault(false);
   }
+  // The dialog is looked up at the click, so a surface put into its sheet later still closes it.
   if (role == SheetButtonRole::cancel) {
-    if (auto* dialog = qobject_cast<QDialog*>(sheet_.window()))
-      QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(button, &QPushButton::clicked, button, [button] {
+      if (auto* dialog = qobject_cast<QDialog*>(button->window())) dialog->reject();
+    });
   }
   return button;
 }

@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "app/kit/kit_buttons.hpp"
-#include "app/kit/kit_fonts.hpp"
 #include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"

@@ -172,7 +172,6 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
 
 void ExportSheet::buildContent() {
   setFixedWidth(currentSizes().length(700));
-  // The content stands in the sheet before the frame is laid on it, so Cancel reaches the sheet.
   content_ = new QWidget;
   layout()->addWidget(content_);
   SheetFrame frame(*content_, {},

@@ -11,7 +11,6 @@
 
 #include "app/kit/elided_label.hpp"
 #include "app/kit/kit_buttons.hpp"
-#include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/sheet_frame.hpp"
 #include "app/kit/styled_label.hpp"
@@ -26,14 +25,7 @@ namespace quorvale::app {
 
 namespace {
 
-QLabel* label(const QString& text, double points, QColor colour,
-              FontWeight weight = FontWeight::regular) {
-  QLabel* l = styledLabel(points, colour, weight);
-  l->setText(text);
-  return l;
-}
-
-QWidget* line(double opacity = 1.0) {
+QWidget* line(double opacity) {
   QWidget* l = filled(new QWidget, Theme::withOpacity(Theme::separator, opacity));
   l->setFixedHeight(1);
   return l;
@@ -169,7 +161,8 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
   listColumn->setAlignment(Qt::AlignTop);
   rows_ = new RelinkRowList(scroll);
   listColumn->addWidget(rows_);
-  nothing_ = label(QStringLiteral("Nothing is offline."), 12, Theme::textSecondary);
+  nothing_ = styledLabel(QStringLiteral("Nothing is offline."),
+                         {.points = 12, .colour = Theme::textSecondary});
   nothing_->setObjectName(QStringLiteral("relinkNothing"));
   nothing_->setContentsMargins(30, 30, 30, 30);
   nothing_->setAlignment(Qt::AlignCenter);
@@ -298,8 +291,10 @@ void RelinkSheet::refresh() {
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    QLabel* nameLabel = label(r.name, 12, r.offline ? Theme::textPrimary : Theme::textSecondary,
-                              FontWeight::medium);
+    QLabel* nameLabel =
+        styledLabel(r.name, {.points = 12,
+                             .colour = r.offline ? Theme::textPrimary : Theme::textSecondary,
+                             .weight = FontWeight::medium});
     nameLabel->setObjectName(QStringLiteral("relinkName"));
     // The folder's end tells it apart from its neighbours, so a long one loses its start.
     auto* place = new ElidedLabel(Qt::ElideLeft);
@@ -310,7 +305,7 @@ void RelinkSheet::refresh() {
     names->addWidget(nameLabel);
     names->addWidget(place);
     layout->addLayout(names, 1);
-    QLabel* usageLabel = label(r.usage, 11, Theme::textSecondary);
+    QLabel* usageLabel = styledLabel(r.usage, {.points = 11, .colour = Theme::textSecondary});
     usageLabel->setObjectName(QStringLiteral("relinkUsage"));
     usageLabel->setFixedWidth(sizes.length(110));
     usageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -324,7 +319,8 @@ void RelinkSheet::refresh() {
       connect(button, &QPushButton::clicked, this, r.locate);
       end = button;
     } else {
-      end = label(QStringLiteral("✓ Found"), 11.5, Theme::success, FontWeight::medium);
+      end = styledLabel(QStringLiteral("✓ Found"),
+                        {.points = 11.5, .colour = Theme::success, .weight = FontWeight::medium});
       end->setObjectName(QStringLiteral("relinkFound"));
     }
     end->setFixedWidth(sizes.length(84));

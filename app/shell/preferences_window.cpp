@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "app/kit/choice_controls.hpp"
-#include "app/kit/kit_fonts.hpp"
 #include "app/kit/styled_label.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/preferences.hpp"
