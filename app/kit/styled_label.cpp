@@ -23,6 +23,10 @@ class StyledLabel : public QLabel {
 
 }  // namespace
 
+LabelStyle capsStyle(QColor colour) {
+  return {.points = 11, .colour = colour, .weight = FontWeight::semibold, .tracking = 0.9};
+}
+
 QLabel* styledLabel(const QString& text, const LabelStyle& style, QWidget* parent) {
   auto* l = new StyledLabel(parent);
   l->setTextFormat(Qt::PlainText);

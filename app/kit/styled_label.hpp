@@ -29,6 +29,9 @@ struct LabelStyle {
   bool operator==(const LabelStyle&) const = default;
 };
 
+// The small tracked heading over a group, in `colour`; its caller gives the text in capitals.
+LabelStyle capsStyle(QColor colour);
+
 QLabel* styledLabel(const QString& text, const LabelStyle& style, QWidget* parent = nullptr);
 // Gives a label made above (or any label) `style` again, at the current text size.
 void applyLabelStyle(QLabel* label, const LabelStyle& style);

@@ -32,11 +32,6 @@ namespace quorvale::app {
 
 namespace {
 
-// Tracked, upper-case small heading.
-LabelStyle capsStyle(const QColor& colour) {
-  return {.points = 11, .colour = colour, .weight = FontWeight::semibold, .tracking = 0.9};
-}
-
 // A plain text button.
 class TextButton : public WelcomeButton {
  public:

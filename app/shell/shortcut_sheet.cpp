@@ -57,11 +57,7 @@ QWidget* groupView(QWidget* parent, const ShortcutGroup& group) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   QLabel* title = styledLabel(QString::fromStdString(group.title).toUpper(),
-                              {.points = 11,
-                               .colour = Theme::textTertiary,
-                               .weight = FontWeight::semibold,
-                               .tracking = 0.9},
-                              view);
+                              capsStyle(Theme::textTertiary), view);
   title->setAccessibleName(QString::fromStdString(group.title));
   title->setContentsMargins(0, 0, 0, 6);
   layout->addWidget(title);
