@@ -37,13 +37,10 @@ QMenu* make(Workspace& workspace, const MediaAsset& asset, const BinServices& se
       });
 
   const IDSet& missing = workspace.missingAssetIDs();
-  // A file that is in place but doesn't decode can still be shown in its folder.
-  const bool allGone = std::ranges::all_of(
-      chosen, [&](const Uuid& id) { return workspace.mediaStatus(id) == MediaStatus::offline; });
   QAction* show = menu->addAction(QStringLiteral("Show in Folder"), [ws, chosen] {
     if (ws) ws->showInFolder(chosen);
   });
-  show->setEnabled(!allGone);
+  show->setEnabled(workspace.canShowInFolder(chosen));
 
   if (missing.contains(asset.id)) {
     menu->addAction(QStringLiteral("Relink “") + plainTitle(asset.fileName) + QStringLiteral("”…"),

@@ -4,10 +4,8 @@
 #include <QLabel>
 
 #include "app/kit/kit_buttons.hpp"
-#include "app/kit/kit_fonts.hpp"
 #include "app/kit/slider_field.hpp"
 #include "app/kit/styled_label.hpp"
-#include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
 

@@ -68,17 +68,12 @@ QMenu* TimelineCanvasView::makeContextMenu(QPoint point) {
       addItem(*menu, QStringLiteral("Remove Transition"),
               run(&Workspace::removeSelectedTransitions), workspace->canRemoveTransitions());
       menu->addSeparator();
-      const IDSet assets = workspace->selectedClipAssetIDs();
-      // A file in place that doesn't decode can still be shown in its folder.
-      bool anyOnline = false;
-      for (const Uuid& id : assets)
-        anyOnline = anyOnline || workspace->mediaStatus(id) != MediaStatus::offline;
       addItem(
           *menu, QStringLiteral("Show in Folder"),
           [guarded] {
             if (guarded) guarded->showInFolder(guarded->selectedClipAssetIDs());
           },
-          anyOnline);
+          workspace->canShowInFolder(workspace->selectedClipAssetIDs()));
       return menu;
     }
     if (hit.kind == TimelineHit::Kind::transition) {

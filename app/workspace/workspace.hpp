@@ -275,6 +275,9 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void setSoundtrack(const std::filesystem::path& file, SoundtrackDone done = {});
   void replaceProject(const Project& project, const QString& name);
   void showInFolder(const IDSet& assetIDs);
+  // Whether any of the photos can be shown in its folder: a file in place that doesn't decode
+  // can, a missing one can't.
+  bool canShowInFolder(const IDSet& assetIDs) const;
   // The window's way to the file manager: the one given in the options, else the process's.
   ShowInFolder& showInFolderService();
   IDSet selectedClipAssetIDs() const;

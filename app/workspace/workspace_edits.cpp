@@ -307,6 +307,11 @@ void Workspace::replaceProject(const Project& replacement, const QString& name) 
   zoomToFit();
 }
 
+bool Workspace::canShowInFolder(const IDSet& assetIDs) const {
+  return std::ranges::any_of(
+      assetIDs, [this](const Uuid& id) { return mediaStatus(id) != MediaStatus::offline; });
+}
+
 void Workspace::showInFolder(const IDSet& assetIDs) {
   std::vector<std::filesystem::path> files;
   for (const MediaAsset& asset : assets_) {

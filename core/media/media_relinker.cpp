@@ -61,6 +61,11 @@ std::unordered_set<Uuid> offlineAssetIDs(const Project& project, FileAccess& reg
   return ids;
 }
 
+bool needsRelink(const MediaAsset& asset, FileAccess& registry,
+                 const std::unordered_set<Uuid>& undecodable) {
+  return undecodable.contains(asset.id) || !registry.canRead(asset.path);
+}
+
 std::string relativePath(const fs::path& folder, const fs::path& file) {
   const auto from = components(canonicalPath(folder.string()));
   const auto to = components(canonicalPath(file.string()));
@@ -140,7 +145,7 @@ std::expected<std::int64_t, MetadataReader::MetadataError> relinkAsset(
     if (i == *located) continue;
     const MediaAsset& asset = project.assets[i];
     if (folderOf(asset.path) != oldFolder) continue;
-    if (!undecodable.contains(asset.id) && registry.canRead(asset.path)) continue;
+    if (!needsRelink(asset, registry, undecodable)) continue;
     const fs::path sibling = inFolder(newFolder, asset.fileName);
     const auto found = MetadataReader::read(sibling, registry);
     if (!found) continue;

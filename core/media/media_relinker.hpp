@@ -47,6 +47,10 @@ std::vector<MediaAsset> offlineAssets(const Project& project,
                                       FileAccess& registry = FileAccess::shared());
 std::unordered_set<Uuid> offlineAssetIDs(const Project& project,
                                          FileAccess& registry = FileAccess::shared());
+// Whether relinking looks for `asset`: its file can't be read now, or it is named in
+// `undecodable` (readable, but not as an image).
+bool needsRelink(const MediaAsset& asset, FileAccess& registry,
+                 const std::unordered_set<Uuid>& undecodable);
 
 // The way from `folder` to `file`, both made canonical: one ".." for each of the folder's
 // components below the common ones, then the file's own ("../Pictures/a.jpg"; a file on

@@ -134,8 +134,7 @@ RelinkReport relinkInFolder(Project& project, const fs::path& folder, FileAccess
   std::vector<std::size_t> offline;
   std::vector<MediaAsset> offlineAssets;
   for (std::size_t i = 0; i < project.assets.size(); ++i) {
-    if (!undecodable.contains(project.assets[i].id) && registry.canRead(project.assets[i].path))
-      continue;
+    if (!needsRelink(project.assets[i], registry, undecodable)) continue;
     offline.push_back(i);
     offlineAssets.push_back(project.assets[i]);
   }

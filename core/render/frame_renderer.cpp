@@ -97,15 +97,14 @@ PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan&
   const auto asset = plan.assets.find(sample.clip.assetID);
   if (asset == plan.assets.end()) return Compositor::offlineCard("", textOf, width, height);
   const auto key = decodeKey(sample, plan, width, height);
-  // Only a photo that may show is loaded; the error stands for one known not to.
-  const ImageLoader::Result photo =
-      key ? load(*key)
-          : ImageLoader::Result(std::unexpected(LoadError::cannotOpen(asset->second.path)));
+  // Only a photo that may show is loaded; one known not to gets the offline card.
+  std::optional<ImageLoader::Result> photo;
+  if (key) photo = load(*key);
   PixelImage layer =
-      photo ? compositor_.placeClip(*photo, sample.clip, plan.project.effectiveFit(sample.clip),
-                                    plan.project.sequence.background, sample.motionProgress, width,
-                                    height)
-            : Compositor::offlineCard(asset->second.fileName, textOf, width, height);
+      photo && *photo ? compositor_.placeClip(
+                            **photo, sample.clip, plan.project.effectiveFit(sample.clip),
+                            plan.project.sequence.background, sample.motionProgress, width, height)
+                      : Compositor::offlineCard(asset->second.fileName, textOf, width, height);
   if (const auto& caption = sample.clip.caption; caption && !caption->text.empty()) {
     const auto image =
         textImage({caption->text, fontPixels(caption->size, height), caption->color,
