@@ -333,8 +333,7 @@ QWidget* SequenceInspector::makeTimingRows() {
   fit_ = fit;
   // The field takes the row's width beside its button, so its prompt reads whole.
   auto* fitRow = new QWidget;
-  fitRow->setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
-  QSizePolicy stretch = fitRow->sizePolicy();
+  QSizePolicy stretch(QSizePolicy::Preferred, QSizePolicy::Preferred);
   stretch.setHorizontalStretch(1);
   fitRow->setSizePolicy(stretch);
   auto* fitLayout = new QHBoxLayout(fitRow);

@@ -53,11 +53,15 @@ double SafeAreaGuidesView::labelPoints() const {
 }
 
 std::vector<SafeAreaGuidesView::Label> SafeAreaGuidesView::labels() const {
+  return labels(guideFrames(),
+                QFontMetricsF(KitFonts::font(this, labelPoints(), FontWeight::semibold)));
+}
+
+std::vector<SafeAreaGuidesView::Label> SafeAreaGuidesView::labels(
+    const std::vector<MonitorGeometry::GuideFrame>& frames, const QFontMetricsF& metrics) const {
   const QSizeF bounds(size());
   if (!(bounds.width() > minimumSide) || !(bounds.height() > minimumSide)) return {};
   if (bounds.width() < labelMinimumWidth || bounds.height() < labelMinimumHeight) return {};
-  const QFontMetricsF metrics(KitFonts::font(this, labelPoints(), FontWeight::semibold));
-  const auto frames = guideFrames();
   std::vector<Label> labels;
   auto add = [&](const QString& text, QPointF origin, const QColor& colour) {
     const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
@@ -106,7 +110,8 @@ void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(r);
   };
-  for (const auto& [kind, r] : guideFrames()) {
+  const auto frames = guideFrames();
+  for (const auto& [kind, r] : frames) {
     switch (kind) {
       case SafeAreaGuide::Kind::action:
         stroke(r, white(0.42), false);
@@ -130,7 +135,7 @@ void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
   const QFont& font = KitFonts::font(this, labelPoints(), FontWeight::semibold);
   const QFontMetricsF metrics(font);
   painter.setFont(font);
-  for (const Label& label : labels()) {
+  for (const Label& label : labels(frames, metrics)) {
     QPainterPath path;
     path.addRoundedRect(label.backing, 2.5, 2.5);
     painter.fillPath(path, Theme::withOpacity(Qt::black, 0.45));

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <vector>
 
+class QFontMetricsF;
+
 #include "app/panels/monitor_geometry.hpp"
 #include "core/base/pixel_size.hpp"
 
@@ -49,6 +51,10 @@ class SafeAreaGuidesView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The labels of `frames`, measured with `metrics`: what painting has already worked out.
+  std::vector<Label> labels(const std::vector<MonitorGeometry::GuideFrame>& frames,
+                            const QFontMetricsF& metrics) const;
+
   PixelSize canvasSize_{1920, 1080};
   double textScale_ = 1;
 };
