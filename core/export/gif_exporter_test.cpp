@@ -376,12 +376,14 @@ TEST_F(GIFExporterTest, CancellingLeavesNothingBehind) {
 // a while, so what is compared is the typical amount in use early on and late.
 TEST_F(GIFExporterTest, MemoryDoesNotGrowWithTheNumberOfFrames) {
   const PixelSize size{96, 72};
+  // Enough frames that a third of them kept would stand well above the quantisers' working sets.
+  constexpr int frames = 600;
   std::vector<std::int64_t> inUse;
-  inUse.reserve(300);
-  log->rendered.reserve(300);
-  log->recipes.reserve(300);
-  log->sizes.reserve(300);
-  log->advanced.reserve(300);
+  inUse.reserve(frames);
+  log->rendered.reserve(frames);
+  log->recipes.reserve(frames);
+  log->sizes.reserve(frames);
+  log->advanced.reserve(frames);
   const auto paint = [&](const FrameRecipe& recipe, PixelSize s, std::stop_token) {
     inUse.push_back(bytesInUse());  // renders come one at a time
     // A different picture every frame (four bands in colours of their own), so every frame
@@ -400,29 +402,28 @@ TEST_F(GIFExporterTest, MemoryDoesNotGrowWithTheNumberOfFrames) {
     }
     return picture;
   };
-  const ExportOutcome outcome =
-      GIFExporter::exportProject(projectWithClips(oneFrameClips(360), size), gifSettings(50),
-                                 destination, syntheticFrames(log, paint), staging);
+  const ExportOutcome outcome = GIFExporter::exportProject(
+      projectWithClips(oneFrameClips(frames * 6 / 5), size), gifSettings(50), destination,
+      syntheticFrames(log, paint), staging);
   ASSERT_TRUE(outcome.has_value());
-  ASSERT_EQ(inUse.size(), 300u);
-  EXPECT_EQ(fixtures::gifsicleInfo(destination).images, 300);
+  ASSERT_EQ(inUse.size(), static_cast<std::size_t>(frames));
+  EXPECT_EQ(fixtures::gifsicleInfo(destination).images, frames);
 
   // Once the frames on their way fill the pipeline everything the export keeps exists; from
   // then on nothing accumulates, where keeping every frame (or only its indices) would add a
-  // hundred of them between the second third and the last. The allowance is half of that for
-  // indices alone: a loaded machine wakes each worker's quantiser at its own time, and their
-  // working sets come and go by a few frames' worth.
-  const auto typical = [&](std::size_t from, std::size_t to) {
-    std::vector<std::int64_t> part(inUse.begin() + static_cast<std::ptrdiff_t>(from),
-                                   inUse.begin() + static_cast<std::ptrdiff_t>(to));
-    std::nth_element(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2),
-                     part.end());
-    return part[part.size() / 2];
+  // third of them between the second third and the last. The allowance is half of that for
+  // indices alone. Each third is judged by its least: what is kept raises every moment of it,
+  // while the frames on their way (up to two per processor, more than the allowance on a large
+  // machine) come and go as a loaded machine wakes each worker at its own time.
+  const auto floorOf = [&](std::size_t from, std::size_t to) {
+    return *std::min_element(inUse.begin() + static_cast<std::ptrdiff_t>(from),
+                             inUse.begin() + static_cast<std::ptrdiff_t>(to));
   };
-  const std::int64_t settled = typical(100, 200);
-  const std::int64_t late = typical(200, 300);
+  const std::size_t third = frames / 3;
+  const std::int64_t settled = floorOf(third, 2 * third);
+  const std::int64_t late = floorOf(2 * third, 3 * third);
   const auto indexBytes = static_cast<std::int64_t>(size.width * size.height);
-  EXPECT_LT(late - settled, 50 * indexBytes)
+  EXPECT_LT(late - settled, static_cast<std::int64_t>(third / 2) * indexBytes)
       << "bytes in use grew from " << settled << " to " << late;
 }
 
