@@ -185,6 +185,8 @@ TEST_F(PreferencesWindowTest, ClosingTheLastDocumentWindowQuitsWithPreferencesOp
 
 TEST_F(PreferencesWindowTest, TheTextSizeResizesEveryWindowsPanesAndStoresNoPaneSize) {
   std::vector<MainWindow*> windows = {controller->newDocument(), controller->newDocument()};
+  // Room for the stored widths at every size: the windows open within the small test screen.
+  for (MainWindow* w : windows) w->setContentSize({1440, 900});
   PreferencesWindow* window = controller->showPreferences();
   qt_test::processPendingEvents();
   auto panes = [](MainWindow* w) { return w->findChild<PanelsLayout*>()->geometry(); };
