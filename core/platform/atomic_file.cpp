@@ -110,13 +110,11 @@ bool isTemporaryName(const std::string& name, std::string_view prefix) {
 
 // Removes the temporary at `path` when no writer holds its lock.
 bool removeIfAbandoned(const std::filesystem::path& path) {
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;  // at work, or no locks here
-  // Under the lock, and only the file that was checked.
-  return names(path.string(), fd.get()) && ::unlink(path.c_str()) == 0;
+  const auto fd = openRegularFile(path);
+  if (!fd) return false;
+  if (::flock(fd->get(), LOCK_EX | LOCK_NB) != 0) return false;  // at work, or no locks here
+  // Under the lock, and only the file that was checked (not one a link leads to).
+  return names(path.string(), fd->get()) && ::unlink(path.c_str()) == 0;
 }
 
 // Removes the abandoned temporaries in `folder` whose names `matches` accepts.
@@ -193,11 +191,11 @@ std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::
 
 std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::path& source,
                                                         const std::filesystem::path& destination) {
-  const FileDescriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (input.get() < 0) return std::unexpected(lastError());
+  auto opened = openRegularFile(source);
+  if (!opened) return std::unexpected(opened.error());
+  const FileDescriptor& input = *opened;
   struct stat info {};
   if (::fstat(input.get(), &info) != 0) return std::unexpected(lastError());
-  if (!S_ISREG(info.st_mode)) return std::unexpected(notARegularFile());
 
   return replaceThroughTemporary(destination, info.st_mode & 07777, [&](int fd) -> std::error_code {
     std::vector<char> buffer(std::size_t{1} << 20);
@@ -214,15 +212,11 @@ std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::p
 }
 
 std::expected<std::string, std::error_code> readWholeFile(const std::filesystem::path& path) {
-  // Opening without waiting: a FIFO with no writer would otherwise block here for ever. Only a
-  // regular file is read, so a FIFO, a device or a socket can't stall or flood the reader.
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return std::unexpected(lastError());
+  auto opened = openRegularFile(path);
+  if (!opened) return std::unexpected(opened.error());
+  const FileDescriptor& fd = *opened;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return std::unexpected(lastError());
-  if (S_ISDIR(info.st_mode))
-    return std::unexpected(std::make_error_code(std::errc::is_a_directory));
-  if (!S_ISREG(info.st_mode)) return std::unexpected(notARegularFile());
   std::string content;
   content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
@@ -251,10 +245,6 @@ std::vector<std::filesystem::path> removeAbandonedTemporariesIn(
     const std::size_t dot = name.size() - uniqueEnd.size() - 1;
     return name[dot] == '.' && isTemporaryName(name, std::string_view(name).substr(0, dot + 1));
   });
-}
-
-std::error_code notARegularFile() {
-  return std::make_error_code(std::errc::invalid_argument);
 }
 
 }  // namespace quorvale

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/platform/regular_file.hpp"
+
 namespace quorvale {
 
 // Writes `bytes` to `path` so that a reader (or a crash) never sees a torn or empty file: the
@@ -35,8 +37,5 @@ std::vector<std::filesystem::path> removeAbandonedTemporariesIn(
 // The whole content of a regular file. Never waits for a writer: a FIFO, a device or a socket
 // fails at once with `notARegularFile()`, a folder with "is a directory".
 std::expected<std::string, std::error_code> readWholeFile(const std::filesystem::path& path);
-
-// The error of reading or copying something that is not a regular file.
-std::error_code notARegularFile();
 
 }  // namespace quorvale
