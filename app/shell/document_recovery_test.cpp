@@ -402,17 +402,26 @@ TEST_F(DocumentRecoveryTest, TerminationSignalsKeepEveryWindowsChanges) {
               (std::map<std::string, std::int64_t>{{runFile.string(), 77}, {"untitled", 78}}));
     EXPECT_EQ(readWholeFile(runFile).value_or(""), runBytes);
 
-    // The next launch offers them.
+    // The next launch offers them, one after the other.
     DocumentController next{RecentProjects(fs::path())};
     next.setAutosave(run / "Autosave");
     MainWindow* host = next.newDocument();
     next.offerRecovery();
-    QMessageBox* offer = question(*host, "recoveryAlert", QStringLiteral("\u201CWalk\u201D"));
-    ASSERT_NE(offer, nullptr);
-    click(*offer, "Recover");
-    ASSERT_TRUE(qt_test::processEventsUntil([&] { return next.windows().size() == 2; }));
-    EXPECT_EQ(next.windows()[1]->document().fileURL(), runFile);
-    EXPECT_EQ(next.windows()[1]->document().project().sequence.defaultClipFrames, 77);
+    for (std::size_t offered = 1; offered <= 2; ++offered) {
+      QMessageBox* offer = question(*host, "recoveryAlert", "Recover the unsaved changes");
+      ASSERT_NE(offer, nullptr);
+      click(*offer, "Recover");
+      ASSERT_TRUE(
+          qt_test::processEventsUntil([&] { return next.windows().size() == 1 + offered; }));
+    }
+    std::map<std::string, std::int64_t> recovered;
+    for (MainWindow* window : next.windows()) {
+      if (window == host) continue;
+      recovered[window->document().fileURL().value_or("untitled").string()] =
+          window->document().project().sequence.defaultClipFrames.value();
+      EXPECT_TRUE(window->isWindowModified());
+    }
+    EXPECT_EQ(recovered, kept);
     for (MainWindow* window : next.windows()) window->undoStack().setClean();
   }
 }

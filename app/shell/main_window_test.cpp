@@ -20,6 +20,7 @@
 #include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
+#include "app/shell/status_bar.hpp"
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/sheet_host.hpp"
@@ -339,6 +340,30 @@ TEST_F(MainWindowTest, AProjectWithTextThatIsNotUtf8OpensRepairedAndSaysSo) {
             QStringLiteral("\u201CCaf\u00E9.quorvale\u201D was repaired as it opened."));
   EXPECT_TRUE(told->informativeText().startsWith("2 characters that weren't valid text"));
   told->close();
+  window->close();
+}
+
+// An autosave that can't write its copy says so in the window's status bar, once, and the
+// notice goes when a copy is written again.
+TEST_F(MainWindowTest, AnAutosaveThatCantWriteSaysSoInTheStatusBarUntilACopyIsWritten) {
+  const fs::path autosaves = fs::path(folder.path().toStdString()) / "Autosave";
+  std::ofstream(autosaves) << "in the way";  // the folder can't be made
+  DocumentController saving{RecentProjects(fs::path())};
+  saving.setAutosave(autosaves, {std::chrono::milliseconds(5)});
+  MainWindow* window = saving.newDocument();
+  StatusBar* bar = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = window->findChild<StatusBar*>()); }, 5000));
+  const auto notice = [&]() -> QString {
+    const auto* message = std::get_if<MessageActivity>(&bar->activity());
+    return message != nullptr && message->warning ? message->text : QString();
+  };
+  trim(*window, 12);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return notice().startsWith("Changes can't be autosaved"); }, 5000));
+  fs::remove(autosaves);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->autosaver()->copyFile().has_value(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return notice().isEmpty(); }, 2000));
+  window->undoStack().setClean();
   window->close();
 }
 

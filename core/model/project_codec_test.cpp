@@ -78,7 +78,7 @@ TEST(ProjectCodec, BytesThatAreNotUtf8ReadAsReplacementCharactersAndAreCounted) 
       {"valid", file("caf\xC3\xA9.jpg", "Dawn"), "caf\xC3\xA9.jpg", "Dawn", 0},
       {"caption", file("a.jpg", "Caf\xE9"), "a.jpg", "Caf\xEF\xBF\xBD", 1},
       {"name and caption", file("\xFF.jpg", "\xE2\x82"), "\xEF\xBF\xBD.jpg",
-       "\xEF\xBF\xBD\xEF\xBF\xBD", 3},
+       "\xEF\xBF\xBD\xEF\xBF\xBD", 4},  // the name twice, as path and file name
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

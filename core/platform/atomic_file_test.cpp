@@ -126,10 +126,13 @@ TEST_F(AtomicFile, TemporariesOfKilledWritesGoAtTheNextWriteAndThoseAtWorkStay) 
     return writeFileAtomically(file, std::span<const char>(text.data(), text.size())).has_value();
   };
   ASSERT_TRUE(write("old"));
-  // Another file's temporary and names that only look like one stay whatever happens.
-  const std::vector<std::string> others = {".Other.quorvale.AbC123", ".Walk.quorvale.tmp",
-                                           "Walk.quorvale.AbC123", ".Walk.quorvale.AbC12!"};
+  // Names that only look like a temporary stay whatever happens; another file's temporary
+  // stays through this file's writes.
+  const std::vector<std::string> others = {".Walk.quorvale.tmp", "Walk.quorvale.AbC123",
+                                           ".Walk.quorvale.AbC12!"};
+  const fs::path anotherFiles = folder_ / ".Other.quorvale.AbC123";
   for (const auto& other : others) std::ofstream(folder_ / other) << "x";
+  std::ofstream(anotherFiles) << "x";
   const auto temporaries = [&] {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder_)) {
@@ -164,8 +167,10 @@ TEST_F(AtomicFile, TemporariesOfKilledWritesGoAtTheNextWriteAndThoseAtWorkStay) 
   ASSERT_EQ(fs::file_size(temporaries()[0]), 4096u);
 
   EXPECT_TRUE(removeAbandonedTemporaries(file).empty());
-  EXPECT_TRUE(removeAbandonedTemporariesIn(folder_).empty());
   ASSERT_TRUE(write("new"));
+  EXPECT_TRUE(fs::exists(anotherFiles));
+  // The folder's sweep takes every file's abandoned temporaries, and still not one at work.
+  EXPECT_EQ(removeAbandonedTemporariesIn(folder_), std::vector<fs::path>{anotherFiles});
   EXPECT_EQ(temporaries().size(), 1u);
 
   writer.kill();
@@ -173,8 +178,6 @@ TEST_F(AtomicFile, TemporariesOfKilledWritesGoAtTheNextWriteAndThoseAtWorkStay) 
   EXPECT_TRUE(temporaries().empty());
   EXPECT_EQ(readWholeFile(file).value_or(""), "newer");
   for (const auto& other : others) EXPECT_TRUE(fs::exists(folder_ / other)) << other;
-  // Every file's abandoned temporaries, from the folder.
-  ASSERT_EQ(removeAbandonedTemporariesIn(folder_), std::vector<fs::path>{folder_ / others[0]});
 }
 
 TEST_F(AtomicFile, ReadsOnlyRegularFilesAndNeverWaitsForAWriter) {

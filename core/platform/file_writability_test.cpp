@@ -37,8 +37,7 @@ TEST(FileWritability, FollowsTheModeOfTheClassTheProcessFallsIn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.owner && ::geteuid() != 0) {
-      std::printf("skipped \"%s\": only the superuser can give a file to another owner\n",
-                  c.name);
+      std::printf("skipped \"%s\": only the superuser can give a file to another owner\n", c.name);
       continue;
     }
     const fs::path file = folder / "Walk.quorvale";
