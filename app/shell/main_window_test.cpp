@@ -328,8 +328,9 @@ TEST_F(MainWindowTest, SavingOverAFileTheUserMayNotChangeAsksForAnotherAndOthers
 // A stray byte that isn't UTF-8 no longer makes the project unreadable: it opens, and says so.
 TEST_F(MainWindowTest, AProjectWithTextThatIsNotUtf8OpensRepairedAndSaysSo) {
   const fs::path file = fs::path(folder.path().toStdString()) / "Caf\xC3\xA9.quorvale";
-  std::ofstream(file, std::ios::binary)
-      << R"({"sequence": {"defaultClipFrames": 44}, "notes": "\xE9t\xE9"})";
+  std::ofstream(file, std::ios::binary) << R"({"sequence": {"defaultClipFrames": 44}, "notes": ")"
+                                        << "\xE9t\xE9"
+                                        << R"("})";
   MainWindow* window = controller.openFile(file);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->document().project().sequence.defaultClipFrames.value(), 44);

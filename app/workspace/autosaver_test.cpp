@@ -129,7 +129,8 @@ TEST_F(AutosaverTest, AFailureIsToldOnceAndTriedAgainUntilACopyIsWritten) {
     QSignalSpy written(&autosaver, &Autosaver::copyWritten);
     QSignalSpy failed(&autosaver, &Autosaver::writeFailed);
     QSignalSpy told(&autosaver, &Autosaver::failureChanged);
-    change(12);
+    const std::int64_t frames = saved ? 22 : 12;
+    change(frames);
     ASSERT_TRUE(qt_test::processEventsUntil([&] { return failed.size() >= 3; }, 5s));
     EXPECT_EQ(told.size(), 1);
     ASSERT_TRUE(autosaver.failure());
@@ -142,7 +143,7 @@ TEST_F(AutosaverTest, AFailureIsToldOnceAndTriedAgainUntilACopyIsWritten) {
       stack.setClean();
     } else {
       ASSERT_TRUE(waitFor(written));  // no change was needed
-      EXPECT_EQ(readCopy(*autosaver.copyFile())->sequence.defaultClipFrames, 12);
+      EXPECT_EQ(readCopy(*autosaver.copyFile())->sequence.defaultClipFrames, frames);
     }
     EXPECT_EQ(told.size(), 2);
     EXPECT_FALSE(autosaver.failure());
@@ -161,20 +162,25 @@ TEST_F(AutosaverTest, AFullDiskIsToldAndACopyFollowsOnceThereIsRoom) {
     fs::path at;
     ~Unmount() { (void)!std::system(("umount -l '" + at.string() + "'").c_str()); }
   } unmount{mount};
+  // The disk fills while the window is open, after the first copy.
+  Autosaver autosaver(document, stack, mount / "Autosave", {5ms});
+  QSignalSpy written(&autosaver, &Autosaver::copyWritten);
+  QSignalSpy told(&autosaver, &Autosaver::failureChanged);
+  change(13);
+  ASSERT_TRUE(waitFor(written));
   const fs::path filler = mount / "filler";
   {
     std::ofstream fill(filler, std::ios::binary);
     const std::string block(4096, 'x');
     for (int i = 0; i < 64 && fill; ++i) fill << block;
   }
-  Autosaver autosaver(document, stack, mount / "Autosave", {5ms});
-  QSignalSpy written(&autosaver, &Autosaver::copyWritten);
-  QSignalSpy told(&autosaver, &Autosaver::failureChanged);
-  change(13);
+  written.clear();
+  change(14);
   ASSERT_TRUE(qt_test::processEventsUntil([&] { return autosaver.failure().has_value(); }, 5s));
   EXPECT_NE(autosaver.failure()->find("space"), std::string::npos) << *autosaver.failure();
   fs::remove(filler);
   ASSERT_TRUE(waitFor(written));
+  EXPECT_EQ(readCopy(*autosaver.copyFile())->sequence.defaultClipFrames, 14);
   EXPECT_FALSE(autosaver.failure());
   EXPECT_EQ(told.size(), 2);
   stack.setClean();
