@@ -295,6 +295,10 @@ std::vector<ExportWarning> ExportSheet::shownWarnings() const {
 void ExportSheet::reestimate() {
   estimate_ =
       ExportEstimator::estimate(workspace_.project(), settings_, workspace_.missingAssetIDs());
+  // The estimate reads nothing from disk; the soundtrack's file is looked at here, without
+  // opening it, each time the settings change.
+  if (auto warning = soundtrackWarning(workspace_.project(), settings_))
+    estimate_.warnings.push_back(std::move(*warning));
   refreshForm();
 }
 
@@ -329,7 +333,10 @@ void ExportSheet::refreshForm() {
     delete item;
   }
   for (const ExportWarning& warning : shownWarnings()) {
-    const QColor colour = warning.is<ExportWarning::OfflineMedia>() ? Theme::danger : Theme::accent;
+    const QColor colour = warning.is<ExportWarning::OfflineMedia>() ||
+                                  warning.is<ExportWarning::UnreadableSoundtrack>()
+                              ? Theme::danger
+                              : Theme::accent;
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("exportWarning"));
     strip->setAttribute(Qt::WA_StyledBackground);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -178,6 +179,11 @@ TEST(ExportSheet, EstimateBlockLines) {
 }
 
 TEST(ExportSheet, WarningRowsAndTheirFixes) {
+  const ScratchFolder folder;
+  // A soundtrack that is a pipe, named before the export, which would otherwise wait on it.
+  Project pipedSoundtrack = twoPhotos(folder);
+  ASSERT_EQ(::mkfifo((folder / "pipe.wav").c_str(), 0600), 0);
+  pipedSoundtrack.soundtrack = Soundtrack{.path = (folder / "pipe.wav").string()};
   const struct {
     const char* name;
     Project project;
@@ -193,6 +199,11 @@ TEST(ExportSheet, WarningRowsAndTheirFixes) {
        {"3 images are offline and will export as placeholders."},
        "Relink…"},
       {"nothing to export", Project{}, {"The timeline is empty."}, ""},
+      {"a soundtrack that is a pipe",
+       pipedSoundtrack,
+       {QString::fromUtf8(
+           "The soundtrack \u201Cpipe.wav\u201D can't be read: Not a regular file.")},
+       ""},
   };
   for (const auto& c : cases) {
     WorkspaceFixture f(c.project);

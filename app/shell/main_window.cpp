@@ -2,6 +2,10 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <optional>
 
 #include "app/kit/alert.hpp"
 #include "app/shell/app_commands.hpp"
@@ -11,6 +15,8 @@
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/undo_actions.hpp"
+#include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_registry.hpp"
 #include "core/platform/file_stamp.hpp"
 #include "core/platform/file_writability.hpp"
 
@@ -215,18 +221,37 @@ void MainWindow::saveAs(std::function<void(bool)> done) {
 }
 
 void MainWindow::writeTo(const std::filesystem::path& file, std::function<void(bool)> done) {
-  saveDocument(*document_, file, [this, file, done = std::move(done)](auto outcome) {
-    if (outcome) {
-      controller_.recentProjects().note(file);
-    } else {
-      Alert alert;
-      alert.name = QStringLiteral("saveFailedAlert");
-      alert.text = QStringLiteral("%1 couldn't be saved.").arg(quoted(displayName()));
-      alert.detail = QString::fromStdString(outcome.error().reason);
-      presentAlert(this, alert);
-    }
-    if (done) done(outcome.has_value());
+  // A save the user would otherwise wait on in silence says so once it takes a while.
+  const QString fileName = QString::fromStdString(file.filename().string());
+  auto* notice = new QTimer(this);
+  notice->setSingleShot(true);
+  auto shown = std::make_shared<std::optional<Uuid>>();
+  connect(notice, &QTimer::timeout, this, [this, fileName, shown] {
+    if (auto* workspace = WorkspaceRegistry::shared().workspaceAs<Workspace>(this))
+      *shown = workspace->showLastingStatus(
+          QStringLiteral("Saving %1\u2026").arg(quoted(fileName)).toStdString());
   });
+  notice->start(savingNoticeDelay);
+  const QPointer<QTimer> noticeTimer(notice);
+  saveDocument(*document_, file,
+               [this, file, fileName, noticeTimer, shown, done = std::move(done)](auto outcome) {
+                 delete noticeTimer.data();
+                 if (*shown) {
+                   if (auto* workspace = WorkspaceRegistry::shared().workspaceAs<Workspace>(this))
+                     workspace->endLastingStatus(**shown);
+                 }
+                 if (outcome) {
+                   controller_.recentProjects().note(file);
+                 } else {
+                   Alert alert;
+                   alert.name = QStringLiteral("saveFailedAlert");
+                   // The file being written, which Save As may have named anew, not the document's.
+                   alert.text = QStringLiteral("%1 couldn't be saved.").arg(quoted(fileName));
+                   alert.detail = QString::fromStdString(outcome.error().reason);
+                   presentAlert(this, alert);
+                 }
+                 if (done) done(outcome.has_value());
+               });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

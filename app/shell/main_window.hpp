@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QUndoStack>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,8 @@ class MainWindow : public QMainWindow {
  public:
   static constexpr int defaultWidth = 1440;
   static constexpr int defaultHeight = 900;
+  // A save still running after this long says so in the status bar until it ends.
+  static constexpr std::chrono::milliseconds savingNoticeDelay{1000};
 
   MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleDocument> document,
              QString untitledName, QWidget* parent = nullptr);

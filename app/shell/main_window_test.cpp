@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -370,6 +371,34 @@ TEST_F(MainWindowTest, AnAutosaveThatCantWriteSaysSoInTheStatusBarUntilACopyIsWr
   EXPECT_TRUE(QTest::qWaitFor([&] { return notice().isEmpty(); }, 2000));
   window->undoStack().setClean();
   window->close();
+}
+
+// A failed Save As names the file it was writing, not the document.
+TEST_F(MainWindowTest, AFailedSaveAsNamesTheFileItWrote) {
+  const fs::path file = fs::path(folder.path().toStdString()) / "Trip.quorvale";
+  ASSERT_TRUE(ProjectCodec::write(Project{}, file));
+  MainWindow* window = controller.openFile(file);
+  ASSERT_NE(window, nullptr);
+  QPointer<MainWindow> alive(window);
+  trim(*window, 12);
+
+  std::optional<bool> saved;
+  window->saveAs([&](bool outcome) { saved = outcome; });
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (dialog = window->findChild<QFileDialog*>("saveDialog")); }, 2000));
+  emit dialog->fileSelected(
+      QString::fromStdString((file.parent_path() / "Missing" / "Copy.quorvale").string()));
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (box = window->findChild<QMessageBox*>("saveFailedAlert")) != nullptr; }, 5000));
+  EXPECT_EQ(box->text(), QStringLiteral("\u201CCopy.quorvale\u201D couldn't be saved."));
+  box->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 2000));
+  EXPECT_FALSE(*saved);
+  window->undoStack().setClean();  // nothing to ask about at the close
+  window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
 }
 
 TEST_F(MainWindowTest, AProjectThatCantBeOpenedAtLaunchIsReportedInFrontOfTheWindowMadeNext) {

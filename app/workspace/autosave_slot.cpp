@@ -73,6 +73,11 @@ bool AutosaveSlot::lock() {
   if (isLocked()) return true;
   std::error_code error;
   std::filesystem::create_directories(copy_.parent_path(), error);
+  // The lock of another process is read to learn whether it still runs: a pipe or a device
+  // in its place would keep that read waiting for ever, so the slot counts as taken.
+  const auto kind = std::filesystem::symlink_status(lockFile(), error).type();
+  if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular)
+    return false;
   lock_ = std::make_unique<QLockFile>(QString::fromStdString(lockFile().string()));
   // A lock is stale only when its process has gone, however old it is: a window may keep a
   // document unsaved for days.

@@ -148,10 +148,8 @@ void ExportSession::setCancelledNote(bool note) {
 }
 
 void ExportSession::start(const Project& project, const ExportSettings& settings,
-                          const std::filesystem::path& destination) {
+                          const std::filesystem::path& destination, std::vector<KeptFile> kept) {
   if (isBusy()) return;
-  setPhase(Exporting{});
-  setProgress(ExportProgress{0, project.totalFrames(), 0.0});
   if (destination_ != destination) {
     destination_ = destination;
     emit destinationChanged();
@@ -161,6 +159,15 @@ void ExportSession::start(const Project& project, const ExportSettings& settings
     emit settingsChanged();
   }
   setCancelledNote(false);
+  // The exporter refuses the project's own files itself; the open projects only the
+  // application knows.
+  if (auto refused = refusedDestination(destination, kept)) {
+    setProgress(std::nullopt);
+    end(std::unexpected(ExportFailure(std::move(*refused))));
+    return;
+  }
+  setPhase(Exporting{});
+  setProgress(ExportProgress{0, project.totalFrames(), 0.0});
 
   QPointer<ExportSession> self(this);
   auto relay = ProgressRelay<ExportProgress>::make([self](const ExportProgress& progress) {

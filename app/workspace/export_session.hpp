@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/export/export_destination.hpp"
 #include "core/export/export_outcome.hpp"
 #include "core/export/export_progress.hpp"
 #include "core/export/video_exporter.hpp"
@@ -81,9 +82,10 @@ class ExportSession : public QObject {
   std::function<void(const ExportResult&)> onFinished;
   std::function<void(const QString& message)> onFailed;
 
-  // Starts a run unless one is in flight.
+  // Starts a run unless one is in flight. A destination that is one of `kept` (the open
+  // projects) or a file the project reads fails at once, before anything is rendered.
   void start(const Project& project, const ExportSettings& settings,
-             const std::filesystem::path& destination);
+             const std::filesystem::path& destination, std::vector<KeptFile> kept = {});
   // Asks a running export to stop; it ends as cancelled unless it finished first.
   void cancel();
   // Back to the settings form unless a run is in flight.

@@ -20,6 +20,7 @@
 #include "app/platform/qt_test_support.hpp"
 #include "app/workspace/progress_relay.hpp"
 #include "app/workspace/seeded_random.hpp"
+#include "core/platform/atomic_file.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -190,22 +191,31 @@ TEST_F(ExportSessionTest, FailuresEndWithTheirMessageAndSuggestion) {
   std::ofstream(folder_ / "not-a-folder") << "x";
   ExportSettings proresInMp4 = mp4();
   proresInMp4.codec = VideoCodec::proRes422;
+  // An open project, which the usual Replace question in the save panel lets through.
+  const fs::path project = folder_ / "Trip.quorvale";
+  std::ofstream(project) << "{}";
+  const std::vector<KeptFile> openProjects{
+      {ExportError::DestinationInUse::Use::openProject, project}};
   const struct {
     ExportSettings settings;
     fs::path destination;
     QString suggestion;
+    bool keepsTheOldFile;
   } cases[] = {
       {proresInMp4, folder_ / "out.mp4",
-       QStringLiteral("Choose QuickTime (.mov) as the format, or pick H.264 or HEVC.")},
+       QStringLiteral("Choose QuickTime (.mov) as the format, or pick H.264 or HEVC."), false},
       {mp4(), folder_ / "not-a-folder" / "out.mp4",
-       QStringLiteral("Choose a folder you can write to, and check that the disk has free space.")},
+       QStringLiteral("Choose a folder you can write to, and check that the disk has free space."),
+       false},
+      {mp4(), project, QStringLiteral("Choose another name or folder for the export."), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.destination.string());
     ExportSession session(syntheticExporter());
     std::vector<QString> failures;
     session.onFailed = [&](const QString& message) { failures.push_back(message); };
-    session.start(fixtures::projectWithClips({5}, {64, 36}), c.settings, c.destination);
+    session.start(fixtures::projectWithClips({5}, {64, 36}), c.settings, c.destination,
+                  openProjects);
     ASSERT_TRUE(qt_test::processEventsUntil([&] { return !session.isBusy(); }));
     const auto* failed = std::get_if<ExportSession::Failed>(&session.phase());
     ASSERT_NE(failed, nullptr);
@@ -213,7 +223,11 @@ TEST_F(ExportSessionTest, FailuresEndWithTheirMessageAndSuggestion) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], failed->message);
     EXPECT_FALSE(failed->message.isEmpty());
-    EXPECT_FALSE(fs::exists(c.destination));
+    if (c.keepsTheOldFile) {
+      EXPECT_EQ(readWholeFile(c.destination).value_or(""), "{}");
+    } else {
+      EXPECT_FALSE(fs::exists(c.destination));
+    }
   }
 }
 

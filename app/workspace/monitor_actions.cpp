@@ -72,6 +72,13 @@ QFileDialog* Workspace::presentExportFramePanel() {
 void Workspace::exportFrame(std::optional<std::int64_t> frame, const fs::path& destination,
                             StillExporter::Format format, FrameDone done) {
   if (closed_) return;
+  // An open project is refused here; the project's own files by the exporter.
+  if (auto refused = refusedDestination(destination, openProjectFiles())) {
+    relay_->post([error = std::move(*refused), done = std::move(done)](Workspace& workspace) {
+      if (!workspace.closed_ && done) done(std::unexpected(error));
+    });
+    return;
+  }
   // Rendered from a copy taken now, by a renderer chain of its own: later edits don't reach
   // it, and the monitor's cache is neither filled nor emptied by it.
   media_->frameWorker.post([frame = frame.value_or(editor_->playheadFrame()), project = project_,

@@ -252,6 +252,20 @@ void Workspace::cancelCoalescing() {
   coalescing_.reset();
 }
 
+Uuid Workspace::showLastingStatus(std::string text) {
+  StatusMessage message{std::move(text), StatusMessage::Kind::info};
+  const Uuid id = message.id;
+  messageTimer_.disconnect(this);
+  messageTimer_.stop();
+  editor_->setStatusMessage(std::move(message));
+  return id;
+}
+
+void Workspace::endLastingStatus(const Uuid& id) {
+  const auto& shown = editor_->statusMessage();
+  if (shown && shown->id == id) editor_->setStatusMessage(std::nullopt);
+}
+
 void Workspace::showStatus(std::string text, StatusMessage::Kind kind) {
   StatusMessage message{std::move(text), kind};
   const Uuid id = message.id;

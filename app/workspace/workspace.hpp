@@ -40,6 +40,7 @@
 #include "core/base/cow_list.hpp"
 #include "core/editor/selection_logic.hpp"
 #include "core/editor/timeline_layout.hpp"
+#include "core/export/export_destination.hpp"
 #include "core/export/export_error.hpp"
 #include "core/export/still_exporter.hpp"
 #include "core/media/media_importer.hpp"
@@ -208,6 +209,10 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   bool isCoalescing() const { return coalescing_.has_value(); }
 
   void showStatus(std::string text, StatusMessage::Kind kind);
+  // A status that stays until `endLastingStatus` gets the id returned here: work the user
+  // waits on, such as a long save.
+  Uuid showLastingStatus(std::string text);
+  void endLastingStatus(const Uuid& id);
 
   // Ends the window's work; harmless twice.
   void close();
@@ -352,6 +357,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   QFileDialog* presentExportPanel(const ExportSettings& settings);
   // Stores changed settings as one undo step, then starts the session's run.
   void exportMovie(const ExportSettings& settings, const std::filesystem::path& destination);
+  // The project files of every open window, which no export may write over.
+  static std::vector<KeptFile> openProjectFiles();
 
   // --- Monitor actions ------------------------------------------------------------------------
   using FrameDone = std::function<void(std::expected<void, ExportError>)>;

@@ -79,7 +79,18 @@ void Workspace::exportMovie(const ExportSettings& settings, const fs::path& dest
     apply(QStringLiteral("Change Export Settings"),
           [&settings](Project& project) { project.exportSettings = settings; });
   }
-  exportSession_->start(project_, settings, destination);
+  exportSession_->start(project_, settings, destination, openProjectFiles());
+}
+
+std::vector<KeptFile> Workspace::openProjectFiles() {
+  std::vector<KeptFile> files;
+  for (QObject* object : WorkspaceRegistry::shared().allWorkspaces()) {
+    const auto* workspace = qobject_cast<const Workspace*>(object);
+    if (workspace == nullptr || workspace->closed_) continue;
+    if (const auto& file = workspace->document().fileURL())
+      files.push_back({ExportError::DestinationInUse::Use::openProject, *file});
+  }
+  return files;
 }
 
 }  // namespace quorvale::app
