@@ -294,7 +294,8 @@ std::vector<ExportWarning> ExportSheet::shownWarnings() const {
 
 void ExportSheet::reestimate() {
   estimate_ =
-      ExportEstimator::estimate(workspace_.project(), settings_, workspace_.missingAssetIDs());
+      ExportEstimator::estimate(workspace_.project(), settings_, workspace_.missingAssetIDs(),
+                                workspace_.unreadableAssetIDs());
   refreshForm();
 }
 
@@ -329,7 +330,7 @@ void ExportSheet::refreshForm() {
     delete item;
   }
   for (const ExportWarning& warning : shownWarnings()) {
-    const QColor colour = warning.is<ExportWarning::OfflineMedia>() ? Theme::danger : Theme::accent;
+    const QColor colour = warning.isAboutUnshownMedia() ? Theme::danger : Theme::accent;
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("exportWarning"));
     strip->setAttribute(Qt::WA_StyledBackground);
@@ -347,7 +348,7 @@ void ExportSheet::refreshForm() {
     text->setWordWrap(true);
     layout->addWidget(icon);
     layout->addWidget(text, 1);
-    if (warning.is<ExportWarning::OfflineMedia>()) {
+    if (warning.isAboutUnshownMedia()) {
       auto* fix = new BarButton(QStringLiteral("Relink…"));
       fix->setObjectName(QStringLiteral("Relink…"));
       fix->setAccessibleDescription(

@@ -180,22 +180,46 @@ TEST(ExportSheet, WarningRowsAndTheirFixes) {
   const struct {
     const char* name;
     Project project;
+    std::uint32_t damaged;  // the first photos' files are in place but cut short
     QStringList messages;
     const char* fix;  // empty: no button
   } cases[] = {
       {"one offline photo",
        testing::timeline(1),
+       0,
        {"1 image is offline and will export as a placeholder."},
        "Relink…"},
       {"three offline photos",
        testing::timeline(3),
+       0,
        {"3 images are offline and will export as placeholders."},
        "Relink…"},
-      {"nothing to export", Project{}, {"The timeline is empty."}, ""},
+      {"one damaged photo",
+       testing::timeline(1),
+       1,
+       {"1 image can't be read and will export as a placeholder."},
+       "Relink…"},
+      {"damaged and offline photos",
+       testing::timeline(4),
+       2,
+       {"2 images are offline and will export as placeholders.",
+        "2 images can't be read and will export as placeholders."},
+       "Relink…"},
+      {"nothing to export", Project{}, 0, {"The timeline is empty."}, ""},
   };
   for (const auto& c : cases) {
-    WorkspaceFixture f(c.project);
+    ScratchFolder folder;
+    Project project = c.project;
+    std::vector<MediaAsset> assets = project.assets.toVector();
+    for (std::uint32_t n = 0; n < c.damaged; ++n) {
+      assets[n].path = (folder / assets[n].fileName).string();
+      fixtures::writeCutShortJpeg(assets[n].path);
+    }
+    project.assets.assign(assets);
+    WorkspaceFixture f(project);
     f.workspace->refreshMissingAssets();
+    for (std::uint32_t n = 0; n < c.damaged; ++n)
+      testing::noteDamaged(*f.workspace, assets[n].path);
     ExportSheet sheet(*f.workspace);
     QStringList shown;
     for (QLabel* message : sheet.findChildren<QLabel*>(QStringLiteral("warningMessage"))) {
