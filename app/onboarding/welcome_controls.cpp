@@ -32,6 +32,9 @@ WelcomeButton::WelcomeButton(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setCursor(Qt::PointingHandCursor);
   setKitAccessibleRole(this, KitRole::button);
+  setKitAccessiblePress(this, [this] {
+    if (action) action();
+  });
   followTextScale(this, [this] { updateGeometry(); });
 }
 
@@ -330,12 +333,14 @@ CheckRow::CheckRow(QString title, QWidget* parent)
   setAccessibleName(title_);
   setKitAccessibleRole(this, KitRole::checkBox);
   setKitAccessibleValue(this, QStringLiteral("Off"));
+  setKitAccessibleChecked(this, false);
 }
 
 void CheckRow::setOn(bool on) {
   if (on_ == on) return;
   on_ = on;
   setKitAccessibleValue(this, on ? QStringLiteral("On") : QStringLiteral("Off"));
+  setKitAccessibleChecked(this, on);
   update();
 }
 

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "app/kit/accessibility.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
@@ -283,6 +284,7 @@ void WelcomeSheet::rebuild() {
         styledLabel(QStringLiteral("Welcome to Quorvale").toUpper(), capsStyle(Theme::accent)), 6);
   }
   frame.title()->setObjectName(QStringLiteral("welcome.title"));
+  setKitAccessibleRole(frame.title(), KitRole::heading);
   QLabel* sub = frame.subtitle();
   sub->setText(subtitle(model->page()));
   sub->setMaximumWidth(800);
@@ -330,9 +332,13 @@ QWidget* WelcomeSheet::makeTextSizePicker() {
   auto* symbol = new SymbolView("textformat.size", 11, Theme::textSecondary, holder);
   symbol->setObjectName(QStringLiteral("welcome.textSizeSymbol"));
   row->addWidget(symbol);
-  row->addWidget(styledLabel(
+  QLabel* label = styledLabel(
       QStringLiteral("Text size"),
-      {.points = 11, .colour = Theme::textSecondary, .weight = FontWeight::medium}, holder));
+      {.points = 11, .colour = Theme::textSecondary, .weight = FontWeight::medium}, holder);
+  // The picker carries the name; the label and its symbol would say it twice.
+  setKitAccessibleRole(symbol, KitRole::hidden);
+  setKitAccessibleRole(label, KitRole::hidden);
+  row->addWidget(label);
   auto* picker = new SegmentedPicker(
       QStringLiteral("Text size"),
       {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}, {}, holder);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -243,6 +244,18 @@ TEST(ExportSheet, RelinkSwapsTheExportSheetForTheRelinkSheet) {
   EXPECT_FALSE(f.workspace->editor().isExportPresented());
   EXPECT_TRUE(f.workspace->editor().isRelinkPresented());
   EXPECT_EQ(f.workspace->missingAssetIDs().size(), 2u);
+}
+
+// Assistive technology names the sheet's window as its title reads.
+TEST(ExportSheet, TheDialogIsNamedByItsTitle) {
+  WorkspaceFixture f(testing::timeline(2));
+  f.workspace->showExportSheet();
+  ExportSheet sheet(*f.workspace);
+  sheet.open();
+  testing::processPendingEvents();
+  const QString title = sheet.findChild<QLabel*>(QStringLiteral("exportTitle"))->text();
+  EXPECT_FALSE(title.isEmpty());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&sheet)->text(QAccessible::Name), title);
 }
 
 TEST(ExportSheet, WidthAndBandsFollowTheTextSize) {
