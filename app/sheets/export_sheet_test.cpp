@@ -386,9 +386,14 @@ TEST(ExportSheet, ALiveTextSizeChangeGivesTheSizesAndFontsOfAFreshSheet) {
     ExportSheet fresh(*f.workspace);
     TextScale::shared().setScale(1.25);
     ExportSheet switched(*f.workspace);
+    // Shown, as sheets are: the fonts of Qt's own widgets follow the text size too, and a
+    // hidden widget's layout would answer with the hints it kept from before.
+    fresh.show();
+    switched.show();
     const QStringList large = look(switched);
     TextScale::shared().setScale(1.1);
     QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_NE(look(switched), large) << page;
     EXPECT_EQ(look(switched), look(fresh)) << page;
     EXPECT_EQ(switched.sizeHint(), fresh.sizeHint()) << page;
