@@ -20,6 +20,8 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavut
 pkg_check_modules(CGIF REQUIRED IMPORTED_TARGET cgif)
 pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+# Only the tests use the colour engine directly, to make a CMYK profile of their own.
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 find_package(GTest REQUIRED)
 if(QUORVALE_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -294,7 +294,8 @@ std::vector<ExportWarning> ExportSheet::shownWarnings() const {
 
 void ExportSheet::reestimate() {
   estimate_ =
-      ExportEstimator::estimate(workspace_.project(), settings_, workspace_.missingAssetIDs());
+      ExportEstimator::estimate(workspace_.project(), settings_, workspace_.missingAssetIDs(),
+                                workspace_.unreadableAssetIDs());
   // The estimate reads nothing from disk; the soundtrack's file is looked at here, without
   // opening it, each time the settings change.
   if (auto warning = soundtrackWarning(workspace_.project(), settings_))
@@ -333,10 +334,10 @@ void ExportSheet::refreshForm() {
     delete item;
   }
   for (const ExportWarning& warning : shownWarnings()) {
-    const QColor colour = warning.is<ExportWarning::OfflineMedia>() ||
-                                  warning.is<ExportWarning::UnreadableSoundtrack>()
-                              ? Theme::danger
-                              : Theme::accent;
+    const QColor colour =
+        warning.isAboutUnshownMedia() || warning.is<ExportWarning::UnreadableSoundtrack>()
+            ? Theme::danger
+            : Theme::accent;
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("exportWarning"));
     strip->setAttribute(Qt::WA_StyledBackground);
@@ -354,7 +355,7 @@ void ExportSheet::refreshForm() {
     text->setWordWrap(true);
     layout->addWidget(icon);
     layout->addWidget(text, 1);
-    if (warning.is<ExportWarning::OfflineMedia>()) {
+    if (warning.isAboutUnshownMedia()) {
       auto* fix = new BarButton(QStringLiteral("Relink…"));
       fix->setObjectName(QStringLiteral("Relink…"));
       fix->setAccessibleDescription(

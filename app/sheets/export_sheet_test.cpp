@@ -187,27 +187,52 @@ TEST(ExportSheet, WarningRowsAndTheirFixes) {
   const struct {
     const char* name;
     Project project;
+    std::uint32_t damaged;  // the first photos' files are in place but cut short
     QStringList messages;
     const char* fix;  // empty: no button
   } cases[] = {
       {"one offline photo",
        testing::timeline(1),
+       0,
        {"1 image is offline and will export as a placeholder."},
        "Relink…"},
       {"three offline photos",
        testing::timeline(3),
+       0,
        {"3 images are offline and will export as placeholders."},
        "Relink…"},
-      {"nothing to export", Project{}, {"The timeline is empty."}, ""},
+      {"one damaged photo",
+       testing::timeline(1),
+       1,
+       {"1 image can't be read and will export as a placeholder."},
+       "Relink…"},
+      {"damaged and offline photos",
+       testing::timeline(4),
+       2,
+       {"2 images are offline and will export as placeholders.",
+        "2 images can't be read and will export as placeholders."},
+       "Relink…"},
+      {"nothing to export", Project{}, 0, {"The timeline is empty."}, ""},
       {"a soundtrack that is a pipe",
        pipedSoundtrack,
+       0,
        {QString::fromUtf8(
            "The soundtrack \u201Cpipe.wav\u201D can't be read: Not a regular file.")},
        ""},
   };
   for (const auto& c : cases) {
-    WorkspaceFixture f(c.project);
+    ScratchFolder photos;
+    Project project = c.project;
+    std::vector<MediaAsset> assets = project.assets.toVector();
+    for (std::uint32_t n = 0; n < c.damaged; ++n) {
+      assets[n].path = (photos / assets[n].fileName).string();
+      fixtures::writeCutShortJpeg(assets[n].path);
+    }
+    project.assets.assign(assets);
+    WorkspaceFixture f(project);
     f.workspace->refreshMissingAssets();
+    for (std::uint32_t n = 0; n < c.damaged; ++n)
+      testing::noteDamaged(*f.workspace, assets[n].path);
     ExportSheet sheet(*f.workspace);
     QStringList shown;
     for (QLabel* message : sheet.findChildren<QLabel*>(QStringLiteral("warningMessage"))) {

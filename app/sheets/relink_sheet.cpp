@@ -196,7 +196,6 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
 }
 
 void RelinkSheet::refresh() {
-  const IDSet& missing = workspace_.missingAssetIDs();
   const auto& byID = workspace_.assetsByID();
   const Sizes sizes = currentSizes();
   const bool busy = workspace_.isRelinking();
@@ -205,7 +204,8 @@ void RelinkSheet::refresh() {
   struct Row {
     QString name;
     std::string path;
-    bool offline = false;
+    bool offline = false;     // can't be shown: missing, or in place but unreadable
+    bool unreadable = false;  // its file is in place but can't be read
     QString usage;
     std::optional<MediaAsset> asset;  // none for the watermark image
     std::function<void()> locate;
@@ -215,13 +215,14 @@ void RelinkSheet::refresh() {
 
   offline_ = 0;
   std::int64_t permission = 0;
+  std::int64_t unreadable = 0;
   const auto& watermark = workspace_.project().overlay.watermark;
   if (listsWatermark_ && watermark && watermark->imagePath) {
     const bool offline = workspace_.missingWatermarkPath().has_value();
     if (offline) ++offline_;
     const std::string& path = *watermark->imagePath;
     const QString name = QString::fromStdString(std::filesystem::path(path).filename().string());
-    rows.push_back({name, path, offline, QStringLiteral("Watermark image"), std::nullopt,
+    rows.push_back({name, path, offline, false, QStringLiteral("Watermark image"), std::nullopt,
                     [this] { workspace_.presentWatermarkLocatePanel(); },
                     QStringLiteral("Locate the watermark image ") + name});
   }
@@ -229,18 +230,23 @@ void RelinkSheet::refresh() {
     const auto found = byID.find(id);
     if (found == byID.end()) continue;
     const MediaAsset& asset = found->second;
-    const bool offline = missing.contains(id);
-    if (offline) {
-      ++offline_;
-      // Asked once per refresh, never while painting.
-      if (FileAccess::shared().needsPermission(asset.path)) ++permission;
+    const MediaStatus status = workspace_.mediaStatus(id);
+    const bool offline = status != MediaStatus::available;
+    const bool damaged = status == MediaStatus::unreadable;
+    if (offline) ++offline_;
+    if (damaged) {
+      ++unreadable;
+    } else if (offline && FileAccess::shared().needsPermission(asset.path)) {
+      ++permission;  // asked once per refresh, never while painting
     }
     const auto usage = workspace_.usage().find(id);
     const QString name = QString::fromStdString(asset.fileName);
-    rows.push_back({name, offline ? expectedPath(asset, workspace_.document()) : asset.path,
-                    offline, usageText(usage == workspace_.usage().end() ? 0 : usage->second),
-                    asset, [this, id] { workspace_.presentLocatePanel(id); },
-                    QStringLiteral("Locate ") + name});
+    // A file that can't be read is where the project expects it: the row says where it is.
+    const bool expected = offline && !damaged;
+    rows.push_back(
+        {name, expected ? expectedPath(asset, workspace_.document()) : asset.path, offline, damaged,
+         usageText(usage == workspace_.usage().end() ? 0 : usage->second), asset,
+         [this, id] { workspace_.presentLocatePanel(id); }, QStringLiteral("Locate ") + name});
   }
   nothing_->setVisible(rows.empty() && !listsWatermark_);
   const std::size_t count = rows.size();
@@ -299,7 +305,9 @@ void RelinkSheet::refresh() {
     // The folder's end tells it apart from its neighbours, so a long one loses its start.
     auto* place = new ElidedLabel(Qt::ElideLeft);
     applyLabelStyle(place, {.points = 11, .colour = Theme::textTertiary});
-    place->setFullText((r.offline ? QStringLiteral("Expected in ") : QStringLiteral("Now in ")) +
+    place->setFullText((r.unreadable ? QStringLiteral("Can't be read in ")
+                        : r.offline  ? QStringLiteral("Expected in ")
+                                     : QStringLiteral("Now in ")) +
                        folderOf(r.path));
     place->setObjectName(QStringLiteral("relinkPlace"));
     names->addWidget(nameLabel);
@@ -338,6 +346,11 @@ void RelinkSheet::refresh() {
     title_->setText(offline_ == 1
                         ? QStringLiteral("1 file needs your permission again")
                         : QStringLiteral("%1 files need your permission again").arg(offline_));
+  } else if (unreadable == offline_) {
+    title_->setText(offline_ == 1 ? QStringLiteral("1 file can't be read")
+                                  : QStringLiteral("%1 files can't be read").arg(offline_));
+  } else if (unreadable > 0) {
+    title_->setText(QStringLiteral("%1 files can't be found or read").arg(offline_));
   } else {
     title_->setText(offline_ == 1 ? QStringLiteral("1 file can't be found")
                                   : QStringLiteral("%1 files can't be found").arg(offline_));

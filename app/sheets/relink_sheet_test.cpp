@@ -134,6 +134,33 @@ TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {
   EXPECT_EQ(sheet.findChildren<QLabel*>("relinkFound").size(), 1);
 }
 
+// A photo whose file is in place but cut short is named as one that can't be read, where it
+// is; the missing ones keep their wording.
+TEST_F(RelinkSheetTest, ADamagedPhotoCantBeReadWhereItIs) {
+  fs::create_directories(folder / "Old");
+  fixtures::writeCutShortJpeg(folder / "Old" / "a.jpg");
+  const QString old = Theme::abbreviatePath(QString::fromStdString((folder / "Old").string()));
+  WorkspaceFixture f(project, options());
+  testing::noteDamaged(*f.workspace, assets[0].path);
+  RelinkSheet sheet(*f.workspace);
+  EXPECT_EQ(text(sheet, "relinkTitle"), "3 files can't be found or read");
+  EXPECT_EQ(texts(sheet, "relinkName"), (QStringList{"mark.png", "a.jpg", "b.jpg"}));
+  EXPECT_EQ(texts(sheet, "relinkPlace"),
+            (QStringList{"Expected in " + old, "Can't be read in " + old, "Expected in " + old}));
+  EXPECT_EQ(sheet.findChildren<BarButton*>("Locate…").size(), 3);
+
+  // With the missing ones found, only the damaged one is left.
+  fs::create_directories(folder / "Search");
+  fs::copy_file(folder / "New" / "b.jpg", folder / "Search" / "b.jpg");
+  fs::copy_file(folder / "New" / "mark.png", folder / "Search" / "mark.png");
+  QFileDialog* panel = f.workspace->presentSearchFolderPanel();
+  emit panel->fileSelected(QString::fromStdString((folder / "Search").string()));
+  panel->reject();
+  ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->isRelinking(); }));
+  EXPECT_EQ(text(sheet, "relinkTitle"), "1 file can't be read");
+  EXPECT_EQ(texts(sheet, "relinkPlace")[1], "Can't be read in " + old);
+}
+
 // A project moved from "Old" to "Moved" with its photos, one of which is still missing: it
 // is expected beside the project, where the others were found, not in the old folder.
 TEST_F(RelinkSheetTest, AnOfflinePhotoIsExpectedWhereItsRelativePathLeadsFromTheProject) {

@@ -189,7 +189,9 @@ void StatusBar::refresh() {
   contents.rate = workspace->sequence().frameRate;
   contents.container = project.exportSettings.container;
   contents.codec = project.exportSettings.codec;
-  contents.offlineCount = static_cast<std::int64_t>(workspace->missingAssetIDs().size());
+  contents.unreadableCount = static_cast<std::int64_t>(workspace->unreadableAssetIDs().size());
+  contents.offlineCount =
+      static_cast<std::int64_t>(workspace->missingAssetIDs().size()) - contents.unreadableCount;
   if (contents.clipCount >= 1) contents.estimatedBytes = estimatedBytes(*workspace);
   summary_->setText(statusSummaryText(contents));
 

@@ -1,3 +1,8 @@
+// libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include "app/shell/status_bar.hpp"
 
 #include <gtest/gtest.h>
@@ -35,6 +40,26 @@ TEST(StatusBar, FollowsTheWorkspace) {
   testing::processPendingEvents();
   EXPECT_EQ(bar.activity(), (Activity{ImportActivity{"Importing 2 of 10…", 2, 10}}));
   QLocale::setDefault(saved);
+}
+
+// A photo whose file is in place but cut short is counted apart from the missing ones.
+TEST(StatusBar, CountsPhotosThatCantBeReadApartFromOfflineOnes) {
+  testing::installTheme();
+  fixtures::ScratchFolder folder;
+  Project project = quorvale::testing_support::timeline(3, 50);
+  project.assets.modify(0, [&](MediaAsset& a) { a.path = (folder / "cut.jpg").string(); });
+  fixtures::writeCutShortJpeg(folder / "cut.jpg");
+  WorkspaceFixture f(project);
+  StatusBar bar(*f.workspace);
+  f.workspace->refreshMissingAssets();
+  testing::processPendingEvents();
+  EXPECT_TRUE(bar.summaryText().endsWith(QStringLiteral("  ·  2 images offline")))
+      << bar.summaryText().toStdString();
+  testing::noteDamaged(*f.workspace, project.assets[0].path);
+  testing::processPendingEvents();
+  EXPECT_TRUE(
+      bar.summaryText().endsWith(QStringLiteral("  ·  2 images offline  ·  1 image can't be read")))
+      << bar.summaryText().toStdString();
 }
 
 TEST(SequenceSummary, SizeRateAndLengthFollowTheTextSize) {

@@ -62,6 +62,10 @@ QString statusSummaryText(const StatusContents& c) {
   if (c.offlineCount > 0) {
     parts.push_back(counted(c.offlineCount, "1 image offline", " images offline", false));
   }
+  if (c.unreadableCount > 0) {
+    parts.push_back(
+        counted(c.unreadableCount, "1 image can't be read", " images can't be read", false));
+  }
   return parts.join(QStringLiteral("  ·  "));
 }
 

@@ -36,10 +36,12 @@ struct StatusContents {
   std::int64_t estimatedBytes = 0;
   ExportContainer container = ExportContainer::mp4;
   VideoCodec codec = VideoCodec::h264;
-  std::int64_t offlineCount = 0;
+  std::int64_t offlineCount = 0;     // photos whose file can't be found or opened
+  std::int64_t unreadableCount = 0;  // photos whose file is there but can't be read
 };
 
-// The left part: the bin or the clips, the selection, the length, the estimate, offline photos.
+// The left part: the bin or the clips, the selection, the length, the estimate, the photos
+// offline and those that can't be read.
 // Clip and selection counts are grouped in the user's locale.
 QString statusSummaryText(const StatusContents& contents);
 

@@ -60,6 +60,11 @@ TEST_F(StatusTexts, SummaryOfTheBinOrTheClips) {
   many.selectedCount = 1204;
   many.offlineCount = 1204;
   many.totalFrames = 0;
+  StatusContents damaged = example;
+  damaged.unreadableCount = 1;
+  StatusContents allDamaged = example;
+  allDamaged.offlineCount = 0;
+  allDamaged.unreadableCount = 3;
   const struct {
     StatusContents contents;
     const char* want;
@@ -70,6 +75,11 @@ TEST_F(StatusTexts, SummaryOfTheBinOrTheClips) {
       {example, "24 clips  ·  3 selected  ·  1:12.0  ·  ~48.2 MB as H.264  ·  2 images offline"},
       {gif, "24 clips  ·  1:12.0  ·  ~48.2 MB as GIF"},
       {many, "1,204 clips  ·  1,204 selected  ·  0s  ·  ~48.2 MB as H.264  ·  1204 images offline"},
+      {damaged,
+       "24 clips  ·  3 selected  ·  1:12.0  ·  ~48.2 MB as H.264  ·  2 images offline  ·  1 image "
+       "can't be read"},
+      {allDamaged,
+       "24 clips  ·  3 selected  ·  1:12.0  ·  ~48.2 MB as H.264  ·  3 images can't be read"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(statusSummaryText(c.contents).toStdString(), c.want);

@@ -11,6 +11,7 @@
 #include "app/platform/shared_sleep_inhibitor.hpp"
 #include "app/workspace/progress_relay.hpp"
 #include "core/base/overloaded.hpp"
+#include "core/export/export_frame_count.hpp"
 #include "core/export/export_render_chain.hpp"
 
 namespace quorvale::app {
@@ -167,7 +168,7 @@ void ExportSession::start(const Project& project, const ExportSettings& settings
     return;
   }
   setPhase(Exporting{});
-  setProgress(ExportProgress{0, project.totalFrames(), 0.0});
+  setProgress(ExportProgress{0, exportFrameCount(project, settings), 0.0});
 
   QPointer<ExportSession> self(this);
   auto relay = ProgressRelay<ExportProgress>::make([self](const ExportProgress& progress) {

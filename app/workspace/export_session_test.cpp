@@ -20,6 +20,7 @@
 #include "app/platform/qt_test_support.hpp"
 #include "app/workspace/progress_relay.hpp"
 #include "app/workspace/seeded_random.hpp"
+#include "core/export/export_estimator.hpp"
 #include "core/platform/atomic_file.hpp"
 
 namespace quorvale::app {
@@ -119,6 +120,42 @@ TEST_F(ExportSessionTest, ARunGoesFromIdleThroughExportingToFinished) {
   const auto before = phases.count();
   session.reset();
   EXPECT_EQ(phases.count(), before);
+}
+
+// A GIF holds fewer frames than the timeline when its rate is lower: the estimate, every
+// progress report from the first on, and the file count the same frames.
+TEST_F(ExportSessionTest, AGIFsEstimateProgressAndFileCountTheSameFrames) {
+  const struct {
+    FrameRate rate;
+    double maxFrameRate;
+  } cases[] = {{FrameRate(24, 1), 15}, {FrameRate(30, 1), 10}, {FrameRate(25, 1), 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate.fps() << " fps, at most " << c.maxFrameRate);
+    ExportSession session(syntheticExporter());
+    std::vector<std::int64_t> totals;
+    QObject::connect(&session, &ExportSession::progressChanged, [&] {
+      if (session.progress()) totals.push_back(session.progress()->totalFrames);
+    });
+    const Project project = fixtures::projectWithClips({60, 60, 60}, {64, 36}, c.rate);
+    ExportSettings settings;
+    settings.container = ExportContainer::gif;
+    settings.gif.maxFrameRate = c.maxFrameRate;
+    const std::int64_t estimated = ExportEstimator::estimate(project, settings, {}).frameCount;
+    const fs::path out = folder_ / "out.gif";
+    session.start(project, settings, out);
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return !session.isBusy(); }));
+    const auto* done = std::get_if<ExportSession::Finished>(&session.phase());
+    ASSERT_NE(done, nullptr);
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals, std::vector<std::int64_t>(totals.size(), estimated));
+    EXPECT_EQ(done->result.frameCount, estimated);
+    EXPECT_EQ(fixtures::commandOutput("ffprobe -v error -count_frames -show_entries "
+                                      "stream=nb_read_frames -of csv=p=0 '" +
+                                      out.string() + "'"),
+              std::to_string(estimated) + "\n");
+    session.reset();
+    fs::remove(out);
+  }
 }
 
 TEST_F(ExportSessionTest, CancellingLeavesNothingAndPostsNoFailure) {

@@ -13,6 +13,7 @@ std::string ImportSummary::message() const {
   part(duplicates, "already in the project");
   part(unsupported, "not images");
   part(failed, "unreadable");
+  part(damaged, "can't be read");
   return text;
 }
 

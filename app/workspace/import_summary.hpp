@@ -13,9 +13,13 @@ struct ImportSummary {
   std::int64_t duplicates = 0;       // files already in the project
   std::int64_t unsupported = 0;      // files that are not photos the importer reads
   std::int64_t failed = 0;           // photos whose metadata could not be read
+  // New photos whose file turned out, once decoded, to hold no picture that can be read (cut
+  // short or damaged): in the bin, but shown nowhere. Only found after the import, when their
+  // thumbnails decode, so the import's message is told again with them.
+  std::int64_t damaged = 0;
 
-  // "Imported 12 images · 3 already in the project · 1 not images": only the counts above 0
-  // after the first part.
+  // "Imported 12 images · 3 already in the project · 1 not images · 1 can't be read": only
+  // the counts above 0 after the first part.
   std::string message() const;
 
   bool operator==(const ImportSummary&) const = default;

@@ -74,7 +74,8 @@ PlaybackEngine::~PlaybackEngine() {
 }
 
 std::shared_ptr<const RenderPlan> PlaybackEngine::currentPlan() {
-  if (!cachedPlan_) cachedPlan_ = std::make_shared<const RenderPlan>(project_, unshown_);
+  if (!cachedPlan_)
+    cachedPlan_ = std::make_shared<const RenderPlan>(project_, unshown_, unreadable_);
   return cachedPlan_;
 }
 
@@ -116,9 +117,11 @@ void PlaybackEngine::load(const Project& project) {
   requestFrame(playhead(), true);
 }
 
-void PlaybackEngine::setUnshownAssets(std::unordered_set<Uuid> assetIDs) {
-  if (assetIDs == unshown_) return;
+void PlaybackEngine::setUnshownAssets(std::unordered_set<Uuid> assetIDs,
+                                      std::unordered_set<Uuid> unreadableIDs) {
+  if (assetIDs == unshown_ && unreadableIDs == unreadable_) return;
   unshown_ = std::move(assetIDs);
+  unreadable_ = std::move(unreadableIDs);
   cachedPlan_.reset();
   ++planGeneration_;
   requestFrame(playhead(), true);

@@ -70,8 +70,9 @@ class PlaybackEngine : public QObject {
   ~PlaybackEngine() override;
 
   void load(const Project& project);
-  // The photos the monitor draws as offline without trying their files; redraws at once.
-  void setUnshownAssets(std::unordered_set<Uuid> assetIDs);
+  // The photos the monitor draws as offline without trying their files, and those among
+  // them whose files are in place but can't be read; redraws at once.
+  void setUnshownAssets(std::unordered_set<Uuid> assetIDs, std::unordered_set<Uuid> unreadableIDs);
   void play(double rate);
   void stop();
   void seek(std::int64_t frame);
@@ -164,6 +165,7 @@ class PlaybackEngine : public QObject {
   SoundtrackPlayer soundtrack_;
   Project project_;
   std::unordered_set<Uuid> unshown_;
+  std::unordered_set<Uuid> unreadable_;
   std::shared_ptr<const RenderPlan> cachedPlan_;
   std::int64_t planGeneration_ = 0;
   std::optional<SoundtrackSchedule> schedule_;

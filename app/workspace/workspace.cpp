@@ -464,9 +464,10 @@ void Workspace::storeMissingAssets(IDSet missing, IDSet unreadable, std::set<std
     missingAssetIDs_ = std::move(missing);
     unreadableAssetIDs_ = std::move(unreadable);
     // A changed set redraws the monitor, a photo that came back included.
-    playback_->setUnshownAssets(missingAssetIDs_);
+    playback_->setUnshownAssets(missingAssetIDs_, unreadableAssetIDs_);
     emit missingAssetIDsChanged();
     if (!returned.empty()) thumbnails_.invalidate(returned);
+    countDamagedImports();
   }
   if (!changed.empty()) purgeCachedImages(changed);
 }

@@ -410,6 +410,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   // Stores the photos that can't be shown and the unreadable ones among them; notifies, hands
   // them to the monitor, and drops or reloads the pictures of those that changed.
   void storeMissingAssets(IDSet missing, IDSet unreadable, std::set<std::string> changed);
+  // Counts the photos of the import whose message is shown that are now unreadable into it.
+  void countDamagedImports();
   // Keeps the playhead on the moment it showed when the frame rate changed.
   void keepPlayheadAcrossRates(const Project& old, const Project& now);
   void storeMerged(const Mutation& mutation);

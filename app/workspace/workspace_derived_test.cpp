@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <filesystem>
 
+#include "app/platform/qimage_pixels.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/audio_test_files.hpp"
@@ -258,6 +259,17 @@ TEST(WorkspaceDerivedState, TheMonitorFindsAPhotoThatDoesntDecodeAndStopsTryingI
   for (std::int64_t frame : {0, 3, 7}) w.playback().requestFrame(frame, true);
   ASSERT_TRUE(idle());
   EXPECT_EQ(cache->decodeCount(), decodes);
+
+  // Its card, on every frame of the clip, says the file can't be read, not that it is offline.
+  const PixelSize size = w.playback().renderSize();
+  const auto card = [&](const RenderPlan& plan) {
+    return sharedQImage(renderer->image(0, plan, static_cast<std::int32_t>(size.width),
+                                        static_cast<std::int32_t>(size.height)))
+        .convertToFormat(QImage::Format_RGBA8888);
+  };
+  const QImage shown = w.playback().displayedImage().convertToFormat(QImage::Format_RGBA8888);
+  EXPECT_EQ(shown, card(RenderPlan(w.project(), {assetID(0)}, {assetID(0)})));
+  EXPECT_NE(shown, card(RenderPlan(w.project(), {assetID(0)})));
 }
 
 TEST(WorkspaceDerivedState, AFolderSearchFindsAPhotoThatDidntDecode) {

@@ -137,7 +137,35 @@ struct ImportFlow {
   static void finish(Workspace& w, std::uint64_t number, const ImportSummary& summary);
   static bool adopt(Workspace& w, const std::vector<AccessGrant>& grants,
                     std::function<void()> after);
+  static void showImport(Workspace& w, WorkspaceMediaWork::ShownImport shown);
 };
+
+// The import's message, kept as the one shown so that damage found later can be added to it.
+void ImportFlow::showImport(Workspace& w, WorkspaceMediaWork::ShownImport shown) {
+  const ImportSummary& summary = shown.summary;
+  const bool warns = shown.needingPermission > 0 || summary.damaged > 0;
+  w.showStatus(shown.needingPermission > 0
+                   ? unreadableFilesWarning(summary, shown.needingPermission)
+                   : summary.message(),
+               warns ? StatusMessage::Kind::warning : StatusMessage::Kind::info);
+  shown.messageID = w.editor_->statusMessage()->id;
+  w.media_->shownImport = std::move(shown);
+}
+
+void Workspace::countDamagedImports() {
+  auto& shown = media_->shownImport;
+  if (!shown) return;
+  const auto& message = editor_->statusMessage();
+  if (!message || message->id != shown->messageID) {
+    shown.reset();  // another message took its place, or it went
+    return;
+  }
+  const auto damaged = static_cast<std::int64_t>(std::ranges::count_if(
+      shown->added, [this](const Uuid& id) { return unreadableAssetIDs_.contains(id); }));
+  if (damaged == shown->summary.damaged) return;
+  shown->summary.damaged = damaged;
+  ImportFlow::showImport(*this, std::move(*shown));
+}
 
 void Workspace::importURLs(std::vector<fs::path> urls, std::optional<std::int64_t> slot,
                            ImportDone done) {
@@ -282,11 +310,10 @@ void ImportFlow::returned(Workspace* workspace, std::uint64_t number,
 
         summary.added = static_cast<std::int64_t>(applied->added.size());
         summary.addedToTimeline = static_cast<std::int64_t>(applied->inserted.size());
-        if (needingPermission > 0) {
-          w.showStatus(unreadableFilesWarning(summary, needingPermission),
-                       StatusMessage::Kind::warning);
-        } else if (summary.added > 0) {
-          w.showStatus(summary.message(), StatusMessage::Kind::info);
+        if (needingPermission > 0 || summary.added > 0) {
+          WorkspaceMediaWork::ShownImport shown{summary, needingPermission, {}, {}};
+          for (const MediaAsset& asset : applied->added) shown.added.insert(asset.id);
+          showImport(w, std::move(shown));
         } else {
           w.showStatus(addedClipsText(applied->inserted.size()), StatusMessage::Kind::info);
         }

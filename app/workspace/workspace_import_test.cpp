@@ -165,6 +165,29 @@ TEST_F(WorkspaceImportTest, NothingImportableWarnsAndAnEmptyListDoesNothingAtAll
   EXPECT_EQ(f.undo.count(), 0);
 }
 
+// A photo cut short reads as a whole one until its picture is decoded, after the import: the
+// import's message, while it is shown, then counts it as one that can't be read.
+TEST_F(WorkspaceImportTest, PhotosFoundDamagedAfterTheImportAreToldInItsMessage) {
+  const auto photos = writePhotos(folder / "Card", 2);
+  const fs::path cut = folder / "Card" / "IMG_0003.jpg";
+  fixtures::writeCutShortJpeg(cut);
+  WorkspaceFixture f({}, options());
+  Workspace& w = *f.workspace;
+  EXPECT_EQ(importNow(w, {folder / "Card"}), (ImportSummary{3, 3, 0, 0, 0}));
+  EXPECT_EQ(status(w), "Imported 3 images");
+
+  testing::noteDamaged(w, fs::canonical(cut).string());
+  EXPECT_EQ(status(w), "Imported 3 images · 1 can't be read");
+  EXPECT_EQ(w.editor().statusMessage()->kind, StatusMessage::Kind::warning);
+  testing::noteDamaged(w, fs::canonical(photos[0]).string());
+  EXPECT_EQ(status(w), "Imported 3 images · 2 can't be read");
+
+  // Once another message has taken its place, the import's is not brought back.
+  w.showStatus("Something else", StatusMessage::Kind::info);
+  testing::noteDamaged(w, fs::canonical(photos[1]).string());
+  EXPECT_EQ(status(w), "Something else");
+}
+
 TEST(ImportSummary, TheMessageListsOnlyCountsAboveZero) {
   const struct {
     ImportSummary summary;
@@ -174,6 +197,7 @@ TEST(ImportSummary, TheMessageListsOnlyCountsAboveZero) {
       {{0, 0, 0, 0, 0}, "Imported 0 images"},
       {{12, 12, 3, 1, 0}, "Imported 12 images · 3 already in the project · 1 not images"},
       {{2, 0, 0, 0, 5}, "Imported 2 images · 5 unreadable"},
+      {{3, 0, 1, 0, 0, 2}, "Imported 3 images · 1 already in the project · 2 can't be read"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.summary.message(), c.message);
   EXPECT_EQ(unreadableFilesWarning({3, 3, 0, 0, 2}, 2),

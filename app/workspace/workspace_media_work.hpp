@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/workspace/editor_state.hpp"
 #include "app/workspace/editor_values.hpp"
 #include "app/workspace/import_summary.hpp"
 #include "app/workspace/progress_relay.hpp"
@@ -31,6 +32,16 @@ struct WorkspaceMediaWork {
   std::optional<std::function<void(const ImportSummary&)>> importInFlight;
   std::uint64_t importNumber = 0;
   std::shared_ptr<ProgressRelay<ImportProgress>> progress;
+
+  // The latest import's message while the status shows it, with the photos it added: those
+  // found damaged afterwards are counted into it and it is shown again.
+  struct ShownImport {
+    ImportSummary summary;
+    std::int64_t needingPermission = 0;
+    IDSet added;
+    Uuid messageID;
+  };
+  std::optional<ShownImport> shownImport;
 
   // Relinks likewise: one at a time, the others wait as closures that start them.
   bool relinking = false;

@@ -68,4 +68,12 @@ struct WorkspaceFixture {
   std::unique_ptr<Workspace> workspace;
 };
 
+// Marks the photos at `path` unreadable, as a failed decode of their file does, and waits
+// until the workspace has taken it in.
+inline void noteDamaged(Workspace& workspace, const std::string& path) {
+  const std::size_t before = workspace.unreadableAssetIDs().size();
+  workspace.noteUndecodable(path);
+  processEventsUntil([&] { return workspace.unreadableAssetIDs().size() > before; });
+}
+
 }  // namespace quorvale::app::testing

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/numeric.hpp"
+#include "core/export/export_frame_count.hpp"
 #include "core/export/gif_plan.hpp"
 
 namespace quorvale::ExportEstimator {
@@ -22,12 +23,19 @@ double bitsPerPixel(ExportQuality::Kind kind) {
   return 0.2;
 }
 
-std::int64_t offlineClipAssets(const Project& project, const std::unordered_set<Uuid>& offline) {
-  if (offline.empty()) return 0;
+// The photos on the timeline that can't be shown: offline, and in place but unreadable.
+void warnOfUnshownMedia(ExportEstimate& e, const Project& project,
+                        const std::unordered_set<Uuid>& missing,
+                        const std::unordered_set<Uuid>& unreadable) {
+  if (missing.empty()) return;
   std::unordered_set<Uuid> used;
   for (const Clip& clip : project.clips)
-    if (offline.contains(clip.assetID)) used.insert(clip.assetID);
-  return static_cast<std::int64_t>(used.size());
+    if (missing.contains(clip.assetID)) used.insert(clip.assetID);
+  const auto damaged = static_cast<std::int64_t>(
+      std::ranges::count_if(used, [&](const Uuid& id) { return unreadable.contains(id); }));
+  const auto offline = static_cast<std::int64_t>(used.size()) - damaged;
+  if (offline > 0) e.warnings.push_back(ExportWarning::offlineMedia(offline));
+  if (damaged > 0) e.warnings.push_back(ExportWarning::unreadableMedia(damaged));
 }
 
 // The seconds of soundtrack the movie carries, or none.
@@ -40,9 +48,9 @@ std::optional<double> audioSeconds(const Project& project, const ExportSettings&
   return soundtrack.loop ? timelineSeconds : std::min(timelineSeconds, playable);
 }
 
-void estimateGIF(ExportEstimate& e, std::int64_t frames, const FrameRate& rate,
-                 const GIFOptions& gif, double timelineSeconds) {
-  const GIFPlan plan = GIFPlan::make(frames, rate, gif.maxFrameRate);
+void estimateGIF(ExportEstimate& e, const Project& project, const GIFOptions& gif,
+                 double timelineSeconds) {
+  const GIFPlan plan = GIFPlan::forProject(project, gif);
   const std::int64_t count = plan.frameCount();
   const double pixels = static_cast<double>(e.outputSize.pixelCount());
   const double bytes = static_cast<double>(count) * (pixels * 0.6);
@@ -51,7 +59,6 @@ void estimateGIF(ExportEstimate& e, std::int64_t frames, const FrameRate& rate,
   e.estimatedBytes = truncatedToInt64(bytes);
   e.videoBitsPerSecond =
       timelineSeconds > 0.0 ? static_cast<double>(e.estimatedBytes) * 8.0 / timelineSeconds : 0.0;
-  e.frameCount = count;
   e.durationSeconds = plan.durationSeconds();
   e.gifFrameRate = plan.effectiveFrameRate();
   e.audioBitsPerSecond = 0.0;
@@ -80,7 +87,6 @@ void estimateMovie(ExportEstimate& e, const Project& project, const ExportSettin
   const double bytes = (seconds * audioRate + timelineSeconds * video) * 0.125 * 1.005;
   e.estimatedBytes =
       frames == 0 ? 0 : saturatingAdd(std::max<std::int64_t>(truncatedToInt64(bytes), 0), 4096);
-  e.frameCount = frames;
   e.durationSeconds = timelineSeconds;
   e.videoBitsPerSecond = video;
   e.audioBitsPerSecond = audioRate;
@@ -114,7 +120,8 @@ double audioBitsPerSecond(VideoCodec codec) {
 }
 
 ExportEstimate estimate(const Project& project, const ExportSettings& settings,
-                        const std::unordered_set<Uuid>& offline) {
+                        const std::unordered_set<Uuid>& missing,
+                        const std::unordered_set<Uuid>& unreadable) {
   ExportEstimate e;
   e.outputSize = settings.outputSize(project.sequence.size());
   const FrameRate& rate = project.sequence.frameRate;
@@ -122,14 +129,14 @@ ExportEstimate estimate(const Project& project, const ExportSettings& settings,
   const double timelineSeconds = rate.secondsForFrames(frames);
 
   if (frames == 0) e.warnings.push_back(ExportWarning::emptyTimeline());
-  if (const std::int64_t count = offlineClipAssets(project, offline); count > 0)
-    e.warnings.push_back(ExportWarning::offlineMedia(count));
+  warnOfUnshownMedia(e, project, missing, unreadable);
 
   if (settings.container == ExportContainer::gif) {
-    estimateGIF(e, frames, rate, settings.gif, timelineSeconds);
+    estimateGIF(e, project, settings.gif, timelineSeconds);
   } else {
     estimateMovie(e, project, settings, frames, timelineSeconds);
   }
+  e.frameCount = exportFrameCount(project, settings);
   return e;
 }
 

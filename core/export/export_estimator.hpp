@@ -39,10 +39,12 @@ inline constexpr std::int64_t h264MaximumPixels = 4096 * 2304;
 // GIFs longer than this are worth a warning.
 inline constexpr std::int64_t largeGIFFrames = 600;
 
-// The figures and warnings of exporting `project` with `settings`, where `offline` names the
-// assets whose files are missing. Pure: nothing is read from disk.
+// The figures and warnings of exporting `project` with `settings`, where `missing` names the
+// assets that can't be shown and `unreadable` those among them whose files are in place but
+// can't be read; the rest are offline. Pure: nothing is read from disk.
 ExportEstimate estimate(const Project& project, const ExportSettings& settings,
-                        const std::unordered_set<Uuid>& offline);
+                        const std::unordered_set<Uuid>& missing,
+                        const std::unordered_set<Uuid>& unreadable = {});
 
 // The average video bit rate the movie exporter asks for: for H.264 and HEVC frames per
 // second × pixels × bits per pixel of the quality × the codec's factor, or the custom rate;

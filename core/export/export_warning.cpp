@@ -18,6 +18,11 @@ std::string ExportWarning::message() const {
               return std::string("1 image is offline and will export as a placeholder.");
             return fmt::format("{} images are offline and will export as placeholders.", w.count);
           },
+          [](const UnreadableMedia& w) {
+            if (w.count == 1)
+              return std::string("1 image can't be read and will export as a placeholder.");
+            return fmt::format("{} images can't be read and will export as placeholders.", w.count);
+          },
           [](const H264SizeTooLarge& w) {
             return fmt::format("H.264 may not encode {}\u00D7{}. HEVC handles larger frames.",
                                w.size.width, w.size.height);
@@ -58,6 +63,7 @@ std::size_t std::hash<quorvale::ExportWarning>::operator()(
   return std::visit(
       quorvale::Overloaded{
           [&](const W::OfflineMedia& c) { return quorvale::hashValues(index, c.count); },
+          [&](const W::UnreadableMedia& c) { return quorvale::hashValues(index, c.count); },
           [&](const W::H264SizeTooLarge& c) { return quorvale::hashValues(index, c.size); },
           [&](const W::CodecNeedsQuickTime& c) {
             return quorvale::hashValues(index, static_cast<int>(c.codec));

@@ -20,6 +20,12 @@ struct ExportWarning {
     std::int64_t count = 0;
     bool operator==(const OfflineMedia&) const = default;
   };
+  // Photos used on the timeline are in place but can't be read (cut short or damaged) and
+  // will export as placeholders.
+  struct UnreadableMedia {
+    std::int64_t count = 0;
+    bool operator==(const UnreadableMedia&) const = default;
+  };
   // H.264 at a frame size above what its encoders take.
   struct H264SizeTooLarge {
     PixelSize size;
@@ -47,11 +53,12 @@ struct ExportWarning {
     bool operator==(const UnreadableSoundtrack&) const = default;
   };
 
-  std::variant<OfflineMedia, H264SizeTooLarge, CodecNeedsQuickTime, LargeGIF, EmptyTimeline,
-               UnreadableSoundtrack>
+  std::variant<OfflineMedia, UnreadableMedia, H264SizeTooLarge, CodecNeedsQuickTime, LargeGIF,
+               EmptyTimeline, UnreadableSoundtrack>
       value = EmptyTimeline{};
 
   static ExportWarning offlineMedia(std::int64_t count) { return {OfflineMedia{count}}; }
+  static ExportWarning unreadableMedia(std::int64_t count) { return {UnreadableMedia{count}}; }
   static ExportWarning h264SizeTooLarge(PixelSize size) { return {H264SizeTooLarge{size}}; }
   static ExportWarning codecNeedsQuickTime(VideoCodec codec) {
     return {CodecNeedsQuickTime{codec}};
@@ -66,6 +73,8 @@ struct ExportWarning {
   bool is() const {
     return std::holds_alternative<Case>(value);
   }
+  // Photos that will export as placeholders, whatever kept them from showing.
+  bool isAboutUnshownMedia() const { return is<OfflineMedia>() || is<UnreadableMedia>(); }
 
   // The row text of the export sheet.
   std::string message() const;

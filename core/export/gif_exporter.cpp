@@ -141,8 +141,7 @@ ExportOutcome exportProject(const Project& project, const ExportSettings& settin
 
   ExportProgressReporter reporter(progress);
   const TimelineIndex index(project.clips);
-  const GIFPlan plan =
-      GIFPlan::make(index.totalFrames(), project.sequence.frameRate, settings.gif.maxFrameRate);
+  const GIFPlan plan = GIFPlan::forProject(project, settings.gif);
   const PixelSize size = settings.outputSize(project.sequence.size());
 
   const auto staging = StagingFile::make(destination, temporaryDirectory);

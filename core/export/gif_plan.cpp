@@ -28,6 +28,10 @@ GIFPlan GIFPlan::make(std::int64_t sequenceFrames, const FrameRate& rate, double
   return plan;
 }
 
+GIFPlan GIFPlan::forProject(const Project& project, const GIFOptions& options) {
+  return make(project.totalFrames(), project.sequence.frameRate, options.maxFrameRate);
+}
+
 std::int64_t GIFPlan::sourceFrame(std::int64_t index) const {
   if (frameCount_ <= 0) return 0;
   const std::int64_t i = clamped<std::int64_t>(index, 0, frameCount_ - 1);

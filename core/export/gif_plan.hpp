@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "core/base/frame_rate.hpp"
+#include "core/model/export_settings.hpp"
+#include "core/model/project.hpp"
 
 namespace quorvale {
 
@@ -21,6 +23,8 @@ class GIFPlan {
   // A plan for `sequenceFrames` frames at `rate`, at most `maximumFrameRate` frames per second
   // (clamped into 1...50; NaN counts as 1). Never fails; 0 frames or fewer give an empty plan.
   static GIFPlan make(std::int64_t sequenceFrames, const FrameRate& rate, double maximumFrameRate);
+  // The plan of `project`'s whole timeline with `options`: the one the exporter writes.
+  static GIFPlan forProject(const Project& project, const GIFOptions& options);
 
   // The display time of every GIF frame in hundredths of a second, 2...100.
   std::int64_t delayCentiseconds() const { return delayCentiseconds_; }

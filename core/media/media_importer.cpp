@@ -32,6 +32,12 @@ struct Selection {
   std::vector<fs::path> unsupported;
 };
 
+bool isLinkToFile(const FolderItem& item) {
+  if (item.type != fs::file_type::symlink) return false;
+  std::error_code error;
+  return fs::is_regular_file(fs::status(item.path, error)) && !error;
+}
+
 Selection expand(std::span<const fs::path> urls, FileAccess& registry) {
   Selection selection;
   const auto sortFile = [&](const fs::path& file) {
@@ -50,8 +56,10 @@ Selection expand(std::span<const fs::path> urls, FileAccess& registry) {
     } else if (fs::is_directory(status) && !isPackageFolder(url)) {
       const bool listed = registry.withAccess(url.string(), [&] {
         return walkFolder(url, registry.sandbox(), [&](const FolderItem& item) {
-          // Subfolders, packages, links and devices met inside are passed over silently.
-          if (item.isRegularFile()) sortFile(item.path);
+          // A link to a file counts as that file (albums are often folders of links); its
+          // target is the photo's identity, so a photo met twice is still one. Subfolders,
+          // packages, links to folders, broken links and devices are passed over silently.
+          if (item.isRegularFile() || isLinkToFile(item)) sortFile(item.path);
         });
       });
       // A folder that can't be read at all is reported, not lost without a word.

@@ -70,8 +70,9 @@ struct Collected {
   bool operator==(const Collected&) const = default;
 };
 
-// Expands folders (at any depth, without hidden items, the contents of packages or what
-// symbolic links inside them point at) and sorts the photos; reads no metadata. An item
+// Expands folders (at any depth, without hidden items, the contents of packages or folders
+// that symbolic links inside them point at; a link inside to a file is that file) and sorts
+// the photos; reads no metadata. An item
 // given directly is taken as it resolves: a link to a photo is a photo, a link to a folder a
 // folder. Folders are listed only when the registry's sandbox lets the process read them.
 Collected collect(std::span<const std::filesystem::path> urls,

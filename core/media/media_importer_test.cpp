@@ -93,13 +93,44 @@ TEST_F(MediaImporterTest, AFolderGivesItsVisiblePhotosAtAnyDepth) {
   const fs::path notes = folder.write("Trip/notes.txt", "notes");
   fs::create_directory_symlink(folder / "Trip", folder / "Trip/Sub/loop");
   fs::create_directory_symlink(folder / "Elsewhere", folder / "Trip/Linked");
-  fs::create_symlink(folder / "Elsewhere/d.jpg", folder / "Trip/alias.jpg");
 
   const ImportResult result = import({folder / "Trip"});
   EXPECT_EQ(names(result, folder / "Trip"), (std::vector<std::string>{"a.jpg", "Sub/b.heic"}));
   EXPECT_EQ(result.unsupported, Paths{notes});
   EXPECT_TRUE(result.duplicates.empty());
   EXPECT_TRUE(result.failed.empty());
+}
+
+// Albums kept as folders of links: a link to a file is taken as that file, wherever it is, so
+// a photo reached twice is one photo; links to folders are never followed.
+TEST_F(MediaImporterTest, LinksToFilesInAFolderAreTakenAsTheirTargets) {
+  const fs::path a = photo("Album/IMG_2001.jpg");
+  const fs::path outside = photo("src/outside.jpg");
+  photo("src/Inner/deep.jpg");
+  folder.write("src/song.m4a", "not a photo");
+  fs::create_symlink("IMG_2001.jpg", folder / "Album/link_to_2001.jpg");
+  fs::create_symlink("../src/outside.jpg", folder / "Album/link_outside.jpg");
+  fs::create_directories(folder / "Album/Sub");
+  fs::create_symlink(outside, folder / "Album/Sub/again.jpg");
+  fs::create_symlink("../src/song.m4a", folder / "Album/song.m4a");
+  fs::create_symlink("nowhere.jpg", folder / "Album/dangling.jpg");
+  fs::create_directory_symlink(folder / "src/Inner", folder / "Album/Inner");
+  fs::create_directory_symlink(folder / "Album", folder / "Album/Sub/loop");
+
+  const ImportResult result = import({folder / "Album"});
+  EXPECT_EQ(names(result, folder.path()),
+            (std::vector<std::string>{"Album/IMG_2001.jpg", "src/outside.jpg"}));
+  EXPECT_EQ(result.duplicates,
+            (Paths{folder / "Album/link_to_2001.jpg", folder / "Album/link_outside.jpg"}));
+  EXPECT_EQ(result.unsupported, Paths{folder / "Album/song.m4a"});
+  EXPECT_TRUE(result.failed.empty());
+
+  // Photos already in the project are duplicates through their links too.
+  const ImportResult again = import({folder / "Album"}, result.assets);
+  EXPECT_TRUE(again.assets.empty());
+  EXPECT_EQ(again.duplicates,
+            (Paths{a, folder / "Album/link_to_2001.jpg", folder / "Album/Sub/again.jpg",
+                   folder / "Album/link_outside.jpg"}));
 }
 
 TEST_F(MediaImporterTest, ItemsGivenDirectlyAreTakenAsTheyResolve) {

@@ -91,4 +91,16 @@ inline void writeTestImage(const std::filesystem::path& path, int width, int hei
   }
 }
 
+// Writes a JPEG of noise cut off halfway through its picture data to `path`: its header
+// reads as a whole photo, its picture does not decode, as a copy broken off or a damaged card
+// leaves it.
+inline void writeCutShortJpeg(const std::filesystem::path& path, int width = 64, int height = 48) {
+  if (!vipsIsReady()) throw std::runtime_error("libvips did not start");
+  const vips::VImage noise =
+      vips::VImage::gaussnoise(width, height, vips::VImage::option()->set("sigma", 50))
+          .cast(VIPS_FORMAT_UCHAR);
+  noise.bandjoin(noise).bandjoin(noise).jpegsave(path.c_str());
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+}
+
 }  // namespace quorvale::fixtures

@@ -44,8 +44,29 @@ std::optional<std::string_view> knownLoader(const vips::VSource& source) {
   return std::string_view(loader);
 }
 
+bool isInk(const vips::VImage& image) {
+  return image.interpretation() == VIPS_INTERPRETATION_CMYK && image.bands() >= 4;
+}
+
+// CMYK pixels turned into sRGB through their embedded profile, or through libvips' own CMYK
+// profile when they have none or one the colour engine can't use. This comes before the
+// thumbnail, which would turn ink into RGB by formula, ignoring the profile. The result is
+// untagged sRGB, so nothing converts it again.
+vips::VImage inkAsSRGB(const vips::VImage& image) {
+  vips::VImage converted = image.icc_transform(
+      "srgb", vips::VImage::option()->set("embedded", true)->set("input_profile", "cmyk"));
+  converted = converted.copy();
+  converted.remove(VIPS_META_ICC_NAME);
+  return converted;
+}
+
+// The formats other than JPEG whose pictures may be in CMYK ink.
+bool mayHoldInk(std::string_view loader) {
+  return loader.starts_with("tiffload") || loader.starts_with("jp2kload");
+}
+
 // Pixels in the colours of their embedded profile, converted to sRGB. Without a profile the
-// pixels are taken as sRGB already; libvips has turned CMYK into sRGB during the thumbnail.
+// pixels are taken as sRGB already; CMYK was converted before the thumbnail (`inkAsSRGB`).
 vips::VImage convertedToSRGB(vips::VImage image) {
   if (vips_image_get_typeof(image.get_image(), VIPS_META_ICC_NAME) == 0) return image;
   try {
@@ -183,10 +204,29 @@ int jpegShrink(const vips::VImage& header, int side) {
   return 1;
 }
 
+// The thumbnail of a picture already loaded; ink is in sRGB first.
+vips::VImage thumbnailOf(const vips::VImage& loaded, int side) {
+  return (isInk(loaded) ? inkAsSRGB(loaded) : loaded)
+      .thumbnail_image(side, thumbnailOptions(side, false));
+}
+
 vips::VImage jpegThumbnail(const vips::VSource& source, const vips::VImage& header, int shrink,
                            int side) {
-  const vips::VImage loaded = shrink == 1 ? header : loadJpeg(source, shrink);
-  return loaded.thumbnail_image(side, thumbnailOptions(side, false));
+  return thumbnailOf(shrink == 1 ? header : loadJpeg(source, shrink), side);
+}
+
+// The other formats shrink on load inside the thumbnail, except ink, which is loaded whole to
+// be converted first.
+vips::VImage otherThumbnail(const vips::VSource& source, std::string_view loader, int side) {
+  if (mayHoldInk(loader)) {
+    const vips::VImage header =
+        vips::VImage::new_from_source(source, "",
+                                      vips::VImage::option()
+                                          ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                          ->set("fail_on", VIPS_FAIL_ON_ERROR));
+    if (isInk(header)) return thumbnailOf(header, side);
+  }
+  return vips::VImage::thumbnail_source(source, side, thumbnailOptions(side, true));
 }
 
 // Whether the block decoder gives exactly what the general road would: 8-bit sRGB or grey
@@ -229,7 +269,7 @@ PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int6
       }
       image = jpegThumbnail(*source, header, shrink, side);
     } else {
-      image = vips::VImage::thumbnail_source(*source, side, thumbnailOptions(side, true));
+      image = otherThumbnail(*source, *loader, side);
     }
     if (static_cast<std::int64_t>(image.width()) * image.height() > maximumDecodedPixels) {
       return std::unexpected(Kind::cannotDecode);

@@ -11,8 +11,8 @@ namespace quorvale {
 // its longer side is at most `maxSide` pixels (the photo's own size when it is smaller, or when
 // `maxSide` is below 1: a full decode of the picture itself, never of a thumbnail stored in
 // it). The orientation is applied; an embedded colour profile is converted to sRGB (an
-// untagged photo is taken as sRGB); 16-bit, greyscale and CMYK pictures come out as 8-bit
-// sRGB, and alpha premultiplied.
+// untagged photo is taken as sRGB, untagged CMYK through libvips' CMYK profile); 16-bit,
+// greyscale and CMYK pictures come out as 8-bit sRGB, and alpha premultiplied.
 //
 // The content decides the format, which must be one of the image types (`image_types.hpp`)
 // whose libvips loader is present. `cannotOpen`: libvips can't start, or the bytes are no

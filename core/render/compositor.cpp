@@ -169,11 +169,12 @@ PixelImage Compositor::placeClip(const PixelImage& photo, const Clip& clip, FitM
 }
 
 Compositor::TextRequest Compositor::offlineCardText(std::string_view fileName, std::int32_t width,
-                                                    std::int32_t height) {
-  constexpr std::string_view offline = "Media offline";
+                                                    std::int32_t height, Unshown why) {
+  const std::string_view reason =
+      why == Unshown::unreadable ? "File can't be read" : "Media offline";
   TextRequest request;
   request.text =
-      fileName.empty() ? std::string(offline) : std::string(fileName) + "\n" + std::string(offline);
+      fileName.empty() ? std::string(reason) : std::string(fileName) + "\n" + std::string(reason);
   request.fontPixels = std::max<std::int64_t>(8, roundedToInt64(0.05 * height));
   request.color = RGBA(229.0 / 255.0, 83.0 / 255.0, 75.0 / 255.0, 1.0);
   request.backing = false;
@@ -183,10 +184,10 @@ Compositor::TextRequest Compositor::offlineCardText(std::string_view fileName, s
 }
 
 PixelImage Compositor::offlineCard(std::string_view fileName, const TextImage& textImage,
-                                   std::int32_t width, std::int32_t height) {
+                                   std::int32_t width, std::int32_t height, Unshown why) {
   PixelImage card = solidColor(RGBA(42.0 / 255.0, 42.0 / 255.0, 46.0 / 255.0, 1.0), width, height);
   if (card.empty() || !textImage) return card;
-  const std::optional<PixelImage> text = textImage(offlineCardText(fileName, width, height));
+  const std::optional<PixelImage> text = textImage(offlineCardText(fileName, width, height, why));
   if (!text || text->empty()) return card;
   // Centred on whole pixels, so the text stays crisp. The vertical position is rounded in
   // the canvas's y-up space and then turned into a row from the top.

@@ -85,16 +85,21 @@ class Compositor {
                                TransitionKind kind, Direction direction, double progress,
                                std::int32_t width, std::int32_t height);
 
-  // What the offline card asks of the text rasterizer: the file name and "Media offline" on
-  // the next line ("Media offline" alone for an empty name), 5 % of the canvas height (at
-  // least 8 pixels), red, centred, wrapping at 90 % of the canvas width.
+  // Why a photo is not shown: its file is missing or can't be opened, or it is in place but
+  // can't be read (cut short or damaged).
+  enum class Unshown { offline, unreadable };
+
+  // What the offline card asks of the text rasterizer: the file name and "Media offline" (or
+  // "File can't be read") on the next line (that line alone for an empty name), 5 % of the
+  // canvas height (at least 8 pixels), red, centred, wrapping at 90 % of the canvas width.
   static TextRequest offlineCardText(std::string_view fileName, std::int32_t width,
-                                     std::int32_t height);
+                                     std::int32_t height, Unshown why = Unshown::offline);
   // The card shown in place of a photo that cannot be shown: a dark grey fill with the text
   // centred on it. Without a text image (an empty `textImage`, or one that gives nothing),
   // the plain fill.
   static PixelImage offlineCard(std::string_view fileName, const TextImage& textImage,
-                                std::int32_t width, std::int32_t height);
+                                std::int32_t width, std::int32_t height,
+                                Unshown why = Unshown::offline);
 
   CompositorCache& cache() { return cache_; }
 

@@ -392,6 +392,14 @@ TEST(Compositor, OfflineCardTextAndLayout) {
   EXPECT_EQ(wide.alignment, 0.5);
   const Compositor::TextRequest tiny = Compositor::offlineCardText("", 100, 100);
   EXPECT_EQ(tiny.text, "Media offline");
+  // A photo in place that can't be read says so, in the same place and style.
+  Compositor::TextRequest damaged =
+      Compositor::offlineCardText("IMG_0042.jpg", 1280, 720, Compositor::Unshown::unreadable);
+  EXPECT_EQ(damaged.text, "IMG_0042.jpg\nFile can't be read");
+  damaged.text = wide.text;
+  EXPECT_EQ(damaged, wide);
+  EXPECT_EQ(Compositor::offlineCardText("", 100, 100, Compositor::Unshown::unreadable).text,
+            "File can't be read");
   EXPECT_EQ(tiny.fontPixels, 8);
   EXPECT_EQ(tiny.maxWidth, 90);
 

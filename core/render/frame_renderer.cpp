@@ -54,11 +54,13 @@ void flattenOverBlack(PixelImage& frame) {
 
 }  // namespace
 
-RenderPlan::RenderPlan(Project p, std::unordered_set<Uuid> unshownAssets)
+RenderPlan::RenderPlan(Project p, std::unordered_set<Uuid> unshownAssets,
+                       std::unordered_set<Uuid> unreadableAssets)
     : project(std::move(p)),
       index(project.clips),
       assets(project.assetsByID()),
-      unshown(std::move(unshownAssets)) {}
+      unshown(std::move(unshownAssets)),
+      unreadable(std::move(unreadableAssets)) {}
 
 FrameRecipe RenderPlan::recipe(std::int64_t frame) const {
   return FrameRecipe::make(frame, index, project.sequence, project.overlay);
@@ -106,7 +108,10 @@ PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan&
       photo && *photo ? compositor_.placeClip(
                             **photo, sample.clip, plan.project.effectiveFit(sample.clip),
                             plan.project.sequence.background, sample.motionProgress, width, height)
-                      : Compositor::offlineCard(asset->second.fileName, textOf, width, height);
+                      : Compositor::offlineCard(asset->second.fileName, textOf, width, height,
+                                                plan.unreadable.contains(asset->first)
+                                                    ? Compositor::Unshown::unreadable
+                                                    : Compositor::Unshown::offline);
   if (const auto& caption = sample.clip.caption; caption && !caption->text.empty()) {
     const auto image =
         textImage({caption->text, fontPixels(caption->size, height), caption->color,

@@ -29,8 +29,11 @@ struct RenderPlan {
   // Photos known not to be shown (offline or not decodable): drawn as the offline card at
   // once, without trying their files on every frame.
   std::unordered_set<Uuid> unshown;
+  // Of those, the ones whose file is in place but can't be read: their card says so.
+  std::unordered_set<Uuid> unreadable;
 
-  explicit RenderPlan(Project project, std::unordered_set<Uuid> unshown = {});
+  explicit RenderPlan(Project project, std::unordered_set<Uuid> unshown = {},
+                      std::unordered_set<Uuid> unreadable = {});
 
   std::int64_t frameCount() const { return index.totalFrames(); }
   PixelSize canvasSize() const { return project.sequence.size(); }

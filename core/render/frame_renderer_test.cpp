@@ -94,14 +94,15 @@ class FrameRendererTest : public ::testing::Test {
   }
 
   // The offline card as the compositor draws it with a rasterizer of its own.
-  static PixelImage card(std::string_view fileName, std::int32_t width, std::int32_t height) {
+  static PixelImage card(std::string_view fileName, std::int32_t width, std::int32_t height,
+                         Compositor::Unshown why = Compositor::Unshown::offline) {
     TextRasterizer text;
     return Compositor::offlineCard(
         fileName,
         [&](const Compositor::TextRequest& r) {
           return text.image({r.text, r.fontPixels, r.color, r.backing, r.alignment, r.maxWidth});
         },
-        width, height);
+        width, height, why);
   }
 };
 
@@ -277,6 +278,13 @@ TEST_F(FrameRendererTest, FailedPhotosAreReportedAndThoseKnownNotToShowAreNotTri
   EXPECT_EQ(renderer.image(22, plan, 160, 90), card("damaged.png", 160, 90));
   renderer.prefetch(20, 30, plan, 160, 90);
   EXPECT_EQ(failed, (std::vector{damaged.path, damaged.path}));
+
+  // Once known to be unreadable, its card says so.
+  const RenderPlan told(project, {known.id, damaged.id}, {damaged.id});
+  const PixelImage unreadable = card("damaged.png", 160, 90, Compositor::Unshown::unreadable);
+  EXPECT_EQ(renderer.image(22, told, 160, 90), unreadable);
+  EXPECT_NE(unreadable, card("damaged.png", 160, 90));
+  EXPECT_EQ(renderer.image(12, told, 160, 90), card("known.png", 160, 90));
 }
 
 TEST_F(FrameRendererTest, DecodeRequestsNameEachPhotoOnceInTheOrderFirstNeeded) {
