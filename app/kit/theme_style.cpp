@@ -1,9 +1,12 @@
 #include "app/kit/theme_style.hpp"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 #include <algorithm>
 
 #include "app/kit/theme.hpp"
@@ -141,6 +144,40 @@ void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option,
   QStyleOptionMenuItem inset = *item;
   inset.reservedShortcutWidth += menuShortcutInset;
   QProxyStyle::drawControl(element, &inset, painter, widget);
+}
+
+void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const {
+  if (element == PE_FrameFocusRect) {
+    // Shown only once the keyboard has moved the focus, as Fusion does.
+    if (!(option->state & State_KeyboardFocusChange)) return;
+    const bool wholeButton = qobject_cast<const QPushButton*>(widget) != nullptr ||
+                             qobject_cast<const QToolButton*>(widget) != nullptr;
+    const QRectF area = wholeButton ? QRectF(widget->rect()) : QRectF(option->rect);
+    const double width = 2;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(Theme::focusRing(), width));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), 3, 3);
+    painter->restore();
+    return;
+  }
+  if (element == PE_PanelButtonCommand && (option->state & State_HasFocus)) {
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+      QStyleOptionButton unfocused = *button;
+      unfocused.state &= ~State_HasFocus;
+      QProxyStyle::drawPrimitive(element, &unfocused, painter, widget);
+      return;
+    }
+  }
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* returnData) const {
+  if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+  return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 }  // namespace quorvale::app

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 
 #include "app/panels/timeline_metrics.hpp"
+#include "app/workspace/focus_keys.hpp"
 #include "core/base/overloaded.hpp"
 
 namespace quorvale::app {
@@ -16,6 +17,7 @@ TimelineCanvasView::TimelineCanvasView(Workspace* workspace, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAcceptDrops(true);
   setFocusPolicy(Qt::ClickFocus);
+  setFocusKind(this, FocusKind::canvas);
   setMouseTracking(true);
   setAttribute(Qt::WA_AcceptTouchEvents, false);
   watchWorkspace();
