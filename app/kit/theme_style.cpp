@@ -1,12 +1,13 @@
 #include "app/kit/theme_style.hpp"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QPainter>
-#include <QPushButton>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionSlider>
-#include <QToolButton>
 #include <algorithm>
 
 #include "app/kit/theme.hpp"
@@ -30,6 +31,17 @@ QRect handleRect(const QStyleOptionSlider& bar, int minimumLength) {
                                                     length - handle, bar.upsideDown);
   return horizontal ? QRect(track.x() + start, track.y(), handle, track.height())
                     : QRect(track.x(), track.y() + start, track.width(), handle);
+}
+
+// The theme's focus ring, 2 points wide just inside `area`.
+void paintRing(QPainter& painter, const QRectF& area) {
+  const double width = 2;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Theme::focusRing(), width));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), 3, 3);
+  painter.restore();
 }
 
 }  // namespace
@@ -148,28 +160,30 @@ void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option,
 
 void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                QPainter* painter, const QWidget* widget) const {
-  if (element == PE_FrameFocusRect) {
-    // Shown only once the keyboard has moved the focus, as Fusion does.
-    if (!(option->state & State_KeyboardFocusChange)) return;
-    const bool wholeButton = qobject_cast<const QPushButton*>(widget) != nullptr ||
-                             qobject_cast<const QToolButton*>(widget) != nullptr;
-    const QRectF area = wholeButton ? QRectF(widget->rect()) : QRectF(option->rect);
-    const double width = 2;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(Theme::focusRing(), width));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), 3, 3);
-    painter->restore();
-    return;
-  }
-  if (element == PE_PanelButtonCommand && (option->state & State_HasFocus)) {
+  // Shown only once the keyboard has moved the focus, as Fusion does.
+  const bool keyboardFocus =
+      (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+  if (element == PE_PanelButtonCommand) {
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
-      QStyleOptionButton unfocused = *button;
-      unfocused.state &= ~State_HasFocus;
-      QProxyStyle::drawPrimitive(element, &unfocused, painter, widget);
+      // The panel outlines neither the focus nor the default button: the one ring is the
+      // theme's, on the focused button only.
+      QStyleOptionButton plain = *button;
+      plain.state &= ~State_HasFocus;
+      plain.features &= ~QStyleOptionButton::DefaultButton;
+      QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+      if (keyboardFocus) paintRing(*painter, QRectF(option->rect));
       return;
     }
+  }
+  if (element == PE_FrameFocusRect) {
+    if (!(option->state & State_KeyboardFocusChange)) return;
+    // A button's ring is drawn with its panel.
+    if (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
+        qobject_cast<const QCheckBox*>(widget) == nullptr &&
+        qobject_cast<const QRadioButton*>(widget) == nullptr)
+      return;
+    paintRing(*painter, QRectF(option->rect));
+    return;
   }
   QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

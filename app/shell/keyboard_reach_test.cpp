@@ -223,8 +223,8 @@ TEST_F(KeyboardReach, TabReachesTheControlsInsideThePanels) {
        {QStringLiteral("transport.play"), QStringLiteral("bin.order"),
         QStringLiteral("Monitor zoom"), QStringLiteral("Playback quality"),
         QStringLiteral("timeline.zoomSlider"), QStringLiteral("inspector.tabs")})
-    EXPECT_TRUE(reached.contains(stop)) << stop.toStdString() << " not in "
-                                        << reached.join(QLatin1String(", ")).toStdString();
+    EXPECT_TRUE(reached.contains(stop))
+        << stop.toStdString() << " not in " << reached.join(QLatin1String(", ")).toStdString();
 }
 
 TEST_F(KeyboardReach, AltWithALetterAndF10OpenTheMenus) {

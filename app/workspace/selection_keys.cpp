@@ -61,8 +61,8 @@ bool canMoveSelectedClipsBy(const Workspace& workspace, int places) {
   const auto count = static_cast<std::int64_t>(ids.size());
   if (!span.first || places == 0) return false;
   // Selected clips with others between them close up when moved, even at an end.
-  const auto selected = std::count_if(ids.begin(), ids.end(),
-                                      [&](const Uuid& id) { return selection.contains(id); });
+  const auto selected =
+      std::count_if(ids.begin(), ids.end(), [&](const Uuid& id) { return selection.contains(id); });
   const bool together = *span.last - *span.first + 1 == selected;
   if (!together) return true;
   return places < 0 ? *span.first > 0 : *span.last < count - 1;
