@@ -32,6 +32,7 @@ class Disclosure : public QWidget {
     setFocusKind(this, FocusKind::button);
     setAccessibleName(options.title);
     setKitAccessibleRole(this, KitRole::button);
+    setKitAccessiblePress(this, [section] { section->toggle(); });
   }
 
  protected:
@@ -195,6 +196,7 @@ void InspectorSection::refresh() {
                 : QStringLiteral("Hides the %1 settings").arg(options_.title));
   setKitAccessibleValue(disclosure_,
                         collapsed ? QStringLiteral("Collapsed") : QStringLiteral("Expanded"));
+  setKitAccessibleExpanded(disclosure_, !collapsed);
   disclosure_->update();
   updateGeometry();
   update();

@@ -6,6 +6,8 @@
 #include <map>
 #include <tuple>
 
+#include "app/kit/text_scale.hpp"
+
 namespace quorvale::app::KitFonts {
 
 namespace {
@@ -40,7 +42,8 @@ void setFaceForText(QWidget* widget, QStringView text) {
 }
 
 QFont applicationFont() {
-  return makeFont(FontFace::interface, 13, FontWeight::regular, false, dpiOf(nullptr));
+  return makeFont(FontFace::interface, currentSizes().font(bodyPoints), FontWeight::regular, false,
+                  dpiOf(nullptr));
 }
 
 }  // namespace quorvale::app::KitFonts

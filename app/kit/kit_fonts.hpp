@@ -20,7 +20,11 @@ const QFont& font(const QWidget* widget, double points, FontWeight weight = Font
 // the font is set again for a new text size.
 void setFaceForText(QWidget* widget, QStringView text);
 
-// The font Qt's own widgets and dialogs start from: Inter at 13 points.
+// The size of body text at the small text size, in points: what Qt's own widgets and dialogs
+// show (13 points at the default size).
+inline constexpr double bodyPoints = 12;
+// The font Qt's own widgets and dialogs start from: Inter at the body size, at the current
+// text scale.
 QFont applicationFont();
 
 }  // namespace quorvale::app::KitFonts

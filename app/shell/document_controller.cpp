@@ -1,5 +1,6 @@
 #include "app/shell/document_controller.hpp"
 
+#include "app/kit/screen_fit.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/preferences_window.hpp"
 #include "app/workspace/file_panels.hpp"
@@ -57,6 +58,8 @@ MainWindow* DocumentController::makeWindow(std::unique_ptr<QuorvaleDocument> doc
   });
   if (const TestEnvironment* environment = TestEnvironment::current())
     environment->prepareWindow(*window);
+  else
+    keepWithinScreen(*window);  // a test run gives its windows the sizes its checks expect
   window->show();
   for (const Alert& alert : std::exchange(alertsForNextWindow_, {})) presentAlert(window, alert);
   return window;

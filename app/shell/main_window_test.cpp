@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -65,7 +66,10 @@ TEST_F(MainWindowTest, UntitledWindowsAreNumberedAndShowTheirChanges) {
   MainWindow* second = controller.newDocument();
   EXPECT_EQ(first->windowTitle(), QStringLiteral("Untitled[*] \u2014 Quorvale"));
   EXPECT_EQ(second->displayName(), QStringLiteral("Untitled 2"));
-  EXPECT_EQ(second->size(), QSize(1440, 900));
+  // The default size, within the screen's available area as far as the window's minimum allows.
+  const QSize frame = second->frameGeometry().size() - second->size();
+  const QSize area = second->screen()->availableGeometry().size() - frame;
+  EXPECT_EQ(second->size(), QSize(1440, 900).boundedTo(area).expandedTo(second->minimumSize()));
   EXPECT_FALSE(second->isWindowModified());
   trim(*second, 12);
   EXPECT_TRUE(second->isWindowModified());
