@@ -12,6 +12,7 @@
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/asset_drag_payload.hpp"
+#include "app/workspace/focus_keys.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
@@ -25,6 +26,8 @@ BinItemView::BinItemView(BinItemModel& model, BinServices services, QWidget* par
   setSelectionMode(NoSelection);
   setEditTriggers(NoEditTriggers);
   setFocusPolicy(Qt::ClickFocus);
+  // The window's single keys act on the bin; its own keys are the catalog's.
+  setFocusKind(this, FocusKind::canvas);
   setFrameShape(QFrame::NoFrame);
   setDragEnabled(false);
   setAcceptDrops(false);
@@ -166,6 +169,18 @@ void BinItemView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void BinItemView::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    // From the keyboard, the menu is about the first selected photo, shown where it is.
+    const auto& selected = model_.workspace().editor().binSelection();
+    for (int row = 0; row < model_.rowCount(); ++row) {
+      const MediaAsset* asset = model_.asset(row);
+      if (asset == nullptr || !selected.contains(asset->id)) continue;
+      const QRect cell = visualRect(model_.index(row, 0));
+      if (QMenu* menu = contextMenuFor(row)) menu->popup(viewport()->mapToGlobal(cell.center()));
+      return;
+    }
+    return;
+  }
   const int row = itemAt(event->pos() + QPoint(0, verticalOffset()));
   if (QMenu* menu = contextMenuFor(row)) menu->popup(event->globalPos());
 }

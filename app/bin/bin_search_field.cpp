@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "app/bin/bin_metrics.hpp"
+#include "app/kit/field_well.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -91,7 +92,6 @@ BinSearchField::BinSearchField(EditorState& editor, QWidget* parent)
   palette.setColor(QPalette::Text, Theme::textPrimary);
   palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
   edit_->setPalette(palette);
-  edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 0, 8, 0);
@@ -132,9 +132,7 @@ QSize BinSearchField::sizeHint() const {
 
 void BinSearchField::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QColor stroke =
-      edit_->hasFocus() ? Theme::withOpacity(Theme::accent, 0.8) : Theme::separator;
-  paintRoundedRect(painter, QRectF(rect()), 5, Theme::background, stroke, 1);
+  paintFieldWell(painter, QRectF(rect()), 5, edit_->hasFocus());
 }
 
 }  // namespace quorvale::app

@@ -21,6 +21,7 @@
 #include "app/bin/bin_list.hpp"
 #include "app/bin/bin_metrics.hpp"
 #include "app/bin/bin_search_field.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
@@ -40,7 +41,7 @@ class OrderButton : public QAbstractButton {
     setToolTip(QStringLiteral("Bin order"));
     setAccessibleName(QStringLiteral("Bin order"));
     setObjectName(QStringLiteral("bin.order"));
-    setFocusPolicy(Qt::NoFocus);
+    takeKeyboardFocus(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     followTextScale(this);
   }
@@ -54,6 +55,7 @@ class OrderButton : public QAbstractButton {
     QPainter painter(this);
     paintSymbol(painter, this, "arrow.up.arrow.down", QRectF(rect()),
                 BinMetrics(currentSizes()).orderGlyphFont, Theme::textSecondary);
+    paintFocusRing(painter, this, QRectF(rect()), 4);
   }
 };
 

@@ -27,6 +27,8 @@ InspectorPanel::InspectorPanel(Workspace& workspace, QWidget* parent)
 
   scroll_ = new QScrollArea;
   scroll_->setObjectName(QStringLiteral("inspector.scroll"));
+  // Tab goes through the inspector's controls, and the area scrolls to each; it is no stop.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,13 +2,16 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "app/kit/accessibility.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
+#include "app/workspace/focus_keys.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
@@ -151,9 +154,13 @@ InspectorTabBar::InspectorTabBar(Workspace& workspace, QWidget* parent)
   }
   applyHeight();
   followTextScale(this, [this] { applyHeight(); });
+  // One Tab stop for the row, as a tab bar is: the arrows choose the tab.
+  takeKeyboardFocus(this);
+  setFocusKind(this, FocusKind::chooser);
 
   EditorState& editor = workspace_.editor();
   connect(&editor, &EditorState::inspectorTabsChanged, this, &InspectorTabBar::refresh);
+  connect(&editor, &EditorState::inspectorTabsChanged, this, qOverload<>(&QWidget::update));
   connect(&editor, &EditorState::selectionChanged, this, &InspectorTabBar::refresh);
   connect(&workspace_, &Workspace::projectChanged, this, &InspectorTabBar::refresh);
   refresh();
@@ -192,6 +199,35 @@ void InspectorTabBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Theme::panel);
   painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::separator);
+  const InspectorTab shown = workspace_.editor().inspectorTabs().tab();
+  paintFocusRing(painter, this, QRectF(button(shown)->geometry()), 4);
+}
+
+void InspectorTabBar::keyPressEvent(QKeyEvent* event) {
+  const auto at = static_cast<int>(workspace_.editor().inspectorTabs().tab());
+  const int last = static_cast<int>(allTabs.size()) - 1;
+  int to = at;
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      to = std::max(0, at - 1);
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      to = std::min(last, at + 1);
+      break;
+    case Qt::Key_Home:
+      to = 0;
+      break;
+    case Qt::Key_End:
+      to = last;
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  if (to != at) workspace_.showInspectorTab(allTabs.at(static_cast<std::size_t>(to)));
+  update();
 }
 
 }  // namespace quorvale::app

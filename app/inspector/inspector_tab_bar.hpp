@@ -54,6 +54,7 @@ class InspectorTabBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void applyHeight();

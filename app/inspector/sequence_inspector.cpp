@@ -13,6 +13,7 @@
 #include "app/inspector/section_host.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/inspector_note.hpp"
+#include "app/kit/inspector_text_field.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/number_field.hpp"
@@ -54,44 +55,6 @@ QLabel* tertiaryText(const QString& text) {
   label->setPalette(palette);
   return label;
 }
-
-// The "Fit to" field: plain text on the well colour inside a hairline, at the field size, its
-// prompt in the tertiary colour. Typed lengths carry units ("15s", "360f") and the prompt is a
-// sentence, so the field keeps the interface face.
-class FitField : public QLineEdit {
- public:
-  FitField() {
-    setObjectName(QStringLiteral("inspector.field.Fit to duration"));
-    setAccessibleName(QStringLiteral("Fit to duration"));
-    setFrame(false);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, Theme::textPrimary);
-    p.setColor(QPalette::PlaceholderText, Theme::textTertiary);
-    setPalette(p);
-    setTextMargins(5, 0, 5, 0);
-    restyle();
-    followTextScale(this, [this] { restyle(); });
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    {
-      QPainter painter(this);
-      paintRoundedRect(painter, QRectF(rect()), 4, Theme::background,
-                       hasFocus() ? Theme::withOpacity(Theme::accent, 0.8) : Theme::separator);
-    }
-    QLineEdit::paintEvent(event);
-  }
-
- private:
-  void restyle() {
-    const Sizes sizes = currentSizes();
-    setFont(KitFonts::font(this, sizes.font(11)));
-    setFixedHeight(sizes.length(20));
-  }
-};
 
 QWidget* hstack(std::initializer_list<QWidget*> widgets, int spacing) {
   auto* box = new QWidget;
@@ -323,7 +286,11 @@ QWidget* SequenceInspector::makeTimingRows() {
   applyStills_ = apply;
   column->addWidget(new PropertyRow(QString(), hstack({apply}, 0)));
 
-  auto* fitText = new FitField;
+  // Typed lengths carry units ("15s", "360f") and the prompt is a sentence, so the field
+  // keeps the interface face.
+  auto* fitField = new InspectorTextField(QStringLiteral("Fit to duration"));
+  fitField_ = fitField;
+  QLineEdit* fitText = fitField->lineEdit();
   connect(fitText, &QLineEdit::returnPressed, this, &SequenceInspector::commitFit);
   connect(fitText, &QLineEdit::textChanged, this, &SequenceInspector::scheduleRefresh);
   fitText_ = fitText;
@@ -339,7 +306,7 @@ QWidget* SequenceInspector::makeTimingRows() {
   auto* fitLayout = new QHBoxLayout(fitRow);
   fitLayout->setContentsMargins(0, 0, 0, 0);
   fitLayout->setSpacing(6);
-  fitLayout->addWidget(fitText, 1);
+  fitLayout->addWidget(fitField, 1);
   fitLayout->addWidget(fit);
   column->addWidget(new PropertyRow(QStringLiteral("Fit to"), fitRow));
   column->addWidget(new InspectorNote(
@@ -407,9 +374,9 @@ void SequenceInspector::refreshTiming() {
           differs || std::int64_t{clip.durationFrames} != std::int64_t{sequence.defaultClipFrames};
     apply->setEnabled(differs);
   }
-  if (auto* field = fitText_.data()) {
-    field->setPlaceholderText(QStringLiteral("e.g. 15s — now ") +
-                              qtext(DurationInput::format(project.durationSeconds())));
+  if (auto* field = fitText_.data(); field && fitField_) {
+    fitField_->setPrompt(QStringLiteral("e.g. 15s — now ") +
+                         qtext(DurationInput::format(project.durationSeconds())));
     if (auto* button = fit_.data())
       button->setEnabled(!project.clips.empty() &&
                          DurationInput::parse(field->text().trimmed().toStdString(),

@@ -26,6 +26,7 @@ class IconToggle;
 class InspectorButton;
 class InspectorMenu;
 class InspectorNote;
+class InspectorTextField;
 class NumberField;
 class PropertyRow;
 class SectionHost;
@@ -96,6 +97,7 @@ class SequenceInspector : public TabInspector {
   QPointer<DurationFields> stills_;
   QPointer<InspectorButton> applyStills_;
   QPointer<QLineEdit> fitText_;
+  QPointer<InspectorTextField> fitField_;
   QPointer<InspectorButton> fit_;
   QPointer<SegmentedPicker> defaultFit_;
   QPointer<SegmentedPicker> backgroundKind_;

@@ -118,11 +118,12 @@ TEST(SequenceInspector, TheFitToPromptReadsWholeAtEveryTextSize) {
     testing::processPendingEvents();
     auto* field = shown.find<QLineEdit>(QStringLiteral("inspector.field.Fit to duration"));
     ASSERT_NE(field, nullptr);
-    ASSERT_FALSE(field->placeholderText().isEmpty());
-    // The line edit keeps two points of its own inside the text margins.
-    const QMargins margins = field->textMargins();
-    const double room = field->width() - margins.left() - margins.right() - 4;
-    EXPECT_GE(room, QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText()))
+    // The kit's field paints the prompt across its line edit.
+    auto* kitField = qobject_cast<InspectorTextField*>(field->parentWidget());
+    ASSERT_NE(kitField, nullptr);
+    const QString prompt = kitField->placeholder();
+    ASSERT_FALSE(prompt.isEmpty());
+    EXPECT_GE(field->width(), QFontMetricsF(field->font()).horizontalAdvance(prompt))
         << "scale " << scale << ", field " << field->width() << " wide";
   }
 }

@@ -13,6 +13,7 @@
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
+#include "app/workspace/focus_keys.hpp"
 
 namespace quorvale::app {
 
@@ -158,6 +159,7 @@ SegmentedPicker::SegmentedPicker(const QString& label, std::vector<QString> titl
   setKitAccessibleRole(this, KitRole::group);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   takeKeyboardFocus(this);
+  setFocusKind(this, FocusKind::chooser);
   for (std::size_t i = 0; i < titles_.size(); ++i) {
     const int index = static_cast<int>(i);
     auto* segment = new PaintedCell(this, [this, index](QPainter& painter, const QRectF& r) {
@@ -295,6 +297,7 @@ PositionGrid::PositionGrid(const QString& label, QWidget* parent) : QWidget(pare
   setKitAccessibleRole(this, KitRole::group);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   takeKeyboardFocus(this);
+  setFocusKind(this, FocusKind::chooser);
   for (const auto& row : rows)
     for (const OverlayPosition position : row) {
       auto* cell = new PaintedCell(this, [this, position](QPainter& painter, const QRectF& r) {

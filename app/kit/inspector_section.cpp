@@ -14,6 +14,7 @@
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
+#include "app/workspace/focus_keys.hpp"
 #include "app/workspace/preferences.hpp"
 
 namespace quorvale::app {
@@ -28,6 +29,7 @@ class Disclosure : public QWidget {
       : QWidget(section), section_(section), options_(options) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setFocusPolicy(Qt::StrongFocus);
+    setFocusKind(this, FocusKind::button);
     setAccessibleName(options.title);
     setKitAccessibleRole(this, KitRole::button);
     setKitAccessiblePress(this, [section] { section->toggle(); });

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "app/kit/field_well.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -35,7 +36,6 @@ void styleEditor(QWidget* editor) {
   p.setColor(QPalette::Highlight, Theme::withOpacity(Theme::accent, 0.45));
   p.setColor(QPalette::HighlightedText, Theme::textPrimary);
   editor->setPalette(p);
-  editor->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
 // The editor of a field whose text is one line, wrapped: Return is left to the window (as a
@@ -270,8 +270,7 @@ QSize InspectorTextField::minimumSizeHint() const {
 
 void InspectorTextField::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paintRoundedRect(painter, QRectF(rect()), 4, Theme::background,
-                   editorHasFocus() ? Theme::withOpacity(Theme::accent, 0.8) : Theme::separator);
+  paintFieldWell(painter, QRectF(rect()), 4, editorHasFocus());
   const QString shown = placeholder();
   if (shown.isEmpty()) return;
   painter.setFont(KitFonts::font(this, currentSizes().font(11), FontWeight::regular, mixed_));

@@ -1,10 +1,14 @@
 #include "app/kit/keyboard_focus.hpp"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
+#include <algorithm>
 
 #include "app/kit/theme.hpp"
 
@@ -38,9 +42,20 @@ class FocusWatcher : public QObject {
       case QEvent::FocusOut:
         setRing(control, false);
         break;
-      case QEvent::KeyPress:
+      case QEvent::KeyPress: {
         if (control->hasFocus()) setRing(control, true);
+        // Return presses the focused button, as Space does, outside a sheet or dialog, where
+        // it belongs to the default button.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (button != nullptr && isReturn && !(key->modifiers() & ~Qt::KeypadModifier) &&
+            qobject_cast<QDialog*>(control->window()) == nullptr && button->isEnabled()) {
+          button->click();
+          return true;
+        }
         break;
+      }
       default:
         break;
     }
@@ -69,9 +84,21 @@ void paintFocusRing(QPainter& painter, const QWidget* control, const QRectF& rec
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(1);
-  painter.setPen(QPen(onAccent ? Theme::onAccent : Theme::focusRing(), width));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(ring);
+  if (onAccent) {
+    // The accent ring would vanish into an accent fill: a light ring along the edge with a
+    // dark line inside it reads on the fill and on the window behind.
+    painter.setPen(QPen(Theme::textPrimary, width));
+    painter.drawPath(ring);
+    QPainterPath line;
+    const QRectF within = inner.adjusted(1.5, 1.5, -1.5, -1.5);
+    line.addRoundedRect(within, std::max(0.0, radius - 2.5), std::max(0.0, radius - 2.5));
+    painter.setPen(QPen(Theme::onAccent, 1));
+    painter.drawPath(line);
+  } else {
+    painter.setPen(QPen(Theme::focusRing(), width));
+    painter.drawPath(ring);
+  }
   painter.restore();
 }
 

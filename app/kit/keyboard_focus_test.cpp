@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -105,9 +106,18 @@ TEST(KeyboardFocus, EveryControlIsATabStopWithARingAndAnswersSpace) {
           near(ringed.pixel(side), blend(Theme::accent, 0.8, QColor(before.pixel(side))), 12))
           << describe(ringed.pixel(side));
     }
+    // On an accent fill the ring is light, so it reads on the fill and on the window.
+    if (c.onAccent) {
+      EXPECT_TRUE(near(ringed.pixel(side), Theme::textPrimary, 40)) << describe(ringed.pixel(side));
+    }
 
     QTest::keyClick(stop, Qt::Key_Space);
     EXPECT_EQ(presses, 1);
+    // Outside a dialog Return presses a focused button as well.
+    if (qobject_cast<QAbstractButton*>(stop) != nullptr) {
+      QTest::keyClick(stop, Qt::Key_Return);
+      EXPECT_EQ(presses, 2);
+    }
 
     // Focus the window gives (on opening, on activation) is not the keyboard's: no ring.
     field->setFocus(Qt::OtherFocusReason);
@@ -151,4 +161,24 @@ TEST(KeyboardFocus, ThePickerAndTheGridStepWithTheArrows) {
 }
 
 }  // namespace
+// In a dialog Return is the default button's, whichever button has the focus.
+TEST(KeyboardFocus, ReturnInADialogIsTheDefaultButtons) {
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* cancel = new BarButton(QStringLiteral("Cancel"));
+  auto* done = new BarButton(QStringLiteral("Done"), true);
+  done->setDefault(true);
+  layout->addWidget(cancel);
+  layout->addWidget(done);
+  int cancels = 0;
+  int dones = 0;
+  QObject::connect(cancel, &QAbstractButton::clicked, [&cancels] { ++cancels; });
+  QObject::connect(done, &QAbstractButton::clicked, [&dones] { ++dones; });
+  ASSERT_TRUE(testing::showActive(dialog));
+  cancel->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(cancel, Qt::Key_Return);
+  EXPECT_EQ(cancels, 0);
+  EXPECT_EQ(dones, 1);
+}
+
 }  // namespace quorvale::app

@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/kit/field_well.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
+#include "app/kit/panel.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "core/editor/number_input.hpp"
@@ -26,7 +28,6 @@ NumberField::NumberField(const QString& label, QWidget* parent) : QLineEdit(pare
   setFrame(false);
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  setAttribute(Qt::WA_MacShowFocusRect, false);
   QPalette p = palette();
   p.setColor(QPalette::Base, Qt::transparent);
   p.setColor(QPalette::Text, Theme::textPrimary);
@@ -62,7 +63,11 @@ bool NumberField::isMixedIdle() const {
 }
 
 void NumberField::showText(const QString& text) {
+  // A field tabbed into keeps its text selected while the value it shows moves on, so what is
+  // typed next replaces it.
+  const bool allSelected = hasFocus() && !this->text().isEmpty() && selectedText() == this->text();
   if (text != this->text()) setText(text);
+  if (allSelected) selectAll();
   edited_ = false;
   setAccessibleDescription(isMixedIdle() ? QStringLiteral("Mixed") : text);
   update();
@@ -173,8 +178,7 @@ QSize NumberField::minimumSizeHint() const {
 void NumberField::paintEvent(QPaintEvent* event) {
   {
     QPainter painter(this);
-    paintRoundedRect(painter, QRectF(rect()), 4, Theme::background,
-                     hasFocus() ? Theme::focusRing() : Theme::separator);
+    paintFieldWell(painter, QRectF(rect()), 4, hasFocus());
     const Sizes sizes = currentSizes();
     const QRectF inner = QRectF(rect()).adjusted(inset, 0, -inset, 0);
     if (isMixedIdle()) {
@@ -194,7 +198,16 @@ void NumberField::paintEvent(QPaintEvent* event) {
 void NumberField::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     commit();
-    clearFocus();  // which commits once more, silently once the caller took the number
+    // The panel the field sits in takes the focus, so its keys work again and Tab goes on
+    // from there; a field in no panel keeps it, ready for the next number.
+    QWidget* panel = parentWidget();
+    while (panel != nullptr && qobject_cast<Panel*>(panel) == nullptr)
+      panel = panel->parentWidget();
+    if (panel != nullptr) {
+      panel->setFocus(Qt::OtherFocusReason);  // which commits once more, silently
+    } else {
+      selectAll();
+    }
     event->accept();
     return;
   }
@@ -204,6 +217,10 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
 void NumberField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   refreshStyle();
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+      reason == Qt::ShortcutFocusReason)
+    selectAll();
 }
 
 void NumberField::focusOutEvent(QFocusEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/panel.hpp"
 #include "app/kit/theme.hpp"
 
 namespace {
@@ -78,8 +80,56 @@ TEST_F(NumberFieldTest, ReturnCommitsOnceAndTheLossOfFocusAfterItIsSilent) {
   field_->setValue(Mixed<double>::uniform(10));
   type(QStringLiteral("42"));
   QTest::keyClick(field_, Qt::Key_Return);
-  EXPECT_FALSE(field_->hasFocus());
+  // Outside a panel the field keeps the focus, its number selected for the next one.
+  EXPECT_TRUE(field_->hasFocus());
+  EXPECT_EQ(field_->selectedText(), field_->text());
+  other_->setFocus();
   EXPECT_EQ(commits_, (Commits{42}));
+}
+
+// Tabbing in selects the number, so what is typed replaces it; Return then leaves the focus
+// with the panel the field is in, from where the next Tab comes back to it.
+TEST(NumberFieldKeys, TabSelectsTheNumberAndReturnHandsTheFocusToItsPanel) {
+  for (const bool inPanel : {false, true}) {
+    SCOPED_TRACE(inPanel ? "in a panel" : "in a window");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    layout->addWidget(before);
+    auto* field = new NumberField(QStringLiteral("Seconds"));
+    Panel* panel = nullptr;
+    if (inPanel) {
+      panel = new Panel(QStringLiteral("Inspector"));
+      panel->setContent(field);
+      layout->addWidget(panel);
+    } else {
+      layout->addWidget(field);
+    }
+    field->setDecimals(2);
+    field->setRange(0, 100);
+    std::vector<double> commits;
+    field->setOnCommit([&](double v) {
+      commits.push_back(v);
+      field->setValue(Mixed<double>::uniform(v));
+    });
+    field->setValue(Mixed<double>::uniform(0.33));
+    ASSERT_TRUE(showActive(window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("0.33"));
+    QTest::keyClicks(field, QStringLiteral("0.5"));
+    EXPECT_EQ(field->text(), QStringLiteral("0.5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(commits, (std::vector<double>{0.5}));
+    if (inPanel) {
+      EXPECT_TRUE(panel->hasFocus());
+      QTest::keyClick(panel, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("0.5"));
+    EXPECT_EQ(commits, (std::vector<double>{0.5}));
+  }
 }
 
 TEST_F(NumberFieldTest, AParserOfItsOwnIsTheOnlyReading) {

@@ -1,5 +1,6 @@
 #include "app/kit/panel.hpp"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -165,6 +166,16 @@ void Panel::childEvent(QChildEvent* event) {
   // Whatever is added later stays under the corners and the outline.
   if (event->added() && overlay_ && event->child() != overlay_ && event->child()->isWidgetType())
     overlay_->raise();
+}
+
+bool Panel::focusNextPrevChild(bool next) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && focus != this && isAncestorOf(focus) &&
+      (!focus->isVisible() || !focus->isEnabled())) {
+    setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return QWidget::focusNextPrevChild(next);
 }
 
 }  // namespace quorvale::app

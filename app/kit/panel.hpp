@@ -45,6 +45,9 @@ class Panel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A focused control inside that goes (hidden or disabled, as when an undo changes what the
+  // panel shows) leaves the focus with the panel, not with the next stop or nowhere.
+  bool focusNextPrevChild(bool next) override;
   void resizeEvent(QResizeEvent* event) override;
   void childEvent(QChildEvent* event) override;
 

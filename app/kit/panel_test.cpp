@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/kit/kit_test_support.hpp"
 
@@ -102,6 +104,39 @@ TEST_F(PanelTest, TextSizeChangeRelaysOutALivePanel) {
       EXPECT_GT(titleWidth, lastTitleWidth) << scale;
     }
     lastTitleWidth = titleWidth;
+  }
+}
+
+// When the focused field goes, because an edit or an undo hid or disabled it, the focus stays
+// with its panel, and the next Tab goes on from there; Tab itself still walks the fields.
+TEST(PanelFocus, AFieldThatGoesLeavesTheFocusWithItsPanel) {
+  enum class Gone { hidden, disabled };
+  for (const Gone gone : {Gone::hidden, Gone::disabled}) {
+    SCOPED_TRACE(gone == Gone::hidden ? "hidden" : "disabled");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* outside = new QLineEdit;
+    layout->addWidget(outside);
+    auto* panel = new Panel(QStringLiteral("Inspector"));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    auto* first = new QLineEdit;
+    auto* second = new QLineEdit;
+    column->addWidget(first);
+    column->addWidget(second);
+    panel->setContent(body);
+    layout->addWidget(panel);
+    ASSERT_TRUE(showActive(window));
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    if (gone == Gone::hidden)
+      second->hide();
+    else
+      second->setEnabled(false);
+    EXPECT_TRUE(panel->hasFocus());
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_TRUE(first->hasFocus());
   }
 }
 

@@ -1,7 +1,11 @@
 #include "app/kit/theme_style.hpp"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionSlider>
 #include <algorithm>
@@ -27,6 +31,17 @@ QRect handleRect(const QStyleOptionSlider& bar, int minimumLength) {
                                                     length - handle, bar.upsideDown);
   return horizontal ? QRect(track.x() + start, track.y(), handle, track.height())
                     : QRect(track.x(), track.y() + start, track.width(), handle);
+}
+
+// The theme's focus ring, 2 points wide just inside `area`.
+void paintRing(QPainter& painter, const QRectF& area) {
+  const double width = 2;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Theme::focusRing(), width));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), 3, 3);
+  painter.restore();
 }
 
 }  // namespace
@@ -141,6 +156,42 @@ void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option,
   QStyleOptionMenuItem inset = *item;
   inset.reservedShortcutWidth += menuShortcutInset;
   QProxyStyle::drawControl(element, &inset, painter, widget);
+}
+
+void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const {
+  // Shown only once the keyboard has moved the focus, as Fusion does.
+  const bool keyboardFocus =
+      (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+  if (element == PE_PanelButtonCommand) {
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+      // The panel outlines neither the focus nor the default button: the one ring is the
+      // theme's, on the focused button only.
+      QStyleOptionButton plain = *button;
+      plain.state &= ~State_HasFocus;
+      plain.features &= ~QStyleOptionButton::DefaultButton;
+      QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+      if (keyboardFocus) paintRing(*painter, QRectF(option->rect));
+      return;
+    }
+  }
+  if (element == PE_FrameFocusRect) {
+    if (!(option->state & State_KeyboardFocusChange)) return;
+    // A button's ring is drawn with its panel.
+    if (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
+        qobject_cast<const QCheckBox*>(widget) == nullptr &&
+        qobject_cast<const QRadioButton*>(widget) == nullptr)
+      return;
+    paintRing(*painter, QRectF(option->rect));
+    return;
+  }
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* returnData) const {
+  if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+  return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 }  // namespace quorvale::app

@@ -1,8 +1,8 @@
 #pragma once
 
-// The application's widget style: Fusion, with the theme's thin scroll bars and menus whose
-// shortcut column keeps clear of the edge. A scroll bar has no arrow buttons; it is a narrow
-// track with a rounded handle that brightens under the pointer and while dragged.
+// The application's widget style: Fusion, with the theme's thin scroll bars, the theme's focus
+// ring and menus whose shortcut column keeps clear of the edge. A scroll bar has no arrow buttons;
+// it is a narrow track with a rounded handle that brightens under the pointer and while dragged.
 
 #include <QProxyStyle>
 
@@ -32,6 +32,14 @@ class ThemeStyle : public QProxyStyle {
                          const QWidget* widget = nullptr) const override;
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget = nullptr) const override;
+  // Qt's own controls show the theme's one focus ring: the focus rectangle is drawn as that
+  // ring, and a focused button's panel no longer outlines itself a second time.
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+  // Alt pressed and let go on its own moves the keyboard to the menu bar, as Linux desktops do.
+  int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                const QWidget* widget = nullptr,
+                QStyleHintReturn* returnData = nullptr) const override;
 };
 
 }  // namespace quorvale::app

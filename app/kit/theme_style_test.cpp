@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTest>
 
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/theme.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -107,6 +113,32 @@ TEST(ThemeStyle, MenuShortcutsKeepTheirMarginFromTheRightEdge) {
     gap = std::max(gap, run);
   }
   EXPECT_GE(gap, 8);
+}
+
+// Qt's own buttons show one ring, the theme's, on the focused button only: neither the
+// panel's own focus outline nor the default button's outline is drawn beside it.
+TEST(ThemeStyle, AFocusedButtonHasTheThemesOneRing) {
+  testing::installTheme();
+  QDialog dialog;
+  auto* layout = new QHBoxLayout(&dialog);
+  auto* field = new QLineEdit;
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  auto* fit = new QPushButton(QStringLiteral("Fit"));
+  fit->setDefault(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{field, cancel, fit}) layout->addWidget(w);
+  ASSERT_TRUE(testing::showActive(dialog));
+  field->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(field, Qt::Key_Tab);
+  ASSERT_TRUE(cancel->hasFocus());
+  const QImage focused = testing::grab(*cancel);
+  const QImage idle = testing::grab(*fit);
+  const QPoint edge(1, cancel->height() / 2);
+  EXPECT_TRUE(near(focused.pixel(edge), Theme::accent, 60)) << describe(focused.pixel(edge));
+  const QPoint idleEdge(1, fit->height() / 2);
+  EXPECT_FALSE(near(idle.pixel(idleEdge), Theme::accent, 60)) << describe(idle.pixel(idleEdge));
+  // One ring: just inside it the panel keeps its plain outline, not a second accent line.
+  const QPoint inside(3, cancel->height() / 2);
+  EXPECT_FALSE(near(focused.pixel(inside), Theme::accent, 60)) << describe(focused.pixel(inside));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/kit/theme.hpp"
 #include "app/panels/monitor_geometry.hpp"
 #include "app/panels/safe_area_guides_view.hpp"
+#include "app/workspace/focus_keys.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
@@ -41,6 +42,7 @@ MonitorCanvasView::MonitorCanvasView(Workspace* workspace, QWidget* parent)
   // Every pixel is painted: the background, then the picture over it.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::ClickFocus);
+  setFocusKind(this, FocusKind::canvas);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   guides_->hide();
   guides_->setTextScale(TextScale::shared().scale());

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -30,7 +31,7 @@ MonitorMenu::MonitorMenu(const QString& title, const QString& help, QWidget* par
   setToolTip(help);
   setAccessibleName(help);
   setAccessibleDescription(title);
-  setFocusPolicy(Qt::NoFocus);
+  takeKeyboardFocus(this);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setAttribute(Qt::WA_Hover);
   followTextScale(this);
@@ -69,6 +70,7 @@ void MonitorMenu::paintEvent(QPaintEvent*) {
   const double x = padding + metrics.horizontalAdvance(title_ + gap);
   paintSymbol(painter, this, "chevron.down", QRectF(x, bounds.top(), chevron, bounds.height()),
               chevron * 0.8, Theme::textSecondary);
+  paintFocusRing(painter, this, bounds, radius);
 }
 
 }  // namespace quorvale::app

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "app/panels/timeline_canvas_view.hpp"
+#include "app/panels/timeline_metrics.hpp"
 #include "app/workspace/asset_drag_payload.hpp"
 #include "core/editor/shortcut_catalog.hpp"
 
@@ -91,11 +92,32 @@ QMenu* TimelineCanvasView::makeContextMenu(QPoint point) {
   return menu;
 }
 
+QPoint TimelineCanvasView::keyboardMenuPoint() const {
+  const Workspace* workspace = workspace_.data();
+  if (!workspace) return rect().center();
+  const EditorState& editor = workspace->editor();
+  const TimelineMetrics m = TimelineMetrics::forSize(workspace->preferences().textSize());
+  const double laneMiddle = m.clipLaneTop + m.clipLaneHeight / 2;
+  const std::vector<Uuid> ids = workspace->clipIDs();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (!editor.selection().contains(ids[i])) continue;
+    const auto slot = static_cast<std::int64_t>(i);
+    const double x = (editor.layout().xOfSlot(slot, workspace->index()) +
+                      editor.layout().xOfSlot(slot + 1, workspace->index())) /
+                     2;
+    return QPointF(x, laneMiddle).toPoint();
+  }
+  return QPointF(editor.layout().xOfFrame(editor.playheadFrame()), laneMiddle).toPoint();
+}
+
 void TimelineCanvasView::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = makeContextMenu(event->pos());
+  // Asked for from the keyboard, the menu is about the selected clip.
+  const QPoint point =
+      event->reason() == QContextMenuEvent::Keyboard ? keyboardMenuPoint() : event->pos();
+  QMenu* menu = makeContextMenu(point);
   if (!menu) return;
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  menu->popup(mapToGlobal(point));
   event->accept();
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/panels/timeline_accessible.hpp"
 #include "app/panels/timeline_metrics.hpp"
+#include "app/workspace/focus_keys.hpp"
 #include "core/base/overloaded.hpp"
 
 namespace quorvale::app {
@@ -17,6 +18,7 @@ TimelineCanvasView::TimelineCanvasView(Workspace* workspace, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAcceptDrops(true);
   setFocusPolicy(Qt::ClickFocus);
+  setFocusKind(this, FocusKind::canvas);
   setMouseTracking(true);
   setAttribute(Qt::WA_AcceptTouchEvents, false);
   watchWorkspace();

@@ -65,6 +65,9 @@ class TimelineCanvasView : public QWidget {
   // The context menu for a point of the canvas (nothing without the workspace); the caller
   // shows it and owns it.
   QMenu* makeContextMenu(QPoint point);
+  // Where a menu asked for from the keyboard opens: on the first selected clip, else at the
+  // playhead, in the clip lane.
+  QPoint keyboardMenuPoint() const;
 
   // A drag over the canvas at a point: copy when its content can drop here (the indicator then
   // shows the slot), else ignore (the indicator is left alone).

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/theme.hpp"
@@ -59,6 +60,7 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
   slider_->setAccessibleName(QStringLiteral("Timeline zoom"));
   slider_->setRange(0, sliderSteps);
   slider_->setFixedWidth(110);
+  takeKeyboardFocus(slider_);
   count_->setObjectName(QStringLiteral("timeline.clipCount"));
 
   auto* toolbar = new QWidget;

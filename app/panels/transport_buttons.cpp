@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -36,7 +37,7 @@ const QFont& totalFont(const QWidget* widget) {
 PlayButton::PlayButton(QWidget* parent) : QAbstractButton(parent) {
   setObjectName(QStringLiteral("transport.play"));
   setAttribute(Qt::WA_Hover);
-  setFocusPolicy(Qt::NoFocus);
+  takeKeyboardFocus(this);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   followTextScale(this);
   refresh();
@@ -66,6 +67,7 @@ void PlayButton::paintEvent(QPaintEvent*) {
   paintRoundedRect(painter, QRectF(rect()), 6, fill);
   paintSymbol(painter, this, playing_ ? "pause.fill" : "play.fill", QRectF(rect()),
               currentSizes().font(playSymbolPoints), Theme::onAccent);
+  paintFocusRing(painter, this, QRectF(rect()), 6, true);
 }
 
 TimecodeButton::TimecodeButton(Workspace* workspace, bool compact, QWidget* parent)

@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include "app/kit/choice_controls.hpp"
@@ -54,11 +52,6 @@ FitToDurationSheet::FitToDurationSheet(Workspace& workspace, QWidget* parent)
   cancel->setObjectName(QStringLiteral("Cancel"));
   fit_ = new QPushButton(QStringLiteral("Fit"));
   fit_->setObjectName(QStringLiteral("Fit"));
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-    fusion->setParent(this);
-    cancel->setStyle(fusion);
-    fit_->setStyle(fusion);
-  }
   frame.addButton(cancel, SheetButtonRole::cancel);
   frame.addButton(fit_, SheetButtonRole::defaultAction);
 

@@ -113,6 +113,16 @@ class RelinkRowList : public QWidget {
       row->show();
       shown_.emplace(i, row);
     }
+    // The rows' buttons come next after the list in the Tab order, in reading order, before
+    // the sheet's own buttons that were made before them.
+    QWidget* previous = this;
+    for (auto& [index, row] : shown_) {
+      for (QWidget* stop : row->findChildren<QWidget*>()) {
+        if (!(stop->focusPolicy() & Qt::TabFocus)) continue;
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+      }
+    }
   }
 
   QScrollArea* scroll_;
@@ -151,6 +161,8 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
   subtitle_->setObjectName(QStringLiteral("relinkSubtitle"));
 
   auto* scroll = new QScrollArea;
+  // Tab goes through the rows' buttons, and the area scrolls to each; it is no stop itself.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setFixedHeight(sizes.length(260));

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "app/kit/alert.hpp"
+#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace.hpp"
@@ -39,6 +40,17 @@ AppCommands::~AppCommands() = default;
 
 void AppCommands::install(QMenuBar& bar, QMenu& file, QMenu& edit) {
   bar.setNativeMenuBar(false);
+  bar_ = &bar;
+  // F10 opens the first menu, as Linux desktops have it; the arrows then walk the bar.
+  auto* openMenus = new QAction(&bar);
+  openMenus->setObjectName(QStringLiteral("openFirstMenu"));
+  openMenus->setShortcut(QKeySequence(Qt::Key_F10));
+  openMenus->setShortcutContext(Qt::WindowShortcut);
+  window_.window()->addAction(openMenus);
+  connect(openMenus, &QAction::triggered, &bar, [&bar] {
+    const QList<QAction*> titles = bar.actions();
+    if (!titles.isEmpty()) bar.setActiveAction(titles.front());
+  });
 
   // The desktop's own items carry the catalog's chords for the commands registered as system.
   for (QAction* action : file.actions()) {
@@ -118,6 +130,7 @@ void AppCommands::addWindowMenu(QMenuBar& bar) {
       item->setCheckable(true);
       item->setChecked(other == window_.window());
     }
+    assignMnemonics(menu->actions());
   });
 }
 
@@ -205,6 +218,7 @@ void AppCommands::listenTo(Workspace& workspace) {
 
 void AppCommands::refresh() {
   refresh(bound_, true);
+  if (bar_) assignMnemonics(*bar_);
 }
 
 Workspace* AppCommands::current() const {

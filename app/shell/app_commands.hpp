@@ -86,6 +86,7 @@ class AppCommands : public QObject {
   std::vector<QMetaObject::Connection> workspaceConnections_;
   std::vector<MenuGroup> table_;
   std::vector<Bound> bound_;
+  QPointer<QMenuBar> bar_;
 };
 
 // The key a menu shows for a catalog id: a Ctrl or Alt chord as the action's shortcut; a

@@ -41,6 +41,7 @@
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
+#include "app/shell/menu_mnemonics.hpp"
 #include "app/shell/workspace_view.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/key_router.hpp"
@@ -59,7 +60,7 @@ using testing_support::assetID;
 using testing_support::clipID;
 
 QString titleOf(const QAction* action) {
-  return action->text().section(QLatin1Char('\t'), 0, 0);
+  return shownTitle(*action);
 }
 
 // What a command can change that a user sees, short of windows.

@@ -2,11 +2,14 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <tuple>
 
 #include "app/platform/qt_text.hpp"
 #include "app/shell/app_commands.hpp"
+#include "app/shell/panel_keys.hpp"
 #include "app/shell/text_commands.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/selection_keys.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/frame_rate.hpp"
@@ -248,7 +251,11 @@ std::vector<MenuGroup> AppCommands::makeTable() {
                 if (w) w->selectAll();
               }),
        button(QStringLiteral("Deselect All"), ShortcutID::deselectAll, hasWorkspace,
-              perform([](Workspace& w) { w.clearSelection(); }))}};
+              perform([](Workspace& w) { w.clearSelection(); })),
+       button(QStringLiteral("Select Previous"), ShortcutID::selectPrevious, hasWorkspace,
+              perform([](Workspace& w) { selectAdjacent(w, -1); })),
+       button(QStringLiteral("Select Next"), ShortcutID::selectNext, hasWorkspace,
+              perform([](Workspace& w) { selectAdjacent(w, 1); }))}};
 
   std::vector<MenuEntry> view;
   for (auto [tab, key] : {std::pair{InspectorTab::clip, ShortcutID::clipInspector},
@@ -259,6 +266,13 @@ std::vector<MenuGroup> AppCommands::makeTable() {
         qtext(title(tab)) + QStringLiteral(" Inspector"), hasWorkspace,
         [tab](Workspace* w) { return w && w->editor().inspectorTabs().tab() == tab; },
         perform([tab](Workspace& w) { w.showInspectorTab(tab); }), key));
+  }
+  for (auto [title, key, forward] :
+       {std::tuple{QStringLiteral("Next Panel"), ShortcutID::nextPanel, true},
+        std::tuple{QStringLiteral("Previous Panel"), ShortcutID::previousPanel, false}}) {
+    view.push_back(button(title, key, hasWorkspace, [&window, forward](Workspace*, bool) {
+      if (auto* keys = window.findChild<PanelKeys*>()) keys->focusNextPanel(forward);
+    }));
   }
   view.push_back(MenuEntry::divider());
   view.push_back(button(QStringLiteral("Zoom In"), ShortcutID::zoomIn, always,
@@ -327,13 +341,21 @@ std::vector<MenuGroup> AppCommands::makeTable() {
   groups[clipGroup] = {
       QStringLiteral("Clip"),
       {button(
-           QStringLiteral("Add to Timeline"), std::nullopt,
+           QStringLiteral("Add to Timeline"), ShortcutID::addToTimeline,
            [](Workspace* w) { return w && !w->editor().binSelection().empty(); },
            perform([](Workspace& w) { w.addBinSelectionToTimeline(); })),
        button(
            QStringLiteral("Set Duration\u2026"), std::nullopt,
            [](Workspace* w) { return w && !w->editor().selection().empty(); },
            perform([](Workspace& w) { w.showSetDuration(); })),
+       button(
+           QStringLiteral("Move Clip Earlier"), ShortcutID::moveEarlier,
+           [](Workspace* w) { return w && canMoveSelectedClipsBy(*w, -1); },
+           perform([](Workspace& w) { moveSelectedClipsBy(w, -1); })),
+       button(
+           QStringLiteral("Move Clip Later"), ShortcutID::moveLater,
+           [](Workspace* w) { return w && canMoveSelectedClipsBy(*w, 1); },
+           perform([](Workspace& w) { moveSelectedClipsBy(w, 1); })),
        MenuEntry::divider(),
        submenu(QStringLiteral("Fit"), isInspected, fitEntries()),
        button(QStringLiteral("Rotate 90\u00B0 Left"), ShortcutID::rotateLeft, isInspected,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_test_support.hpp"
@@ -26,7 +27,7 @@ using testing::timeline;
 using testing::WorkspaceFixture;
 
 QString titleOf(const QAction* action) {
-  return action->text().section(QLatin1Char('\t'), 0, 0);
+  return shownTitle(*action);
 }
 
 // A document window's own File and Edit menus, as the window builds them, and its bar.
@@ -99,191 +100,197 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
   QStringList titles;
   for (QAction* a : bar.window.menuBar()->actions()) titles << a->text();
   EXPECT_EQ(titles.join(QLatin1Char(',')),
-            QStringLiteral("File,Edit,View,Clip,Sequence,Playback,Window,Help"));
+            QStringLiteral("&File,&Edit,&View,&Clip,&Sequence,&Playback,&Window,&Help"));
 
   QStringList lines;
   for (QAction* a : bar.window.menuBar()->actions()) {
-    if (a->text() == QStringLiteral("Window")) continue;  // lists the open windows
+    if (shownTitle(*a) == QStringLiteral("Window")) continue;  // lists the open windows
     lines << a->text();
     walk(*a->menu(), QStringLiteral("  "), lines);
   }
-  const QString expected = QString::fromUtf8(R"(File
-  New [Ctrl+N]
-  Open… [Ctrl+O]
-  Open Recent ▸
+  const QString expected = QString::fromUtf8(R"(&File
+  &New [Ctrl+N]
+  &Open… [Ctrl+O]
+  Open &Recent ▸
   -
-  Import… [Ctrl+I]
+  &Import… [Ctrl+I]
   -
-  Close [Ctrl+W]
-  Save [Ctrl+S]
-  Save As…
+  &Close [Ctrl+W]
+  &Save [Ctrl+S]
+  Save &As…
   -
-  Relink Offline Media…
-  Export… [Ctrl+E]
-  Export Frame… [Ctrl+Shift+E]
+  Relink Offline &Media…
+  &Export… [Ctrl+E]
+  Export &Frame… [Ctrl+Shift+E]
   -
-  Quit [Ctrl+Q]
-Edit
-  Undo [Ctrl+Z]
-  Redo [Ctrl+Shift+Z]
+  &Quit [Ctrl+Q]
+&Edit
+  &Undo [Ctrl+Z]
+  &Redo [Ctrl+Shift+Z]
   -
-  Cut [Ctrl+X]
-  Copy [Ctrl+C]
-  Paste [Ctrl+V]
+  &Cut [Ctrl+X]
+  C&opy [Ctrl+C]
+  &Paste [Ctrl+V]
   -
-  Delete	Backspace
-  Duplicate [Ctrl+Shift+D]
+  &Delete	Backspace
+  Dup&licate [Ctrl+Shift+D]
   -
-  Select All [Ctrl+A]
-  Deselect All [Ctrl+Shift+A]
+  &Select All [Ctrl+A]
+  Deselect &All [Ctrl+Shift+A]
+  S&elect Previous [Ctrl+Left]
+  Select &Next [Ctrl+Right]
   -
-  Preferences… [Ctrl+,]
-View
-  Clip Inspector [Ctrl+1]
-  Sequence Inspector [Ctrl+2]
-  Audio Inspector [Ctrl+3]
-  Overlays Inspector [Ctrl+4]
+  Pre&ferences… [Ctrl+,]
+&View
+  &Clip Inspector [Ctrl+1]
+  &Sequence Inspector [Ctrl+2]
+  &Audio Inspector [Ctrl+3]
+  &Overlays Inspector [Ctrl+4]
+  &Next Panel	F6
+  &Previous Panel	Shift+F6
   -
-  Zoom In [Ctrl+=]
-  Zoom Out [Ctrl+-]
-  Zoom to Fit	\
+  &Zoom In [Ctrl+=]
+  Zoo&m Out [Ctrl+-]
+  Zoom &to Fit	\
   -
-  Show Frame Numbers
-  Snap Playhead to Cuts
-  Media Bin ▸
-    As Grid
-    As List
-  Monitor Zoom ▸
-    Fit in Window
-    100% (Actual Pixels)
-  Playback Quality ▸
-    Auto (Match Monitor)
-    Full Resolution
-    Half Resolution
-    Quarter Resolution
-  Show Safe Area Guides
+  Show &Frame Numbers
+  Snap P&layhead to Cuts
+  Media &Bin ▸
+    &As Grid
+    As &List
+  Mon&itor Zoom ▸
+    &Fit in Window
+    &100% (Actual Pixels)
+  Playback &Quality ▸
+    &Auto (Match Monitor)
+    &Full Resolution
+    &Half Resolution
+    &Quarter Resolution
+  Show Safe Area &Guides
   -
-  Text Size ▸
-    Small
-    Medium
-    Large
-Clip
-  Add to Timeline
-  Set Duration…
+  T&ext Size ▸
+    &Small
+    &Medium
+    &Large
+&Clip
+  &Add to Timeline	Return
+  &Set Duration…
+  &Move Clip Earlier [Ctrl+Shift+Left]
+  Move &Clip Later [Ctrl+Shift+Right]
   -
-  Fit ▸
-    Sequence Default
+  &Fit ▸
+    &Sequence Default
     -
-    Fit
-    Fill
-    Stretch
-  Rotate 90° Left [Ctrl+Alt+[]
-  Rotate 90° Right [Ctrl+Alt+]]
-  Flip Horizontal
-  Flip Vertical
+    &Fit
+    F&ill
+    S&tretch
+  &Rotate 90° Left [Ctrl+Alt+[]
+  Rotate &90° Right [Ctrl+Alt+]]
+  Flip &Horizontal
+  Flip &Vertical
   -
-  Motion ▸
-    None
-    Zoom In
-    Zoom Out
-    Pan Left
-    Pan Right
-    Pan Up
-    Pan Down
-  Alternate Motion on All Clips
-  Randomise Motion on All Clips
-  Look ▸
-    None
-    Mono
-    Noir
-    Sepia
-    Chrome
-    Fade
-    Instant
-    Process
-    Transfer
-    Tonal
-  Reset Colour
-  Remove Caption
-  Reset Clip Settings
+  M&otion ▸
+    &None
+    &Zoom In
+    Zoom &Out
+    &Pan Left
+    Pan &Right
+    Pan &Up
+    Pan &Down
+  A&lternate Motion on All Clips
+  Ra&ndomise Motion on All Clips
+  Loo&k ▸
+    &None
+    &Mono
+    N&oir
+    &Sepia
+    &Chrome
+    &Fade
+    &Instant
+    &Process
+    &Transfer
+    Ton&al
+  R&eset Colour
+  Remove Ca&ption
+  Rese&t Clip Settings
   -
-  Apply Default Transition [Ctrl+D]
-  Apply Default Transition to All Cuts
-  Remove Transition
+  Apply &Default Transition [Ctrl+D]
+  Appl&y Default Transition to All Cuts
+  Remove Trans&ition
   -
   Sort Timeline ▸
-    By Name
-    By Date Taken
-    By Date Modified
-    By File Size
+    &By Name
+    By &Date Taken
+    By Date &Modified
+    By &File Size
   Reverse Order
-  Shuffle
-Sequence
-  Sequence Settings
-  Canvas ▸
-    1080p 16:9 (1920 × 1080)
-    4K UHD (3840 × 2160)
-    720p (1280 × 720)
-    Vertical 9:16 (1080 × 1920)
-    Square 1:1 (1080 × 1080)
-    Portrait 4:5 (1080 × 1350)
-    Classic 4:3 (1440 × 1080)
-    Photo 3:2 (1620 × 1080)
+  Sh&uffle
+&Sequence
+  &Sequence Settings
+  &Canvas ▸
+    &1080p 16:9 (1920 × 1080)
+    &4K UHD (3840 × 2160)
+    &720p (1280 × 720)
+    &Vertical 9:16 (1080 × 1920)
+    &Square 1:1 (1080 × 1080)
+    &Portrait 4:5 (1080 × 1350)
+    &Classic 4:3 (1440 × 1080)
+    Photo &3:2 (1620 × 1080)
     -
-    Match First Image
-    Swap Width and Height
-  Frame Rate ▸
-    12 fps
-    15 fps
-    23.976 fps
-    24 fps
-    25 fps
-    29.97 fps
-    30 fps
-    48 fps
-    50 fps
-    59.94 fps
-    60 fps
+    &Match First Image
+    Swap &Width and Height
+  &Frame Rate ▸
+    &12 fps
+    15 &fps
+    &23.976 fps
+    2&4 fps
+    2&5 fps
+    29.&97 fps
+    &30 fps
+    4&8 fps
+    5&0 fps
+    59.94 f&ps
+    &60 fps
     -
-    Keep Frame Counts
-    Keep Durations
+    &Keep Frame Counts
+    Keep &Durations
   -
-  Apply Default Duration to All Clips
-  Fit to Duration…
+  &Apply Default Duration to All Clips
+  Fit &to Duration…
   -
-  Choose Soundtrack…
-  Remove Soundtrack
-  Mute Soundtrack
-  Loop Soundtrack
-  Fit Clips to Audio
+  C&hoose Soundtrack…
+  &Remove Soundtrack
+  &Mute Soundtrack
+  &Loop Soundtrack
+  F&it Clips to Audio
   -
-  Burn-in
-  Watermark
-Playback
-  Play	Space
-  Play Reverse	J
-  Stop	K
-  Play Forward	L
+  &Burn-in
+  &Watermark
+&Playback
+  &Play	Space
+  Play &Reverse	J
+  &Stop	K
+  Play &Forward	L
   -
-  Step Back	←
-  Step Forward	→
-  Step Back 10 Frames	Shift+←
-  Step Forward 10 Frames	Shift+→
-  Previous Cut	↑
-  Next Cut	↓
-  Go to Start	Home
-  Go to End	End
+  Step &Back	←
+  S&tep Forward	→
+  Step Back &10 Frames	Shift+←
+  St&ep Forward 10 Frames	Shift+→
+  Previous &Cut	↑
+  &Next Cut	↓
+  &Go to Start	Home
+  G&o to End	End
   -
-  Loop Playback
-Help
-  Welcome to Quorvale…
-  Take the Tour
+  &Loop Playback
+&Help
+  &Welcome to Quorvale…
+  &Take the Tour
   -
-  Keyboard Shortcuts [Ctrl+/]
+  &Keyboard Shortcuts [Ctrl+/]
   -
-  Open Sample Project
+  &Open Sample Project
   -
-  About Quorvale)");
+  &About Quorvale)");
   EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), expected.toStdString());
 
   // Each catalog id once, with its primary chord; no key sequence twice.

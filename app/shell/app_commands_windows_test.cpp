@@ -9,6 +9,7 @@
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
+#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"
@@ -36,7 +37,7 @@ class AppCommandsWindowsTest : public testing::Test {
     for (const QString& title : path) {
       found = nullptr;
       for (QAction* a : actions) {
-        if (a->text().section(QLatin1Char('\t'), 0, 0) == title) found = a;
+        if (shownTitle(*a) == title) found = a;
       }
       if (!found) return nullptr;
       if (found->menu()) {

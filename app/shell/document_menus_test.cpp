@@ -13,6 +13,7 @@
 #include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
+#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/preferences.hpp"
 #include "core/model/project_codec.hpp"
 #include "core/platform/environment_override.hpp"
@@ -45,7 +46,7 @@ class DocumentMenusTest : public ::testing::Test {
     for (const QString& title : path) {
       found = nullptr;
       for (QAction* a : actions)
-        if (!a->isSeparator() && a->text().section(QLatin1Char('\t'), 0, 0) == title) found = a;
+        if (!a->isSeparator() && shownTitle(*a) == title) found = a;
       if (!found) return nullptr;
       if (found->menu()) actions = found->menu()->actions();
     }

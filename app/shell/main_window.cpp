@@ -11,6 +11,7 @@
 #include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
+#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/document_saving.hpp"
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"
@@ -107,6 +108,7 @@ void MainWindow::buildMenus() {
                         [this, path] { controller_.openFile(path); });
     }
     recent->setEnabled(true);
+    assignMnemonics(recent->actions());
   });
   file->addSeparator();
   file->addAction(QStringLiteral("Close"), QKeySequence::Close, this, [this] { close(); });

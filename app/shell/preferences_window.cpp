@@ -83,6 +83,10 @@ PreferencesWindow::PreferencesWindow(Preferences& preferences, QWidget* parent)
   });
   column->addWidget(snapping_);
 
+  // The window itself holds the focus when it opens, so the first Tab lands on the first
+  // control, the text size, and shows its ring.
+  setFocus(Qt::OtherFocusReason);
+
   connect(&preferences, &Preferences::textSizeChanged, this, &PreferencesWindow::refresh);
   connect(&preferences, &Preferences::addImportsToTimelineChanged, this,
           &PreferencesWindow::refresh);

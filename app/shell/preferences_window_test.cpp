@@ -16,11 +16,13 @@
 
 #include "app/kit/alert.hpp"
 #include "app/kit/choice_controls.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/platform/qt_test_support.hpp"
 #include "app/sheets/fit_to_duration_sheet.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
+#include "app/shell/menu_mnemonics.hpp"
 #include "app/shell/panels_layout.hpp"
 #include "app/shell/set_duration_sheet.hpp"
 #include "app/workspace/file_panels.hpp"
@@ -56,9 +58,10 @@ class PreferencesWindowTest : public ::testing::Test {
 
   static QAction* preferencesItem(MainWindow& window) {
     for (QAction* menu : window.menuBar()->actions()) {
-      if (menu->text() != QStringLiteral("Edit")) continue;
+      if (withoutMnemonic(menu->text()) != QStringLiteral("Edit")) continue;
       for (QAction* item : menu->menu()->actions())
-        if (item->text().startsWith(QStringLiteral("Preferences\u2026"))) return item;
+        if (withoutMnemonic(item->text()).startsWith(QStringLiteral("Preferences\u2026")))
+          return item;
     }
     return nullptr;
   }
@@ -122,11 +125,16 @@ TEST_F(PreferencesWindowTest, EachControlWritesItsSettingAndFollowsItBack) {
   EXPECT_FALSE(window.snappingSwitch().isChecked());
 }
 
-// Tab reaches the text size first and the two switches after it; the arrows step the size.
+// The first Tab reaches the text size, with its ring, and the two switches come after it; the
+// arrows step the size.
 TEST_F(PreferencesWindowTest, TheKeyboardReachesTheTextSizeAndTheArrowsChangeIt) {
   PreferencesWindow window(Preferences::shared());
   Preferences& preferences = Preferences::shared();
   ASSERT_TRUE(testing::showActive(window));
+  ASSERT_EQ(QApplication::focusWidget(), &window);
+  QTest::keyClick(&window, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), &window.textSizePicker());
+  EXPECT_TRUE(showsFocusRing(&window.textSizePicker()));
   EXPECT_EQ(testing::tabStops(),
             (std::vector<QString>{"Text size", testing::stopName(&window.addImportsSwitch()),
                                   testing::stopName(&window.snappingSwitch())}));

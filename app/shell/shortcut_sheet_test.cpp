@@ -26,10 +26,10 @@ TEST(ShortcutSheet, ListsEveryCommandOnceWithItsKeys) {
   const testing::ScopedTextScale scale(1.0);
   ShortcutSheet sheet;
   const auto caps = sheet.findChildren<KeyCaps*>();
-  ASSERT_EQ(caps.size(), 20);
+  ASSERT_EQ(caps.size(), 24);
   std::size_t chords = 0;
   for (const KeyCaps* row : caps) chords += row->chords().size();
-  EXPECT_EQ(chords, 35u);
+  EXPECT_EQ(chords, 42u);
   std::set<std::string> titles;
   for (const QLabel* label : sheet.findChildren<QLabel*>())
     titles.insert(label->text().toStdString());
@@ -51,7 +51,7 @@ TEST(ShortcutSheet, FollowsTheTextSize) {
   testing::ScopedTextScale large(1.25);
   EXPECT_EQ(sheet.width(), 950);  // laid out again while open
   // Built again, not piled up: the old rows are gone.
-  EXPECT_EQ(sheet.findChildren<KeyCaps*>().size(), 20);
+  EXPECT_EQ(sheet.findChildren<KeyCaps*>().size(), 24);
 }
 
 TEST(ShortcutSheet, DoneReturnAndEscapeClose) {

@@ -7,6 +7,7 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/theme.hpp"
 #include "app/shell/command_bar.hpp"
+#include "app/shell/panel_keys.hpp"
 #include "app/shell/panels_layout.hpp"
 #include "app/shell/set_duration_sheet.hpp"
 #include "app/shell/shortcut_sheet.hpp"
@@ -67,6 +68,9 @@ WorkspaceView::WorkspaceView(Workspace& workspace, SheetHost& host, QWidget* bin
   tourTargets_.set(TourStep::timeline, timeline);
   tourTargets_.set(TourStep::export_, commandBar_->exportButton());
   new TourOverlay(workspace, tourTargets_, this);
+  new PanelKeys(workspace, *this, {bin, monitor, inspector, timeline});
+  // The window opens with the keys on the timeline, not on its first button: Space plays.
+  if (QWidget* canvas = PanelKeys::canvasOf(*timeline)) canvas->setFocus(Qt::OtherFocusReason);
 
   bindFlag(Sheet::exportMovie, &EditorState::isExportPresented, &EditorState::setExportPresented,
            &EditorState::isExportPresentedChanged);

@@ -41,6 +41,8 @@ std::optional<KeyChord::Key> namedKey(int key) {
       return KeyKind::upArrow;
     case Qt::Key_Down:
       return KeyKind::downArrow;
+    case Qt::Key_F6:
+      return KeyKind::f6;
     default:
       return std::nullopt;
   }
@@ -67,7 +69,7 @@ std::optional<KeyChord> chordOfShownText(const QString& shown) {
   static constexpr KeyKind named[] = {
       KeyKind::space,     KeyKind::delete_,   KeyKind::forwardDelete, KeyKind::returnKey,
       KeyKind::escape,    KeyKind::leftArrow, KeyKind::rightArrow,    KeyKind::upArrow,
-      KeyKind::downArrow, KeyKind::home,      KeyKind::end,
+      KeyKind::downArrow, KeyKind::home,      KeyKind::end,           KeyKind::f6,
   };
   const std::string symbol = rest.toStdString();
   for (const KeyKind kind : named)
@@ -148,6 +150,9 @@ QKeySequence keySequence(const KeyChord& chord) {
       break;
     case KeyKind::end:
       key = Qt::Key_End;
+      break;
+    case KeyKind::f6:
+      key = Qt::Key_F6;
       break;
   }
   Qt::KeyboardModifiers flags;

@@ -8,7 +8,9 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "app/workspace/focus_keys.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
+#include "app/workspace/selection_keys.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
@@ -21,6 +23,12 @@ namespace quorvale::app {
 namespace {
 
 KeyRouter* router = nullptr;
+
+// The single keys the router serves: the transport's commands, and Return, which adds the
+// bin's selected photos to the timeline while the bin is the active panel.
+bool serves(ShortcutID id) {
+  return workspaceCommand(id).has_value() || id == ShortcutID::addToTimeline;
+}
 
 }  // namespace
 
@@ -81,23 +89,25 @@ KeyRouter::Decision KeyRouter::decide(QWidget* receiver, const QKeyEvent& event,
     return Decision::pass;
   *workspace = options_.workspaceFor(window);
   if (*workspace == nullptr) return Decision::pass;
-  const bool typing = isEditableField(window->focusWidget());
+  const FocusKind focus = focusKind(window->focusWidget());
+  const bool taken = takesKey(focus, event.key(), event.modifiers());
 
-  if ((*workspace)->editor().tour() && !typing && tourKeyAction(event)) return Decision::tour;
+  if ((*workspace)->editor().tour() && !taken && tourKeyAction(event)) return Decision::tour;
 
   const auto chord = keyChord(event);
   if (!chord) return Decision::pass;
   const Shortcut* shortcut = ShortcutCatalog::match(*chord);
   if (shortcut == nullptr || !shortcut->isPlainKey()) return Decision::pass;
-  if (!workspaceCommand(shortcut->id)) return Decision::pass;
-  return typing ? Decision::toField : Decision::command;
+  if (!serves(shortcut->id)) return Decision::pass;
+  if (taken) return Decision::toControl;
+  return servesSingleKeys(focus) ? Decision::command : Decision::pass;
 }
 
 bool KeyRouter::route(QWidget* receiver, QKeyEvent& event) {
   Workspace* workspace = nullptr;
   switch (decide(receiver, event, &workspace)) {
     case Decision::pass:
-    case Decision::toField:
+    case Decision::toControl:
       return false;
     case Decision::tour: {
       WelcomeFlow& flow = WelcomeFlow::of(*workspace);
@@ -116,7 +126,10 @@ bool KeyRouter::route(QWidget* receiver, QKeyEvent& event) {
     }
     case Decision::command: {
       const Shortcut* shortcut = ShortcutCatalog::match(*keyChord(event));
-      workspace->perform(*workspaceCommand(shortcut->id));
+      if (const auto command = workspaceCommand(shortcut->id))
+        workspace->perform(*command);
+      else
+        addBinSelectionFromBin(*workspace);
       return true;
     }
   }
@@ -132,12 +145,13 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   if (receiver == nullptr) return false;
   auto& key = static_cast<QKeyEvent&>(*event);
   if (type == QEvent::ShortcutOverride) {
-    // A key the router serves, or one a field types, is a key press: no shortcut takes it.
+    // A key the router serves, or one the focused control takes, is a key press: no shortcut
+    // takes it.
     Workspace* workspace = nullptr;
     const Decision decision = decide(receiver, key, &workspace);
     if (decision == Decision::pass) return false;
     event->accept();
-    return decision != Decision::toField;
+    return decision != Decision::toControl;
   }
   return route(receiver, key);
 }

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/workspace/focus_keys.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
@@ -24,11 +28,14 @@ namespace {
 using testing::timeline;
 using testing::WorkspaceFixture;
 
-// One document window with a button (focusable, not editable) and a text field, routed to
-// the fixture's workspace by the router the test run installs once.
+// One document window with a panel canvas, a button and a text field, routed to the fixture's
+// workspace by the router the test run installs once. The canvas starts with the focus.
 struct RoutedWindow {
   RoutedWindow() {
     auto* layout = new QVBoxLayout(&window);
+    canvas->setFocusPolicy(Qt::ClickFocus);
+    setFocusKind(canvas, FocusKind::canvas);
+    layout->addWidget(canvas);
     layout->addWidget(button);
     layout->addWidget(field);
     window.show();
@@ -39,7 +46,7 @@ struct RoutedWindow {
       return current != nullptr && w == &current->window ? current->f.workspace.get() : nullptr;
     };
     KeyRouter::install(std::move(options));
-    button->setFocus();
+    canvas->setFocus();
   }
   ~RoutedWindow() { routed() = nullptr; }
 
@@ -54,6 +61,7 @@ struct RoutedWindow {
 
   WorkspaceFixture f{timeline(3, 30)};
   QWidget window;
+  QWidget* canvas = new QWidget;
   QPushButton* button = new QPushButton("Play");
   QLineEdit* field = new QLineEdit;
 };
@@ -71,9 +79,115 @@ TEST(KeyRouter, SpaceTogglesPlaybackButTypesIntoAFocusedField) {
   EXPECT_EQ(r.field->text(), " l");
   EXPECT_EQ(r.f.workspace->playback().rate(), 0);
 
+  // A read-only field is a control that moves its cursor, not the canvas.
   r.field->setReadOnly(true);
   r.key(Qt::Key_L, Qt::NoModifier, r.field);
+  EXPECT_EQ(r.f.workspace->playback().rate(), 0);
+  r.canvas->setFocus();
+  r.key(Qt::Key_L);
   EXPECT_EQ(r.f.workspace->playback().rate(), 1);
+}
+
+// Which focus gets which key: the single-key commands act only on a panel's canvas or with no
+// control focused; a focused control keeps the keys it works with, and the tour's keys it does
+// not work with still turn the tour's pages.
+TEST(KeyRouter, TheFocusDecidesWhoGetsTheKey) {
+  enum class Focus { nothing, canvas, button, menuButton, picker, slider, field };
+  struct Case {
+    Focus focus;
+    Qt::Key key;
+    bool commandActs;
+    bool controlActs;
+    bool tourTurns;  // while the tour runs, for → and Return
+  };
+  const std::vector<Case> cases{
+      {Focus::nothing, Qt::Key_Space, true, false, false},
+      {Focus::nothing, Qt::Key_Right, true, false, true},
+      {Focus::canvas, Qt::Key_Space, true, false, false},
+      {Focus::canvas, Qt::Key_Up, true, false, false},
+      {Focus::canvas, Qt::Key_L, true, false, false},
+      {Focus::canvas, Qt::Key_Return, false, false, true},
+      {Focus::button, Qt::Key_Space, false, true, false},
+      {Focus::button, Qt::Key_Return, false, true, false},
+      {Focus::button, Qt::Key_Right, false, false, true},
+      {Focus::button, Qt::Key_L, false, false, false},
+      {Focus::button, Qt::Key_Home, false, false, false},
+      {Focus::menuButton, Qt::Key_Right, false, false, false},
+      {Focus::picker, Qt::Key_Down, false, true, false},
+      {Focus::picker, Qt::Key_Space, false, false, false},
+      {Focus::picker, Qt::Key_J, false, false, false},
+      {Focus::slider, Qt::Key_Right, false, true, false},
+      {Focus::slider, Qt::Key_Up, false, true, false},
+      {Focus::slider, Qt::Key_End, false, true, false},
+      {Focus::slider, Qt::Key_Return, false, false, false},
+      {Focus::field, Qt::Key_L, false, true, false},
+      {Focus::field, Qt::Key_Right, false, false, false},
+  };
+  for (const bool tour : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message()
+                   << "focus " << static_cast<int>(c.focus) << ", key "
+                   << QKeySequence(c.key).toString().toStdString() << (tour ? ", touring" : ""));
+      RoutedWindow r;
+      auto* layout = static_cast<QVBoxLayout*>(r.window.layout());
+      int clicks = 0;
+      QObject::connect(r.button, &QPushButton::clicked, [&clicks] { ++clicks; });
+      auto* menuButton = new QPushButton(QStringLiteral("Rate"));
+      menuButton->setMenu(new QMenu(menuButton));
+      auto* picker = new QComboBox;
+      picker->addItems({QStringLiteral("a"), QStringLiteral("b")});
+      auto* slider = new QSlider(Qt::Horizontal);
+      slider->setRange(0, 10);
+      for (QWidget* w : std::initializer_list<QWidget*>{menuButton, picker, slider}) {
+        layout->addWidget(w);
+        w->show();
+      }
+      // A button that presses on Return, as the window's buttons do.
+      r.button->setAutoDefault(true);
+      QWidget* focus = nullptr;
+      switch (c.focus) {
+        case Focus::nothing:
+          break;
+        case Focus::canvas:
+          focus = r.canvas;
+          break;
+        case Focus::button:
+          focus = r.button;
+          break;
+        case Focus::menuButton:
+          focus = menuButton;
+          break;
+        case Focus::picker:
+          focus = picker;
+          break;
+        case Focus::slider:
+          focus = slider;
+          break;
+        case Focus::field:
+          focus = r.field;
+          break;
+      }
+      if (focus != nullptr) {
+        focus->setFocus();
+      } else if (QWidget* had = r.window.focusWidget()) {
+        had->clearFocus();
+      }
+      ASSERT_EQ(r.window.focusWidget(), focus);
+      r.f.workspace->seek(45);
+      EditorState& editor = r.f.workspace->editor();
+      if (tour) editor.setTour(TourStep::timeline);
+      QTest::keyClick(focus != nullptr ? focus : &r.window, c.key);
+
+      const bool acted = editor.playheadFrame() != 45 || r.f.workspace->playback().rate() != 0;
+      EXPECT_EQ(acted, c.commandActs && !(tour && c.tourTurns));
+      const bool controlActed = clicks > 0 || picker->currentIndex() != 0 || slider->value() != 0 ||
+                                !r.field->text().isEmpty();
+      EXPECT_EQ(controlActed, c.controlActs);
+      const bool tourTurned = tour && editor.tour() != TourStep::timeline;
+      EXPECT_EQ(tourTurned, tour && c.tourTurns);
+      r.f.workspace->stopPlayback();
+    }
+  }
 }
 
 TEST(KeyRouter, CommandsByKey) {
@@ -125,7 +239,7 @@ TEST(KeyRouter, KeysPassWhileASheetShows) {
   auto* host = new SheetHost(&r.window);
   QPointer<QDialog> sheet = new QDialog;
   host->present(sheet);
-  r.key(Qt::Key_Space, Qt::NoModifier, r.button);
+  r.key(Qt::Key_Space, Qt::NoModifier, r.canvas);
   EXPECT_EQ(r.f.workspace->playback().rate(), 0);
   // Keys in the sheet's own window have no workspace either.
   QTest::keyClick(sheet, Qt::Key_Space);
@@ -134,10 +248,10 @@ TEST(KeyRouter, KeysPassWhileASheetShows) {
   QPointer<QDialog> alert = new QDialog;
   host->presentInFront(alert);
   sheet->reject();
-  r.key(Qt::Key_Space, Qt::NoModifier, r.button);
+  r.key(Qt::Key_Space, Qt::NoModifier, r.canvas);
   EXPECT_EQ(r.f.workspace->playback().rate(), 0);
   alert->reject();
-  r.key(Qt::Key_Space, Qt::NoModifier, r.button);
+  r.key(Qt::Key_Space, Qt::NoModifier, r.canvas);
   EXPECT_EQ(r.f.workspace->playback().rate(), 1);
 }
 
@@ -167,7 +281,7 @@ TEST(KeyRouter, TourKeysWhileTheTourRuns) {
   EXPECT_EQ(r.field->cursorPosition(), 1);
   EXPECT_EQ(editor.tour(), TourStep::timeline);
 
-  r.button->setFocus();
+  r.canvas->setFocus();
   r.key(Qt::Key_Escape);
   EXPECT_FALSE(editor.tour().has_value());
   EXPECT_TRUE(r.f.preferences.hasSeenTour());
@@ -177,6 +291,32 @@ TEST(KeyRouter, TourKeysWhileTheTourRuns) {
   r.key(Qt::Key_Right);
   EXPECT_FALSE(editor.tour().has_value());
   EXPECT_TRUE(r.f.preferences.hasSeenTour());
+}
+
+// The keys of the menus and the panels reach their shortcuts from the canvas and from a field.
+TEST(KeyRouter, LeavesTheMenuAndPanelKeysToTheirShortcuts) {
+  RoutedWindow r;
+  r.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&r.window));
+  const std::vector<QKeyCombination> keys{
+      QKeyCombination(Qt::Key_F6), QKeyCombination(Qt::ShiftModifier, Qt::Key_F6),
+      QKeyCombination(Qt::Key_F10), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10),
+      QKeyCombination(Qt::AltModifier, Qt::Key_F)};
+  for (QWidget* focus : {static_cast<QWidget*>(r.canvas), static_cast<QWidget*>(r.field)}) {
+    for (const QKeyCombination key : keys) {
+      SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+      QAction action;
+      action.setShortcut(QKeySequence(key));
+      r.window.addAction(&action);
+      int triggered = 0;
+      QObject::connect(&action, &QAction::triggered, [&triggered] { ++triggered; });
+      focus->setFocus();
+      QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+      EXPECT_EQ(triggered, 1);
+      r.window.removeAction(&action);
+    }
+  }
+  EXPECT_EQ(r.f.workspace->playback().rate(), 0);
 }
 
 TEST(KeyRouter, InstallingTwiceInstallsOneFilter) {

@@ -96,6 +96,8 @@ std::string KeyChord::keySymbol() const {
       return "Home";
     case KeyKind::end:
       return "End";
+    case KeyKind::f6:
+      return "F6";
   }
   return {};
 }

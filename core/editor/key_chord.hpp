@@ -24,6 +24,7 @@ enum class KeyKind : std::uint8_t {
   downArrow,
   home,
   end,
+  f6,
 };
 
 // A set of modifier flags. The raw values are fixed: command 1, shift 2, option 4, control 8.

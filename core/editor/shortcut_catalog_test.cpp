@@ -67,6 +67,13 @@ const std::vector<Expected>& expectedCatalog() {
       {audioInspector, KeyChord(U'3', cmd), "Ctrl+3", menu},
       {overlaysInspector, KeyChord(U'4', cmd), "Ctrl+4", menu},
       {keyboardShortcuts, KeyChord(U'/', cmd), "Ctrl+/", menu},
+      {selectPrevious, KeyChord(KeyKind::leftArrow, cmd), "Ctrl+\u2190", menu},
+      {selectNext, KeyChord(KeyKind::rightArrow, cmd), "Ctrl+\u2192", menu},
+      {moveEarlier, KeyChord(KeyKind::leftArrow, shiftCmd), "Ctrl+Shift+\u2190", menu},
+      {moveLater, KeyChord(KeyKind::rightArrow, shiftCmd), "Ctrl+Shift+\u2192", menu},
+      {addToTimeline, KeyChord(KeyKind::returnKey), "Return", menu},
+      {nextPanel, KeyChord(KeyKind::f6), "F6", menu},
+      {previousPanel, KeyChord(KeyKind::f6, M::shift), "Shift+F6", menu},
   };
   return list;
 }
@@ -118,7 +125,9 @@ TEST(ShortcutCatalog, MatchesKeyPresses) {
       {KeyChord(U'j', M::shift), std::nullopt},
       {KeyChord(U'E', M::command), exportMovie},
       {KeyChord(U'E', M::shift | M::command), exportFrame},
-      {KeyChord(KeyKind::returnKey), std::nullopt},
+      {KeyChord(KeyKind::returnKey), addToTimeline},
+      {KeyChord(KeyKind::returnKey, M::command), std::nullopt},
+      {KeyChord(KeyKind::f6, M::shift), previousPanel},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chord.description());
@@ -147,7 +156,7 @@ TEST(ShortcutCatalog, IdsReadByExactName) {
   EXPECT_EQ(caseNamed<ShortcutID>("delete_"), std::nullopt);
   for (ShortcutID id : allCases<ShortcutID>()) EXPECT_EQ(caseNamed<ShortcutID>(rawValue(id)), id);
   // A value no enumerator names is clamped into the table instead of read past it.
-  EXPECT_EQ(ShortcutCatalog::shortcut(static_cast<ShortcutID>(200)).id, keyboardShortcuts);
+  EXPECT_EQ(ShortcutCatalog::shortcut(static_cast<ShortcutID>(200)).id, previousPanel);
 }
 
 TEST(ShortcutCatalog, HelpGroupsListEveryIdOnce) {

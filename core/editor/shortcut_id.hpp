@@ -48,6 +48,13 @@ enum class ShortcutID : std::uint8_t {
   audioInspector,
   overlaysInspector,
   keyboardShortcuts,
+  selectPrevious,
+  selectNext,
+  moveEarlier,
+  moveLater,
+  addToTimeline,
+  nextPanel,
+  previousPanel,
 };
 
 template <>
@@ -90,6 +97,13 @@ struct EnumCases<ShortcutID> {
       std::pair{S::audioInspector, N{"audioInspector"}},
       std::pair{S::overlaysInspector, N{"overlaysInspector"}},
       std::pair{S::keyboardShortcuts, N{"keyboardShortcuts"}},
+      std::pair{S::selectPrevious, N{"selectPrevious"}},
+      std::pair{S::selectNext, N{"selectNext"}},
+      std::pair{S::moveEarlier, N{"moveEarlier"}},
+      std::pair{S::moveLater, N{"moveLater"}},
+      std::pair{S::addToTimeline, N{"addToTimeline"}},
+      std::pair{S::nextPanel, N{"nextPanel"}},
+      std::pair{S::previousPanel, N{"previousPanel"}},
   };
 };
 

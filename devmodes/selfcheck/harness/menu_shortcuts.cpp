@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <algorithm>
 
+#include "app/shell/menu_mnemonics.hpp"
 #include "core/base/natural_order.hpp"
 
 namespace quorvale::selfcheck {
@@ -35,7 +36,7 @@ std::vector<ExpectedShortcut> expectedMenuShortcuts() {
 }
 
 QString menuTitle(const QAction& action) {
-  return action.text().section(QLatin1Char('\t'), 0, 0);
+  return app::shownTitle(action);
 }
 
 std::optional<Chord> menuChord(const QAction& action) {

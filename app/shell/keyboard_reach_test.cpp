@@ -1,0 +1,256 @@
+// The document window worked from the keyboard alone: keys sent to the focused widgets of a
+// real window, as a person without a mouse would press them.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/kit/choice_controls.hpp"
+#include "app/kit/kit_buttons.hpp"
+#include "app/shell/document_controller.hpp"
+#include "app/shell/document_window_root.hpp"
+#include "app/shell/main_window.hpp"
+#include "app/shell/menu_mnemonics.hpp"
+#include "app/workspace/focus_keys.hpp"
+#include "app/workspace/key_router.hpp"
+#include "app/workspace/preferences.hpp"
+#include "app/workspace/workspace.hpp"
+#include "app/workspace/workspace_registry.hpp"
+#include "core/timeline/clip_ops_fixture.hpp"
+
+namespace quorvale::app {
+namespace {
+
+namespace fs = std::filesystem;
+using quorvale::testing_support::clipID;
+using quorvale::testing_support::order;
+
+class KeyboardReach : public testing::Test {
+ protected:
+  KeyboardReach() {
+    Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
+    Preferences::shared().setHasCompletedOnboarding(true);
+    Preferences::shared().setHasSeenTour(true);
+    DocumentWindowRoot::resetFirstWindowForTests();
+    // The process's own router, as the application installs it.
+    delete KeyRouter::installed();
+    KeyRouter::install({});
+    window = controller.newDocument();
+    window->resize(1280, 800);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return WorkspaceRegistry::shared().workspaceAs<Workspace>(window) != nullptr; },
+        5000));
+    workspace = WorkspaceRegistry::shared().workspaceAs<Workspace>(window);
+    window->document().replaceProject(testing_support::timeline(3, 30));
+    QCoreApplication::processEvents();
+  }
+  ~KeyboardReach() override {
+    if (workspace != nullptr) workspace->stopPlayback();
+    window->undoStack().setClean();
+    window->close();
+    delete window;
+    delete KeyRouter::installed();
+    Preferences::replaceShared(nullptr);
+  }
+
+  template <class T = QWidget>
+  T* named(const QString& name) const {
+    return window->findChild<T*>(name);
+  }
+  QWidget* focus() const { return QApplication::focusWidget(); }
+  // A key pressed where the keyboard is: on the focused widget, else on the window.
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* to = focus();
+    QTest::keyClick(to != nullptr ? to : window, key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  // The panel canvas the keys start from, reached by F6 from the bin.
+  void focusTimeline() {
+    named("TimelineCanvasView")->setFocus(Qt::ShortcutFocusReason);
+    workspace->editor().setActivePanel(WorkspacePanel::timeline);
+  }
+
+  QTemporaryDir folder;
+  DocumentController controller{
+      RecentProjects(fs::path(folder.path().toStdString()) / "recent.json")};
+  MainWindow* window = nullptr;
+  Workspace* workspace = nullptr;
+};
+
+TEST_F(KeyboardReach, AFocusedControlKeepsItsKeysAndTheTimelineServesTheRest) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  press(Qt::Key_Right);
+  EXPECT_EQ(workspace->editor().playheadFrame(), 1);
+
+  // The snapping switch takes Space: the setting flips and nothing plays.
+  auto* snap = named<QAbstractButton>(QStringLiteral("timeline.snapping"));
+  ASSERT_NE(snap, nullptr);
+  const bool snapping = Preferences::shared().snapping();
+  snap->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Space);
+  EXPECT_NE(Preferences::shared().snapping(), snapping);
+  EXPECT_EQ(workspace->playback().rate(), 0);
+  // Keys it doesn't work with do nothing while a control has the focus.
+  press(Qt::Key_L);
+  EXPECT_EQ(workspace->playback().rate(), 0);
+
+  // The zoom slider takes the arrows: the zoom moves and the playhead stays.
+  auto* slider = named<QSlider>(QStringLiteral("timeline.zoomSlider"));
+  ASSERT_NE(slider, nullptr);
+  slider->setFocus(Qt::TabFocusReason);
+  const int zoom = slider->value();
+  press(slider->value() < slider->maximum() ? Qt::Key_Right : Qt::Key_Left);
+  EXPECT_NE(slider->value(), zoom);
+  EXPECT_EQ(workspace->editor().playheadFrame(), 1);
+
+  // The inspector's tab bar takes the arrows too.
+  auto* tabs = named(QStringLiteral("inspector.tabs"));
+  ASSERT_NE(tabs, nullptr);
+  tabs->setFocus(Qt::TabFocusReason);
+  const InspectorTab before = workspace->editor().inspectorTabs().tab();
+  press(before == InspectorTab::overlays ? Qt::Key_Left : Qt::Key_Right);
+  EXPECT_NE(workspace->editor().inspectorTabs().tab(), before);
+  EXPECT_EQ(workspace->editor().playheadFrame(), 1);
+
+  // Back on the canvas, the same keys are the transport's again.
+  focusTimeline();
+  press(Qt::Key_Space);
+  EXPECT_NE(workspace->playback().rate(), 0);
+}
+
+TEST_F(KeyboardReach, F6WalksThePanelsWithTheirRingAndShiftF10OpensTheTimelinesMenu) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  struct Step {
+    WorkspacePanel panel;
+    QString focusName;  // the widget the panel hands the focus to
+  };
+  const std::vector<Step> forwards{
+      {WorkspacePanel::bin, QStringLiteral("bin.grid")},
+      {WorkspacePanel::monitor, QStringLiteral("MonitorCanvasView")},
+      {WorkspacePanel::inspector, QStringLiteral("inspector.tabs")},
+      {WorkspacePanel::timeline, QStringLiteral("TimelineCanvasView")},
+  };
+  for (const Step& step : forwards) {
+    press(Qt::Key_F6);
+    EXPECT_EQ(workspace->editor().activePanel(), step.panel);
+    ASSERT_NE(focus(), nullptr);
+    EXPECT_EQ(focus()->objectName(), step.focusName);
+  }
+  press(Qt::Key_F6, Qt::ShiftModifier);
+  EXPECT_EQ(workspace->editor().activePanel(), WorkspacePanel::inspector);
+  press(Qt::Key_F6);
+  EXPECT_EQ(focus()->objectName(), QStringLiteral("TimelineCanvasView"));
+
+  // Shift+F10 on the timeline: its menu, about the selected clip.
+  workspace->selectClips({clipID(1)});
+  press(Qt::Key_F10, Qt::ShiftModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->objectName(), QStringLiteral("TimelineContextMenu"));
+  bool aboutTheClip = false;
+  for (QAction* action : popup->actions())
+    aboutTheClip = aboutTheClip || shownTitle(*action) == QStringLiteral("Duplicate Clip");
+  EXPECT_TRUE(aboutTheClip);
+  popup->close();
+}
+
+TEST_F(KeyboardReach, CtrlArrowsWalkAndMoveTheSelectionAndReturnAddsTheBinsPhotos) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    std::vector<int> selected;  // clips, by number
+    std::vector<int> order;
+  };
+  // From nothing selected, the playhead on clip 0.
+  const std::vector<Case> cases{
+      {Qt::ControlModifier, Qt::Key_Right, {0}, {0, 1, 2}},
+      {Qt::ControlModifier, Qt::Key_Right, {1}, {0, 1, 2}},
+      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Right, {1}, {0, 2, 1}},
+      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Right, {1}, {0, 2, 1}},  // at the end
+      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Left, {1}, {0, 1, 2}},
+      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Left, {1}, {1, 0, 2}},
+      {Qt::ControlModifier, Qt::Key_Left, {1}, {1, 0, 2}},  // clip 1 is first now
+      {Qt::ControlModifier, Qt::Key_Right, {0}, {1, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(QKeyCombination(c.modifiers, c.key)).toString().toStdString());
+    press(c.key, c.modifiers);
+    std::vector<int> selected;
+    const std::vector<int> now = order(workspace->project());
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (workspace->editor().selection().contains(workspace->project().clips[i].id))
+        selected.push_back(now[i]);
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(now, c.order);
+  }
+
+  // In the bin the same keys walk its photos, and Return adds the chosen one at the end.
+  press(Qt::Key_F6);
+  ASSERT_EQ(workspace->editor().activePanel(), WorkspacePanel::bin);
+  press(Qt::Key_Right, Qt::ControlModifier);
+  press(Qt::Key_Right, Qt::ControlModifier);
+  const auto shown = workspace->visibleBinAssets();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(workspace->editor().binSelection(), IDSet{shown[1].id});
+  press(Qt::Key_Return);
+  ASSERT_EQ(workspace->project().clips.size(), 4u);
+  EXPECT_EQ(workspace->project().clips[3].assetID, shown[1].id);
+}
+
+TEST_F(KeyboardReach, TabReachesTheControlsInsideThePanels) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  QStringList reached;
+  for (int i = 0; i < 300 && focus() != nullptr; ++i) {
+    press(Qt::Key_Tab);
+    if (focus() != nullptr)
+      reached << (focus()->objectName().isEmpty() ? focus()->accessibleName()
+                                                  : focus()->objectName());
+  }
+  for (const QString& stop :
+       {QStringLiteral("transport.play"), QStringLiteral("bin.order"),
+        QStringLiteral("Monitor zoom"), QStringLiteral("Playback quality"),
+        QStringLiteral("timeline.zoomSlider"), QStringLiteral("inspector.tabs")})
+    EXPECT_TRUE(reached.contains(stop))
+        << stop.toStdString() << " not in " << reached.join(QLatin1String(", ")).toStdString();
+}
+
+TEST_F(KeyboardReach, AltWithALetterAndF10OpenTheMenus) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  QMenuBar* bar = window->menuBar();
+  QMenu* file = bar->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(bar->actions().front()->text(), QStringLiteral("&File"));
+
+  press(Qt::Key_F10);
+  EXPECT_EQ(QApplication::activePopupWidget(), file);
+  QTest::keyClick(file, Qt::Key_Escape);
+  QTest::keyClick(bar, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  focusTimeline();
+  QMenu* view = nullptr;
+  for (QAction* title : bar->actions())
+    if (withoutMnemonic(title->text()) == QStringLiteral("View")) view = title->menu();
+  ASSERT_NE(view, nullptr);
+  press(Qt::Key_V, Qt::AltModifier);
+  EXPECT_EQ(QApplication::activePopupWidget(), view);
+  view->close();
+}
+
+}  // namespace
+}  // namespace quorvale::app

@@ -1,0 +1,30 @@
+#pragma once
+
+// Alt+letter for every menu: each title of the bar and each item of a menu gets a letter of its
+// own, the first letter of a word where one is free, so the menus open and their items run from
+// the keyboard. Titles change with the state (Play, Pause…), so the letters are given again
+// whenever the titles are.
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace quorvale::app {
+
+// The text as shown: the mnemonic marker gone and "&&" read as "&".
+QString withoutMnemonic(const QString& text);
+
+// An item's title as shown, without its mnemonic and without the key after the tab.
+QString shownTitle(const QAction& action);
+
+// Gives the actions, in order, letters that differ from each other's.
+void assignMnemonics(const QList<QAction*>& actions);
+
+// The bar's titles, then every menu and submenu under it.
+void assignMnemonics(QMenuBar& bar);
+void assignMnemonicsThroughout(QMenu& menu);
+
+}  // namespace quorvale::app
