@@ -15,11 +15,6 @@ namespace quorvale::app::KitFonts {
 const QFont& font(const QWidget* widget, double points, FontWeight weight = FontWeight::regular,
                   bool italic = false, FontFace face = FontFace::interface);
 
-// For a text the design sets with monospaced digits: gives the widget's font the face the text
-// takes (`figureFace`), keeping its size and weight. Call it when the text changes and after
-// the font is set again for a new text size.
-void setFaceForText(QWidget* widget, QStringView text);
-
 // The font Qt's own widgets and dialogs start from: Inter at 13 points.
 QFont applicationFont();
 
