@@ -1,11 +1,15 @@
 // Renders the kit's controls at the three text sizes into one picture when
-// QUORVALE_KIT_GALLERY names a file, for a person to look at; checks that each renders.
+// QUORVALE_KIT_GALLERY names a file, for a person to look at; checks that at every size each
+// control paints inside its own place in the panel, and that larger text makes a taller panel.
 #include <gtest/gtest.h>
 
 #include <QFormLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/color_swatches.hpp"
@@ -24,7 +28,13 @@ namespace {
 using namespace quorvale;
 using namespace quorvale::app;
 
-QImage renderColumn(double scale) {
+// One column of the gallery: its picture, and where each control lies in it.
+struct Column {
+  QImage image;
+  std::vector<std::pair<std::string, QRect>> controls;
+};
+
+Column renderColumn(double scale) {
   const app::testing::ScopedTextScale textScale(scale);
   Panel panel(QStringLiteral("Inspector"));
   panel.setActive(true);
@@ -110,29 +120,59 @@ QImage renderColumn(double scale) {
   layout->addWidget(empty, 0, Qt::AlignHCenter);
   panel.resize(300, panel.sizeHint().height());
   panel.show();
-  QImage image = app::testing::grab(panel, Theme::background);
-  return image;
+  Column column{app::testing::grab(panel, Theme::background), {}};
+  for (QWidget* control : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect place(control->mapTo(&panel, QPoint(0, 0)), control->size());
+    column.controls.emplace_back(control->metaObject()->className(), place);
+  }
+  return column;
 }
 
-TEST(KitGallery, RendersAtEveryTextSize) {
+// Whether any pixel inside `place` differs from the background.
+bool paintsIn(const QImage& image, const QRect& place) {
+  for (int y = place.top(); y <= place.bottom(); ++y)
+    for (int x = place.left(); x <= place.right(); ++x)
+      if (!app::testing::near(image.pixel(x, y), Theme::background)) return true;
+  return false;
+}
+
+TEST(KitGallery, EveryControlPaintsInItsOwnPlaceAtEveryTextSize) {
   app::testing::installTheme();
-  std::vector<QImage> columns;
+  std::vector<Column> columns;
   for (const double s : app::testing::textScales) columns.push_back(renderColumn(s));
   int width = 0, height = 0;
-  for (const auto& c : columns) {
-    EXPECT_FALSE(c.isNull());
-    width += c.width();
-    height = std::max(height, c.height());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    SCOPED_TRACE(app::testing::textScales[i]);
+    const Column& column = columns[i];
+    ASSERT_FALSE(column.image.isNull());
+    ASSERT_FALSE(column.controls.empty());
+    const QRect whole = column.image.rect();
+    for (std::size_t a = 0; a < column.controls.size(); ++a) {
+      const auto& [name, place] = column.controls[a];
+      SCOPED_TRACE(name);
+      // Inside the panel: nothing is cut off at the bottom or the sides.
+      EXPECT_FALSE(place.isEmpty());
+      EXPECT_TRUE(whole.contains(place))
+          << place.x() << "," << place.y() << " " << place.width() << "×" << place.height();
+      EXPECT_TRUE(paintsIn(column.image, place.intersected(whole)));
+      for (std::size_t b = a + 1; b < column.controls.size(); ++b)
+        EXPECT_FALSE(place.intersects(column.controls[b].second))
+            << "overlaps " << column.controls[b].first;
+    }
+    width += column.image.width();
+    height = std::max(height, column.image.height());
   }
-  EXPECT_LT(columns[0].height(), columns[2].height());
+  for (std::size_t i = 1; i < columns.size(); ++i)
+    EXPECT_LT(columns[i - 1].image.height(), columns[i].image.height())
+        << app::testing::textScales[i];
   if (const char* out = std::getenv("QUORVALE_KIT_GALLERY")) {
     QImage sheet(width, height, QImage::Format_ARGB32);
     sheet.fill(Theme::background);
     QPainter painter(&sheet);
     int x = 0;
     for (const auto& c : columns) {
-      painter.drawImage(x, 0, c);
-      x += c.width();
+      painter.drawImage(x, 0, c.image);
+      x += c.image.width();
     }
     painter.end();
     sheet.save(QString::fromUtf8(out));

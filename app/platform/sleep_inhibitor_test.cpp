@@ -16,13 +16,13 @@
 #include <QVariantMap>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,7 +36,6 @@ using quorvale::app::PrivateSessionBus;
 using quorvale::app::SleepInhibitor;
 using quorvale::app::SleepInhibitorOptions;
 namespace qt_test = quorvale::app::qt_test;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view exportReason = "Exporting a Quorvale video";
 const QString exportReasonText = QStringLiteral("Exporting a Quorvale video");
@@ -372,13 +371,13 @@ TEST_F(SleepInhibitorOnBus, GoingAwayAbandonsAPendingRequestAtOnce) {
   Services services(bus_.address(), Answer::hold, std::nullopt);
   ASSERT_TRUE(services.ok());
   FakePortal& portal = *services.portal();
-  auto activity = inhibitor(60s);
+  // The portal never answers and the call would wait a day: going away ends only because it
+  // abandons the request.
+  auto activity = inhibitor(24h);
 
   activity->begin(exportReason);
   ASSERT_TRUE(qt_test::processEventsUntil([&] { return portal.calls.size() == 1; }));
-  const auto start = Clock::now();
   activity.reset();
-  EXPECT_LT(Clock::now() - start, 1s);
   EXPECT_TRUE(
       qt_test::processEventsUntil([&] { return portal.closed(portal.calls[0].requestPath); }));
 }
@@ -407,6 +406,32 @@ class EnvironmentVariable {
   std::optional<std::string> saved_;
 };
 
+// A latch in the helper's way to the bus: the helper waits there until it opens.
+class BusGate {
+ public:
+  void pass() {
+    std::unique_lock lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  bool waitUntilEntered() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [this] { return entered_; });
+  }
+  void open() {
+    const std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool open_ = false;
+};
+
 TEST(SleepInhibitorWithoutBus, BeginAndEndReturnAtOnceAndHoldNothing) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -420,25 +445,31 @@ TEST(SleepInhibitorWithoutBus, BeginAndEndReturnAtOnceAndHoldNothing) {
   system.set(QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("no-bus")));
   qt_test::TestApplication application;
 
+  // The helper is held on its way to the session bus while the job begins and ends: none of
+  // these calls may wait for it.
+  auto gate = std::make_shared<BusGate>();
   std::atomic<int> changes = 0;
   SleepInhibitorOptions options;
+  options.sessionBus = [gate] {
+    gate->pass();
+    return QDBusConnection::sessionBus();
+  };
+  options.callTimeout = 24h;
   options.heldChanged = [&changes](bool) { ++changes; };
   auto activity = std::make_unique<SleepInhibitor>(std::move(options));
 
-  const auto start = Clock::now();
   activity->begin(exportReason);
-  EXPECT_LT(Clock::now() - start, 100ms);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(gate->waitUntilEntered());
   EXPECT_FALSE(activity->isHeld());
   activity->end();
   activity->end();  // one too many does no harm
   activity->begin(exportReason);
   activity->end();
-  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_FALSE(activity->isHeld());
 
-  const auto destroyed = Clock::now();
+  // Let go, the helper finds no bus; going away waits for no answer.
+  gate->open();
   activity.reset();
-  EXPECT_LT(Clock::now() - destroyed, 1s);
   EXPECT_EQ(changes, 0);
 }
 

@@ -22,6 +22,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Renders on the worker at once, or, while held, waits until released; records every call.
+// With `releaseOnPrefetchStop`, a prefetch waits until it is told to stop and then releases the
+// held render: the moment the engine cancels its prefetch becomes the render's latch.
 class ControlledRenderer {
  public:
   struct Call {
@@ -35,6 +37,7 @@ class ControlledRenderer {
       state->calls.push_back({frame, size});
       state->changed.notify_all();
       state->changed.wait(lock, [&] { return !state->held; });
+      ++state->finished;
       QImage image(static_cast<int>(size.width), static_cast<int>(size.height),
                    QImage::Format_RGBA8888_Premultiplied);
       image.fill(Qt::black);
@@ -44,11 +47,29 @@ class ControlledRenderer {
   std::function<void(std::int64_t, std::int64_t, const RenderPlan&, PixelSize, std::stop_token)>
   prefetch() {
     return [state = state_](std::int64_t lower, std::int64_t upper, const RenderPlan&, PixelSize,
-                            std::stop_token) {
-      std::lock_guard lock(state->mutex);
+                            std::stop_token stop) {
+      std::unique_lock lock(state->mutex);
       state->prefetched.emplace_back(lower, upper);
       state->changed.notify_all();
+      if (!state->releaseOnPrefetchStop) return;
+      lock.unlock();
+      const std::stop_callback release(stop, [&state] {
+        std::lock_guard released(state->mutex);
+        state->held = false;
+        state->changed.notify_all();
+      });
+      lock.lock();
+      state->changed.wait(lock, [&] { return stop.stop_requested(); });
     };
+  }
+  void releaseOnPrefetchStop() {
+    std::lock_guard lock(state_->mutex);
+    state_->releaseOnPrefetchStop = true;
+  }
+  // Renders that have returned their picture.
+  std::size_t finished() {
+    std::lock_guard lock(state_->mutex);
+    return state_->finished;
   }
   void hold(bool held) {
     std::lock_guard lock(state_->mutex);
@@ -79,7 +100,9 @@ class ControlledRenderer {
     std::condition_variable changed;
     std::vector<Call> calls;
     std::vector<std::pair<std::int64_t, std::int64_t>> prefetched;
+    std::size_t finished = 0;
     bool held = false;
+    bool releaseOnPrefetchStop = false;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -383,20 +406,30 @@ TEST(PlaybackEngine, WaitUntilIdleEndsInACallback) {
   EXPECT_TRUE(qt_test::processEventsUntil([&] { return done; }));
 }
 
-// An engine destroyed with a render in flight: the worker finishes, the result goes nowhere.
+// An engine destroyed with a render in flight: it waits for the worker to finish, and the
+// result goes nowhere. The render is let go only once the engine is being destroyed (which
+// cancels the prefetch), so it is surely in flight then.
 TEST(PlaybackEngine, DestroyedWithARenderInFlight) {
   Fixture f;
   f.load(project({10}));
+  QObject canvas;
+  int frames = 0;
+  f.engine->setOnFrame([&](const QImage&) { ++frames; }, &canvas);
+  ASSERT_EQ(frames, 1);
+  f.renders.releaseOnPrefetchStop();
   f.renders.hold(true);
   f.engine->requestFrame(5, true);
   f.renders.waitForCalls(2);
-  // The engine waits for the render it started, which goes on once let go.
-  std::jthread letGo([&] {
-    std::this_thread::sleep_for(50ms);
-    f.renders.hold(false);
-  });
+  f.engine->play(1.0);
+  f.engine->tick();
+  f.renders.waitForPrefetches(1);
+  ASSERT_EQ(f.renders.calls().size(), 2u);
+  ASSERT_EQ(f.renders.finished(), 1u);
+
   f.engine.reset();
-  qt_test::processEventsUntil([] { return false; }, 30ms);
+  EXPECT_EQ(f.renders.finished(), 2u);
+  qt_test::processPendingEvents();
+  EXPECT_EQ(frames, 1);
 }
 
 // The real renderer plays generated photos on the real clock and timer.

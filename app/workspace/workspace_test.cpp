@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/audio_test_files.hpp"
@@ -158,22 +159,24 @@ TEST(WorkspaceEditPath, ApplyReportsChangesAndRegistersOneStepEach) {
   EXPECT_EQ(f.workspace->revision(), 3);
 }
 
+// Qt fires due timers in the order of their due times, and keeps intervals this short exact,
+// so timers of the test's own mark the moments to look at, whatever the machine's load: the
+// look comes after the first message's time is up and before the second's.
 TEST(WorkspaceStatus, AnOlderTimerNeverClearsANewerMessage) {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto duration = 1000ms;
+  constexpr auto duration = 10ms;
   WorkspaceFixture f(Project{}, withStatusDuration(duration));
   Workspace& w = *f.workspace;
-  const auto first = Clock::now();
   w.showStatus("first", StatusMessage::Kind::info);
-  testing::processEventsUntil([&] { return Clock::now() >= first + duration / 2; }, 5s);
-  const auto second = Clock::now();
-  w.showStatus("second", StatusMessage::Kind::warning);
-  // Past the first message's time, well inside the second's.
-  testing::processEventsUntil([&] { return Clock::now() >= first + duration + 100ms; }, 5s);
-  if (Clock::now() < second + duration) {
-    ASSERT_TRUE(w.editor().statusMessage().has_value());
-    EXPECT_EQ(w.editor().statusMessage()->text, "second");
-  }
+  std::optional<std::string> shownAfterTheFirstsTime;
+  bool looked = false;
+  QTimer::singleShot(duration, Qt::PreciseTimer, &w, [&] {
+    looked = true;
+    if (const auto& shown = w.editor().statusMessage()) shownAfterTheFirstsTime = shown->text;
+  });
+  QTimer::singleShot(duration / 2, Qt::PreciseTimer, &w,
+                     [&] { w.showStatus("second", StatusMessage::Kind::warning); });
+  ASSERT_TRUE(testing::processEventsUntil([&] { return looked; }, 5s));
+  EXPECT_EQ(shownAfterTheFirstsTime, "second");
   EXPECT_TRUE(testing::processEventsUntil([&] { return !w.editor().statusMessage(); }, 5s));
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 #include "core/base/export_formats.hpp"
 
@@ -36,8 +37,35 @@ struct ExportError {
   struct EmptyTimeline {
     bool operator==(const EmptyTimeline&) const = default;
   };
+  // The destination is a file that must stay as it is: an open project or a file the project
+  // reads. Refused before anything is rendered.
+  struct DestinationInUse {
+    enum class Use { openProject, photo, soundtrack, watermark };
+    Use use = Use::openProject;
+    std::string fileName;
+    bool operator==(const DestinationInUse&) const = default;
+  };
+  // The file system ran out of space, before the export began (it would not fit) or while it
+  // was written.
+  struct DiskFull {
+    std::string folderName;
+    bool operator==(const DiskFull&) const = default;
+  };
+  // The soundtrack file can't be read; the reason is the reader's sentence.
+  struct UnreadableSoundtrack {
+    std::string fileName;
+    std::string reason;
+    bool operator==(const UnreadableSoundtrack&) const = default;
+  };
+  // Photos that were read when the export began could not be read while it ran, so frames
+  // would show placeholders in their place. Named in the order they failed.
+  struct PhotosBecameUnreadable {
+    std::vector<std::string> fileNames;
+    bool operator==(const PhotosBecameUnreadable&) const = default;
+  };
 
-  std::variant<UnsupportedCodecForContainer, WriterFailed, CannotCreateOutput, EmptyTimeline>
+  std::variant<UnsupportedCodecForContainer, WriterFailed, CannotCreateOutput, EmptyTimeline,
+               DestinationInUse, DiskFull, UnreadableSoundtrack, PhotosBecameUnreadable>
       value = EmptyTimeline{};
 
   static ExportError unsupportedCodecForContainer(VideoCodec codec, ExportContainer container) {
@@ -48,6 +76,16 @@ struct ExportError {
     return {CannotCreateOutput{std::move(text)}};
   }
   static ExportError emptyTimeline() { return {EmptyTimeline{}}; }
+  static ExportError destinationInUse(DestinationInUse::Use use, std::string fileName) {
+    return {DestinationInUse{use, std::move(fileName)}};
+  }
+  static ExportError diskFull(std::string folderName) { return {DiskFull{std::move(folderName)}}; }
+  static ExportError unreadableSoundtrack(std::string fileName, std::string reason) {
+    return {UnreadableSoundtrack{std::move(fileName), std::move(reason)}};
+  }
+  static ExportError photosBecameUnreadable(std::vector<std::string> fileNames) {
+    return {PhotosBecameUnreadable{std::move(fileNames)}};
+  }
 
   template <class Case>
   bool is() const {
@@ -67,6 +105,11 @@ struct ExportError {
 // curly quotes: "Permission denied (“Exports”)." It ends in a full stop, as the texts of
 // `ExportError` do.
 std::string fileErrorDescription(const std::error_code& error, const std::filesystem::path& item);
+
+// The error of a failed write as the export's: `diskFull` naming `folder` when the file system
+// had no space left, else `writerFailed` with `text`.
+ExportError writeFailure(const std::error_code& error, const std::filesystem::path& folder,
+                         std::string text);
 
 // A library's description as the sentence an export message ends with: a full stop added when
 // it has none, `fallback` when it is empty.

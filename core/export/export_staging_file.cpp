@@ -13,6 +13,7 @@
 #include "core/base/path_text.hpp"
 #include "core/base/uuid.hpp"
 #include "core/platform/atomic_file.hpp"
+#include "core/platform/disk_space.hpp"
 #include "core/platform/user_folders.hpp"
 
 namespace quorvale {
@@ -210,7 +211,24 @@ std::expected<void, ExportError> StagingFile::commit(Move firstAttempt) const {
   const auto copied = copyFileAtomically(url, destination);
   removeOwnedDirectory();
   if (copied) return {};
+  if (const auto error = writeFailure(copied.error(), destination.parent_path(), {});
+      error.is<ExportError::DiskFull>())
+    return std::unexpected(error);
   return std::unexpected(ExportError::cannotCreateOutput(fileErrorDescription(first, destination)));
+}
+
+ExportError StagingFile::explained(ExportError failure) const {
+  const bool full =
+      failure.is<ExportError::DiskFull>() ||
+      (failure.is<ExportError::WriterFailed>() && availableBytes(directory) == std::int64_t{0});
+  if (!full) return failure;
+  fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
+  struct stat staged {
+  }, destined{};
+  if (::stat(directory.c_str(), &staged) != 0 || ::stat(folder.c_str(), &destined) != 0 ||
+      staged.st_dev != destined.st_dev)
+    folder = directory.parent_path();
+  return ExportError::diskFull(lastPathComponent(folder.native()));
 }
 
 void StagingFile::discard() const noexcept {

@@ -52,6 +52,12 @@ struct StagingFile {
   // home folder is known. Read from the environment on every call; never created.
   static std::filesystem::path userStagingParent();
 
+  // `failure` as it reads once the staging folder's file system is looked at: a full disk,
+  // or a writer's failure where no space is left, is `diskFull` naming the folder the user
+  // knows (the destination's when the staging folder shares its file system). Ask before
+  // `discard`, which gives the partial file's space back.
+  ExportError explained(ExportError failure) const;
+
   // Removes the staging folders of exports whose process is gone: those in the user's cache
   // folder and the system's temporary folder, and the hidden ones the cache's links name.
   // Folders whose lock is held (a running export of any process, this one included) stay.

@@ -4,6 +4,8 @@
 
 #include "core/base/hashing.hpp"
 #include "core/base/overloaded.hpp"
+#include "core/base/path_text.hpp"
+#include "core/platform/regular_file.hpp"
 
 namespace quorvale {
 
@@ -28,8 +30,22 @@ std::string ExportWarning::message() const {
                 w.frames);
           },
           [](const EmptyTimeline&) { return std::string("The timeline is empty."); },
+          [](const UnreadableSoundtrack& w) {
+            return fmt::format("The soundtrack \u201C{}\u201D can't be read: {}.", w.fileName,
+                               w.reason);
+          },
       },
       value);
+}
+
+std::optional<ExportWarning> soundtrackWarning(const Project& project,
+                                               const ExportSettings& settings) {
+  if (settings.container == ExportContainer::gif || !settings.includeAudio) return std::nullopt;
+  if (!project.soundtrack || project.soundtrack->muted) return std::nullopt;
+  const auto problem = regularFileProblem(project.soundtrack->url());
+  if (!problem) return std::nullopt;
+  return ExportWarning::unreadableSoundtrack(lastPathComponent(project.soundtrack->path),
+                                             problem->message());
 }
 
 }  // namespace quorvale
@@ -47,6 +63,9 @@ std::size_t std::hash<quorvale::ExportWarning>::operator()(
           },
           [&](const W::LargeGIF& c) { return quorvale::hashValues(index, c.frames); },
           [&](const W::EmptyTimeline&) { return quorvale::hashValues(index); },
+          [&](const W::UnreadableSoundtrack& c) {
+            return quorvale::hashValues(index, c.fileName, c.reason);
+          },
       },
       w.value);
 }

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "core/base/export_formats.hpp"
 #include "core/base/pixel_size.hpp"
+#include "core/model/export_settings.hpp"
+#include "core/model/project.hpp"
 
 namespace quorvale {
 
@@ -36,9 +39,17 @@ struct ExportWarning {
   struct EmptyTimeline {
     bool operator==(const EmptyTimeline&) const = default;
   };
+  // The soundtrack's file is not a regular file the process may read (a pipe, a device, a
+  // missing or forbidden file); the reason is the system's.
+  struct UnreadableSoundtrack {
+    std::string fileName;
+    std::string reason;
+    bool operator==(const UnreadableSoundtrack&) const = default;
+  };
 
-  std::variant<OfflineMedia, H264SizeTooLarge, CodecNeedsQuickTime, LargeGIF, EmptyTimeline> value =
-      EmptyTimeline{};
+  std::variant<OfflineMedia, H264SizeTooLarge, CodecNeedsQuickTime, LargeGIF, EmptyTimeline,
+               UnreadableSoundtrack>
+      value = EmptyTimeline{};
 
   static ExportWarning offlineMedia(std::int64_t count) { return {OfflineMedia{count}}; }
   static ExportWarning h264SizeTooLarge(PixelSize size) { return {H264SizeTooLarge{size}}; }
@@ -47,6 +58,9 @@ struct ExportWarning {
   }
   static ExportWarning largeGIF(std::int64_t frames) { return {LargeGIF{frames}}; }
   static ExportWarning emptyTimeline() { return {EmptyTimeline{}}; }
+  static ExportWarning unreadableSoundtrack(std::string fileName, std::string reason) {
+    return {UnreadableSoundtrack{std::move(fileName), std::move(reason)}};
+  }
 
   template <class Case>
   bool is() const {
@@ -59,6 +73,11 @@ struct ExportWarning {
   // By case and payload.
   bool operator==(const ExportWarning&) const = default;
 };
+
+// The warning for a soundtrack the movie would include but whose file can't be read, found
+// without opening it; none for a GIF, a movie without audio or a muted soundtrack.
+std::optional<ExportWarning> soundtrackWarning(const Project& project,
+                                               const ExportSettings& settings);
 
 }  // namespace quorvale
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 #include "core/base/pixel_image.hpp"
 #include "core/base/pixel_size.hpp"
@@ -35,6 +37,10 @@ class FrameSource {
   virtual void cancelPrefetch() {}
   // How many frames the source can render at the same time, each on a thread of its own.
   virtual std::size_t concurrentRenders() const { return 1; }
+  // The file names of photos that could be read when the source was made but that a frame
+  // rendered since could no longer read, each once, in the order they failed. An export with
+  // any fails rather than finish with placeholders nobody was warned of.
+  virtual std::vector<std::string> vanishedPhotos() const { return {}; }
 };
 
 // Makes the frame source of one export: the project as it is exported and the output size.

@@ -9,10 +9,12 @@
 #include <string>
 #include <system_error>
 
+#include "core/export/export_estimator.hpp"
 #include "core/export/export_staging_file.hpp"
 #include "core/export/gif_frame_pipeline.hpp"
 #include "core/export/gif_plan.hpp"
 #include "core/export/gif_writer.hpp"
+#include "core/platform/disk_space.hpp"
 #include "core/timeline/frame_recipe.hpp"
 #include "core/timeline/timeline_index.hpp"
 
@@ -87,6 +89,8 @@ Written writeGIF(const fs::path& file, Job& job) {
       added = std::unexpected(GIFWriter::Failure::frameImage);
     }
     if (!added) return std::unexpected(writerFailure(added.error(), done->sourceFrame));
+    if (auto vanished = source->vanishedPhotos(); !vanished.empty())
+      return std::unexpected(ExportError::photosBecameUnreadable(std::move(vanished)));
     job.reporter.frameCompleted(++written, total);
     return {};
   };
@@ -144,11 +148,23 @@ ExportOutcome exportProject(const Project& project, const ExportSettings& settin
   const auto staging = StagingFile::make(destination, temporaryDirectory);
   if (!staging) return std::unexpected(staging.error());
 
+  // A file that can't fit is refused before the first frame.
+  const std::int64_t expected = ExportEstimator::estimate(project, settings, {}).estimatedBytes;
+  if (const auto free = availableBytes(staging->directory); free && *free < expected) {
+    const ExportError full = staging->explained(ExportError::diskFull({}));
+    staging->discard();
+    return std::unexpected(full);
+  }
+
   Job job{project, index, plan, size, settings.gif.loopCount.value(), frames, reporter, stop};
   if (const Written written = failureInsteadOfThrow([&] { return writeGIF(staging->url, job); });
       !written) {
+    // Asked before the partial file goes and gives its space back.
+    ExportFailure failure = written.error();
+    if (auto* error = std::get_if<ExportError>(&failure))
+      *error = staging->explained(std::move(*error));
     staging->discard();
-    return std::unexpected(written.error());
+    return std::unexpected(std::move(failure));
   }
   if (const auto committed = staging->commit(); !committed) {
     staging->discard();

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/base/path_text.hpp"
 #include "core/export/movie_timing.hpp"
 #include "core/platform/processor_count.hpp"
 
@@ -80,7 +81,13 @@ std::expected<std::optional<AudioTrack>, ExportFailure> addAudioTrack(
     const AudioMixBuilder::ReadCheck& canRead) {
   if (!settings.includeAudio) return std::nullopt;
   auto mix = AudioMixBuilder::build(project, canRead);
-  if (!mix) return std::unexpected(mix.error());
+  if (!mix) {
+    if (mix.error().isCancelled()) return std::unexpected(ExportCancelled{});
+    // Named, so the user knows which file to replace: the decoder's words alone don't say.
+    return std::unexpected(ExportError::unreadableSoundtrack(
+        lastPathComponent(project.soundtrack ? project.soundtrack->path : std::string()),
+        mix.error().message()));
+  }
   if (!*mix) return std::nullopt;
 
   const auto rejected = [] {

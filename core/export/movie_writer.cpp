@@ -13,6 +13,7 @@
 #include "core/export/movie_timing.hpp"
 #include "core/export/movie_tracks.hpp"
 #include "core/export/video_exporter.hpp"
+#include "core/platform/disk_space.hpp"
 #include "core/platform/movie_muxer.hpp"
 #include "core/timeline/timeline_index.hpp"
 
@@ -27,12 +28,21 @@ ExportOutcome writerFailed(std::string text) {
   return failed(ExportError::writerFailed(std::move(text)));
 }
 
-// Writes the encoder's packets; the failure's text when the muxer refuses one.
-std::optional<std::string> writeAll(MovieMuxer& muxer, int stream,
-                                    std::vector<ffmpeg::Packet>& packets) {
+// The muxer's failure as the export's: a full disk says so, whatever the library's words.
+ExportError muxerFailure(const MovieMuxerError& error, const std::filesystem::path& file,
+                         std::string_view fallback) {
+  const std::error_code code =
+      error.code < 0 ? std::error_code(-error.code, std::generic_category()) : std::error_code();
+  return writeFailure(code, file.parent_path(), descriptionSentence(error.detail, fallback));
+}
+
+// Writes the encoder's packets; the failure when the muxer refuses one.
+std::optional<ExportError> writeAll(MovieMuxer& muxer, int stream,
+                                    std::vector<ffmpeg::Packet>& packets,
+                                    const std::filesystem::path& file) {
   for (auto& packet : packets) {
     if (auto written = muxer.write(std::move(packet), stream); !written)
-      return descriptionSentence(written.error().detail, "Couldn't write the movie.");
+      return muxerFailure(written.error(), file, "Couldn't write the movie.");
   }
   return std::nullopt;
 }
@@ -61,7 +71,11 @@ ExportOutcome writeMovie(const MovieJob& job) {
   AudioPump* pump = *audio ? &(*audio)->pump : nullptr;
 
   if (auto started = muxer->start(video->timeScale); !started)
-    return writerFailed(descriptionSentence(started.error().detail, "The writer couldn't start."));
+    return failed(muxerFailure(started.error(), job.file, "The writer couldn't start."));
+  // Once the encoders took the settings, and before minutes of encoding: a file that can't fit
+  // is refused now.
+  if (const auto free = availableBytes(job.file.parent_path()); free && *free < job.expectedBytes)
+    return failed(ExportError::diskFull(lastPathComponent(job.file.parent_path().native())));
   if (pump) pump->start();
 
   std::unique_ptr<FrameSource> source = job.makeFrames ? job.makeFrames(project, size) : nullptr;
@@ -93,11 +107,14 @@ ExportOutcome writeMovie(const MovieJob& job) {
       return abandonWith(fmt::format("Couldn't render frame {}.", i));
     }
     if (!*item) return abandonWith(item->error());
+    if (auto vanished = source->vanishedPhotos(); !vanished.empty())
+      return abandon(ExportError::photosBecameUnreadable(std::move(vanished)));
     auto packets = video->encoder.encode(*(*item)->picture, saturatingMul(i, tick), tick);
     if (!packets)
       return abandonWith(
           descriptionSentence(packets.error().detail, fmt::format("Couldn't append frame {}.", i)));
-    if (auto error = writeAll(*muxer, video->stream, *packets)) return abandonWith(*error);
+    if (auto error = writeAll(*muxer, video->stream, *packets, job.file))
+      return abandon(std::move(*error));
     if (audioInput)
       audioInput->videoReached(MovieTiming::audioFramesFor(rate, i + 1, AudioEncoder::sampleRate));
     reporter.frameCompleted(i + 1, total);
@@ -108,14 +125,15 @@ ExportOutcome writeMovie(const MovieJob& job) {
   source->cancelPrefetch();
   auto tail = video->encoder.finish();
   if (!tail) return abandonWith(descriptionSentence(tail.error().detail, "Encoder failed."));
-  if (auto error = writeAll(*muxer, video->stream, *tail)) return abandonWith(*error);
+  if (auto error = writeAll(*muxer, video->stream, *tail, job.file))
+    return abandon(std::move(*error));
   if (pump) {
     audioInput->videoFinished();
     if (auto done = pump->waitUntilDone(); !done) return abandonWith(done.error().text);
     if (audioInput->failure()) return abandonWith("Couldn't write audio.");
   }
   if (auto finished = muxer->finish(); !finished)
-    return writerFailed(descriptionSentence(finished.error().detail, "Unknown writer error."));
+    return failed(muxerFailure(finished.error(), job.file, "Unknown writer error."));
 
   const double elapsed = reporter.finish(total);
   return ExportResult{job.file,        size,   total, rate.secondsForFrames(total), 0,

@@ -26,6 +26,9 @@ struct MovieJob {
   const AudioMixBuilder::ReadCheck& canRead;
   const ExportProgressCallback& progress;
   std::stop_token stop;
+  // What the file is expected to take: refused with `diskFull` before the first frame when
+  // its file system has less room (0: not checked).
+  std::int64_t expectedBytes = 0;
 };
 
 // The result names `job.file` and leaves `fileSize` 0. Every failure, cancellation included,

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/base/numeric.hpp"
+#include "core/base/path_text.hpp"
+#include "core/platform/regular_file.hpp"
 
 namespace quorvale {
 
@@ -14,20 +16,45 @@ std::int32_t pixels(std::int64_t side) {
       clamped<std::int64_t>(side, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The timeline's photos that can't be read now.
+std::unordered_set<Uuid> unreadableAssets(const Project& project) {
+  std::unordered_set<Uuid> unreadable;
+  const auto used = project.clipCountsByAsset();
+  for (const MediaAsset& asset : project.assets) {
+    if (used.contains(asset.id) && regularFileProblem(asset.url())) unreadable.insert(asset.id);
+  }
+  return unreadable;
+}
+
 }  // namespace
 
 RenderedFrameSource::RenderedFrameSource(std::shared_ptr<FrameRenderer> renderer,
                                          const Project& project, PixelSize outputSize,
                                          std::int64_t processorCount)
     : renderer_(std::move(renderer)),
-      plan_(project),
+      plan_(project, unreadableAssets(project)),
       prefetcher_(*renderer_, plan_, pixels(outputSize.width), pixels(outputSize.height),
                   processorCount) {}
 
 PixelImage RenderedFrameSource::render(const FrameRecipe& recipe, PixelSize size,
                                        std::stop_token stop) {
   if (stop.stop_requested()) return {};
-  return renderer_->render(recipe, plan_, pixels(size.width), pixels(size.height));
+  std::vector<std::string> unloaded;
+  PixelImage picture =
+      renderer_->render(recipe, plan_, pixels(size.width), pixels(size.height), &unloaded);
+  // A photo that fails to decode but is still in place stays a placeholder, as it would have
+  // been from the start; one whose file went away vanished during the export.
+  for (const std::string& path : unloaded) {
+    if (!regularFileProblem(path)) continue;
+    const std::lock_guard lock(vanishedLock_);
+    if (vanishedPaths_.insert(path).second) vanished_.push_back(lastPathComponent(path));
+  }
+  return picture;
+}
+
+std::vector<std::string> RenderedFrameSource::vanishedPhotos() const {
+  const std::lock_guard lock(vanishedLock_);
+  return vanished_;
 }
 
 void RenderedFrameSource::advance(std::int64_t frame) {

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stop_token>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "core/base/pixel_size.hpp"
 #include "core/export/frame_source.hpp"
@@ -23,8 +27,12 @@ class RenderedFrameSource : public FrameSource {
   RenderedFrameSource(std::shared_ptr<FrameRenderer> renderer, const Project& project,
                       PixelSize outputSize, std::int64_t processorCount = activeProcessorCount());
 
+  // Photos of the timeline that can't be read when the source is made show as placeholders
+  // from the start, as the export sheet warned.
+  //
   // The frame at `size`; an empty picture only when `stop` is requested.
   PixelImage render(const FrameRecipe& recipe, PixelSize size, std::stop_token stop) override;
+  std::vector<std::string> vanishedPhotos() const override;
   void advance(std::int64_t frame) override;
   void cancelPrefetch() override;
   // The renderer is safe from many threads: one frame waiting for its photo need not hold up
@@ -39,6 +47,9 @@ class RenderedFrameSource : public FrameSource {
  private:
   std::shared_ptr<FrameRenderer> renderer_;
   RenderPlan plan_;
+  mutable std::mutex vanishedLock_;
+  std::vector<std::string> vanished_;  // file names, in the order they failed
+  std::unordered_set<std::string> vanishedPaths_;
   // Last: its loads stop before the plan and renderer go.
   Prefetcher prefetcher_;
 };

@@ -11,9 +11,8 @@
 namespace quorvale {
 namespace {
 
-// Two clips of ten frames over photos that are not there: the frames are offline cards, and
-// the loads fail at once.
-Project twoOfflineClips(const std::filesystem::path& folder) {
+// Two clips of ten frames over photos a.jpg and b.jpg in `folder`.
+Project twoClips(const std::filesystem::path& folder) {
   Project project;
   project.sequence.setSize({64, 36});
   std::vector<MediaAsset> assets;
@@ -39,7 +38,8 @@ TEST(RenderedFrameSourceTest, RendersAtTheAskedSizeUnlessStopped) {
   FileAccess registry{std::make_shared<SimulatedSandbox>(), folder / "key"};
   const auto renderer = std::make_shared<FrameRenderer>(std::make_shared<ImageLoader>(
       std::make_shared<ImageCache>(ImageCache::exportBudget), registry));
-  const Project project = twoOfflineClips(folder.path());
+  for (const char* name : {"a.jpg", "b.jpg"}) fixtures::writeTestImage(folder / name, 8, 8, ".jpg");
+  const Project project = twoClips(folder.path());
   RenderedFrameSource source(renderer, project, {64, 36}, 2);
   EXPECT_EQ(source.plan().frameCount(), 20);
   ASSERT_EQ(source.prefetcher().requests().size(), 2u);
@@ -58,6 +58,29 @@ TEST(RenderedFrameSourceTest, RendersAtTheAskedSizeUnlessStopped) {
 
   source.cancelPrefetch();
   EXPECT_EQ(source.prefetcher().taskCount(), 0u);
+}
+
+// Photos missing when the export starts are placeholders from the first frame, never tried
+// and never reported as vanished; one that goes away later is.
+TEST(RenderedFrameSourceTest, OnlyPhotosThatGoAwayDuringTheExportVanish) {
+  const fixtures::ScratchFolder folder;
+  FileAccess registry{std::make_shared<SimulatedSandbox>(), folder / "key"};
+  const auto renderer = std::make_shared<FrameRenderer>(
+      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(1), registry));
+  fixtures::writeTestImage(folder / "b.jpg", 8, 8, ".jpg");
+  const Project project = twoClips(folder.path());  // a.jpg is missing
+  RenderedFrameSource source(renderer, project, {64, 36}, 2);
+  EXPECT_EQ(source.plan().unshown.size(), 1u);
+  EXPECT_EQ(source.prefetcher().requests().size(), 1u);
+
+  for (const std::int64_t frame : {0, 10})
+    (void)source.render(source.plan().recipe(frame), {32, 18}, {});
+  EXPECT_TRUE(source.vanishedPhotos().empty());
+
+  std::filesystem::remove(folder / "b.jpg");
+  for (const std::int64_t frame : {0, 10, 11})
+    (void)source.render(source.plan().recipe(frame), {32, 18}, {});
+  EXPECT_EQ(source.vanishedPhotos(), std::vector<std::string>{"b.jpg"});
 }
 
 }  // namespace

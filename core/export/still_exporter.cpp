@@ -9,6 +9,7 @@
 
 #include "core/base/numeric.hpp"
 #include "core/base/path_text.hpp"
+#include "core/export/export_destination.hpp"
 #include "core/export/still_image_encoder.hpp"
 #include "core/platform/atomic_file.hpp"
 #include "core/timeline/frame_recipe.hpp"
@@ -40,9 +41,8 @@ bool meansCannotCreate(const std::error_code& error) {
   }
 }
 
-ExportError cannotWrite(const fs::path& destination) {
-  return ExportError::writerFailed(
-      fmt::format("Couldn't write {}.", lastPathComponent(destination.native())));
+std::string cannotWrite(const fs::path& destination) {
+  return fmt::format("Couldn't write {}.", lastPathComponent(destination.native()));
 }
 
 }  // namespace
@@ -55,6 +55,8 @@ std::expected<void, ExportError> exportFrame(std::int64_t frame, const Project& 
                                              Format format, const fs::path& destination,
                                              const FrameSourceMaker& frames, double scale,
                                              double jpegQuality) {
+  if (auto refused = refusedDestination(destination, filesUsedBy(project)))
+    return std::unexpected(std::move(*refused));
   const PixelSize size = project.sequence.size().scaled(clamped(scale, 0.05, 1.0));
   const TimelineIndex index(project.clips);
   const FrameRecipe recipe = FrameRecipe::make(frame, index, project.sequence, project.overlay);
@@ -62,6 +64,10 @@ std::expected<void, ExportError> exportFrame(std::int64_t frame, const Project& 
   const std::unique_ptr<FrameSource> source = frames ? frames(project, size) : nullptr;
   PixelImage picture;
   if (source) picture = source->render(recipe, size, {});
+  if (source) {
+    if (auto vanished = source->vanishedPhotos(); !vanished.empty())
+      return std::unexpected(ExportError::photosBecameUnreadable(std::move(vanished)));
+  }
   if (picture.empty() || picture.width() != size.width || picture.height() != size.height)
     return std::unexpected(
         ExportError::writerFailed(fmt::format("Couldn't render frame {}.", frame)));
@@ -71,12 +77,13 @@ std::expected<void, ExportError> exportFrame(std::int64_t frame, const Project& 
           ? StillImageEncoder::jpeg(
                 picture, static_cast<int>(roundedToInt64(clamped(jpegQuality, 0.0, 1.0) * 100.0)))
           : StillImageEncoder::png(picture);
-  if (!bytes) return std::unexpected(cannotWrite(destination));
+  if (!bytes) return std::unexpected(ExportError::writerFailed(cannotWrite(destination)));
 
   if (const auto written = writeFileAtomically(destination, *bytes); !written) {
     if (meansCannotCreate(written.error()))
       return std::unexpected(ExportError::cannotCreateOutput(destination.string()));
-    return std::unexpected(cannotWrite(destination));
+    return std::unexpected(
+        writeFailure(written.error(), destination.parent_path(), cannotWrite(destination)));
   }
   return {};
 }

@@ -8,11 +8,14 @@
 #include <utility>
 
 #include "core/base/path_text.hpp"
+#include "core/export/export_destination.hpp"
+#include "core/export/export_estimator.hpp"
 #include "core/export/export_render_chain.hpp"
 #include "core/export/export_staging_file.hpp"
 #include "core/export/gif_exporter.hpp"
 #include "core/export/movie_writer.hpp"
 #include "core/media/file_access.hpp"
+#include "core/platform/disk_space.hpp"
 
 namespace quorvale {
 
@@ -74,6 +77,8 @@ ExportOutcome VideoExporter::exportProject(const Project& project, const ExportS
                                            const ExportProgressCallback& progress,
                                            std::stop_token stop) const {
   if (project.totalFrames() < 1) return failed(ExportError::emptyTimeline());
+  if (auto refused = refusedDestination(destination, filesUsedBy(project)))
+    return failed(std::move(*refused));
 
   fs::path folder = destination.parent_path();
   if (folder.empty()) folder = ".";
@@ -100,9 +105,13 @@ ExportOutcome VideoExporter::exportProject(const Project& project, const ExportS
 
   auto result = failureInsteadOfThrow([&] {
     return writeMovie({project, settings, staging->url, *fileType, setup_.frames, setup_.canRead,
-                       progress, stop});
+                       progress, stop,
+                       ExportEstimator::estimate(project, settings, {}).estimatedBytes});
   });
   if (!result) {
+    // Asked before the partial file goes and gives its space back.
+    if (auto* failure = std::get_if<ExportError>(&result.error()))
+      *failure = staging->explained(std::move(*failure));
     staging->discard();
     return result;
   }

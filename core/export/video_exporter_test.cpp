@@ -1,7 +1,9 @@
 #include "core/export/video_exporter.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <new>
@@ -21,10 +24,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/export/export_estimator.hpp"
+#include "core/export/export_render_chain.hpp"
 #include "core/platform/atomic_file.hpp"
 #include "core/platform/audio_test_files.hpp"
 #include "core/platform/image_test_files.hpp"
 #include "core/platform/movie_test_probe.hpp"
+#include "core/platform/pipe_test_support.hpp"
 
 namespace quorvale {
 namespace {
@@ -700,6 +706,215 @@ TEST_F(VideoExporterTest, TheSoundtrackIsWrittenAsAACOrLinearPCMUpToTheEndOfTheP
       EXPECT_DOUBLE_EQ(bitRate, 48000.0 * 2 * 16);
     }
     EXPECT_NEAR(fixtures::numberIn(fixtures::streamOfType(probe, "video"), "duration"), 3.0, 1e-6);
+  }
+}
+
+// A soundtrack that can't be read fails the export with its name, and one that is a pipe
+// fails at once instead of waiting for a writer.
+TEST_F(VideoExporterTest, ASoundtrackThatCantBeReadIsNamed) {
+  const fs::path song = writeNoise(scratch_ / "noise.wav", 1.0);
+  const fixtures::LateWrittenPipe pipe(scratch_ / "pipe.wav", contentOf(song));
+  struct Case {
+    fs::path soundtrack;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {pipe.path(), "Couldn't open the audio file: Not a regular file."},
+      {scratch_ / "notes.mp3", "The file is not in a format that can be read"},
+  };
+  std::ofstream(scratch_ / "notes.mp3") << "just some text, no audio";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.soundtrack);
+    Project project = movieProject({30});
+    project.soundtrack = Soundtrack{.path = c.soundtrack.string()};
+    ExportSettings settings = movieSettings(ExportContainer::mp4, VideoCodec::h264);
+    settings.includeAudio = true;
+    const fs::path file = out() / "sound.mp4";
+    const auto result = run(project, settings, file);
+    const std::optional<ExportError> error = exportErrorIn(result);
+    ASSERT_TRUE(error.has_value()) << describe(result);
+    ASSERT_TRUE(error->is<ExportError::UnreadableSoundtrack>()) << describe(result);
+    const std::string message = error->errorDescription();
+    EXPECT_TRUE(message.starts_with("Couldn't read the soundtrack \u201C" +
+                                    c.soundtrack.filename().string() + "\u201D: " + c.reason))
+        << message;
+    EXPECT_FALSE(std::string(error->recoverySuggestion()).contains("destination")) << message;
+    EXPECT_FALSE(fs::exists(file));
+    expectNothingLeft();
+  }
+}
+
+// A small file system of the test's own, where the process may mount one (as root, or in a
+// namespace that lets it); the reason when it can't.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(fs::path at, std::size_t bytes) : at_(std::move(at)) {
+    fs::create_directories(at_);
+    const std::string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", at_.c_str(), "tmpfs", 0, options.c_str()) == 0) {
+      mounted_ = true;
+    } else {
+      why_ = std::string("a tmpfs can't be mounted here: ") + std::strerror(errno);
+    }
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  const fs::path& path() const { return at_; }
+
+  // Writes a file until the file system has no byte left.
+  void fill() const {
+    const int fd = ::open((at_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const std::vector<char> block(1 << 16, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// A full disk says so, whether the export can't fit from the start (then nothing is
+// rendered) or the disk fills while it is written; the earlier file at the destination stays.
+TEST_F(VideoExporterTest, AFullDiskIsNamedAsSuch) {
+  const SmallFileSystem disk(scratch_ / "disk", 4 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  struct Case {
+    const char* name;
+    Project project;
+    ExportSettings settings;
+    bool fillsWhileWriting;
+  };
+  const Case cases[] = {
+      {"too big to fit", movieProject({300, 300}, FrameRate(30, 1), {1280, 720}),
+       movieSettings(ExportContainer::mov, VideoCodec::proRes4444), false},
+      {"fills up", movieProject({30, 30}, FrameRate(30, 1), {256, 144}),
+       movieSettings(ExportContainer::mov, VideoCodec::proRes422), true},
+  };
+  const fs::path destination = disk.path() / "movie.mov";
+  std::ofstream(destination) << "the earlier export";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t estimate =
+        ExportEstimator::estimate(c.project, c.settings, {}).estimatedBytes;
+    ASSERT_EQ(estimate > (4 << 20), !c.fillsWhileWriting) << estimate;
+    log_->renders = 0;
+    log_->beforeRender = [&](std::int64_t frame) {
+      // Still frames are rendered once per clip: the second clip's first frame is rendered.
+      if (c.fillsWhileWriting && frame > 0) disk.fill();
+    };
+    VideoExporter::Setup setup;
+    setup.frames = [log = log_](const Project&, PixelSize) {
+      return std::make_unique<SolidSource>(log);
+    };
+    setup.temporaryDirectory = disk.path();
+    const auto result =
+        VideoExporter(std::move(setup)).exportProject(c.project, c.settings, destination);
+    const std::optional<ExportError> error = exportErrorIn(result);
+    ASSERT_TRUE(error.has_value()) << describe(result);
+    EXPECT_EQ(*error, ExportError::diskFull("disk")) << describe(result);
+    EXPECT_TRUE(error->errorDescription().starts_with("The disk is full"));
+    EXPECT_FALSE(std::string(error->recoverySuggestion()).contains("HEVC"));
+    EXPECT_EQ(log_->renders.load() > 0, c.fillsWhileWriting);
+    EXPECT_EQ(contentOf(destination), "the earlier export");
+    fs::remove(disk.path() / "filler");
+  }
+  log_->beforeRender = nullptr;
+}
+
+// Wraps the export's own source and takes the photo folder away when it reaches a frame.
+class FolderRemovingSource : public FrameSource {
+ public:
+  FolderRemovingSource(std::unique_ptr<FrameSource> inner, fs::path folder, std::int64_t at)
+      : inner_(std::move(inner)), folder_(std::move(folder)), at_(at) {}
+  PixelImage render(const FrameRecipe& recipe, PixelSize size, std::stop_token stop) override {
+    if (recipe.frame == at_) {
+      std::error_code ignored;
+      fs::remove_all(folder_, ignored);
+    }
+    return inner_->render(recipe, size, stop);
+  }
+  void advance(std::int64_t frame) override { inner_->advance(frame); }
+  void cancelPrefetch() override { inner_->cancelPrefetch(); }
+  std::size_t concurrentRenders() const override { return 1; }
+  std::vector<std::string> vanishedPhotos() const override { return inner_->vanishedPhotos(); }
+
+ private:
+  std::unique_ptr<FrameSource> inner_;
+  fs::path folder_;
+  std::int64_t at_;
+};
+
+// Photos that go away during an export fail it with their names and leave nothing at the
+// destination; photos already missing when it starts are placeholders, as the sheet warned.
+TEST_F(VideoExporterTest, PhotosThatVanishDuringTheExportFailItByName) {
+  struct Case {
+    const char* name;
+    std::optional<std::int64_t> removedAt;  // none: removed before the export
+    bool fails;
+  };
+  const Case cases[] = {{"removed during the export", 6, true},
+                        {"missing from the start", std::nullopt, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path photos = scratch_ / "Photos";
+    fs::create_directories(photos);
+    Project project = movieProject({});
+    std::vector<MediaAsset> assets;
+    std::vector<Clip> clips;
+    for (int i = 0; i < 6; ++i) {
+      const fs::path file = photos / ("photo-" + std::to_string(i) + ".jpg");
+      fixtures::writeTestImage(file, 64, 36, ".jpg");
+      assets.emplace_back(Uuid::random(), file.string(), std::nullopt, std::nullopt, 64, 36, 0,
+                          std::nullopt, std::nullopt, Date::fromUnixSeconds(0), std::nullopt);
+      Clip clip;
+      clip.assetID = assets.back().id;
+      clip.durationFrames = 3;
+      clips.push_back(clip);
+    }
+    project.assets.assign(std::move(assets));
+    project.clips.assign(std::move(clips));
+    if (!c.removedAt) fs::remove_all(photos);
+
+    FileAccess registry{std::make_shared<SimulatedSandbox>(), scratch_ / "key"};
+    // A cache that keeps nothing, so every frame reads its photo from the disk.
+    const ExportRenderChain chain(registry, 1);
+    VideoExporter::Setup setup;
+    setup.frames = [own = chain.frameSources(), photos, at = c.removedAt.value_or(-1)](
+                       const Project& p, PixelSize size) -> std::unique_ptr<FrameSource> {
+      return std::make_unique<FolderRemovingSource>(own(p, size), photos, at);
+    };
+    setup.temporaryDirectory = staging();
+    const fs::path destination = out() / "vanished.mp4";
+    const auto result =
+        VideoExporter(std::move(setup))
+            .exportProject(project, movieSettings(ExportContainer::mp4, VideoCodec::h264),
+                           destination);
+    if (!c.fails) {
+      EXPECT_TRUE(result.has_value()) << describe(result);
+      fs::remove(destination);
+      continue;
+    }
+    const std::optional<ExportError> error = exportErrorIn(result);
+    ASSERT_TRUE(error.has_value()) << describe(result);
+    ASSERT_TRUE(error->is<ExportError::PhotosBecameUnreadable>()) << describe(result);
+    const auto& names = std::get<ExportError::PhotosBecameUnreadable>(error->value).fileNames;
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "photo-2.jpg");
+    EXPECT_TRUE(error->errorDescription().contains("\u201Cphoto-2.jpg\u201D"))
+        << error->errorDescription();
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_EQ(entriesIn(staging()), 0u);
   }
 }
 

@@ -116,11 +116,11 @@ std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::
 
 std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::path& source,
                                                         const std::filesystem::path& destination) {
-  const FileDescriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (input.get() < 0) return std::unexpected(lastError());
+  auto opened = openRegularFile(source);
+  if (!opened) return std::unexpected(opened.error());
+  const FileDescriptor& input = *opened;
   struct stat info {};
   if (::fstat(input.get(), &info) != 0) return std::unexpected(lastError());
-  if (!S_ISREG(info.st_mode)) return std::unexpected(notARegularFile());
 
   return replaceThroughTemporary(destination, info.st_mode & 07777, [&](int fd) -> std::error_code {
     std::vector<char> buffer(std::size_t{1} << 20);
@@ -137,15 +137,11 @@ std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::p
 }
 
 std::expected<std::string, std::error_code> readWholeFile(const std::filesystem::path& path) {
-  // Opening without waiting: a FIFO with no writer would otherwise block here for ever. Only a
-  // regular file is read, so a FIFO, a device or a socket can't stall or flood the reader.
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return std::unexpected(lastError());
+  auto opened = openRegularFile(path);
+  if (!opened) return std::unexpected(opened.error());
+  const FileDescriptor& fd = *opened;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return std::unexpected(lastError());
-  if (S_ISDIR(info.st_mode))
-    return std::unexpected(std::make_error_code(std::errc::is_a_directory));
-  if (!S_ISREG(info.st_mode)) return std::unexpected(notARegularFile());
   std::string content;
   content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
@@ -159,10 +155,6 @@ std::expected<std::string, std::error_code> readWholeFile(const std::filesystem:
     content.append(buffer, static_cast<std::size_t>(n));
   }
   return content;
-}
-
-std::error_code notARegularFile() {
-  return std::make_error_code(std::errc::invalid_argument);
 }
 
 }  // namespace quorvale

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "core/platform/regular_file.hpp"
+
 namespace quorvale {
 
 // Writes `bytes` to `path` so that a reader (or a crash) never sees a torn or empty file: the
@@ -24,8 +26,5 @@ std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::p
 // The whole content of a regular file. Never waits for a writer: a FIFO, a device or a socket
 // fails at once with `notARegularFile()`, a folder with "is a directory".
 std::expected<std::string, std::error_code> readWholeFile(const std::filesystem::path& path);
-
-// The error of reading or copying something that is not a regular file.
-std::error_code notARegularFile();
 
 }  // namespace quorvale

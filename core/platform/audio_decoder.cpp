@@ -15,6 +15,7 @@
 #include "core/base/numeric.hpp"
 #include "core/platform/ffmpeg_error.hpp"
 #include "core/platform/ffmpeg_handles.hpp"
+#include "core/platform/regular_file.hpp"
 #include "core/platform/simulated_sandbox.hpp"
 
 namespace quorvale {
@@ -92,8 +93,11 @@ int guardedOpen(AVFormatContext* context, AVIOContext** io, const char* url, int
   // Only local files are let through (the protocol list allows no other), named plainly or
   // with the file protocol's prefix.
   if (path.starts_with("file:")) path.remove_prefix(5);
-  if (path.empty() || !guard->sandbox->permitsRead(std::filesystem::path(std::string(path)))) {
-    return AVERROR(EACCES);
+  const std::filesystem::path file{std::string(path)};
+  if (path.empty() || !guard->sandbox->permitsRead(file)) return AVERROR(EACCES);
+  // The library would open a FIFO or a device and wait on it for ever.
+  if (const auto problem = checkRegularFile(file)) {
+    return AVERROR(problem->category() == std::generic_category() ? problem->value() : ENODEV);
   }
   return guard->libraryOpen(context, io, url, flags, options);
 }
@@ -345,6 +349,9 @@ std::expected<AudioDecoder, AudioError> AudioDecoder::open(const std::filesystem
   if (path.empty() || !sandbox.permitsRead(path)) {
     return std::unexpected(openError(AVERROR(EACCES)));
   }
+  // Checked here as well as in the guard, so the error says what the file is.
+  if (const auto problem = checkRegularFile(path))
+    return std::unexpected(AudioError{AudioError::Kind::openFailed, problem->message()});
   auto d = std::make_unique<Impl>();
   d->path = path;
 

@@ -7,6 +7,7 @@
 #include <vips/vips8>
 
 #include "core/platform/image_types.hpp"
+#include "core/platform/regular_file.hpp"
 #include "core/platform/vips_runtime.hpp"
 
 namespace quorvale {
@@ -105,7 +106,11 @@ std::optional<ImageHeader> readImageHeader(const std::filesystem::path& path) {
   try {
     // A source, not a file name: libvips would read a name ending in "[…]" as load options,
     // and a source is never shared through libvips' operation cache.
-    vips::VSource source = vips::VSource::new_from_file(path.c_str());
+    // libvips reads a descriptor of its own copy, opened here so that a FIFO or a device is
+    // refused before any read can wait on it.
+    const auto file = openRegularFile(path);
+    if (!file) return std::nullopt;
+    vips::VSource source = vips::VSource::new_from_descriptor(file->get());
     const char* loader = tableLoaderFor(source.get_source());
     if (loader == nullptr) return std::nullopt;
 

@@ -1,26 +1,21 @@
 #include "core/platform/photo_file.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <new>
 
-#include "core/platform/file_descriptor.hpp"
+#include "core/platform/regular_file.hpp"
 
 namespace quorvale {
 
 std::optional<std::vector<std::uint8_t>> readPhotoFile(const std::filesystem::path& path) {
-  if (path.empty()) return std::nullopt;
-  // Non-blocking, so that opening a named pipe returns at once; the type is checked on the
-  // open descriptor, so the file can't be swapped between the check and the read.
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) return std::nullopt;
+  auto opened = openRegularFile(path);
+  if (!opened) return std::nullopt;
+  const FileDescriptor& fd = *opened;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
-    return std::nullopt;
-  }
+  if (::fstat(fd.get(), &info) != 0 || info.st_size < 0) return std::nullopt;
 
   try {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));

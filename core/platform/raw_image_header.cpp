@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/platform/image_types.hpp"
+#include "core/platform/regular_file.hpp"
 
 namespace quorvale {
 
@@ -27,6 +28,7 @@ std::int64_t exifOrientationFromRawFlip(int flip) {
 std::optional<ImageHeader> readRawImageHeader(const std::filesystem::path& path) {
   const std::unique_ptr<libraw_data_t, CloseRaw> raw(libraw_init(0));
   if (!raw) return std::nullopt;
+  if (checkRegularFile(path)) return std::nullopt;
   if (libraw_open_file(raw.get(), path.c_str()) != LIBRAW_SUCCESS) return std::nullopt;
 
   ImageHeader header;

@@ -92,7 +92,8 @@ std::optional<ImageKey> FrameRenderer::decodeKey(const ClipSample& sample, const
 }
 
 PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan& plan,
-                                     std::int32_t width, std::int32_t height) {
+                                     std::int32_t width, std::int32_t height,
+                                     std::vector<std::string>* unloaded) {
   const auto textOf = [this](const Compositor::TextRequest& r) { return textImage(r); };
   const auto asset = plan.assets.find(sample.clip.assetID);
   if (asset == plan.assets.end()) return Compositor::offlineCard("", textOf, width, height);
@@ -100,6 +101,7 @@ PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan&
   // Only a photo that may show is loaded; one known not to gets the offline card.
   std::optional<ImageLoader::Result> photo;
   if (key) photo = load(*key);
+  if (photo && !*photo && unloaded != nullptr) unloaded->push_back(key->path);
   PixelImage layer =
       photo && *photo ? compositor_.placeClip(
                             **photo, sample.clip, plan.project.effectiveFit(sample.clip),
@@ -153,15 +155,25 @@ void FrameRenderer::drawWatermark(PixelImage& frame, const Watermark& watermark)
 }
 
 PixelImage FrameRenderer::render(const FrameRecipe& recipe, const RenderPlan& plan,
-                                 std::int32_t width, std::int32_t height) {
+                                 std::int32_t width, std::int32_t height,
+                                 std::vector<std::string>* unloaded) {
   PixelImage frame;
   if (const auto* single = std::get_if<FrameRecipe::Single>(&recipe.content)) {
-    frame = renderClip(single->sample, plan, width, height);
+    frame = renderClip(single->sample, plan, width, height, unloaded);
   } else if (const auto* transition =
                  std::get_if<FrameRecipe::TransitionContent>(&recipe.content)) {
     PixelImage outgoing, incoming;
-    tbb::parallel_invoke([&] { outgoing = renderClip(transition->from, plan, width, height); },
-                         [&] { incoming = renderClip(transition->to, plan, width, height); });
+    // Each side notes its own failures, so the two threads share nothing.
+    std::vector<std::string> fromUnloaded, toUnloaded;
+    auto* from = unloaded != nullptr ? &fromUnloaded : nullptr;
+    auto* to = unloaded != nullptr ? &toUnloaded : nullptr;
+    tbb::parallel_invoke(
+        [&] { outgoing = renderClip(transition->from, plan, width, height, from); },
+        [&] { incoming = renderClip(transition->to, plan, width, height, to); });
+    if (unloaded != nullptr) {
+      unloaded->insert(unloaded->end(), fromUnloaded.begin(), fromUnloaded.end());
+      unloaded->insert(unloaded->end(), toUnloaded.begin(), toUnloaded.end());
+    }
     frame = Compositor::transition(outgoing, incoming, transition->transition.kind,
                                    transition->transition.direction, transition->progress, width,
                                    height);

@@ -46,9 +46,10 @@ class FrameRenderer {
                          std::int64_t compositorCacheBytes = Compositor::defaultCacheBudget);
 
   // Exactly width × height, opaque, sRGB. Never fails: a photo that cannot be shown is the
-  // offline card in its clip's place.
+  // offline card in its clip's place. The paths of photos that were tried and failed to load
+  // are added to `unloaded` when one is given (not those the plan knows not to show).
   PixelImage render(const FrameRecipe& recipe, const RenderPlan& plan, std::int32_t width,
-                    std::int32_t height);
+                    std::int32_t height, std::vector<std::string>* unloaded = nullptr);
   PixelImage image(std::int64_t frame, const RenderPlan& plan, std::int32_t width,
                    std::int32_t height);
 
@@ -81,7 +82,7 @@ class FrameRenderer {
  private:
   ImageLoader::Result load(const ImageKey& key) const;
   PixelImage renderClip(const ClipSample& sample, const RenderPlan& plan, std::int32_t width,
-                        std::int32_t height);
+                        std::int32_t height, std::vector<std::string>* unloaded);
   std::optional<PixelImage> textImage(const Compositor::TextRequest& request);
   // A text picture of the overlay kind (size share of the height, alignment of the grid cell),
   // drawn over `frame` at its place.

@@ -1,5 +1,7 @@
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 
+#include <fmt/format.h>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMimeDatabase>
@@ -74,6 +76,22 @@ bool systemKnowsType(std::string_view mimeType, std::string_view suffix) {
   if (mimeType.empty()) return false;
   const QMimeType type = QMimeDatabase().mimeTypeForName(QString::fromUtf8(mimeType));
   return type.isValid() && type.preferredSuffix() == QString::fromUtf8(suffix);
+}
+
+std::string documentTypeOfFile(const std::filesystem::path& file) {
+  const bool projectSuffix = file.extension() == "." + std::string(ProjectCodec::fileExtension);
+  if (projectSuffix && ProjectCodec::read(file)) return std::string(ProjectCodec::typeIdentifier);
+  return QMimeDatabase()
+      .mimeTypeForFile(QString::fromStdString(file.string()))
+      .name()
+      .toStdString();
+}
+
+std::string checkSavedDocumentType(SmokeChecks& checks, const std::filesystem::path& file) {
+  std::string type = documentTypeOfFile(file);
+  checks.checkText(fmt::format("document file type is {}", ProjectCodec::typeIdentifier),
+                   type == ProjectCodec::typeIdentifier, type);
+  return type;
 }
 
 Task<std::expected<void, RunError>> saveDocument(const Waits& waits,

@@ -16,6 +16,7 @@
 #include "app/workspace/quorvale_document.hpp"
 #include "app/workspace/workspace.hpp"
 #include "devmodes/selfcheck/harness/run_error.hpp"
+#include "devmodes/selfcheck/harness/smoke_checks.hpp"
 #include "devmodes/selfcheck/harness/task.hpp"
 #include "devmodes/selfcheck/harness/waits.hpp"
 
@@ -35,6 +36,12 @@ std::string_view defaultDocumentType();
 std::string mimeTypeForDocumentType(std::string_view type);
 // Whether the system's MIME database knows the type and its preferred suffix is `suffix`.
 bool systemKnowsType(std::string_view mimeType, std::string_view suffix);
+// The type of a saved file, read from the file itself: the project type for a file with the
+// project suffix that reads as a project, and otherwise the MIME type the system gives it.
+std::string documentTypeOfFile(const std::filesystem::path& file);
+// Checks that the document saved at `file` is of the project type, naming the type found when
+// it is not; returns that type.
+std::string checkSavedDocumentType(SmokeChecks& checks, const std::filesystem::path& file);
 
 // Writes the document's current project to `file` as a copy: the document keeps its own file,
 // name and undo stack. The write runs on a worker; fails with the writer's reason, or for a

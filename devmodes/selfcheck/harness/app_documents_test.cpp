@@ -1,6 +1,8 @@
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -110,6 +112,47 @@ TEST_F(AppDocumentsTest, AMadeDocumentIsBoundToNoFileAndNeedsTheProjectType) {
   EXPECT_EQ((*made)->project(), document.project());
   EXPECT_FALSE(makeDocument(file, "public.plain-text").has_value());
   EXPECT_FALSE(makeDocument(inFolder("absent.quorvale"), type).has_value());
+}
+
+// The save phase's type check reads the file that was saved: only a project passes.
+TEST_F(AppDocumentsTest, TheSavedTypeCheckFailsForADocumentOfAnotherType) {
+  app::QuorvaleDocument document(projectWithOneAsset());
+  const auto project = inFolder("Saved.quorvale");
+  auto saved = testing::runOnEventLoop(
+      saveDocument(waits, document, project, std::string(defaultDocumentType())));
+  ASSERT_TRUE(std::get<0>(saved).has_value());
+  const auto projectAsJSON = inFolder("Saved.json");
+  std::filesystem::copy_file(project, projectAsJSON);
+  const auto write = [this](const char* name, std::string_view bytes) {
+    const auto file = inFolder(name);
+    EXPECT_TRUE(writeFileAtomically(file, bytes).has_value()) << name;
+    return file;
+  };
+  struct Case {
+    const char* what;
+    std::filesystem::path file;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"a saved project", project, true},
+      {"a project under another suffix", projectAsJSON, false},
+      {"a photo", write("Photo.jpg", "\xFF\xD8\xFF\xE0"), false},
+      {"text under the project suffix", write("Notes.quorvale", "not a project"), false},
+      {"a list under the project suffix", write("List.quorvale", "[1, 2]"), false},
+      {"no file", inFolder("absent.quorvale"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(quiet, 0);
+    SmokeChecks checks(quiet);
+    const std::string type = checkSavedDocumentType(checks, c.file);
+    ::close(quiet);
+    EXPECT_EQ(checks.failed(), c.passes ? 0 : 1);
+    EXPECT_EQ(checks.passed(), c.passes ? 1 : 0);
+    EXPECT_EQ(type == ProjectCodec::typeIdentifier, c.passes) << type;
+    EXPECT_EQ(makeDocument(c.file, type).has_value(), c.passes);
+  }
 }
 
 TEST_F(AppDocumentsTest, ClosingEveryDocumentNeedsATestEnvironment) {

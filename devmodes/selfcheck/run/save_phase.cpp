@@ -41,10 +41,7 @@ Task<Step> saveReopenPhase(RunState& run) {
     co_return Course::endRun;
   }
   run.firstDocument = windows.front();
-  run.firstDocumentType = std::string(defaultDocumentType());
-  const std::string type = run.firstDocumentType;
-  checks.checkText(fmt::format("document file type is {}", ProjectCodec::typeIdentifier),
-                   type == ProjectCodec::typeIdentifier, type);
+  const std::string type(defaultDocumentType());
 
   workspaceOf(run).applyDefaultTransitionToAllCuts();
   const auto fifth = referenceIDs(run, {4});
@@ -71,6 +68,8 @@ Task<Step> saveReopenPhase(RunState& run) {
     co_return Course::endRun;
   }
 
+  // The file as saved decides the type the document is reopened as.
+  run.firstDocumentType = checkSavedDocumentType(checks, firstFile);
   const auto first = readProject(firstFile);
   if (!first) co_return std::unexpected(first.error());
   Project expected = snapshot;
@@ -82,7 +81,7 @@ Task<Step> saveReopenPhase(RunState& run) {
   checks.check("saving through the document writes the project",
                first->project == expected && !first->report.isFromNewerVersion);
 
-  auto reopened = makeDocument(firstFile, type);
+  auto reopened = makeDocument(firstFile, run.firstDocumentType);
   if (!reopened) co_return std::unexpected(reopened.error());
   const std::filesystem::path secondFile = run.runFolder / "Smoke Test 2.quorvale";
   auto savingAgain = saveDocument(run.waits, **reopened, secondFile, type);
