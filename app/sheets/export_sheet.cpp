@@ -14,6 +14,7 @@
 #include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/kit/choice_controls.hpp"
@@ -124,6 +125,10 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
+  // The sheet's height is its content's at its width, set by fitToContent: a minimum taken
+  // from the layout would hold the height of the first page and its wrapped lines measured
+  // before the sheet had its width.
+  outer->setSizeConstraint(QLayout::SetNoConstraint);
   buildContent();
 
   ExportSession& session = workspace_.exportSession();
@@ -690,10 +695,13 @@ void ExportSheet::fitToContent() {
   // The stack is re-placed by its layout, never sized by hand: a size of its own would stay
   // until the sheet itself changes size. The column around it asks again at once, so the sheet
   // takes the new page's height now rather than after the next layout pass.
+  // The height is asked for at the sheet's own fixed width: adjustSize() would ask at the
+  // width of the size hint, where wrapped lines take more rows than the sheet shows.
   const auto fit = [this] {
     pages_->parentWidget()->updateGeometry();
     layout()->activate();
-    adjustSize();
+    const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    resize(width(), std::max(height, minimumHeight()));
   };
   fit();
   // Rows just placed into a shown sheet appear once the event loop gets to them, and rows

@@ -262,22 +262,33 @@ TEST(ExportSheet, SymbolsScaleOnceWithTheText) {
 // (scaled).
 TEST(ExportSheet, TheSheetIsAsTallAsItsShownPage) {
   ScratchFolder folder;
-  WorkspaceFixture f(twoPhotos(folder));
-  ExportSheet sheet(*f.workspace);
-  sheet.open();
-  const int settingsHeight = sheet.height();
-  auto* page = sheet.findChild<QLabel*>(QStringLiteral("exportTitle"))->parentWidget();
-  const int chrome = page->height() + button(sheet, "Cancel")->parentWidget()->height();
-  f.workspace->exportSession().presentState(
-      ExportSession::Failed{QStringLiteral("The export failed: no space."),
-                            QStringLiteral("Free some space.")},
-      std::nullopt, std::nullopt, sheet.settings());
-  QApplication::processEvents();
-  EXPECT_LT(sheet.height(), settingsHeight);
-  // The page at its minimum, and the two separator lines.
-  EXPECT_EQ(sheet.height(), chrome + currentSizes().length(200) + 2);
-  EXPECT_EQ(sheet.heightForWidth(sheet.width()), sheet.height());
-  sheet.reject();
+  const ExportSession::Failed failure{QStringLiteral("The export failed: no space."),
+                                      QStringLiteral("Free some space.")};
+  for (const double scale : testing::textScales) {
+    SCOPED_TRACE(scale);
+    testing::ScopedTextScale scoped(scale);
+    WorkspaceFixture f(twoPhotos(folder));
+    ExportSheet sheet(*f.workspace);
+    sheet.open();
+    const int settingsHeight = sheet.height();
+    auto* page = sheet.findChild<QLabel*>(QStringLiteral("exportTitle"))->parentWidget();
+    const int chrome = page->height() + button(sheet, "Cancel")->parentWidget()->height();
+    f.workspace->exportSession().presentState(failure, std::nullopt, std::nullopt,
+                                              sheet.settings());
+    QApplication::processEvents();
+    EXPECT_LT(sheet.height(), settingsHeight);
+    // The page at its minimum, and the two separator lines.
+    EXPECT_EQ(sheet.height(), chrome + currentSizes().length(200) + 2);
+    EXPECT_EQ(sheet.heightForWidth(sheet.width()), sheet.height());
+    sheet.reject();
+
+    // A sheet made on the failed page asks for no more than that page's height either.
+    ExportSheet later(*f.workspace);
+    const QSize wanted = later.sizeHint().expandedTo(later.minimumSize());
+    EXPECT_EQ(later.heightForWidth(wanted.width()), chrome + currentSizes().length(200) + 2);
+    EXPECT_LE(later.minimumSize().height(), chrome + currentSizes().length(200) + 2);
+    f.workspace->exportSession().presentState(ExportSession::Idle{}, {}, {}, {});
+  }
 }
 
 // The sheet is as tall as its content at every text size: warning rows below the form push the

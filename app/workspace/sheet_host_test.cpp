@@ -60,10 +60,11 @@ TEST(SheetHost, ASheetHangsFromItsWindowWhereverTheWindowGoes) {
     window.setGeometry(step.window);
     sheet->resize(step.sheet);
     processPendingEvents();
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return sheet->frameGeometry().topLeft() == hangingPlace(window, *sheet); }))
-        << sheet->frameGeometry().x() << "," << sheet->frameGeometry().y() << " for the window at "
-        << window.geometry().x() << "," << window.geometry().y();
+    ASSERT_TRUE(processEventsUntil([&] {
+      return sheet->frameGeometry().topLeft() == hangingPlace(window, *sheet);
+    })) << sheet->frameGeometry().x()
+        << "," << sheet->frameGeometry().y() << " for the window at " << window.geometry().x()
+        << "," << window.geometry().y();
   }
   sheet->reject();
 }
