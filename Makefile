@@ -4,11 +4,12 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+ASAN_APP_BUILD ?= build-asan-app
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 CMAKE_FLAGS ?=
 
-.PHONY: run test check-layering check-format deps build build-asan build-tsan test-unit test-asan test-tsan fuzz bench clean
+.PHONY: run test check-layering check-format deps build build-asan build-tsan test-unit test-asan test-asan-app test-tsan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -48,6 +49,20 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 
 test-asan: build-asan
 	$(ASAN_TESTS)
+
+# Every test, the application's and the developer modes' included, and the application they
+# start, under AddressSanitizer, UBSan and the leak checker (which knows the prebuilt
+# libraries' leaks from cmake/lsan-suppressions.txt); the self-check and the snapshot mode are
+# left out. Not yet part of make test: it still reports use-after-free faults of ours.
+$(ASAN_APP_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+	  -DQUORVALE_SANITIZE=ON -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
+
+test-asan-app: deps $(ASAN_APP_BUILD)/build.ninja
+	cmake --build $(ASAN_APP_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_APP_BUILD) -j $(JOBS) --output-on-failure --timeout 900 -LE selfcheck \
+	  -E '^quorvale\.snapshot_mode$$'
 
 # The tests where threads meet (caches, shared decodes, prefetching, concurrent rendering),
 # under the thread checker.
@@ -96,4 +111,4 @@ bench: build
 	scripts/run-bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ASAN_APP_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

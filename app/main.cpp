@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "app/kit/theme.hpp"
+#include "app/platform/termination_signals.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/launch_options.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/app_folders.hpp"
 #include "app/workspace/application_work.hpp"
+#include "app/workspace/autosave_slot.hpp"
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
@@ -82,13 +84,23 @@ int main(int argc, char** argv) {
   auto controller = std::make_unique<DocumentController>(
       RecentProjects(TestEnvironment::current() ? std::filesystem::path() : recentProjectsFile()));
   controller->setAutosave(autosaveFolder());
+  // A logout, Ctrl+C or a closed terminal keeps the unsaved changes for the next launch.
+  std::unique_ptr<TerminationSignals> termination;
+  if (launch.mode == LaunchOptions::Mode::normal) {
+    termination = std::make_unique<TerminationSignals>();
+    controller->endOn(*termination);
+  }
   QObject::connect(controller.get(), &DocumentController::quitFinished, &application,
                    [](bool allClosed) {
                      if (allClosed) QApplication::quit();
                    });
-  // The staging folders of exports a crash cut short go, away from the GUI thread; those of
-  // exports still running in other processes stay.
-  QThreadPool::globalInstance()->start([] { quorvale::StagingFile::removeAbandoned(); });
+  // The staging folders of exports a crash cut short go, away from the GUI thread, and so do
+  // what unfinished autosaves left; those of exports and autosaves still at work in other
+  // processes stay.
+  QThreadPool::globalInstance()->start([folder = autosaveFolder()] {
+    quorvale::StagingFile::removeAbandoned();
+    AutosaveSlot::removeLeftovers(folder);
+  });
   // The files are read from what Qt leaves of the command line, once it took its own options.
   for (const QString& file : parseLaunch(QApplication::arguments()).files) {
     controller->openFile(file.toStdString());
@@ -119,5 +131,6 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
+  if (termination && termination->caught() != 0) endBySignal(termination->caught());
   return status;
 }

@@ -6,15 +6,6 @@
 #include <cstdlib>
 #include <locale>
 
-#if defined(__SANITIZE_ADDRESS__)
-// Libraries that keep allocations for the life of the process in ways the leak checker cannot
-// follow; neither grows with use. Fontconfig (under Pango, in libvips' text drawing) keeps the
-// font patterns it resolves; the HEVC encoder behind the HEIC test images keeps one buffer.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libx265.so\n";
-}
-#endif
-
 #if defined(__SANITIZE_THREAD__)
 #include <tbb/global_control.h>
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "app/bin/bin_accessible.hpp"
 #include "app/bin/bin_context_menu.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -35,6 +36,7 @@ BinItemView::BinItemView(BinItemModel& model, BinServices services, QWidget* par
   connect(&model.workspace().thumbnails(), &ThumbnailStore::generationChanged, viewport(),
           qOverload<>(&QWidget::update));
   connect(&TextScale::shared(), &TextScale::changed, this, &BinItemView::layoutChanged);
+  watchBinAccessibility(this);
 }
 
 SelectionLogic::Modifier BinItemView::modifierFor(Qt::KeyboardModifiers modifiers) {

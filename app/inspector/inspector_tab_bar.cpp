@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "app/kit/accessibility.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -24,6 +25,7 @@ InspectorTabButton::InspectorTabButton(const QString& title, QWidget* parent)
     : QAbstractButton(parent) {
   setText(title);
   setAccessibleName(title);
+  setKitAccessibleRole(this, KitRole::pageTab);
   setFocusPolicy(Qt::NoFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAttribute(Qt::WA_Hover);
@@ -33,7 +35,7 @@ InspectorTabButton::InspectorTabButton(const QString& title, QWidget* parent)
 void InspectorTabButton::setOn(bool on) {
   if (on_ == on) return;
   on_ = on;
-  setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+  setKitAccessibleSelected(this, on);
   update();
 }
 
@@ -132,6 +134,7 @@ InspectorTabBar::InspectorTabBar(Workspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("inspector.tabs"));
   setAccessibleName(QStringLiteral("Inspector tabs"));
+  setKitAccessibleRole(this, KitRole::pageTabList);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 0, 4, 1);
   row->setSpacing(0);

@@ -1,23 +1,45 @@
 #pragma once
 
 // What assistive technology learns of the kit's painted controls: a role, a name (the widget's
-// accessible name), a value and the selected state, and for sliders the increase and decrease
-// actions.
+// accessible name), a value, the selected, checked and expanded states, and the action a click
+// does (Press, Toggle or ShowMenu; increase and decrease for sliders), which works as the
+// click does.
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace quorvale::app {
 
 // `heading` marks a panel or section title; `hidden` keeps a purely mechanical widget (a split
-// handle) out of what assistive technology presents.
-enum class KitRole { slider, button, checkBox, comboBox, group, cell, heading, hidden };
+// handle) or a label its control already names out of what assistive technology presents.
+// `pageTab` is one tab of a `pageTabList`.
+enum class KitRole {
+  slider,
+  button,
+  checkBox,
+  comboBox,
+  group,
+  cell,
+  heading,
+  hidden,
+  pageTab,
+  pageTabList
+};
 
 // Marks `widget` as a kit control; the first call installs the interface factory.
 void setKitAccessibleRole(QWidget* widget, KitRole role);
 void setKitAccessibleValue(QWidget* widget, const QString& value);
 void setKitAccessibleSelected(QWidget* widget, bool selected);
+// Makes the control checkable and gives its state; absent is the mixed state of a selection
+// that disagrees.
+void setKitAccessibleChecked(QWidget* widget, std::optional<bool> checked);
+// Makes the control expandable and gives its state.
+void setKitAccessibleExpanded(QWidget* widget, bool expanded);
+// What pressing a control that is no QAbstractButton does (a button's press is its click).
+void setKitAccessiblePress(QWidget* widget, std::function<void()> press);
 // Tells listeners the value changed (the slider reads its own).
 void notifyAccessibleValue(QWidget* widget);
 

@@ -1,6 +1,8 @@
 #include "app/kit/alert.hpp"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -8,10 +10,20 @@
 
 namespace quorvale::app {
 
+namespace {
+constexpr int minimumLineCharacters = 40;
+}  // namespace
+
 QMessageBox* presentAlert(QWidget* window, const Alert& alert, AlertAnswer answered) {
   QWidget* over = window != nullptr ? window->window() : nullptr;
   auto* box = new QMessageBox(alert.icon, alert.title, alert.text, QMessageBox::NoButton, over);
   box->setObjectName(alert.name);
+  // Qt sizes a message box to its text and leaves its title only a little more than its own
+  // width, so a short text (the About box) shows the title cut short beside the window's
+  // buttons. The text takes at least a line of some forty characters of the font, which
+  // follows the text size.
+  if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    label->setMinimumWidth(QFontMetrics(box->font()).averageCharWidth() * minimumLineCharacters);
   if (!alert.detail.isEmpty()) box->setInformativeText(alert.detail);
   std::vector<QPointer<QAbstractButton>> buttons;
   const std::vector<AlertButton> asked =

@@ -4,6 +4,7 @@
 #include <QConicalGradient>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 #include "app/kit/accessibility.hpp"
 #include "app/kit/keyboard_focus.hpp"
@@ -29,6 +30,10 @@ bool within(const RGBA& a, const RGBA& b) {
 
 QString nameOf(const RGBA& c) {
   return colorName(c.red, c.green, c.blue);
+}
+
+QString spokenNameOf(const RGBA& c) {
+  return spokenColourName(c.red, c.green, c.blue);
 }
 
 class Disc : public QAbstractButton {
@@ -107,6 +112,37 @@ QString colorName(double red, double green, double blue) {
       .toUpper();
 }
 
+QString spokenColourName(double red, double green, double blue) {
+  const QString name = colorName(red, green, blue);
+  if (!name.startsWith(QLatin1Char('#'))) return name;
+  // The palette's own colours, by the names the interface gives them.
+  static const std::pair<QColor, const char*> palette[] = {
+      {Theme::background, "Background"},
+      {Theme::panel, "Panel"},
+      {Theme::raised, "Raised"},
+      {Theme::hover, "Hover"},
+      {Theme::separator, "Separator"},
+      {Theme::textPrimary, "Primary Text"},
+      {Theme::textSecondary, "Secondary Text"},
+      {Theme::textTertiary, "Tertiary Text"},
+      {Theme::accent, "Accent"},
+      {Theme::onAccent, "On Accent"},
+      {Theme::clip, "Clip"},
+      {Theme::clipAlternate, "Alternate Clip"},
+      {Theme::success, "Success"},
+      {Theme::danger, "Danger"},
+      {Theme::lane, "Lane"},
+      {Theme::clipDark, "Dark Clip"},
+      {Theme::successDark, "Dark Success"},
+  };
+  const QColor truncated(static_cast<int>(red * 255), static_cast<int>(green * 255),
+                         static_cast<int>(blue * 255));
+  if (truncated == QColor(Qt::black)) return QStringLiteral("Black");
+  for (const auto& [colour, spoken] : palette)
+    if (colour.rgb() == truncated.rgb()) return QString::fromLatin1(spoken);
+  return name;
+}
+
 ColorSwatches::ColorSwatches(const QString& label, std::vector<RGBA> swatches, QWidget* parent)
     : QWidget(parent), swatches_(std::move(swatches)) {
   setAccessibleName(label);
@@ -120,7 +156,7 @@ ColorSwatches::ColorSwatches(const QString& label, std::vector<RGBA> swatches, Q
     });
     takeKeyboardFocus(button);
     button->setToolTip(nameOf(swatches_[i]));
-    button->setAccessibleName(nameOf(swatches_[i]));
+    button->setAccessibleName(spokenNameOf(swatches_[i]));
     connect(button, &QAbstractButton::clicked, this, [this, index] {
       if (onChange) onChange(swatches_[static_cast<std::size_t>(index)]);
     });
@@ -130,6 +166,11 @@ ColorSwatches::ColorSwatches(const QString& label, std::vector<RGBA> swatches, Q
     if (const auto c = colour_.value()) paintSwatch(p, r, qColour(*c), true);
   });
   marker_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // The marker takes no clicks; pressed by assistive technology it chooses its colour again,
+  // as a click on a chosen swatch does.
+  setKitAccessiblePress(marker_, [this] {
+    if (const auto c = colour_.value(); c && onChange) onChange(*c);
+  });
   setKitAccessibleSelected(marker_, true);
   custom_ = new Disc(this, [this](QPainter& p, const QRectF& r) {
     const QRectF circle = r.adjusted(2, 2, -2, -2);
@@ -178,7 +219,7 @@ void ColorSwatches::setColor(Mixed<RGBA> colour) {
   }
   if (const auto c = colour_.value()) {
     marker_->setToolTip(nameOf(*c));
-    marker_->setAccessibleName(QStringLiteral("Custom colour ") + nameOf(*c));
+    marker_->setAccessibleName(QStringLiteral("Custom colour ") + spokenNameOf(*c));
   }
   place();
   update();

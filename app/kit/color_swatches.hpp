@@ -25,6 +25,9 @@ const std::vector<NamedSwatch>& defaultSwatches();
 // The swatch name of a colour whose components (times 255, truncated) match one exactly, else
 // "#RRGGBB" of the truncated components.
 QString colorName(double red, double green, double blue);
+// What a swatch of the colour is called aloud: its swatch name, else the palette's name for
+// it, else colorName's "#RRGGBB".
+QString spokenColourName(double red, double green, double blue);
 
 class ColorSwatches : public QWidget {
   Q_OBJECT

@@ -30,6 +30,7 @@ class Disclosure : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(options.title);
     setKitAccessibleRole(this, KitRole::button);
+    setKitAccessiblePress(this, [section] { section->toggle(); });
   }
 
  protected:
@@ -193,6 +194,7 @@ void InspectorSection::refresh() {
                 : QStringLiteral("Hides the %1 settings").arg(options_.title));
   setKitAccessibleValue(disclosure_,
                         collapsed ? QStringLiteral("Collapsed") : QStringLiteral("Expanded"));
+  setKitAccessibleExpanded(disclosure_, !collapsed);
   disclosure_->update();
   updateGeometry();
   update();

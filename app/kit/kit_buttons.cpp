@@ -131,6 +131,7 @@ void IconToggle::setState(std::optional<bool> isOn) {
   setKitAccessibleValue(this, !isOn   ? QStringLiteral("Mixed")
                               : *isOn ? QStringLiteral("On")
                                       : QStringLiteral("Off"));
+  setKitAccessibleChecked(this, isOn);
   update();
 }
 
@@ -199,6 +200,7 @@ void MiniSwitch::refresh() {
   setToolTip(QStringLiteral("Turn ") + label_ +
              (on_ ? QStringLiteral(" off") : QStringLiteral(" on")));
   setKitAccessibleValue(this, on_ ? QStringLiteral("On") : QStringLiteral("Off"));
+  setKitAccessibleChecked(this, on_);
   update();
 }
 

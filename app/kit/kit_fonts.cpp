@@ -6,6 +6,8 @@
 #include <map>
 #include <tuple>
 
+#include "app/kit/text_scale.hpp"
+
 namespace quorvale::app::KitFonts {
 
 namespace {
@@ -32,7 +34,8 @@ const QFont& font(const QWidget* widget, double points, FontWeight weight, bool 
 }
 
 QFont applicationFont() {
-  return makeFont(FontFace::interface, 13, FontWeight::regular, false, dpiOf(nullptr));
+  return makeFont(FontFace::interface, currentSizes().font(bodyPoints), FontWeight::regular, false,
+                  dpiOf(nullptr));
 }
 
 }  // namespace quorvale::app::KitFonts

@@ -15,7 +15,11 @@ namespace quorvale::app::KitFonts {
 const QFont& font(const QWidget* widget, double points, FontWeight weight = FontWeight::regular,
                   bool italic = false, FontFace face = FontFace::interface);
 
-// The font Qt's own widgets and dialogs start from: Inter at 13 points.
+// The size of body text at the small text size, in points: what Qt's own widgets and dialogs
+// show (13 points at the default size).
+inline constexpr double bodyPoints = 12;
+// The font Qt's own widgets and dialogs start from: Inter at the body size, at the current
+// text scale.
 QFont applicationFont();
 
 }  // namespace quorvale::app::KitFonts

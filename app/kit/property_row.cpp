@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "app/kit/accessibility.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -22,8 +23,8 @@ PropertyRow::PropertyRow(const QString& label, QWidget* control, Qt::Alignment a
   QPalette p = label_->palette();
   p.setColor(QPalette::WindowText, Theme::textSecondary);
   label_->setPalette(p);
-  // The control carries its own accessible name.
-  label_->setAccessibleName(QString());
+  // The control carries its own accessible name; the label would say it twice.
+  setKitAccessibleRole(label_, KitRole::hidden);
   label_->setAttribute(Qt::WA_TransparentForMouseEvents);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(8);

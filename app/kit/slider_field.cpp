@@ -25,6 +25,7 @@ SliderField::SliderField(const QString& label, SliderFieldOptions options, QWidg
   slider_ = new ThemedSlider(control);
   slider_->setRange(options_.lo, options_.hi, options_.curve);
   slider_->setAccessibleName(label);
+  slider_->setAccessibilityScale(displayScale_);
   const SliderScale& scale = slider_->scale();
   slider_->setStep((scale.hi() - scale.lo()) / 50.0);
   slider_->onBegin = [this] {
@@ -38,6 +39,8 @@ SliderField::SliderField(const QString& label, SliderFieldOptions options, QWidg
   };
 
   field_ = new NumberField(label, control);
+  // The slider beside it has the row's name; the field keeps the identifier the label makes.
+  field_->setAccessibleName(label + QStringLiteral(" value"));
   field_->setUnit(options_.unit);
   field_->setDecimals(options_.decimals);
   field_->setBaseWidth(56);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/text_scale.hpp"
 #include "app/kit/theme_style.hpp"
 #include "app/platform/symbol_icons.hpp"
 
@@ -68,6 +69,11 @@ void install(QApplication& application) {
   QApplication::setPalette(palette());
   installSymbolIconTheme();
   application.setFont(KitFonts::applicationFont());
+  // Qt's own widgets take their text from the application font (menus and context menus, file
+  // panels, alerts, the fields and labels of our windows that set no font of their own), so it
+  // follows the text size and they follow it, the open ones included.
+  QObject::connect(&TextScale::shared(), &TextScale::changed, &application,
+                   [&application] { application.setFont(KitFonts::applicationFont()); });
 }
 
 std::string homeFolder() {

@@ -43,6 +43,10 @@ void ThemedSlider::setStep(double step) {
   step_ = step;
 }
 
+void ThemedSlider::setAccessibilityScale(double factor) {
+  accessibilityScale_ = std::isfinite(factor) && factor != 0 ? factor : 1.0;
+}
+
 void ThemedSlider::setAccessibilityText(QString text) {
   if (text == accessibilityText_) return;
   accessibilityText_ = std::move(text);
@@ -167,8 +171,11 @@ void ThemedSlider::changeEvent(QEvent* event) {
 }
 
 void ThemedSlider::adjust(double delta) {
-  double next = shownValue() + (std::isfinite(delta) ? delta : 0.0);
-  next = scale_.clamp(next);
+  accessibilitySetValue(shownValue() + (std::isfinite(delta) ? delta : 0.0));
+}
+
+void ThemedSlider::accessibilitySetValue(double value) {
+  const double next = scale_.clamp(std::isfinite(value) ? value : shownValue());
   if (onBegin) onBegin();
   if (onChange) onChange(next);
   if (onEnd) onEnd();

@@ -30,6 +30,9 @@ class ThemedSlider : public QWidget {
   void setRange(double lo, double hi, SliderCurve curve = SliderCurve::linear);
   void setStep(double step);
   void setAccessibilityText(QString text);
+  // Assistive technology reads and sets numbers in the units the value is spoken in: the
+  // value times this factor (1 unless set).
+  void setAccessibilityScale(double factor);
 
   const Mixed<double>& value() const { return value_; }
   const SliderScale& scale() const { return scale_; }
@@ -37,6 +40,7 @@ class ThemedSlider : public QWidget {
   bool isDragging() const { return dragging_; }
   bool isHovering() const { return hovering_; }
   QString accessibilityText() const { return accessibilityText_; }
+  double accessibilityScale() const { return accessibilityScale_; }
 
   // The thumb centre and fill origin along the width, as drawn.
   double thumbX() const;
@@ -45,6 +49,8 @@ class ThemedSlider : public QWidget {
   // What assistive technology's increase and decrease actions do.
   void accessibilityIncrement();
   void accessibilityDecrement();
+  // Sets `value` (limited to the range) as one adjustment: onBegin, onChange, onEnd.
+  void accessibilitySetValue(double value);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -69,6 +75,7 @@ class ThemedSlider : public QWidget {
   SliderScale scale_{0.0, 1.0, SliderCurve::linear};
   double step_ = 0.02;
   QString accessibilityText_;
+  double accessibilityScale_ = 1.0;
   bool dragging_ = false;
   bool hovering_ = false;
   DragWindowWatch windowWatch_{[this] { endDrag(); }};

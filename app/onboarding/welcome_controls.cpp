@@ -1,12 +1,14 @@
 #include "app/onboarding/welcome_controls.hpp"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
 #include "app/kit/accessibility.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
@@ -32,6 +34,10 @@ WelcomeButton::WelcomeButton(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setCursor(Qt::PointingHandCursor);
   setKitAccessibleRole(this, KitRole::button);
+  setKitAccessiblePress(this, [this] {
+    if (action) action();
+  });
+  takeKeyboardFocus(this);
   followTextScale(this, [this] { updateGeometry(); });
 }
 
@@ -54,6 +60,57 @@ void WelcomeButton::enterEvent(QEnterEvent*) {
 void WelcomeButton::leaveEvent(QEvent*) {
   hovering_ = false;
   update();
+}
+
+WelcomeButton* WelcomeButton::neighbour(int step) const {
+  if (parentWidget() == nullptr) return nullptr;
+  std::vector<WelcomeButton*> kind;
+  for (QObject* child : parentWidget()->children()) {
+    auto* button = qobject_cast<WelcomeButton*>(child);
+    if (button != nullptr && button->metaObject() == metaObject() &&
+        button->isVisibleTo(parentWidget()) && button->isEnabled())
+      kind.push_back(button);
+  }
+  const auto at = std::find(kind.begin(), kind.end(), this);
+  if (at == kind.end()) return nullptr;
+  const auto index = (at - kind.begin()) + step;
+  if (index < 0 || index >= static_cast<std::ptrdiff_t>(kind.size())) return nullptr;
+  return kind[static_cast<std::size_t>(index)];
+}
+
+void WelcomeButton::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (modifiers != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      if (action) action();
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down: {
+      // At either end the focus stays, and the key goes no further.
+      event->accept();
+      const bool back = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up;
+      if (WelcomeButton* next = neighbour(back ? -1 : 1)) next->setFocus(Qt::TabFocusReason);
+      return;
+    }
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void WelcomeButton::paintFocusRing(QPainter& painter, const QRectF& rect, double radius,
+                                   bool onAccent) const {
+  constexpr double inset = 3;
+  quorvale::app::paintFocusRing(painter, this, rect.adjusted(inset, inset, -inset, -inset),
+                                std::max(2.0, radius - inset), onAccent);
 }
 
 // --- Step indicator -------------------------------------------------------------------------
@@ -206,6 +263,7 @@ void IntentCard::paintEvent(QPaintEvent*) {
   drawLine(painter,
            QRectF(inner.left(), inner.bottom() - summaryHeight, inner.width(), summaryHeight),
            summaryText(template_), summaryFont, selected_ ? Theme::accent : Theme::textTertiary);
+  paintFocusRing(painter, bounds, 10);
 }
 
 // --- Shape row ------------------------------------------------------------------------------
@@ -276,6 +334,7 @@ void ShapeRow::paintEvent(QPaintEvent*) {
            qtext(summary(shape_)), detailFont, Theme::textTertiary);
   drawLine(painter, QRectF(width() - 10 - sizeWidth, 0, sizeWidth + 1, height()), sizeText,
            sizeFont, Theme::textSecondary);
+  paintFocusRing(painter, bounds, 7);
 }
 
 // --- Start option ---------------------------------------------------------------------------
@@ -321,6 +380,7 @@ void StartOption::paintEvent(QPaintEvent*) {
   paintSymbol(painter, this, "chevron.right",
               QRectF(width() - 16 - chevron, (height() - chevron) / 2, chevron, chevron), chevron,
               isHovering() ? Theme::textPrimary : Theme::textTertiary);
+  paintFocusRing(painter, rect(), 10);
 }
 
 // --- Check row ------------------------------------------------------------------------------
@@ -330,20 +390,29 @@ CheckRow::CheckRow(QString title, QWidget* parent)
   setAccessibleName(title_);
   setKitAccessibleRole(this, KitRole::checkBox);
   setKitAccessibleValue(this, QStringLiteral("Off"));
+  setKitAccessibleChecked(this, false);
 }
 
 void CheckRow::setOn(bool on) {
   if (on_ == on) return;
   on_ = on;
   setKitAccessibleValue(this, on ? QStringLiteral("On") : QStringLiteral("Off"));
+  setKitAccessibleChecked(this, on);
   update();
+}
+
+// The focus ring goes around the box, `ringRoom` outside it, so that it shows apart from the
+// box's own fill and edge whether the box is ticked or not.
+namespace {
+constexpr double ringRoom = 3;
 }
 
 QSize CheckRow::sizeHint() const {
   const Sizes sizes = currentSizes();
   const QFont& font = KitFonts::font(this, sizes.font(12));
-  return {int(std::ceil(sizes.length(16) + 8 + QFontMetricsF(font).horizontalAdvance(title_))) + 2,
-          int(std::ceil(std::max<double>(sizes.length(16), QFontMetricsF(font).height())))};
+  const double box = sizes.length(16) + 2 * ringRoom;
+  return {int(std::ceil(box + 8 + QFontMetricsF(font).horizontalAdvance(title_))) + 2,
+          int(std::ceil(std::max<double>(box, QFontMetricsF(font).height())))};
 }
 
 void CheckRow::paintEvent(QPaintEvent*) {
@@ -351,12 +420,15 @@ void CheckRow::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const Sizes sizes = currentSizes();
   const double side = sizes.length(16);
-  const QRectF box(0, (height() - side) / 2, side, side);
+  const QRectF box(ringRoom, (height() - side) / 2, side, side);
   paintRoundedRect(painter, box, 4, on_ ? Theme::accent : Theme::background,
                    on_ ? Theme::accent : Theme::separator);
   if (on_) paintSymbol(painter, this, "checkmark", box, sizes.font(9), Theme::onAccent);
-  drawLine(painter, QRectF(side + 8, 0, width() - side - 8, height()), title_,
+  const double textLeft = box.right() + 8;
+  drawLine(painter, QRectF(textLeft, 0, width() - textLeft, height()), title_,
            KitFonts::font(this, sizes.font(12)), Theme::textPrimary);
+  quorvale::app::paintFocusRing(
+      painter, this, box.adjusted(-ringRoom, -ringRoom, ringRoom, ringRoom), 4 + ringRoom);
 }
 
 }  // namespace quorvale::app

@@ -2,8 +2,10 @@
 
 // The welcome sheet's own controls: the step indicator, the intent cards, the shape rows, the
 // start options and the check row. The cards and rows are plain buttons: a click anywhere in
-// them calls their action once and they change no model themselves; the page passes the new
-// selection back. They follow the text size.
+// them, or Space or Return while they have the focus, calls their action once and they change
+// no model themselves; the page passes the new selection back. Each is a Tab stop with the
+// focus ring, and the arrows move the focus among the buttons of its kind beside it (the
+// cards, the shape rows, the start options). They follow the text size.
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -14,12 +16,15 @@
 #include "core/model/canvas_shape.hpp"
 #include "core/model/project_template.hpp"
 
+class QPainter;
+
 namespace quorvale::app {
 
 class AspectGlyph;
 class IntentArt;
 
-// A clickable area that calls `action` once per click, with a hover flag.
+// A clickable area that calls `action` once per click or per Space or Return, with a hover
+// flag.
 class WelcomeButton : public QWidget {
   Q_OBJECT
 
@@ -33,8 +38,15 @@ class WelcomeButton : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // The ring inside `rect`, inset from its edge so that it stays apart from a selection's
+  // outline drawn along that edge.
+  void paintFocusRing(QPainter& painter, const QRectF& rect, double radius,
+                      bool onAccent = false) const;
 
  private:
+  // The button of the same kind, under the same parent, `step` places away in their order.
+  WelcomeButton* neighbour(int step) const;
   bool hovering_ = false;
   bool pressed_ = false;
 };

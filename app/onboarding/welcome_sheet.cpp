@@ -11,7 +11,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "app/kit/accessibility.hpp"
 #include "app/kit/choice_controls.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
@@ -38,10 +40,11 @@ class TextButton : public WelcomeButton {
   TextButton(const QString& title, QWidget* parent) : WelcomeButton(parent), title_(title) {
     setAccessibleName(title);
   }
+  // Room around the title for the focus ring.
   QSize sizeHint() const override {
     const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(title_))) + 4,
-            int(std::ceil(metrics.height())) + 4};
+    return {int(std::ceil(metrics.horizontalAdvance(title_))) + 16,
+            int(std::ceil(metrics.height())) + 8};
   }
 
  protected:
@@ -50,6 +53,7 @@ class TextButton : public WelcomeButton {
     painter.setFont(font());
     painter.setPen(isHovering() ? Theme::textPrimary : Theme::textSecondary);
     painter.drawText(rect(), Qt::AlignCenter, title_);
+    quorvale::app::paintFocusRing(painter, this, rect(), 5);
   }
 
  private:
@@ -239,6 +243,12 @@ void WelcomeSheet::keyPressEvent(QKeyEvent* event) {
 void WelcomeSheet::rebuild() {
   // The step indicator outlives the pages, so it can animate from one to the next.
   const bool firstPage = indicator_ == nullptr;
+  // A control the keyboard was on keeps the focus in the new content when it is there: the
+  // picker that chose a new text size, Continue on the next page.
+  QString focused;
+  if (QWidget* old = focusWidget();
+      content_ != nullptr && old != nullptr && content_->isAncestorOf(old) && showsFocusRing(old))
+    focused = old->objectName();
   if (indicator_ == nullptr) indicator_ = new StepIndicator(this);
   indicator_->setParent(this);
   indicator_->hide();
@@ -283,6 +293,7 @@ void WelcomeSheet::rebuild() {
         styledLabel(QStringLiteral("Welcome to Quorvale").toUpper(), capsStyle(Theme::accent)), 6);
   }
   frame.title()->setObjectName(QStringLiteral("welcome.title"));
+  setKitAccessibleRole(frame.title(), KitRole::heading);
   QLabel* sub = frame.subtitle();
   sub->setText(subtitle(model->page()));
   sub->setMaximumWidth(800);
@@ -291,14 +302,17 @@ void WelcomeSheet::rebuild() {
   frame.body()->addWidget(page_, 1);
 
   auto* skip = new TextButton(QStringLiteral("Skip Setup"), nullptr);
+  skip->setObjectName(QStringLiteral("welcome.skip"));
   skip->setFont(KitFonts::font(skip, sizes.font(12), FontWeight::medium));
   skip->setToolTip(QStringLiteral("Close this and start with the current settings (Esc)"));
   skip->action = [this] { flow_.finishWelcome(std::nullopt); };
   frame.addFooterItem(skip);
   back_ = new BarButton(QStringLiteral("Back"), false);
+  back_->setObjectName(QStringLiteral("welcome.back"));
   connect(back_, &QPushButton::clicked, this, [this] { flow_.previousWelcomePage(); });
   frame.addButton(back_, SheetButtonRole::other);
   continue_ = new BarButton(QStringLiteral("Continue"), true);
+  continue_->setObjectName(QStringLiteral("welcome.continue"));
   connect(continue_, &QPushButton::clicked, this, [this] { flow_.continueWelcome(); });
   frame.addButton(continue_, SheetButtonRole::defaultAction);
 
@@ -306,7 +320,11 @@ void WelcomeSheet::rebuild() {
   connect(model, &WelcomeModel::projectTemplateChanged, this, &WelcomeSheet::refreshFooter);
   refreshFooter();
   content_->show();
-  setFocus();
+  auto* keep = focused.isEmpty() ? nullptr : content_->findChild<QWidget*>(focused);
+  if (keep != nullptr && !keep->isHidden() && keep->isEnabled())
+    keep->setFocus(Qt::TabFocusReason);
+  else
+    setFocus();
 }
 
 void WelcomeSheet::refreshFooter() {
@@ -330,9 +348,13 @@ QWidget* WelcomeSheet::makeTextSizePicker() {
   auto* symbol = new SymbolView("textformat.size", 11, Theme::textSecondary, holder);
   symbol->setObjectName(QStringLiteral("welcome.textSizeSymbol"));
   row->addWidget(symbol);
-  row->addWidget(styledLabel(
+  QLabel* label = styledLabel(
       QStringLiteral("Text size"),
-      {.points = 11, .colour = Theme::textSecondary, .weight = FontWeight::medium}, holder));
+      {.points = 11, .colour = Theme::textSecondary, .weight = FontWeight::medium}, holder);
+  // The picker carries the name; the label and its symbol would say it twice.
+  setKitAccessibleRole(symbol, KitRole::hidden);
+  setKitAccessibleRole(label, KitRole::hidden);
+  row->addWidget(label);
   auto* picker = new SegmentedPicker(
       QStringLiteral("Text size"),
       {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}, {}, holder);

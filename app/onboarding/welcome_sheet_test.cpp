@@ -8,6 +8,8 @@
 #include <QTest>
 #include <set>
 
+#include "app/kit/choice_controls.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/kit_test_support.hpp"
@@ -94,6 +96,146 @@ TEST(WelcomeSheet, ContinueAndBackWalkThePagesAndReturnOnTheStartPageImports) {
   f.press(Qt::Key_Return);
   EXPECT_FALSE(f.workspace->editor().isWelcomePresented());
   EXPECT_TRUE(f.preferences.hasCompletedOnboarding());
+}
+
+// The keyboard alone goes through the flow: on every page Tab meets the text size, each choice
+// of the page, then the footer, in reading order; the arrows move among the choices of one
+// group, Space or Return chooses, and the control the keys are on shows the ring.
+TEST(WelcomeSheet, TheKeyboardReachesEveryChoiceInReadingOrderAndChoosesIt) {
+  const testing::ScopedTextScale large(1.25);
+  SheetFixture f;
+  ASSERT_TRUE(testing::showActive(*f.sheet));
+  const auto stops = [&f](std::vector<const char*> names) {
+    std::vector<QString> expected;
+    for (const char* name : names) expected.push_back(testing::stopName(f.find(name)));
+    return expected;
+  };
+  const auto key = [](Qt::Key pressed) {
+    QTest::keyClick(QApplication::focusWidget(), pressed);
+    testing::processPendingEvents();
+  };
+  const auto focusOn = [&f, &key](const char* name) {
+    QWidget* target = f.find(name);
+    for (int tries = 0; tries < 32 && QApplication::focusWidget() != target; ++tries)
+      key(Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+  };
+  const struct {
+    WelcomePage page;
+    std::vector<const char*> order;
+  } pages[] = {
+      {WelcomePage::intent,
+       {"welcome.textSize", "welcome.intent.timelapse", "welcome.intent.stopMotion",
+        "welcome.intent.slideshow", "welcome.skip"}},
+      {WelcomePage::shape,
+       {"welcome.textSize", "welcome.shape.landscape", "welcome.shape.vertical",
+        "welcome.shape.square", "welcome.shape.portrait", "welcome.shape.uhd4K",
+        "welcome.frameRate", "welcome.skip", "welcome.back", "welcome.continue"}},
+      {WelcomePage::workspace,
+       {"welcome.textSize", "welcome.skip", "welcome.back", "welcome.continue"}},
+      {WelcomePage::start,
+       {"welcome.textSize", "welcome.start.import", "welcome.start.sample", "welcome.start.empty",
+        "welcome.takeTour", "welcome.skip", "welcome.back"}},
+  };
+  for (const auto& [page, order] : pages) {
+    SCOPED_TRACE(static_cast<int>(page));
+    ASSERT_EQ(f.flow.model()->page(), page);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(testing::stopName(QApplication::focusWidget()), testing::stopName(f.find(order[0])));
+    EXPECT_EQ(testing::tabStops(), stops(order));
+    switch (page) {
+      case WelcomePage::intent: {
+        ASSERT_TRUE(focusOn("welcome.intent.timelapse"));
+        auto* card = QApplication::focusWidget();
+        const QPoint ringPixel(4, card->height() / 2);
+        const QRgb bare =
+            testing::grab(*f.find<IntentCard>("welcome.intent.slideshow")).pixel(ringPixel);
+        EXPECT_TRUE(testing::near(testing::grab(*card).pixel(ringPixel),
+                                  testing::blend(Theme::accent, 0.8, QColor(bare)), 12))
+            << testing::describe(testing::grab(*card).pixel(ringPixel));
+        key(Qt::Key_Left);  // the first stays
+        EXPECT_EQ(QApplication::focusWidget(), card);
+        key(Qt::Key_Right);
+        EXPECT_EQ(QApplication::focusWidget(), f.find("welcome.intent.stopMotion"));
+        EXPECT_EQ(f.flow.model()->projectTemplate(), std::nullopt);
+        key(Qt::Key_Space);
+        EXPECT_EQ(f.flow.model()->projectTemplate(), ProjectTemplate::stopMotion);
+        key(Qt::Key_Right);
+        key(Qt::Key_Return);
+        EXPECT_EQ(f.flow.model()->projectTemplate(), ProjectTemplate::slideshow);
+        key(Qt::Key_Left);
+        key(Qt::Key_Return);
+        EXPECT_EQ(f.flow.model()->projectTemplate(), ProjectTemplate::stopMotion);
+        ASSERT_TRUE(focusOn("welcome.continue"));
+        key(Qt::Key_Space);
+        break;
+      }
+      case WelcomePage::shape:
+        ASSERT_TRUE(focusOn("welcome.shape.landscape"));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), f.find("welcome.shape.square"));
+        key(Qt::Key_Space);
+        EXPECT_EQ(f.flow.model()->shape(), CanvasShape::square);
+        key(Qt::Key_Up);
+        key(Qt::Key_Return);
+        EXPECT_EQ(f.flow.model()->shape(), CanvasShape::vertical);
+        EXPECT_TRUE(showsFocusRing(f.find("welcome.shape.vertical")));
+        ASSERT_TRUE(focusOn("welcome.continue"));
+        key(Qt::Key_Space);
+        break;
+      case WelcomePage::workspace:
+        ASSERT_TRUE(focusOn("welcome.continue"));
+        key(Qt::Key_Space);
+        break;
+      case WelcomePage::start:
+        ASSERT_TRUE(focusOn("welcome.takeTour"));
+        ASSERT_TRUE(f.flow.model()->takeTour());
+        key(Qt::Key_Space);
+        EXPECT_FALSE(f.flow.model()->takeTour());
+        key(Qt::Key_Return);
+        EXPECT_TRUE(f.flow.model()->takeTour());
+        ASSERT_TRUE(focusOn("welcome.start.import"));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);  // the last stays
+        EXPECT_EQ(QApplication::focusWidget(), f.find("welcome.start.empty"));
+        key(Qt::Key_Return);
+        EXPECT_FALSE(f.workspace->editor().isWelcomePresented());
+        EXPECT_EQ(f.workspace->editor().tour(), TourStep::media);
+        break;
+    }
+  }
+}
+
+// A new text size chosen from the keyboard rebuilds the page under the picker; the focus stays
+// on it, so the next arrow goes on from there.
+TEST(WelcomeSheet, TheTextSizePickerKeepsTheFocusAcrossTheTextSizesItChooses) {
+  const testing::ScopedTextScale restored(TextScale::defaultScale);
+  SheetFixture f;
+  // As the application's shared preferences do: the text scale follows the chosen size.
+  QObject::connect(&f.preferences, &Preferences::textSizeChanged, f.sheet.get(),
+                   [&f] { TextScale::shared().setScale(scale(f.preferences.textSize())); });
+  ASSERT_TRUE(testing::showActive(*f.sheet));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), f.find("welcome.textSize"));
+  const struct {
+    Qt::Key key;
+    TextSize size;
+  } steps[] = {{Qt::Key_Left, TextSize::small},
+               {Qt::Key_Right, TextSize::medium},
+               {Qt::Key_Right, TextSize::large}};
+  for (const auto& step : steps) {
+    QTest::keyClick(QApplication::focusWidget(), step.key);
+    testing::processPendingEvents();
+    ASSERT_EQ(f.preferences.textSize(), step.size);
+    EXPECT_DOUBLE_EQ(TextScale::shared().scale(), scale(step.size));
+    // The page made again at the new size, its picker showing the size chosen.
+    ASSERT_NE(f.find<SegmentedPicker>("welcome.textSize"), nullptr);
+    EXPECT_TRUE(f.find<SegmentedPicker>("welcome.textSize")->isChosen(static_cast<int>(step.size)));
+    EXPECT_EQ(QApplication::focusWidget(), f.find("welcome.textSize"));
+    EXPECT_TRUE(showsFocusRing(f.find("welcome.textSize")));
+  }
 }
 
 TEST(WelcomeSheet, KeepsItsSizeAtEveryTextSize) {

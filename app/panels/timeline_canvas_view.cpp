@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "app/panels/timeline_accessible.hpp"
 #include "app/panels/timeline_metrics.hpp"
 #include "core/base/overloaded.hpp"
 
@@ -19,6 +20,7 @@ TimelineCanvasView::TimelineCanvasView(Workspace* workspace, QWidget* parent)
   setMouseTracking(true);
   setAttribute(Qt::WA_AcceptTouchEvents, false);
   watchWorkspace();
+  watchTimelineAccessibility(this);
 }
 
 TimelineCanvasView::~TimelineCanvasView() {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/kit/accessibility.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/theme.hpp"
@@ -52,6 +53,11 @@ class MuteButton : public QAbstractButton {
 TimelineTrackHeaders::TimelineTrackHeaders(Workspace* workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace), mute_(new MuteButton(workspace, this)) {
   setObjectName(QStringLiteral("TimelineTrackHeaders"));
+  // The painted V1 header as one element for assistive technology, over where it is drawn.
+  videoHeader_ = new QWidget(this);
+  videoHeader_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  videoHeader_->setAccessibleName(QStringLiteral("Video track"));
+  setKitAccessibleRole(videoHeader_, KitRole::group);
   connect(mute_, &QAbstractButton::clicked, this, [this] {
     if (Workspace* w = workspace_.data()) w->toggleSoundtrackMute();
   });
@@ -105,6 +111,7 @@ void TimelineTrackHeaders::resizeEvent(QResizeEvent*) {
   const double top = audio.top() + (audio.height() - stackHeight) / 2 + label + 3;
   mute_->setGeometry(
       QRectF(audio.center().x() - iconWidth / 2, top, iconWidth, iconHeight).toRect());
+  videoHeader_->setGeometry(videoHeaderRect().toRect());
 }
 
 void TimelineTrackHeaders::paintEvent(QPaintEvent*) {

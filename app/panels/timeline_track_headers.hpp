@@ -19,6 +19,7 @@ class TimelineTrackHeaders : public QWidget {
   explicit TimelineTrackHeaders(Workspace* workspace, QWidget* parent = nullptr);
 
   QAbstractButton* muteButton() const { return mute_; }
+  QWidget* videoHeader() const { return videoHeader_; }
   // The header rows in the column's coordinates.
   QRectF videoHeaderRect() const;
   QRectF audioHeaderRect() const;
@@ -34,6 +35,7 @@ class TimelineTrackHeaders : public QWidget {
 
   QPointer<Workspace> workspace_;
   QAbstractButton* mute_;
+  QWidget* videoHeader_ = nullptr;
 };
 
 }  // namespace quorvale::app

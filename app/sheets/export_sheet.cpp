@@ -616,6 +616,8 @@ void ExportSheet::buildFooter(SheetFrame& frame) {
 void ExportSheet::refreshHeader() {
   const ExportSession& session = workspace_.exportSession();
   title_->setText(title(session.phase(), session.destination()));
+  // The sheet is a window of its own to assistive technology, named as its title reads.
+  setAccessibleName(title_->text());
   const SequenceSettings& sequence = workspace_.sequence();
   subtitle_->setText(subtitle(workspace_.documentName(), sequence.width.value(),
                               sequence.height.value(), sequence.frameRate,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -221,6 +222,18 @@ TEST(ExportSheet, RelinkSwapsTheExportSheetForTheRelinkSheet) {
   EXPECT_EQ(f.workspace->missingAssetIDs().size(), 2u);
 }
 
+// Assistive technology names the sheet's window as its title reads.
+TEST(ExportSheet, TheDialogIsNamedByItsTitle) {
+  WorkspaceFixture f(testing::timeline(2));
+  f.workspace->showExportSheet();
+  ExportSheet sheet(*f.workspace);
+  sheet.open();
+  testing::processPendingEvents();
+  const QString title = sheet.findChild<QLabel*>(QStringLiteral("exportTitle"))->text();
+  EXPECT_FALSE(title.isEmpty());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&sheet)->text(QAccessible::Name), title);
+}
+
 TEST(ExportSheet, WidthAndBandsFollowTheTextSize) {
   const double before = TextScale::shared().scale();
   for (const auto& [scale, width, header, footer] :
@@ -431,9 +444,14 @@ TEST(ExportSheet, ALiveTextSizeChangeGivesTheSizesAndFontsOfAFreshSheet) {
     ExportSheet fresh(*f.workspace);
     TextScale::shared().setScale(1.25);
     ExportSheet switched(*f.workspace);
+    // Shown, as sheets are: the fonts of Qt's own widgets follow the text size too, and a
+    // hidden widget's layout would answer with the hints it kept from before.
+    fresh.show();
+    switched.show();
     const QStringList large = look(switched);
     TextScale::shared().setScale(1.1);
     QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_NE(look(switched), large) << page;
     EXPECT_EQ(look(switched), look(fresh)) << page;
     EXPECT_EQ(switched.sizeHint(), fresh.sizeHint()) << page;

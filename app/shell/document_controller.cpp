@@ -1,11 +1,17 @@
 #include "app/shell/document_controller.hpp"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include "app/kit/screen_fit.hpp"
+#include "app/platform/termination_signals.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/preferences_window.hpp"
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
+#include "core/platform/atomic_file.hpp"
 #include "core/platform/file_stamp.hpp"
 
 namespace quorvale::app {
@@ -57,6 +63,8 @@ MainWindow* DocumentController::makeWindow(std::unique_ptr<QuorvaleDocument> doc
   });
   if (const TestEnvironment* environment = TestEnvironment::current())
     environment->prepareWindow(*window);
+  else
+    keepWithinScreen(*window);  // a test run gives its windows the sizes its checks expect
   window->show();
   for (const Alert& alert : std::exchange(alertsForNextWindow_, {})) presentAlert(window, alert);
   return window;
@@ -169,6 +177,26 @@ void DocumentController::offerNextRecovery() {
   });
 }
 
+void DocumentController::keepUnsavedChanges() {
+  const auto open = windows();
+  for (MainWindow* window : open)
+    if (Autosaver* autosaver = window->autosaver()) autosaver->stop();
+  // Saves and copies under way finish and report first, so none lands after the copies
+  // written here, and a save that finished needs no copy.
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  for (MainWindow* window : windows())
+    if (Autosaver* autosaver = window->autosaver()) autosaver->writeNow();
+}
+
+void DocumentController::endOn(TerminationSignals& termination) {
+  connect(&termination, &TerminationSignals::received, this, [this] {
+    keepUnsavedChanges();
+    // Not quit(): that would close the windows, and they would ask about their changes.
+    QCoreApplication::exit(0);
+  });
+}
+
 MainWindow* DocumentController::openFile(const std::filesystem::path& file) {
   std::error_code error;
   const auto canonical = std::filesystem::weakly_canonical(file, error);
@@ -193,7 +221,27 @@ MainWindow* DocumentController::openFile(const std::filesystem::path& file) {
   }
   (*document)->setFileURL(wanted);
   recent_.note(wanted);
-  return makeWindow(std::move(*document), QString());
+  // What saves of it that a crash cut short left beside it goes, away from the GUI thread.
+  QThreadPool::globalInstance()->start([wanted] { removeAbandonedTemporaries(wanted); });
+  const std::int64_t replaced =
+      (*document)->decodeReport() ? (*document)->decodeReport()->replacedInvalidText : 0;
+  MainWindow* window = makeWindow(std::move(*document), QString());
+  if (replaced > 0) {
+    Alert alert;
+    alert.name = QStringLiteral("repairedAlert");
+    alert.icon = QMessageBox::Information;
+    alert.text = QStringLiteral("\u201C%1\u201D was repaired as it opened.")
+                     .arg(QString::fromStdString(wanted.filename().string()));
+    alert.detail =
+        (replaced == 1 ? QStringLiteral("1 character that wasn't valid text was replaced with "
+                                        "\u201C\uFFFD\u201D.")
+                       : QStringLiteral("%1 characters that weren't valid text were replaced with "
+                                        "\u201C\uFFFD\u201D.")
+                             .arg(replaced)) +
+        QStringLiteral(" Saving keeps the repair.");
+    presentAlert(window, alert);
+  }
+  return window;
 }
 
 void DocumentController::showOpenDialog(QWidget* parent) {

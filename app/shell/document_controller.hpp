@@ -24,6 +24,7 @@ namespace quorvale::app {
 
 class MainWindow;
 class PreferencesWindow;
+class TerminationSignals;
 
 class DocumentController : public QObject {
   Q_OBJECT
@@ -56,6 +57,14 @@ class DocumentController : public QObject {
   // their own, unsaved and bound to their file; Discard removes them. A copy that can't be
   // read can only be discarded. Developer modes offer none.
   void offerRecovery();
+
+  // For a process about to end: writes the autosave copy of every window's unsaved changes at
+  // once (they are offered at the next launch) and starts no more copies.
+  void keepUnsavedChanges();
+  // On the first of `termination` (a logout, Ctrl+C, a closed terminal): keeps the unsaved
+  // changes and ends the event loop without asking anything; the caller then ends the process
+  // by that signal.
+  void endOn(TerminationSignals& termination);
 
   std::vector<MainWindow*> windows() const;
   RecentProjects& recentProjects() { return recent_; }

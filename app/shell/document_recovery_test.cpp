@@ -8,13 +8,19 @@
 
 #include <QLockFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "app/platform/qt_test_support.hpp"
+#include "app/platform/termination_signals.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/preferences.hpp"
@@ -248,6 +254,50 @@ TEST_F(DocumentRecoveryTest, TheOfferIsInFrontOfASheetAndItsRecoverAnswers) {
   }
 }
 
+// What unfinished autosaves and saves left goes at the next launch; copies to offer, and what
+// a run still at work holds, stay.
+TEST_F(DocumentRecoveryTest, LeftoversOfUnfinishedWritesGoAndWhatIsOfferedOrAtWorkStays) {
+  leaveCopy("offered", 21, file);
+  LockHolder offered(autosaves / "offered.lock");
+  // A run killed before its first copy left its lock and sidecar; another one is at work.
+  std::ofstream(autosaves / "first.json") << R"({"file": null})";
+  LockHolder first(autosaves / "first.lock");
+  std::ofstream(autosaves / "live.json") << R"({"file": null})";
+  LockHolder live(autosaves / "live.lock");
+  ASSERT_TRUE(offered.locked() && first.locked() && live.locked());
+  offered.kill();
+  first.kill();
+  // Temporaries of writes that never finished, in the folder and beside the project.
+  for (const fs::path& temporary :
+       {autosaves / ".offered.quorvale.AbC123", autosaves / ".first.json.XyZ789",
+        root() / ".Walk.quorvale.QrS456"})
+    std::ofstream(temporary) << "{ \"cut sh";
+
+  AutosaveSlot::removeLeftovers(autosaves);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(autosaves))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"offered.quorvale", "offered.json", "offered.lock",
+                                          "live.json", "live.lock"}));
+
+  // Opening the project clears what its unfinished saves left.
+  MainWindow* window = controller.openFile(file);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(
+      qt_test::processEventsUntil([&] { return !fs::exists(root() / ".Walk.quorvale.QrS456"); }));
+  EXPECT_EQ(readWholeFile(file).value_or(""), userBytes);
+  controller.offerRecovery();
+  QMessageBox* offer = question(*window, "recoveryAlert", QStringLiteral("\u201CWalk\u201D"));
+  ASSERT_NE(offer, nullptr);
+  click(*offer, "Discard");
+  ASSERT_TRUE(
+      qt_test::processEventsUntil([&] { return !fs::exists(autosaves / "offered.quorvale"); }));
+  names.clear();
+  for (const auto& entry : fs::directory_iterator(autosaves))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"live.json", "live.lock"}));
+}
+
 TEST_F(DocumentRecoveryTest, DeveloperModesOfferNothing) {
   using fixtures::EnvironmentOverride;
   fs::create_directories(root() / "tmp");
@@ -271,6 +321,109 @@ TEST_F(DocumentRecoveryTest, DeveloperModesOfferNothing) {
   qt_test::processEventsFor(50ms);
   EXPECT_FALSE(anyQuestion(*host, "recoveryAlert"));
   EXPECT_TRUE(fs::exists(autosaves / "left.quorvale"));
+}
+
+// The other side of the test below, run in a process of its own: windows with and without
+// unsaved changes, ended by the signal the test sends, as main() ends.
+constexpr const char* terminationFolder = "QUORVALE_TEST_TERMINATION_FOLDER";
+
+TEST(TerminationChild, DISABLED_HoldsUnsavedChangesUntilSignalled) {
+  const char* folder = std::getenv(terminationFolder);
+  if (!folder) GTEST_SKIP() << "only run by TerminationSignalsKeepEveryWindowsChanges";
+  const fs::path root(folder);
+  Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
+  Preferences::shared().setHasCompletedOnboarding(true);
+  int caught = 0;
+  {
+    DocumentController controller{RecentProjects(fs::path())};
+    // Far beyond the test's time: only the signal writes copies.
+    controller.setAutosave(root / "Autosave", {std::chrono::hours(1), std::chrono::hours(1)});
+    TerminationSignals termination;
+    controller.endOn(termination);
+    const auto change = [](MainWindow* window, std::int64_t frames) {
+      window->document().edit("Change Duration",
+                              [frames](Project& p) { p.sequence.defaultClipFrames = frames; });
+    };
+    MainWindow* saved = controller.openFile(root / "Walk.quorvale");
+    ASSERT_NE(saved, nullptr);
+    change(saved, 77);
+    change(controller.newDocument(), 78);
+    controller.newDocument();  // nothing to keep
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QCoreApplication::exec();
+    caught = termination.caught();
+  }
+  Preferences::replaceShared(nullptr);
+  if (caught != 0) endBySignal(caught);
+  ADD_FAILURE() << "the event loop ended without a signal";
+}
+
+TEST_F(DocumentRecoveryTest, TerminationSignalsKeepEveryWindowsChanges) {
+  for (const int signal : TerminationSignals::handled) {
+    SCOPED_TRACE(::strsignal(signal));
+    const fs::path run = root() / std::to_string(signal);
+    const fs::path runFile = run / "Walk.quorvale";
+    fs::create_directories(run);
+    ASSERT_TRUE(ProjectCodec::write(Project(), runFile));
+    const std::string runBytes = readWholeFile(runFile).value_or("");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(terminationFolder, QString::fromStdString(run.string()));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+      fs::create_directories(run / name);
+      environment.insert(name, QString::fromStdString((run / name).string()));
+    }
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=TerminationChild.DISABLED_HoldsUnsavedChangesUntilSignalled"});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("ready\n") && child.waitForReadyRead(20'000))
+      output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+    ::kill(static_cast<pid_t>(child.processId()), signal);
+    ASSERT_TRUE(child.waitForFinished(20'000));
+    // Ended by the signal itself, as a shell or a session manager expects.
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), signal);
+
+    std::map<std::string, std::int64_t> kept;
+    for (const AutosaveSlot& slot : AutosaveSlot::findAbandoned(run / "Autosave")) {
+      const auto read = ProjectCodec::read(slot.copyFile());
+      ASSERT_TRUE(read);
+      kept[slot.documentFile().value_or("untitled").string()] =
+          read->project.sequence.defaultClipFrames.value();
+    }
+    EXPECT_EQ(kept,
+              (std::map<std::string, std::int64_t>{{runFile.string(), 77}, {"untitled", 78}}));
+    EXPECT_EQ(readWholeFile(runFile).value_or(""), runBytes);
+
+    // The next launch offers them, one after the other.
+    DocumentController next{RecentProjects(fs::path())};
+    next.setAutosave(run / "Autosave");
+    MainWindow* host = next.newDocument();
+    next.offerRecovery();
+    for (std::size_t offered = 1; offered <= 2; ++offered) {
+      QMessageBox* offer = question(*host, "recoveryAlert", "Recover the unsaved changes");
+      ASSERT_NE(offer, nullptr);
+      click(*offer, "Recover");
+      ASSERT_TRUE(
+          qt_test::processEventsUntil([&] { return next.windows().size() == 1 + offered; }));
+    }
+    std::map<std::string, std::int64_t> recovered;
+    for (MainWindow* window : next.windows()) {
+      if (window == host) continue;
+      recovered[window->document().fileURL().value_or("untitled").string()] =
+          window->document().project().sequence.defaultClipFrames.value();
+      EXPECT_TRUE(window->isWindowModified());
+    }
+    EXPECT_EQ(recovered, kept);
+    for (MainWindow* window : next.windows()) window->undoStack().setClean();
+  }
 }
 
 }  // namespace

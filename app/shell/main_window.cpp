@@ -12,6 +12,7 @@
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/undo_actions.hpp"
 #include "core/platform/file_stamp.hpp"
+#include "core/platform/file_writability.hpp"
 
 namespace quorvale::app {
 
@@ -37,9 +38,11 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
           [this](bool clean) { setWindowModified(!clean); });
   connect(document_.get(), &QuorvaleDocument::fileURLChanged, this, &MainWindow::updateTitle);
   if (!controller_.autosaveFolder().empty()) {
-    autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, controller_.autosaveFolder(),
-                                             controller_.autosaveTiming());
+    adoptAutosaver(std::make_unique<Autosaver>(*document_, undoStack_, controller_.autosaveFolder(),
+                                               controller_.autosaveTiming()));
   }
+  connect(static_cast<DocumentWindowRoot*>(centralWidget()), &DocumentWindowRoot::workspaceMade,
+          this, &MainWindow::showAutosaveFailure);
   buildMenus();
   updateTitle();
 }
@@ -53,8 +56,21 @@ MainWindow::~MainWindow() {
 void MainWindow::continueRecovered(AutosaveSlot slot) {
   autosaver_.reset();
   undoStack_.resetClean();
-  autosaver_ = std::make_unique<Autosaver>(*document_, undoStack_, std::move(slot),
-                                           controller_.autosaveTiming());
+  adoptAutosaver(std::make_unique<Autosaver>(*document_, undoStack_, std::move(slot),
+                                             controller_.autosaveTiming()));
+}
+
+void MainWindow::adoptAutosaver(std::unique_ptr<Autosaver> autosaver) {
+  autosaver_ = std::move(autosaver);
+  connect(autosaver_.get(), &Autosaver::failureChanged, this, &MainWindow::showAutosaveFailure);
+  showAutosaveFailure();
+}
+
+void MainWindow::showAutosaveFailure() {
+  auto* root = static_cast<DocumentWindowRoot*>(centralWidget());
+  Workspace* workspace = root != nullptr ? root->workspace() : nullptr;
+  if (workspace == nullptr) return;  // told once the workspace is made
+  workspace->editor().setAutosaveFailure(autosaver_ ? autosaver_->failure() : std::nullopt);
 }
 
 QString MainWindow::displayName() const {
@@ -113,6 +129,15 @@ void MainWindow::save(std::function<void(bool)> done) {
     saveAs(std::move(done));
     return;
   }
+  if (!mayChangeFile(*file)) {
+    // Replacing it would take a file its owner marked read-only, or one this user may not
+    // change, and make it this user's: only another file will do.
+    askBeforeSaving(QStringLiteral("readOnlyAlert"),
+                    QStringLiteral("%1 is read-only.").arg(quoted(displayName())),
+                    QStringLiteral("Save As\u2026 keeps the changes in another file."),
+                    std::move(done), {});
+    return;
+  }
   if (document_->fileChangedOnDisk()) {
     // Saving here would silently replace what another program or process wrote: ask first,
     // and leave its version as it is until the answer comes.
@@ -151,18 +176,19 @@ void MainWindow::askBeforeSaving(const QString& name, const QString& text,
   alert.name = name;
   alert.text = text;
   alert.detail = informativeText;
-  alert.buttons = {{QStringLiteral("Save Anyway"), QMessageBox::AcceptRole},
-                   {QStringLiteral("Save As\u2026"), QMessageBox::ActionRole},
-                   {{}, QMessageBox::RejectRole, QMessageBox::Cancel}};
+  if (saveAnyway) alert.buttons.push_back({QStringLiteral("Save Anyway"), QMessageBox::AcceptRole});
+  const std::size_t saveAs = alert.buttons.size();
+  alert.buttons.push_back({QStringLiteral("Save As\u2026"), QMessageBox::ActionRole});
+  alert.buttons.push_back({{}, QMessageBox::RejectRole, QMessageBox::Cancel});
   // Return keeps both versions: the other one stays where it is and this one goes elsewhere.
-  alert.defaultButton = 1;
+  alert.defaultButton = saveAs;
   presentAlert(this, alert,
-               [this, done = std::move(done),
+               [this, saveAs, done = std::move(done),
                 saveAnyway = std::move(saveAnyway)](std::optional<std::size_t> answer) mutable {
-                 if (answer == 0u) {
+                 if (saveAnyway && answer == 0u) {
                    saveAnyway(std::move(done));
-                 } else if (answer == 1u) {
-                   saveAs(std::move(done));
+                 } else if (answer == saveAs) {
+                   this->saveAs(std::move(done));
                  } else if (done) {
                    done(false);
                  }

@@ -57,11 +57,15 @@ class MainWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  // Makes `autosaver` the window's, its failures told in the status bar.
+  void adoptAutosaver(std::unique_ptr<Autosaver> autosaver);
+  void showAutosaveFailure();
   void updateTitle();
   void writeTo(const std::filesystem::path& file, std::function<void(bool)> done);
   void askToSave();
-  // A window-modal question before a save that would lose something: Save Anyway runs
-  // `saveAnyway` with `done`, Save As… asks for another file, Cancel tells `done` false.
+  // A window-modal question before a save that would lose something: Save Anyway (only with
+  // a `saveAnyway`) runs it with `done`, Save As… asks for another file, Cancel tells `done`
+  // false.
   void askBeforeSaving(const QString& name, const QString& text, const QString& informativeText,
                        std::function<void(bool)> done,
                        std::function<void(std::function<void(bool)>)> saveAnyway);

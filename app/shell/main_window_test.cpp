@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -20,12 +21,14 @@
 #include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
+#include "app/shell/status_bar.hpp"
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
+#include "core/platform/atomic_file.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -65,7 +68,10 @@ TEST_F(MainWindowTest, UntitledWindowsAreNumberedAndShowTheirChanges) {
   MainWindow* second = controller.newDocument();
   EXPECT_EQ(first->windowTitle(), QStringLiteral("Untitled[*] \u2014 Quorvale"));
   EXPECT_EQ(second->displayName(), QStringLiteral("Untitled 2"));
-  EXPECT_EQ(second->size(), QSize(1440, 900));
+  // The default size, within the screen's available area as far as the window's minimum allows.
+  const QSize frame = second->frameGeometry().size() - second->size();
+  const QSize area = second->screen()->availableGeometry().size() - frame;
+  EXPECT_EQ(second->size(), QSize(1440, 900).boundedTo(area).expandedTo(second->minimumSize()));
   EXPECT_FALSE(second->isWindowModified());
   trim(*second, 12);
   EXPECT_TRUE(second->isWindowModified());
@@ -237,6 +243,133 @@ TEST_F(MainWindowTest, SavingOverAFileChangedOnDiskAsksFirstAndKeepsTheOutsideCh
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
   }
+}
+
+// A file its owner marked read-only, or another's that this user may only read: Save asks,
+// offering only another file, and leaves the file as it was. A file the user may change is
+// replaced with its mode kept.
+TEST_F(MainWindowTest, SavingOverAFileTheUserMayNotChangeAsksForAnotherAndOthersKeepTheirMode) {
+  const fs::path file = fs::path(folder.path().toStdString()) / "Walk.quorvale";
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool anothers;  // owned by another user
+    bool asks;
+  } cases[] = {
+      {"own, read-only", 0444, false, true},
+      {"another's, others may read", 0644, true, true},
+      {"own, owner and group may read", 0640, false, false},
+      {"own, owner only", 0600, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.anothers && ::geteuid() != 0) {
+      std::printf("skipped \"%s\": only the superuser can give a file to another owner\n", c.name);
+      continue;
+    }
+    fs::remove(file);
+    Project project;
+    project.sequence.defaultClipFrames = 30;
+    ASSERT_TRUE(ProjectCodec::write(project, file));
+    if (c.anothers) {
+      ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::string bytes = readWholeFile(file).value_or("");
+
+    MainWindow* window = controller.openFile(file);
+    ASSERT_NE(window, nullptr);
+    QPointer<MainWindow> alive(window);
+    trim(*window, 12);
+    std::optional<bool> saved;
+    const auto save = [&] {
+      saved.reset();
+      window->save([&](bool outcome) { saved = outcome; });
+    };
+    save();
+    if (c.asks) {
+      QMessageBox* asked = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return (asked = window->findChild<QMessageBox*>("readOnlyAlert")); }, 2000));
+      EXPECT_EQ(asked->text(), QStringLiteral("\u201CWalk\u201D is read-only."));
+      QStringList buttons;
+      for (QAbstractButton* button : asked->buttons()) buttons.push_back(button->text());
+      buttons.sort();
+      EXPECT_EQ(buttons, QStringList({"Cancel", QStringLiteral("Save As\u2026")}));
+      ASSERT_NE(asked->defaultButton(), nullptr);
+      EXPECT_EQ(asked->defaultButton()->text(), QStringLiteral("Save As\u2026"));
+      answer(*window, "readOnlyAlert", "Cancel");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 2000));
+      EXPECT_FALSE(*saved);
+
+      save();
+      answer(*window, "readOnlyAlert", QStringLiteral("Save As\u2026"));
+      QFileDialog* dialog = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return (dialog = window->findChild<QFileDialog*>("saveDialog")); }, 2000));
+      dialog->reject();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 2000));
+      EXPECT_FALSE(*saved);
+      EXPECT_EQ(readWholeFile(file).value_or(""), bytes);
+      EXPECT_TRUE(window->isWindowModified());
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 5000));
+      EXPECT_TRUE(*saved);
+      EXPECT_EQ(ProjectCodec::read(file)->project.sequence.defaultClipFrames.value(), 12);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    window->undoStack().setClean();
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+  }
+}
+
+// A stray byte that isn't UTF-8 no longer makes the project unreadable: it opens, and says so.
+TEST_F(MainWindowTest, AProjectWithTextThatIsNotUtf8OpensRepairedAndSaysSo) {
+  const fs::path file = fs::path(folder.path().toStdString()) / "Caf\xC3\xA9.quorvale";
+  std::ofstream(file, std::ios::binary) << R"({"sequence": {"defaultClipFrames": 44}, "notes": ")"
+                                        << "\xE9t\xE9"
+                                        << R"("})";
+  MainWindow* window = controller.openFile(file);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->document().project().sequence.defaultClipFrames.value(), 44);
+  QMessageBox* told = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (told = window->findChild<QMessageBox*>("repairedAlert")); }, 2000));
+  EXPECT_EQ(told->text(),
+            QStringLiteral("\u201CCaf\u00E9.quorvale\u201D was repaired as it opened."));
+  EXPECT_TRUE(told->informativeText().startsWith("2 characters that weren't valid text"));
+  told->close();
+  window->close();
+}
+
+// An autosave that can't write its copy says so in the window's status bar, once, and the
+// notice goes when a copy is written again.
+TEST_F(MainWindowTest, AnAutosaveThatCantWriteSaysSoInTheStatusBarUntilACopyIsWritten) {
+  const fs::path autosaves = fs::path(folder.path().toStdString()) / "Autosave";
+  std::ofstream(autosaves) << "in the way";  // the folder can't be made
+  DocumentController saving{RecentProjects(fs::path())};
+  saving.setAutosave(autosaves, {std::chrono::milliseconds(5)});
+  MainWindow* window = saving.newDocument();
+  StatusBar* bar = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = window->findChild<StatusBar*>()); }, 5000));
+  const auto notice = [&]() -> QString {
+    const auto* message = std::get_if<MessageActivity>(&bar->activity());
+    return message != nullptr && message->warning ? message->text : QString();
+  };
+  trim(*window, 12);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return notice().startsWith("Changes can't be autosaved"); }, 5000));
+  fs::remove(autosaves);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->autosaver()->copyFile().has_value(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return notice().isEmpty(); }, 2000));
+  window->undoStack().setClean();
+  window->close();
 }
 
 TEST_F(MainWindowTest, AProjectThatCantBeOpenedAtLaunchIsReportedInFrontOfTheWindowMadeNext) {

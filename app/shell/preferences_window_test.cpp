@@ -4,20 +4,29 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
 
+#include "app/kit/alert.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/platform/qt_test_support.hpp"
+#include "app/sheets/fit_to_duration_sheet.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/panels_layout.hpp"
+#include "app/shell/set_duration_sheet.hpp"
+#include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/preferences_file.hpp"
+#include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -137,6 +146,54 @@ TEST_F(PreferencesWindowTest, TheKeyboardReachesTheTextSizeAndTheArrowsChangeIt)
   EXPECT_EQ(stored().value("appearance.textSize", ""), "medium");
 }
 
+// Large chosen from the keyboard reaches what Qt draws for us, in the windows already open
+// and in those opened after: the menus, an alert, a file panel, the Preferences window's own
+// labels and switches, and the typed fields of the duration sheets. Each takes the body size
+// of the new scale, 15 points where the default size has 13.
+TEST_F(PreferencesWindowTest, LargeTextReachesMenusAlertsPanelsAndFields) {
+  MainWindow* document = controller->newDocument();
+  PreferencesWindow window(Preferences::shared());
+  ASSERT_TRUE(testing::showActive(window));
+  testing::WorkspaceFixture f(quorvale::testing_support::timeline(3, 24));
+  QMenu* fileMenu = document->menuBar()->actions().front()->menu();
+  ASSERT_NE(fileMenu, nullptr);
+  QLabel* label = nullptr;
+  for (QLabel* candidate : window.findChildren<QLabel*>())
+    if (candidate->text() == QStringLiteral("Text size")) label = candidate;
+  ASSERT_NE(label, nullptr);
+  SetDurationSheet setDuration(*f.workspace, {quorvale::testing_support::clipID(0)});
+  FitToDurationSheet fitToDuration(*f.workspace);
+  const auto made = []() -> std::vector<std::pair<const char*, QWidget*>> {
+    Alert asked;
+    asked.name = QStringLiteral("sizeAlert");
+    asked.text = QStringLiteral("Text");
+    QMessageBox* alert = presentAlert(nullptr, asked);
+    QFileDialog* panel = makeFilePanel(nullptr, QStringLiteral("Panel"), {}, {});
+    return {{"alert", alert}, {"file panel", panel}};
+  };
+  const auto fontsOf = [&](const std::vector<std::pair<const char*, QWidget*>>& extra) {
+    std::vector<std::pair<std::string, double>> points = {
+        {"menu", fileMenu->font().pointSizeF()},
+        {"Preferences label", label->font().pointSizeF()},
+        {"Preferences switch", window.addImportsSwitch().font().pointSizeF()},
+        {"Set Duration field", setDuration.field()->font().pointSizeF()},
+        {"Fit to Duration field", fitToDuration.findChild<QLineEdit*>()->font().pointSizeF()}};
+    for (const auto& [name, widget] : extra) points.emplace_back(name, widget->font().pointSizeF());
+    return points;
+  };
+  const auto before = fontsOf(made());
+  ASSERT_EQ(QApplication::focusWidget(), &window.textSizePicker());
+  QTest::keyClick(&window.textSizePicker(), Qt::Key_Right);
+  ASSERT_EQ(Preferences::shared().textSize(), TextSize::large);
+  qt_test::processPendingEvents();
+  const auto after = fontsOf(made());
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_NEAR(after[i].second / before[i].second, 15.0 / 13.0, 0.01) << after[i].first;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(top) || qobject_cast<QFileDialog*>(top)) top->deleteLater();
+}
+
 TEST_F(PreferencesWindowTest, TheMenuItemRaisesTheOneWindowOfTheApplication) {
   MainWindow* first = controller->newDocument();
   MainWindow* second = controller->newDocument();
@@ -185,6 +242,8 @@ TEST_F(PreferencesWindowTest, ClosingTheLastDocumentWindowQuitsWithPreferencesOp
 
 TEST_F(PreferencesWindowTest, TheTextSizeResizesEveryWindowsPanesAndStoresNoPaneSize) {
   std::vector<MainWindow*> windows = {controller->newDocument(), controller->newDocument()};
+  // Room for the stored widths at every size: the windows open within the small test screen.
+  for (MainWindow* w : windows) w->setContentSize({1440, 900});
   PreferencesWindow* window = controller->showPreferences();
   qt_test::processPendingEvents();
   auto panes = [](MainWindow* w) { return w->findChild<PanelsLayout*>()->geometry(); };

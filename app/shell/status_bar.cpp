@@ -140,6 +140,7 @@ StatusBar::StatusBar(Workspace& workspace, QWidget* parent)
   connect(&editor, &EditorState::selectionChanged, this, queue);
   connect(&editor, &EditorState::importProgressChanged, this, queue);
   connect(&editor, &EditorState::statusMessageChanged, this, queue);
+  connect(&editor, &EditorState::autosaveFailureChanged, this, queue);
   connect(&workspace.thumbnails(), &ThumbnailStore::pendingCountChanged, this, queue);
   connect(&workspace.playback(), &PlaybackEngine::rateChanged, this, queue);
   connect(&TextScale::shared(), &TextScale::changed, this, [this] {
@@ -194,7 +195,8 @@ void StatusBar::refresh() {
 
   activity_ =
       statusActivity(workspace->editor().importProgress(), workspace->editor().statusMessage(),
-                     workspace->thumbnails().pendingCount(), workspace->playback().rate());
+                     workspace->editor().autosaveFailure(), workspace->thumbnails().pendingCount(),
+                     workspace->playback().rate());
   const Sizes sizes = TextScale::shared().sizes();
   activityIcon_->hide();
   progress_->hide();

@@ -66,8 +66,9 @@ QString statusSummaryText(const StatusContents& c) {
 }
 
 Activity statusActivity(const std::optional<ImportProgress>& import,
-                        const std::optional<StatusMessage>& message, std::int64_t pendingThumbnails,
-                        double playbackRate) {
+                        const std::optional<StatusMessage>& message,
+                        const std::optional<std::string>& autosaveFailure,
+                        std::int64_t pendingThumbnails, double playbackRate) {
   if (import) {
     const QString text = import->total < 1
                              ? QStringLiteral("Looking for images…")
@@ -79,6 +80,11 @@ Activity statusActivity(const std::optional<ImportProgress>& import,
   if (message) {
     return MessageActivity{QString::fromStdString(message->text),
                            message->kind == StatusMessage::Kind::warning};
+  }
+  if (autosaveFailure) {
+    return MessageActivity{QStringLiteral("Changes can't be autosaved: %1 Trying again…")
+                               .arg(QString::fromStdString(*autosaveFailure)),
+                           true};
   }
   if (pendingThumbnails >= 1) return TextActivity{QStringLiteral("Generating thumbnails…")};
   if (playbackRate != 0 && playbackRate != 1) {

@@ -64,8 +64,11 @@ struct TextActivity {
 };
 using Activity = std::variant<std::monostate, ImportActivity, MessageActivity, TextActivity>;
 
+// `autosaveFailure`: why the window's autosave copy can't be written, while it can't; it
+// stands until a copy is written, behind an import and a passing message.
 Activity statusActivity(const std::optional<ImportProgress>& import,
-                        const std::optional<StatusMessage>& message, std::int64_t pendingThumbnails,
-                        double playbackRate);
+                        const std::optional<StatusMessage>& message,
+                        const std::optional<std::string>& autosaveFailure,
+                        std::int64_t pendingThumbnails, double playbackRate);
 
 }  // namespace quorvale::app

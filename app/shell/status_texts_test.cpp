@@ -86,25 +86,34 @@ TEST_F(StatusTexts, SummaryOfTheBinOrTheClips) {
 TEST_F(StatusTexts, OneActivityByPrecedence) {
   const StatusMessage warning{"Nothing was imported.", StatusMessage::Kind::warning};
   const StatusMessage info{"Imported 3 images", StatusMessage::Kind::info};
+  const std::optional<std::string> full = "No space left on device.";
+  const std::optional<std::string> none;
   const struct {
     std::optional<ImportProgress> import;
     std::optional<StatusMessage> message;
+    std::optional<std::string> autosaveFailure;
     std::int64_t pending;
     double rate;
     Activity want;
   } cases[] = {
-      {ImportProgress{0, 0}, warning, 5, 2, ImportActivity{"Looking for images…", 0, 1}},
-      {ImportProgress{12, 1048}, warning, 5, 2, ImportActivity{"Importing 12 of 1,048…", 12, 1048}},
-      {std::nullopt, warning, 5, 2, MessageActivity{"Nothing was imported.", true}},
-      {std::nullopt, info, 0, 1, MessageActivity{"Imported 3 images", false}},
-      {std::nullopt, std::nullopt, 5, 2, TextActivity{"Generating thumbnails…"}},
-      {std::nullopt, std::nullopt, 0, -1, TextActivity{"Playing at −1×"}},
-      {std::nullopt, std::nullopt, 0, 2, TextActivity{"Playing at 2×"}},
-      {std::nullopt, std::nullopt, 0, 1, std::monostate{}},
-      {std::nullopt, std::nullopt, 0, 0, std::monostate{}},
+      {ImportProgress{0, 0}, warning, none, 5, 2, ImportActivity{"Looking for images…", 0, 1}},
+      {ImportProgress{12, 1048}, warning, none, 5, 2,
+       ImportActivity{"Importing 12 of 1,048…", 12, 1048}},
+      {std::nullopt, warning, none, 5, 2, MessageActivity{"Nothing was imported.", true}},
+      {std::nullopt, info, none, 0, 1, MessageActivity{"Imported 3 images", false}},
+      {ImportProgress{0, 0}, std::nullopt, full, 0, 1, ImportActivity{"Looking for images…", 0, 1}},
+      {std::nullopt, info, full, 0, 1, MessageActivity{"Imported 3 images", false}},
+      {std::nullopt, std::nullopt, full, 5, 2,
+       MessageActivity{"Changes can't be autosaved: No space left on device. Trying again…", true}},
+      {std::nullopt, std::nullopt, none, 5, 2, TextActivity{"Generating thumbnails…"}},
+      {std::nullopt, std::nullopt, none, 0, -1, TextActivity{"Playing at −1×"}},
+      {std::nullopt, std::nullopt, none, 0, 2, TextActivity{"Playing at 2×"}},
+      {std::nullopt, std::nullopt, none, 0, 1, std::monostate{}},
+      {std::nullopt, std::nullopt, none, 0, 0, std::monostate{}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(statusActivity(c.import, c.message, c.pending, c.rate), c.want) << c.rate;
+    EXPECT_EQ(statusActivity(c.import, c.message, c.autosaveFailure, c.pending, c.rate), c.want)
+        << c.rate;
   }
 }
 

@@ -44,6 +44,23 @@ std::vector<AutosaveSlot> AutosaveSlot::findAbandoned(const std::filesystem::pat
   return abandoned;
 }
 
+void AutosaveSlot::removeLeftovers(const std::filesystem::path& folder) {
+  removeAbandonedTemporariesIn(folder);
+  std::vector<std::filesystem::path> parts;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const auto extension = it->path().extension();
+    if (extension == ".lock" || extension == ".json") parts.push_back(it->path());
+  }
+  for (const auto& part : parts) {
+    AutosaveSlot slot(withExtension(part, copyExtension));
+    // A copy is for recovery to offer; a lock still held is a run's at work.
+    if (std::filesystem::exists(slot.copyFile(), error) || !slot.lock()) continue;
+    slot.remove();
+  }
+}
+
 std::filesystem::path AutosaveSlot::sidecarFile() const {
   return withExtension(copy_, ".json");
 }
@@ -65,13 +82,13 @@ bool AutosaveSlot::lock() {
   return false;
 }
 
-bool AutosaveSlot::writeSidecar(const std::optional<std::filesystem::path>& documentFile) const {
+std::expected<void, std::error_code> AutosaveSlot::writeSidecar(
+    const std::optional<std::filesystem::path>& documentFile) const {
   Json json = Json::object();
   json["file"] = documentFile ? Json(documentFile->string()) : Json(nullptr);
   const auto text = prettyJsonText(json);
-  return text &&
-         writeFileAtomically(sidecarFile(), std::span<const char>(text->data(), text->size()))
-             .has_value();
+  if (!text) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  return writeFileAtomically(sidecarFile(), std::span<const char>(text->data(), text->size()));
 }
 
 std::optional<std::filesystem::path> AutosaveSlot::documentFile() const {

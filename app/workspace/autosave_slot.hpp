@@ -6,9 +6,11 @@
 // be taken was left by a run that ended without saving or discarding it.
 
 #include <QLockFile>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace quorvale::app {
@@ -20,6 +22,11 @@ class AutosaveSlot {
   // The copies in `folder` whose lock was free, each now locked by this process, in name order.
   static std::vector<AutosaveSlot> findAbandoned(const std::filesystem::path& folder);
 
+  // Removes what runs that ended mid-write left in `folder` besides copies to offer: the
+  // temporaries of unfinished writes, and locks and sidecars without a copy, unless their
+  // process is still at work.
+  static void removeLeftovers(const std::filesystem::path& folder);
+
   const std::filesystem::path& copyFile() const { return copy_; }
   std::filesystem::path sidecarFile() const;
   std::filesystem::path lockFile() const;
@@ -29,7 +36,8 @@ class AutosaveSlot {
   bool isLocked() const { return lock_ && lock_->isLocked(); }
 
   // Names the document's file (none for an untitled document) in the sidecar.
-  bool writeSidecar(const std::optional<std::filesystem::path>& documentFile) const;
+  std::expected<void, std::error_code> writeSidecar(
+      const std::optional<std::filesystem::path>& documentFile) const;
   // The file the sidecar names; none when it names none or can't be read.
   std::optional<std::filesystem::path> documentFile() const;
 

@@ -2,8 +2,6 @@
 
 #include <system_error>
 
-#include "app/workspace/document_saving.hpp"
-
 namespace quorvale::app {
 
 namespace {
@@ -47,7 +45,7 @@ Autosaver::~Autosaver() {
 }
 
 void Autosaver::changed() {
-  if (discarded_) return;
+  if (discarded_ || stopped_) return;
   timer_.start();
   if (!deadline_.isActive()) deadline_.start();
 }
@@ -57,7 +55,23 @@ void Autosaver::stopTimers() {
   deadline_.stop();
 }
 
+std::expected<void, SaveError> Autosaver::prepareSlot() {
+  if (!slot_) slot_ = AutosaveSlot::make(folder_);
+  const auto& file = document_.fileURL();
+  if (file && sameFile(*file, slot_->copyFile()))
+    return std::unexpected(SaveError{"The project is itself in the autosave folder."});
+  if (!slot_->lock()) return std::unexpected(SaveError{"The autosave folder can't be written."});
+  // The sidecar is written (and flushed) only when what it names changes, not with every copy.
+  if (sidecarNames_ != std::optional(file)) {
+    if (auto wrote = slot_->writeSidecar(file); !wrote)
+      return std::unexpected(SaveError{wrote.error().message() + "."});
+  }
+  sidecarNames_ = file;
+  return {};
+}
+
 void Autosaver::write() {
+  if (stopped_) return;
   if (discarded_ || !isModified()) return stopTimers();
   if (writing_) {
     // One write at a time, so an older state never lands after a newer one.
@@ -66,31 +80,38 @@ void Autosaver::write() {
   }
   // This attempt takes every change so far; the next change starts the waits again.
   stopTimers();
-  if (!slot_) slot_ = AutosaveSlot::make(folder_);
-  const auto& file = document_.fileURL();
-  if (file && sameFile(*file, slot_->copyFile())) {
-    emit writeFailed();
-    return;
-  }
-  // The sidecar is written (and flushed) only when what it names changes, not with every copy.
-  if (!slot_->lock() || (sidecarNames_ != std::optional(file) && !slot_->writeSidecar(file))) {
-    emit writeFailed();
-    return;
-  }
-  sidecarNames_ = file;
+  if (auto prepared = prepareSlot(); !prepared) return fail(std::move(prepared.error().reason));
   writing_ = true;
   QPointer<Autosaver> self(this);
   writeAutosaveCopy(document_, slot_->copyFile(), [self](std::expected<void, SaveError> outcome) {
-    if (Autosaver* autosaver = self.data()) autosaver->finishWrite(outcome.has_value());
+    if (Autosaver* autosaver = self.data()) autosaver->finishWrite(std::move(outcome));
   });
 }
 
-void Autosaver::finishWrite(bool succeeded) {
+void Autosaver::stop() {
+  stopped_ = true;
+  stopTimers();
+}
+
+bool Autosaver::writeNow() {
+  if (discarded_ || !isModified()) return true;
+  auto written = prepareSlot();
+  if (written) written = writeAutosaveCopyNow(document_, slot_->copyFile());
+  if (!written) {
+    fail(std::move(written.error().reason));
+    return false;
+  }
+  hasCopy_ = true;
+  setFailure(std::nullopt);
+  emit copyWritten();
+  return true;
+}
+
+void Autosaver::finishWrite(std::expected<void, SaveError> outcome) {
   writing_ = false;
-  if (!succeeded) {
+  if (!outcome) {
     writeAgain_ = false;
-    emit writeFailed();
-    return;
+    return fail(std::move(outcome.error().reason));
   }
   hasCopy_ = true;
   // Saved or thrown away while the copy was written: it is not needed any more.
@@ -98,8 +119,25 @@ void Autosaver::finishWrite(bool succeeded) {
     removeCopy();
     return;
   }
+  setFailure(std::nullopt);
   emit copyWritten();
   if (std::exchange(writeAgain_, false)) write();
+}
+
+void Autosaver::fail(std::string reason) {
+  emit writeFailed();
+  // Saved or thrown away meanwhile: no copy is needed.
+  if (discarded_ || !isModified()) return setFailure(std::nullopt);
+  setFailure(std::move(reason));
+  // A full disk or a folder that went away may come right without any change of the
+  // document's: the next attempt comes after the usual wait all the same.
+  if (!stopped_) timer_.start();
+}
+
+void Autosaver::setFailure(std::optional<std::string> failure) {
+  const bool told = failure_.has_value();
+  failure_ = std::move(failure);
+  if (told != failure_.has_value()) emit failureChanged();
 }
 
 void Autosaver::discard() {
@@ -109,6 +147,7 @@ void Autosaver::discard() {
 }
 
 void Autosaver::removeCopy() {
+  setFailure(std::nullopt);        // no copy is needed any more
   if (writing_ || !slot_) return;  // the write's completion removes it
   slot_->remove();
   hasCopy_ = false;

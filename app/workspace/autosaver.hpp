@@ -5,16 +5,20 @@
 // copy is written a while after the last change, and at the latest a longer while after the
 // first change the copy doesn't hold yet, so steady editing gets copies too (never over the
 // document's own file); once the document is saved, or its changes are thrown away, the copy
-// goes. A failed write is tried again after the next change.
+// goes. A failed write is tried again after the next change, or after the first wait when no
+// change comes, until a copy is written.
 
 #include <QObject>
 #include <QTimer>
 #include <QUndoStack>
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/workspace/autosave_slot.hpp"
+#include "app/workspace/document_saving.hpp"
 #include "app/workspace/quorvale_document.hpp"
 
 namespace quorvale::app {
@@ -47,16 +51,33 @@ class Autosaver : public QObject {
   // The copy, while there is one.
   std::optional<std::filesystem::path> copyFile() const;
 
+  // Why the copy couldn't be written, from the first failure until a copy is written again
+  // or none is needed; none otherwise.
+  const std::optional<std::string>& failure() const { return failure_; }
+
+  // For a process about to end: no more copies are started in the background.
+  void stop();
+  // Writes the copy of the unsaved changes at once, on this thread, once `stop` was called
+  // and the writes under way have finished; whether the changes are now in the copy (true
+  // when there are none).
+  bool writeNow();
+
  signals:
   void copyWritten();
   void writeFailed();
+  // `failure` began or ended; not told again while writes go on failing.
+  void failureChanged();
 
  private:
   void changed();
   void stopTimers();
   void write();
-  void finishWrite(bool succeeded);
+  void finishWrite(std::expected<void, SaveError> outcome);
+  void fail(std::string reason);
+  void setFailure(std::optional<std::string> failure);
   void removeCopy();
+  // The slot locked and its sidecar naming the document's file, ready for a copy.
+  std::expected<void, SaveError> prepareSlot();
   bool isModified() const { return !undoStack_.isClean(); }
 
   QuorvaleDocument& document_;
@@ -69,6 +90,8 @@ class Autosaver : public QObject {
   bool writing_ = false;
   bool writeAgain_ = false;
   bool discarded_ = false;
+  bool stopped_ = false;
+  std::optional<std::string> failure_;
   QTimer timer_;     // restarted by every change
   QTimer deadline_;  // started by the first change since the last copy began, never restarted
 };

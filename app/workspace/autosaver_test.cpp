@@ -118,22 +118,72 @@ TEST_F(AutosaverTest, DiscardRemovesTheCopyAndAWindowThatJustGoesLeavesItForReco
   EXPECT_TRUE(fs::is_empty(autosaves));
 }
 
-TEST_F(AutosaverTest, AFailedWriteIsTriedAgainAtTheNextChange) {
-  std::ofstream(autosaves) << "in the way";  // the folder can't be made
-  Autosaver autosaver(document, stack, autosaves, {5ms});
-  QSignalSpy written(&autosaver, &Autosaver::copyWritten);
-  QSignalSpy failed(&autosaver, &Autosaver::writeFailed);
-  change(12);
-  ASSERT_TRUE(waitFor(failed));
-  EXPECT_FALSE(autosaver.copyFile());
-  EXPECT_TRUE(written.isEmpty());
+// A write that fails is tried again without waiting for a change, and the failure is told
+// once however often it comes; it ends with the next copy, or with a save.
+TEST_F(AutosaverTest, AFailureIsToldOnceAndTriedAgainUntilACopyIsWritten) {
+  for (const bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "saved meanwhile" : "written again");
+    fs::remove_all(autosaves);
+    std::ofstream(autosaves) << "in the way";  // the folder can't be made
+    Autosaver autosaver(document, stack, autosaves, {5ms});
+    QSignalSpy written(&autosaver, &Autosaver::copyWritten);
+    QSignalSpy failed(&autosaver, &Autosaver::writeFailed);
+    QSignalSpy told(&autosaver, &Autosaver::failureChanged);
+    const std::int64_t frames = saved ? 22 : 12;
+    change(frames);
+    ASSERT_TRUE(qt_test::processEventsUntil([&] { return failed.size() >= 3; }, 5s));
+    EXPECT_EQ(told.size(), 1);
+    ASSERT_TRUE(autosaver.failure());
+    EXPECT_FALSE(autosaver.failure()->empty());
+    EXPECT_FALSE(autosaver.copyFile());
+    EXPECT_TRUE(written.isEmpty());
 
-  fs::remove(autosaves);
-  qt_test::processEventsFor(50ms);
-  EXPECT_TRUE(written.isEmpty());  // no retry before a change
+    fs::remove(autosaves);
+    if (saved) {
+      stack.setClean();
+    } else {
+      ASSERT_TRUE(waitFor(written));  // no change was needed
+      EXPECT_EQ(readCopy(*autosaver.copyFile())->sequence.defaultClipFrames, frames);
+    }
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_FALSE(autosaver.failure());
+    stack.setClean();
+  }
+}
+
+// A full disk, where the test may mount a small file system of its own.
+TEST_F(AutosaverTest, AFullDiskIsToldAndACopyFollowsOnceThereIsRoom) {
+  const fs::path mount = root() / "small";
+  fs::create_directories(mount);
+  if (std::system(
+          ("mount -t tmpfs -o size=64k tmpfs '" + mount.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here (it needs the right to mount)";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { (void)!std::system(("umount -l '" + at.string() + "'").c_str()); }
+  } unmount{mount};
+  // The disk fills while the window is open, after the first copy.
+  Autosaver autosaver(document, stack, mount / "Autosave", {5ms});
+  QSignalSpy written(&autosaver, &Autosaver::copyWritten);
+  QSignalSpy told(&autosaver, &Autosaver::failureChanged);
   change(13);
   ASSERT_TRUE(waitFor(written));
-  EXPECT_EQ(readCopy(*autosaver.copyFile())->sequence.defaultClipFrames, 13);
+  const fs::path filler = mount / "filler";
+  {
+    std::ofstream fill(filler, std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && fill; ++i) fill << block;
+  }
+  written.clear();
+  change(14);
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return autosaver.failure().has_value(); }, 5s));
+  EXPECT_NE(autosaver.failure()->find("space"), std::string::npos) << *autosaver.failure();
+  fs::remove(filler);
+  ASSERT_TRUE(waitFor(written));
+  EXPECT_EQ(readCopy(*autosaver.copyFile())->sequence.defaultClipFrames, 14);
+  EXPECT_FALSE(autosaver.failure());
+  EXPECT_EQ(told.size(), 2);
+  stack.setClean();
 }
 
 TEST_F(AutosaverTest, AnUntitledDocumentsSidecarNamesNoFile) {

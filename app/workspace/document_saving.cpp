@@ -25,6 +25,13 @@ struct Written {
   std::optional<FileStamp> stamp;
 };
 
+std::expected<void, SaveError> writePrepared(SaveState state, const std::filesystem::path& file) {
+  const Project project = QuorvaleDocument::preparedForSaving(std::move(state));
+  if (auto wrote = ProjectCodec::write(project, file); !wrote)
+    return std::unexpected(SaveError{reasonFor(wrote.error())});
+  return {};
+}
+
 // Runs the prepared write on a worker and `done` with its outcome on the GUI thread while
 // the document lives.
 void writeInBackground(QuorvaleDocument& document, SaveState state, std::filesystem::path file,
@@ -32,11 +39,9 @@ void writeInBackground(QuorvaleDocument& document, SaveState state, std::filesys
   QPointer<QuorvaleDocument> target(&document);
   QThreadPool::globalInstance()->start(
       [state = std::move(state), file = std::move(file), target, done = std::move(done)]() mutable {
-        const Project project = QuorvaleDocument::preparedForSaving(std::move(state));
         Written written;
-        if (auto wrote = ProjectCodec::write(project, file); !wrote)
-          written.outcome = std::unexpected(SaveError{reasonFor(wrote.error())});
-        else
+        written.outcome = writePrepared(std::move(state), file);
+        if (written.outcome)
           written.stamp = fileStampOf(file);  // at once, so a later writer's change shows
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -74,6 +79,11 @@ void writeAutosaveCopy(QuorvaleDocument& document, const std::filesystem::path& 
                     [completion = std::move(completion)](QuorvaleDocument&, Written written) {
                       if (completion) completion(std::move(written.outcome));
                     });
+}
+
+std::expected<void, SaveError> writeAutosaveCopyNow(QuorvaleDocument& document,
+                                                    const std::filesystem::path& copy) {
+  return writePrepared(document.takeSaveState(), copy);
 }
 
 }  // namespace quorvale::app

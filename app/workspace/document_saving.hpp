@@ -33,4 +33,9 @@ void saveDocument(QuorvaleDocument& document, const std::filesystem::path& file,
 void writeAutosaveCopy(QuorvaleDocument& document, const std::filesystem::path& copy,
                        SaveCompletion completion);
 
+// The same copy written at once, on this thread: for a process about to end, which can't wait
+// for a worker's answer.
+std::expected<void, SaveError> writeAutosaveCopyNow(QuorvaleDocument& document,
+                                                    const std::filesystem::path& copy);
+
 }  // namespace quorvale::app

@@ -65,6 +65,8 @@ QUORVALE_EDITOR_SETTER(setImportProgress, std::optional<ImportProgress>, importP
                        importProgressChanged)
 QUORVALE_EDITOR_SETTER(setStatusMessage, std::optional<StatusMessage>, statusMessage_,
                        statusMessageChanged)
+QUORVALE_EDITOR_SETTER(setAutosaveFailure, std::optional<std::string>, autosaveFailure_,
+                       autosaveFailureChanged)
 QUORVALE_EDITOR_SETTER(setPendingAssetRemoval, std::optional<IDSet>, pendingAssetRemoval_,
                        pendingAssetRemovalChanged)
 QUORVALE_EDITOR_SETTER(setDurationEditClipIDs, std::optional<IDSet>, durationEditClipIDs_,

@@ -50,6 +50,8 @@ class EditorState : public QObject {
   MonitorZoom monitorZoom() const { return monitorZoom_; }
   const std::optional<ImportProgress>& importProgress() const { return importProgress_; }
   const std::optional<StatusMessage>& statusMessage() const { return statusMessage_; }
+  // Why the window's autosave copy can't be written, while it can't.
+  const std::optional<std::string>& autosaveFailure() const { return autosaveFailure_; }
   const std::optional<IDSet>& pendingAssetRemoval() const { return pendingAssetRemoval_; }
   const std::optional<IDSet>& durationEditClipIDs() const { return durationEditClipIDs_; }
   bool isExportPresented() const { return isExportPresented_; }
@@ -90,6 +92,7 @@ class EditorState : public QObject {
   void setMonitorZoom(MonitorZoom value);
   void setImportProgress(std::optional<ImportProgress> value);
   void setStatusMessage(std::optional<StatusMessage> value);
+  void setAutosaveFailure(std::optional<std::string> value);
   void setPendingAssetRemoval(std::optional<IDSet> value);
   void setDurationEditClipIDs(std::optional<IDSet> value);
   void setExportPresented(bool value);
@@ -131,6 +134,7 @@ class EditorState : public QObject {
   void monitorZoomChanged();
   void importProgressChanged();
   void statusMessageChanged();
+  void autosaveFailureChanged();
   void pendingAssetRemovalChanged();
   void durationEditClipIDsChanged();
   void isExportPresentedChanged();
@@ -164,6 +168,7 @@ class EditorState : public QObject {
   MonitorZoom monitorZoom_ = MonitorZoom::fit;
   std::optional<ImportProgress> importProgress_;
   std::optional<StatusMessage> statusMessage_;
+  std::optional<std::string> autosaveFailure_;
   std::optional<IDSet> pendingAssetRemoval_;
   std::optional<IDSet> durationEditClipIDs_;
   bool isExportPresented_ = false;

@@ -65,6 +65,18 @@ QString& lastFoldersPanelFolder() {
   return folder;
 }
 
+QString& lastExportFolder() {
+  static QString folder;
+  return folder;
+}
+
+// The first of `folders` that is a folder, else the home folder.
+QString firstFolder(std::initializer_list<QString> folders) {
+  for (const QString& folder : folders)
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  return QDir::homePath();
+}
+
 bool isReturn(const QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<const QKeyEvent*>(event);
@@ -125,6 +137,7 @@ void acceptChosenItems(QFileDialog* panel) {
     button->setEnabled(!chosenItems(*panel).isEmpty());
   };
   const auto accept = [panel] {
+    if (enterTypedFolder(*panel)) return;
     const QStringList chosen = chosenItems(*panel);
     if (chosen.isEmpty()) return;
     lastFoldersPanelFolder() = panel->directory().absolutePath();
@@ -165,10 +178,31 @@ void acceptChosenItems(QFileDialog* panel) {
 }
 
 QString foldersPanelStart() {
-  for (const QString& folder : {lastFoldersPanelFolder(),
-                                QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)})
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-  return QDir::homePath();
+  return firstFolder({lastFoldersPanelFolder(),
+                      QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)});
+}
+
+bool enterTypedFolder(QFileDialog& panel) {
+  auto* name = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name == nullptr || !name->text().endsWith(QLatin1Char('/'))) return false;
+  QString typed = name->text();
+  if (typed == QStringLiteral("~") || typed.startsWith(QStringLiteral("~/")))
+    typed.replace(0, 1, QDir::homePath());
+  const QString folder = QDir::cleanPath(panel.directory().absoluteFilePath(typed));
+  if (!QFileInfo(folder).isDir()) return false;
+  panel.setDirectory(folder);
+  name->clear();
+  return true;
+}
+
+QString exportPanelStart(const std::optional<std::filesystem::path>& projectFile) {
+  return firstFolder(
+      {lastExportFolder(),
+       projectFile ? QString::fromStdString(projectFile->parent_path().string()) : QString()});
+}
+
+void rememberExportFolder(const QString& chosen) {
+  if (!chosen.isEmpty()) lastExportFolder() = QFileInfo(chosen).absolutePath();
 }
 
 QString anyCaseNameFilter(const QString& label, const QStringList& suffixes) {

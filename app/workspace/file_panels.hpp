@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ void acceptChosenItems(QFileDialog* panel);
 // Where a panel that takes folders opens: the folder of the last one accepted, else the
 // user's Pictures folder, else the home folder.
 QString foldersPanelStart();
+// Return or the accept button with a typed path that ends in "/" opens that folder in the
+// panel instead of taking it; true when it did.
+bool enterTypedFolder(QFileDialog& panel);
+
+// Where an export's save panel opens: the folder of the last export chosen, else the folder of
+// the project's file, else the home folder. Never the working directory, which may be anywhere
+// (a read-only checkout, the root).
+QString exportPanelStart(const std::optional<std::filesystem::path>& projectFile);
+// Notes the folder of `chosen`, the file an export panel was confirmed with, for the next one.
+void rememberExportFolder(const QString& chosen);
 
 // "Label (*.[jJ][pP][gG] …)": the dialog matches its patterns in the letter case they have.
 QString anyCaseNameFilter(const QString& label, const QStringList& suffixes);

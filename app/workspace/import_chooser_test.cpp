@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -123,6 +124,96 @@ TEST(ImportChooser, ReturnImportsTheFolderNamedOrSelectedAndTheButtonStaysImport
     EXPECT_EQ(next->directory().absolutePath(), root);
     next->reject();
   }
+}
+
+// A typed path that ends in "/" opens that folder in the panel, relative to the folder shown
+// or absolute, and imports nothing; the folder's images are then listed to choose from.
+TEST(ImportChooser, ATypedPathEndingInASlashOpensThatFolder) {
+  fixtures::ScratchFolder folder;
+  fs::create_directories(folder / "Trip" / "Day 1");
+  fixtures::writeTestImage(folder / "Trip" / "Day 1" / "a.jpg", 16, 12, ".jpg");
+  const QString root = QString::fromStdString(folder.path().string());
+  const struct {
+    QString typed;
+    QString opened;
+  } cases[] = {
+      {QStringLiteral("Trip/"), root + QStringLiteral("/Trip")},
+      {QStringLiteral("Trip/Day 1/"), root + QStringLiteral("/Trip/Day 1")},
+      {root + QStringLiteral("/Trip/"), root + QStringLiteral("/Trip")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    WorkspaceFixture f;
+    bool completed = false;
+    QFileDialog* panel = f.workspace->presentImportPanel([&] { completed = true; });
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectory(root);
+    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, c.typed);
+    QCoreApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup != nullptr ? popup : name, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->directory().absolutePath(), c.opened);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(f.workspace->project().assets.empty());
+    panel->reject();
+  }
+}
+
+// The first import panel opens in the Pictures folder the desktop names (or ~/Pictures), else
+// at home, never in the working directory the application was started from.
+TEST(ImportChooser, OpensInPicturesElseAtHomeNeverTheWorkingDirectory) {
+  fixtures::ScratchFolder folder;
+  fs::create_directories(folder / "home");
+  fs::create_directories(folder / "working");
+  fs::create_directories(folder / "config");
+  const QString home = QString::fromStdString((folder / "home").string());
+  const auto setEnv = [](const char* name, const std::optional<std::string>& value) {
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  };
+  const auto saved = [](const char* name) -> std::optional<std::string> {
+    if (const char* value = std::getenv(name)) return value;
+    return std::nullopt;
+  };
+  const auto oldHome = saved("HOME"), oldConfig = saved("XDG_CONFIG_HOME");
+  const QString oldWorking = QDir::currentPath();
+  setEnv("HOME", home.toStdString());
+  setEnv("XDG_CONFIG_HOME", (folder / "config").string());
+  QDir::setCurrent(QString::fromStdString((folder / "working").string()));
+  const struct {
+    const char* userDirs;  // the desktop's list of user folders, none when null
+    const char* made;      // the folder made under home, none when null
+    const char* opens;     // under home
+  } cases[] = {
+      {nullptr, nullptr, ""},
+      {nullptr, "Pictures", "/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/Photos\"\n", "Photos", "/Photos"},
+      {"XDG_PICTURES_DIR=\"$HOME/Photos\"\n", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opens);
+    fs::remove_all(folder / "home");
+    fs::create_directories(folder / "home");
+    fs::remove(folder / "config" / "user-dirs.dirs");
+    if (c.userDirs != nullptr) folder.write("config/user-dirs.dirs", c.userDirs);
+    if (c.made != nullptr) fs::create_directories(folder / "home" / c.made);
+    WorkspaceFixture f;
+    QFileDialog* panel = f.workspace->presentImportPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->directory().absolutePath(), home + QString::fromUtf8(c.opens));
+    panel->reject();
+  }
+  QDir::setCurrent(oldWorking);
+  setEnv("HOME", oldHome);
+  setEnv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(ImportChooser, CancellingCallsTheCompletionAndImportsNothing) {

@@ -44,10 +44,12 @@ QFileDialog* Workspace::presentExportFramePanel() {
   dialog->setObjectName(QStringLiteral("exportFramePanel"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setDirectory(exportPanelStart(document_.fileURL()));
   auto* chooser = new FrameFormatChooser(
       dialog, QStringLiteral("%1 – frame %2").arg(documentName()).arg(frame + 1));
   const QPointer<FrameFormatChooser> format(chooser);
   connect(dialog, &QFileDialog::fileSelected, this, [this, frame, format](const QString& chosen) {
+    rememberExportFolder(chosen);
     const fs::path destination = localPath(chosen);
     const FrameFormatChooser* picked = format.data();
     exportFrame(frame, destination,

@@ -30,8 +30,13 @@ QAction* createStepAction(QuorvaleDocument& document, QObject* parent, bool isUn
     }
   });
   QObject::connect(&document, &QuorvaleDocument::transactionChanged, action, refresh);
-  if (QUndoStack* stack = document.undoStack())
-    QObject::connect(stack, &QUndoStack::indexChanged, action, refresh);
+  // The stack outlives the document in a closing window and empties itself as it goes, so its
+  // connection ends with the document as well.
+  if (QUndoStack* stack = document.undoStack()) {
+    const auto indexChanged = QObject::connect(stack, &QUndoStack::indexChanged, action, refresh);
+    QObject::connect(&document, &QObject::destroyed, action,
+                     [indexChanged] { QObject::disconnect(indexChanged); });
+  }
   refresh();
   return action;
 }

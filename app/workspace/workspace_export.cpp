@@ -68,8 +68,10 @@ QFileDialog* Workspace::presentExportPanel(const ExportSettings& settings) {
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilter(nameFilter(settings.container));
   dialog->setDefaultSuffix(extension(settings.container));
+  dialog->setDirectory(exportPanelStart(document_.fileURL()));
   dialog->selectFile(documentName() + QLatin1Char('.') + extension(settings.container));
   connect(dialog, &QFileDialog::fileSelected, this, [this, settings](const QString& chosen) {
+    rememberExportFolder(chosen);
     if (!chosen.isEmpty()) exportMovie(settings, localPath(chosen));
   });
   openFilePanel(dialog);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QWidget>
@@ -161,6 +162,66 @@ TEST(WorkspaceExport, TheSaveDialogProposesTheNameWithTheContainersExtension) {
   waitForRun(*f.workspace);
   EXPECT_TRUE(fs::exists(chosen));
   EXPECT_TRUE(f.steps().empty());
+}
+
+// Restores an environment variable and the working directory when the test ends.
+class ScopedHome {
+ public:
+  ScopedHome(const fs::path& home, const fs::path& working) : oldWorking_(QDir::currentPath()) {
+    if (const char* old = std::getenv("HOME")) oldHome_ = old;
+    ::setenv("HOME", home.c_str(), 1);
+    QDir::setCurrent(QString::fromStdString(working.string()));
+  }
+  ~ScopedHome() {
+    if (oldHome_)
+      ::setenv("HOME", oldHome_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
+    QDir::setCurrent(oldWorking_);
+  }
+  ScopedHome(const ScopedHome&) = delete;
+  ScopedHome& operator=(const ScopedHome&) = delete;
+
+ private:
+  std::optional<std::string> oldHome_;
+  QString oldWorking_;
+};
+
+// Every export's save panel opens in the folder of the last export confirmed, else in the
+// project's folder, else at home, never in the working directory the application was started
+// from.
+TEST(WorkspaceExport, SavePanelsOpenInTheLastExportFolderElseTheProjectsFolder) {
+  ScratchFolder folder;
+  for (const char* sub : {"home", "working", "projects", "exports"})
+    fs::create_directories(folder / sub);
+  const ScopedHome home(folder / "home", folder / "working");
+  WorkspaceFixture f(twoPhotos(folder));
+  ExportSettings gif;
+  gif.container = ExportContainer::gif;
+  const std::pair<const char*, std::function<QFileDialog*()>> panels[] = {
+      {"movie", [&] { return f.workspace->presentExportPanel(ExportSettings{}); }},
+      {"GIF", [&] { return f.workspace->presentExportPanel(gif); }},
+      {"frame", [&] { return f.workspace->presentExportFramePanel(); }},
+  };
+  const auto opensIn = [&](const fs::path& expected) {
+    for (const auto& [name, open] : panels) {
+      QFileDialog* panel = open();
+      ASSERT_NE(panel, nullptr) << name;
+      EXPECT_EQ(panel->directory().absolutePath().toStdString(), expected.string()) << name;
+      panel->reject();
+    }
+  };
+  opensIn(folder / "home");
+  f.document.setFileURL(folder / "projects" / "Trip.quorvale");
+  opensIn(folder / "projects");
+
+  // One export confirmed, into another folder.
+  QFileDialog* panel = f.workspace->presentExportPanel(ExportSettings{});
+  emit panel->fileSelected(QString::fromStdString((folder / "exports" / "Trip.mp4").string()));
+  const fs::path exported = folder / "exports" / "Trip.mp4";
+  ASSERT_TRUE(processEventsUntil(
+      [&] { return fs::exists(exported) && !f.workspace->exportSession().isBusy(); }));
+  opensIn(folder / "exports");
 }
 
 // The process's notifier as if Quorvale were in the background, with its attention requests

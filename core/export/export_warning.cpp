@@ -6,6 +6,7 @@
 #include "core/base/overloaded.hpp"
 #include "core/base/path_text.hpp"
 #include "core/platform/regular_file.hpp"
+#include "core/platform/system_error_text.hpp"
 
 namespace quorvale {
 
@@ -45,7 +46,7 @@ std::optional<ExportWarning> soundtrackWarning(const Project& project,
   const auto problem = regularFileProblem(project.soundtrack->url());
   if (!problem) return std::nullopt;
   return ExportWarning::unreadableSoundtrack(lastPathComponent(project.soundtrack->path),
-                                             problem->message());
+                                             errorText(*problem));
 }
 
 }  // namespace quorvale

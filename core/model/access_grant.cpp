@@ -5,6 +5,7 @@
 
 #include "core/base/base64.hpp"
 #include "core/base/hashing.hpp"
+#include "core/base/json_file_name.hpp"
 #include "core/base/path_text.hpp"
 #include "core/platform/bookmark.hpp"
 #include "core/platform/simulated_sandbox.hpp"
@@ -34,11 +35,13 @@ bool AccessGrant::covers(std::string_view otherPath) const {
 }
 
 Json JsonCodec<AccessGrant>::encode(const AccessGrant& g) {
-  return ObjectWriter()
-      .put("path", g.path)
-      .put("isDirectory", g.isDirectory)
-      .put("bookmark", base64Encoded(g.bookmark))
-      .done();
+  Json json = ObjectWriter()
+                  .put("path", g.path)
+                  .put("isDirectory", g.isDirectory)
+                  .put("bookmark", base64Encoded(g.bookmark))
+                  .done();
+  putFileNameBytes(json, "path", g.path);
+  return json;
 }
 
 Decoded<AccessGrant> JsonCodec<AccessGrant>::decode(const Json& json) {
@@ -52,7 +55,8 @@ Decoded<AccessGrant> JsonCodec<AccessGrant>::decode(const Json& json) {
   if (!text) return std::unexpected(text.error());
   auto bookmark = base64Decoded(*text);
   if (!bookmark) return decodeFailure(DecodeError::Kind::dataCorrupted, "bookmark: not base64");
-  return AccessGrant{std::move(*path), *isDirectory, std::move(*bookmark)};
+  return AccessGrant{withFileNameBytes(*object, "path", std::move(*path)), *isDirectory,
+                     std::move(*bookmark)};
 }
 
 }  // namespace quorvale

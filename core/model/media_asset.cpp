@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/base/hashing.hpp"
+#include "core/base/json_file_name.hpp"
 #include "core/base/path_text.hpp"
 
 namespace quorvale {
@@ -25,19 +26,23 @@ MediaAsset::MediaAsset(Uuid id_, std::string path_, std::optional<std::string> r
       typeIdentifier(std::move(typeIdentifier_)) {}
 
 Json JsonCodec<MediaAsset>::encode(const MediaAsset& asset) {
-  return ObjectWriter()
-      .put("id", asset.id)
-      .put("path", asset.path)
-      .put("relativePath", asset.relativePath)
-      .put("fileName", asset.fileName)
-      .put("pixelWidth", asset.pixelWidth)
-      .put("pixelHeight", asset.pixelHeight)
-      .put("fileSize", asset.fileSize)
-      .put("dateTaken", asset.dateTaken)
-      .put("dateModified", asset.dateModified)
-      .put("dateAdded", asset.dateAdded)
-      .put("typeIdentifier", asset.typeIdentifier)
-      .done();
+  Json json = ObjectWriter()
+                  .put("id", asset.id)
+                  .put("path", asset.path)
+                  .put("relativePath", asset.relativePath)
+                  .put("fileName", asset.fileName)
+                  .put("pixelWidth", asset.pixelWidth)
+                  .put("pixelHeight", asset.pixelHeight)
+                  .put("fileSize", asset.fileSize)
+                  .put("dateTaken", asset.dateTaken)
+                  .put("dateModified", asset.dateModified)
+                  .put("dateAdded", asset.dateAdded)
+                  .put("typeIdentifier", asset.typeIdentifier)
+                  .done();
+  putFileNameBytes(json, "path", asset.path);
+  putFileNameBytes(json, "relativePath", asset.relativePath);
+  putFileNameBytes(json, "fileName", asset.fileName);
+  return json;
 }
 
 Decoded<MediaAsset> JsonCodec<MediaAsset>::decode(const Json& json) {
@@ -47,10 +52,12 @@ Decoded<MediaAsset> JsonCodec<MediaAsset>::decode(const Json& json) {
   if (!path) return std::unexpected(path.error());
   const auto id = object->optional<Uuid>("id");
   return MediaAsset(
-      id ? *id : Uuid::random(), std::move(*path), object->optional<std::string>("relativePath"),
-      object->optional<std::string>("fileName"), object->get<std::int64_t>("pixelWidth", 0),
-      object->get<std::int64_t>("pixelHeight", 0), object->get<std::int64_t>("fileSize", 0),
-      object->optional<Date>("dateTaken"), object->optional<Date>("dateModified"),
+      id ? *id : Uuid::random(), withFileNameBytes(*object, "path", std::move(*path)),
+      withFileNameBytes(*object, "relativePath", object->optional<std::string>("relativePath")),
+      withFileNameBytes(*object, "fileName", object->optional<std::string>("fileName")),
+      object->get<std::int64_t>("pixelWidth", 0), object->get<std::int64_t>("pixelHeight", 0),
+      object->get<std::int64_t>("fileSize", 0), object->optional<Date>("dateTaken"),
+      object->optional<Date>("dateModified"),
       object->get<Date>("dateAdded", Date::fromUnixSeconds(0)),
       object->optional<std::string>("typeIdentifier"));
 }

@@ -4,6 +4,7 @@
 
 #include "core/base/json_document.hpp"
 #include "core/base/json_text.hpp"
+#include "core/base/utf8_text.hpp"
 #include "core/platform/atomic_file.hpp"
 
 namespace quorvale::ProjectCodec {
@@ -59,6 +60,9 @@ std::int64_t repair(Project& project) {
 }
 
 std::expected<Decoded, CodecError> decode(std::string_view bytes) {
+  // One stray byte of an old editor or disk costs that character, not the project.
+  const std::optional<RepairedUtf8> repairedText = repairedUtf8(bytes);
+  if (repairedText) bytes = repairedText->text;
   auto json = parseJsonDocument(bytes);
   if (!json || !json->is_object()) return std::unexpected(CodecError::notAProject);
   auto project = fromJson<Project>(*json);
@@ -69,6 +73,7 @@ std::expected<Decoded, CodecError> decode(std::string_view bytes) {
   result.report.fileSchemaVersion = result.project.schemaVersion;
   result.report.isFromNewerVersion = result.project.schemaVersion > Project::currentSchemaVersion;
   result.report.droppedOrphanClips = repair(result.project);
+  result.report.replacedInvalidText = repairedText ? repairedText->replaced : 0;
   result.project.schemaVersion = Project::currentSchemaVersion;
   return result;
 }

@@ -15,7 +15,8 @@ namespace quorvale {
 inline constexpr std::string_view coreLibraryVersion = "0.1.0";
 
 // The project file: one UTF-8 JSON object, pretty-printed with sorted keys, read leniently and
-// repaired after reading. Stateless; every call is safe from any thread.
+// repaired after reading; bytes that aren't UTF-8 are read as U+FFFD rather than failing it.
+// Stateless; every call is safe from any thread.
 namespace ProjectCodec {
 
 inline constexpr std::string_view fileExtension = "quorvale";
@@ -27,6 +28,8 @@ struct DecodeReport {
   bool isFromNewerVersion = false;
   std::int64_t fileSchemaVersion = Project::currentSchemaVersion;
   std::int64_t droppedOrphanClips = 0;
+  // Byte sequences that weren't UTF-8 (in a caption or a name, say), each read as U+FFFD.
+  std::int64_t replacedInvalidText = 0;
 
   bool operator==(const DecodeReport&) const = default;
 };

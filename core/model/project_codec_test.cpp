@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "core/base/utf8_text.hpp"
 #include "core/model/project_generator.hpp"
 #include "core/platform/atomic_file.hpp"
 
@@ -56,6 +57,74 @@ TEST(ProjectCodec, SchemaVersionsAndTheReport) {
               std::string::npos);
   }
   EXPECT_EQ(decodeOrFail("{}").project, Project{});
+}
+
+// One byte of an old editor or disk that isn't UTF-8 costs that character, not the project.
+TEST(ProjectCodec, BytesThatAreNotUtf8ReadAsReplacementCharactersAndAreCounted) {
+  const auto file = [](std::string_view name, std::string_view caption) {
+    return R"({"assets": [{"id": "6B0C7E52-2D8E-4B7A-9E0F-1A2B3C4D5E01", "path": "/p/)" +
+           std::string(name) + R"(", "fileName": ")" + std::string(name) +
+           R"("}], "clips": [{"id": "6B0C7E52-2D8E-4B7A-9E0F-1A2B3C4D5E11", )" +
+           R"("assetID": "6B0C7E52-2D8E-4B7A-9E0F-1A2B3C4D5E01", "durationFrames": 30, )" +
+           R"("caption": {"text": ")" + std::string(caption) + R"("}}]})";
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string fileName;
+    std::string caption;
+    std::int64_t replaced;
+  } cases[] = {
+      {"valid", file("caf\xC3\xA9.jpg", "Dawn"), "caf\xC3\xA9.jpg", "Dawn", 0},
+      {"caption", file("a.jpg", "Caf\xE9"), "a.jpg", "Caf\xEF\xBF\xBD", 1},
+      {"name and caption", file("\xFF.jpg", "\xE2\x82"), "\xEF\xBF\xBD.jpg",
+       "\xEF\xBF\xBD\xEF\xBF\xBD", 4},  // the name twice, as path and file name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decoded = decodeOrFail(c.bytes);
+    ASSERT_EQ(decoded.project.clips.size(), 1u);
+    EXPECT_EQ(decoded.project.assets[0].fileName, c.fileName);
+    ASSERT_TRUE(decoded.project.clips[0].caption);
+    EXPECT_EQ(decoded.project.clips[0].caption->text, c.caption);
+    EXPECT_EQ(decoded.report.replacedInvalidText, c.replaced);
+  }
+}
+
+// Linux file names are bytes: one that isn't UTF-8 comes back as it was, while the file stays
+// UTF-8 that shows it with U+FFFD, for any reader.
+TEST(ProjectCodec, FileNamesThatAreNotUtf8ComeBackAsTheyWere) {
+  Project project;
+  project.assets = {MediaAsset(Uuid::random(), "/photos/caf\xE9/caf\xE9.jpg", "caf\xE9/caf\xE9.jpg",
+                               std::nullopt, 10, 10, 100, std::nullopt, std::nullopt,
+                               Date::fromUnixSeconds(0), "public.jpeg")};
+  project.soundtrack.emplace().path = "/music/\xFF.m4a";
+  project.overlay.watermark.emplace().imagePath = "/marks/\xFEmark.png";
+  project.grants = {AccessGrant{"/photos/caf\xE9", true, {1, 2, 3}}};
+  const std::string text = ProjectCodec::encode(project).value();
+  EXPECT_FALSE(repairedUtf8(text));
+  const auto decoded = decodeOrFail(text);
+  EXPECT_EQ(decoded.project, project);
+  EXPECT_EQ(decoded.report.replacedInvalidText, 0);
+
+  // What a reader that knows nothing of the bytes reads, and what it writes: the shown name.
+  Json json = Json::parse(text);
+  json["assets"][0].erase("pathBytes");
+  json["soundtrack"]["path"] = "/music/other.m4a";  // changed without its bytes
+  const auto older = decodeOrFail(json.dump());
+  EXPECT_EQ(older.project.assets[0].path, "/photos/caf\xEF\xBF\xBD/caf\xEF\xBF\xBD.jpg");
+  EXPECT_EQ(older.project.assets[0].fileName, "caf\xE9.jpg");
+  EXPECT_EQ(older.project.soundtrack->path, "/music/other.m4a");
+
+  // Names that are UTF-8 are written as they always were.
+  Project plain = project;
+  plain.assets = {MediaAsset(Uuid::random(), "/photos/caf\xC3\xA9.jpg", std::nullopt, std::nullopt,
+                             10, 10, 100, std::nullopt, std::nullopt, Date::fromUnixSeconds(0),
+                             "public.jpeg")};
+  plain.soundtrack.reset();
+  plain.overlay.watermark.reset();
+  plain.grants = {};
+  EXPECT_EQ(ProjectCodec::encode(plain).value().find("Bytes"), std::string::npos);
 }
 
 TEST(ProjectCodec, DatesReadAsNumbersOrTextAndBrokenDatesTakeDefaults) {

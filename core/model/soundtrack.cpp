@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/base/hashing.hpp"
+#include "core/base/json_file_name.hpp"
 #include "core/base/path_text.hpp"
 
 namespace quorvale {
@@ -17,16 +18,18 @@ std::string Soundtrack::fileName() const {
 }
 
 Json JsonCodec<Soundtrack>::encode(const Soundtrack& s) {
-  return ObjectWriter()
-      .put("path", s.path)
-      .put("durationSeconds", s.durationSeconds)
-      .put("trimInSeconds", s.trimInSeconds)
-      .put("volume", s.volume)
-      .put("fadeInSeconds", s.fadeInSeconds)
-      .put("fadeOutSeconds", s.fadeOutSeconds)
-      .put("loop", s.loop)
-      .put("muted", s.muted)
-      .done();
+  Json json = ObjectWriter()
+                  .put("path", s.path)
+                  .put("durationSeconds", s.durationSeconds)
+                  .put("trimInSeconds", s.trimInSeconds)
+                  .put("volume", s.volume)
+                  .put("fadeInSeconds", s.fadeInSeconds)
+                  .put("fadeOutSeconds", s.fadeOutSeconds)
+                  .put("loop", s.loop)
+                  .put("muted", s.muted)
+                  .done();
+  putFileNameBytes(json, "path", s.path);
+  return json;
 }
 
 Decoded<Soundtrack> JsonCodec<Soundtrack>::decode(const Json& json) {
@@ -35,7 +38,7 @@ Decoded<Soundtrack> JsonCodec<Soundtrack>::decode(const Json& json) {
   auto path = object->required<std::string>("path");
   if (!path) return std::unexpected(path.error());
   Soundtrack s;
-  s.path = std::move(*path);
+  s.path = withFileNameBytes(*object, "path", std::move(*path));
   s.durationSeconds = object->get("durationSeconds", s.durationSeconds);
   s.trimInSeconds = object->get("trimInSeconds", s.trimInSeconds);
   s.volume = object->get("volume", s.volume);

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/platform/regular_file.hpp"
 
@@ -13,6 +14,8 @@ namespace quorvale {
 // Writes `bytes` to `path` so that a reader (or a crash) never sees a torn or empty file: the
 // bytes go to a temporary file in the same folder, are flushed to disk, and the temporary is
 // renamed over the destination. On failure the old file is untouched and no temporary is left.
+// The temporary is hidden (".name.XXXXXX") and locked while it is written; a write first
+// removes the temporaries of the same file that writes killed before they finished left.
 std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::path& path,
                                                          std::span<const char> bytes);
 
@@ -22,6 +25,14 @@ std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::
 // the source's permissions. On failure the old file is untouched and no temporary is left.
 std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::path& source,
                                                         const std::filesystem::path& destination);
+
+// Removes the temporaries that writes of `path` left beside it when their process ended before
+// they finished; a write still at work holds its temporary's lock, so its temporary stays.
+// Returns the paths removed. Errors of the file system are ignored.
+std::vector<std::filesystem::path> removeAbandonedTemporaries(const std::filesystem::path& path);
+// The same for the temporaries of every file in `folder`.
+std::vector<std::filesystem::path> removeAbandonedTemporariesIn(
+    const std::filesystem::path& folder);
 
 // The whole content of a regular file. Never waits for a writer: a FIFO, a device or a socket
 // fails at once with `notARegularFile()`, a folder with "is a directory".

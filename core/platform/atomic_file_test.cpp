@@ -2,13 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <thread>
+#include <vector>
+
+#include "core/platform/killed_child_test_support.hpp"
 
 namespace quorvale {
 namespace {
@@ -110,6 +116,68 @@ TEST_F(AtomicFile, CopyReplacesWholeOrNotAtAll) {
     EXPECT_EQ(readWholeFile(destination).value(), movie);
   }
   EXPECT_EQ(entries(), 3u);
+}
+
+// A writer stopped by the file-size limit halfway through its temporary, first waiting there
+// as a write at work does, then killed as a crash kills it.
+TEST_F(AtomicFile, TemporariesOfKilledWritesGoAtTheNextWriteAndThoseAtWorkStay) {
+  const fs::path file = folder_ / "Walk.quorvale";
+  const auto write = [&](std::string_view text) {
+    return writeFileAtomically(file, std::span<const char>(text.data(), text.size())).has_value();
+  };
+  ASSERT_TRUE(write("old"));
+  // Names that only look like a temporary stay whatever happens; another file's temporary
+  // stays through this file's writes.
+  const std::vector<std::string> others = {".Walk.quorvale.tmp", "Walk.quorvale.AbC123",
+                                           ".Walk.quorvale.AbC12!"};
+  const fs::path anotherFiles = folder_ / ".Other.quorvale.AbC123";
+  for (const auto& other : others) std::ofstream(folder_ / other) << "x";
+  std::ofstream(anotherFiles) << "x";
+  const auto temporaries = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".Walk.quorvale.") && name.size() == 21 &&
+          std::find(others.begin(), others.end(), name) == others.end())
+        found.push_back(entry.path());
+    }
+    return found;
+  };
+
+  fixtures::KilledChild writer;
+  writer.pid = ::fork();
+  if (writer.pid == 0) {
+    ::signal(SIGXFSZ, [](int) {
+      for (;;) ::pause();
+    });
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string bytes(1 << 20, 'x');
+    (void)writeFileAtomically(file, std::span<const char>(bytes.data(), bytes.size()));
+    ::_exit(0);
+  }
+  ASSERT_GT(writer.pid, 0);
+  std::error_code error;
+  for (int i = 0; i < 1000; ++i) {
+    const auto found = temporaries();
+    if (found.size() == 1 && fs::file_size(found[0], error) == 4096) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(temporaries().size(), 1u);
+  ASSERT_EQ(fs::file_size(temporaries()[0]), 4096u);
+
+  EXPECT_TRUE(removeAbandonedTemporaries(file).empty());
+  ASSERT_TRUE(write("new"));
+  EXPECT_TRUE(fs::exists(anotherFiles));
+  // The folder's sweep takes every file's abandoned temporaries, and still not one at work.
+  EXPECT_EQ(removeAbandonedTemporariesIn(folder_), std::vector<fs::path>{anotherFiles});
+  EXPECT_EQ(temporaries().size(), 1u);
+
+  writer.kill();
+  ASSERT_TRUE(write("newer"));
+  EXPECT_TRUE(temporaries().empty());
+  EXPECT_EQ(readWholeFile(file).value_or(""), "newer");
+  for (const auto& other : others) EXPECT_TRUE(fs::exists(folder_ / other)) << other;
 }
 
 TEST_F(AtomicFile, ReadsOnlyRegularFilesAndNeverWaitsForAWriter) {

@@ -17,6 +17,7 @@
 #include "core/platform/ffmpeg_handles.hpp"
 #include "core/platform/regular_file.hpp"
 #include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/system_error_text.hpp"
 
 namespace quorvale {
 
@@ -351,7 +352,7 @@ std::expected<AudioDecoder, AudioError> AudioDecoder::open(const std::filesystem
   }
   // Checked here as well as in the guard, so the error says what the file is.
   if (const auto problem = checkRegularFile(path))
-    return std::unexpected(AudioError{AudioError::Kind::openFailed, problem->message()});
+    return std::unexpected(AudioError{AudioError::Kind::openFailed, errorText(*problem)});
   auto d = std::make_unique<Impl>();
   d->path = path;
 

@@ -13,8 +13,10 @@ std::optional<std::int64_t> availableBytes(const std::filesystem::path& path) {
   if (info.f_blocks == 0) return std::nullopt;
   const auto blocks = static_cast<unsigned long long>(info.f_bavail);
   const auto blockSize = static_cast<unsigned long long>(info.f_frsize);
-  constexpr auto largest = static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
-  if (blockSize != 0 && blocks > largest / blockSize) return std::numeric_limits<std::int64_t>::max();
+  constexpr auto largest =
+      static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
+  if (blockSize != 0 && blocks > largest / blockSize)
+    return std::numeric_limits<std::int64_t>::max();
   return static_cast<std::int64_t>(blocks * blockSize);
 }
 

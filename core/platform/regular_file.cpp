@@ -35,7 +35,8 @@ std::error_code notARegularFile() {
 }
 
 std::expected<FileDescriptor, std::error_code> openRegularFile(const std::filesystem::path& path) {
-  if (path.empty()) return std::unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
+  if (path.empty())
+    return std::unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
   // Non-blocking, so that opening a FIFO returns at once; without a controlling terminal, so
   // that opening a terminal device can't take the process over.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));

@@ -103,7 +103,7 @@ TEST(RegularFile, NoReaderWaitsOnAPipe) {
     // The real file is taken, so a refusal below is the pipe's alone.
     ASSERT_TRUE(c.name == "raw header" || !c.refuses(c.source));
     const fixtures::LateWrittenPipe pipe(folder / ("pipe-" + std::to_string(&c - cases.data())),
-                               bytesOf(c.source));
+                                         bytesOf(c.source));
     EXPECT_TRUE(c.refuses(pipe.path()));
   }
 }

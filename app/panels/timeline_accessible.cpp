@@ -1,0 +1,144 @@
+#include "app/panels/timeline_accessible.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/kit/accessible_items.hpp"
+#include "app/panels/timeline_canvas_view.hpp"
+#include "app/panels/timeline_metrics.hpp"
+#include "core/timeline/duration_input.hpp"
+#include "core/timeline/timecode.hpp"
+
+namespace quorvale::app {
+
+namespace {
+
+const QString clipKey = QStringLiteral("clip:");
+const QString transitionKey = QStringLiteral("transition:");
+const QString soundtrackKey = QStringLiteral("soundtrack");
+
+QString qstring(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect spanRect(double x0, double x1, double top, double height) {
+  return QRectF(x0, top, std::max(1.0, x1 - x0), height).toAlignedRect();
+}
+
+class TimelineAccessible : public AccessibleItemsView {
+ public:
+  explicit TimelineAccessible(TimelineCanvasView* canvas)
+      : AccessibleItemsView(canvas, QAccessible::Grouping), canvas_(canvas) {}
+
+  std::vector<AccessibleItem> items() const override {
+    std::vector<AccessibleItem> items;
+    Workspace* workspace = canvas_->workspace();
+    if (workspace == nullptr) return items;
+    const TimelineIndex& index = workspace->index();
+    const EditorState& editor = workspace->editor();
+    const TimelineLayout& layout = editor.layout();
+    const FrameRate& rate = workspace->sequence().frameRate;
+    const TimelineMetrics m = TimelineMetrics::forSize(workspace->preferences().textSize());
+    const auto& assets = workspace->assetsByID();
+    const auto& clips = index.clips();
+    const std::int64_t count = index.clipCount();
+    items.reserve(static_cast<std::size_t>(count) + 1);
+    for (std::int64_t i = 0; i < count; ++i) {
+      const Clip& clip = clips[static_cast<std::size_t>(i)];
+      const std::int64_t start = index.startFrame(i), end = index.endFrame(i);
+      AccessibleItem item;
+      item.key = clipKey + QString::fromStdString(clip.id.text());
+      const auto asset = assets.find(clip.assetID);
+      item.name = asset != assets.end() ? QString::fromStdString(asset->second.fileName)
+                                        : QStringLiteral("Missing photo");
+      item.description = QStringLiteral("Clip %1 of %2, at %3, %4")
+                             .arg(i + 1)
+                             .arg(count)
+                             .arg(QString::fromStdString(Timecode::string(start, rate)))
+                             .arg(QString::fromStdString(DurationInput::format(end - start, rate)));
+      item.selected = editor.selection().contains(clip.id);
+      item.current = editor.selectionAnchor() == clip.id;
+      item.pressable = true;
+      item.rect =
+          spanRect(layout.xOfFrame(start), layout.xOfFrame(end), m.clipBodyTop, m.clipBodyHeight);
+      items.push_back(std::move(item));
+      if (const auto cut = index.cutTransition(i)) {
+        AccessibleItem transition;
+        transition.key = transitionKey + QString::fromStdString(clip.id.text());
+        transition.name = qstring(title(cut->transition.kind)) + QStringLiteral(" transition");
+        transition.description = QStringLiteral("Between clips %1 and %2, %3")
+                                     .arg(i + 1)
+                                     .arg(i + 2)
+                                     .arg(QString::fromStdString(DurationInput::format(
+                                         cut->framesBefore + cut->framesAfter, rate)));
+        transition.selected = editor.selectedTransitionClipID() == clip.id;
+        transition.pressable = true;
+        transition.rect = spanRect(layout.xOfFrame(cut->cutFrame - cut->framesBefore),
+                                   layout.xOfFrame(cut->cutFrame + cut->framesAfter), m.clipLaneTop,
+                                   m.clipLaneHeight * TimelineLayout::transitionBand);
+        items.push_back(std::move(transition));
+      }
+    }
+    if (const std::optional<Soundtrack>& soundtrack = workspace->project().soundtrack) {
+      AccessibleItem item;
+      item.key = soundtrackKey;
+      item.name = QString::fromStdString(soundtrack->fileName()) +
+                  (soundtrack->muted ? QStringLiteral(" (muted)") : QString());
+      item.description = QStringLiteral("Soundtrack");
+      item.rect = spanRect(layout.xOfFrame(0), layout.xOfFrame(index.totalFrames()),
+                           m.soundtrackLaneTop, m.soundtrackLaneHeight);
+      items.push_back(std::move(item));
+    }
+    return items;
+  }
+
+  void press(const QString& key) override {
+    Workspace* workspace = canvas_->workspace();
+    if (workspace == nullptr) return;
+    const bool transition = key.startsWith(transitionKey);
+    if (!transition && !key.startsWith(clipKey)) return;
+    const auto id =
+        Uuid::parse(key.mid((transition ? transitionKey : clipKey).size()).toStdString());
+    const auto& clips = workspace->index().clips();
+    for (std::size_t i = 0; id && i < clips.size(); ++i) {
+      if (clips[i].id != *id) continue;
+      if (transition)
+        workspace->selectTransition(static_cast<std::int64_t>(i));
+      else
+        workspace->selectTimelineClip(static_cast<std::int64_t>(i), SelectionLogic::Modifier::none);
+      return;
+    }
+  }
+
+ private:
+  TimelineCanvasView* canvas_;
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+  auto* canvas = qobject_cast<TimelineCanvasView*>(object);
+  return canvas ? new TimelineAccessible(canvas) : nullptr;
+}
+
+}  // namespace
+
+void watchTimelineAccessibility(TimelineCanvasView* canvas) {
+  static const bool installed = [] {
+    QAccessible::installFactory(factory);
+    return true;
+  }();
+  (void)installed;
+  adoptAccessibleItemsView(canvas);
+  Workspace* workspace = canvas->workspace();
+  if (workspace == nullptr) return;
+  auto refresh = [canvas] { refreshAccessibleItems(canvas); };
+  for (auto signal : {&Workspace::projectChanged, &Workspace::indexChanged,
+                      &Workspace::assetsChanged, &Workspace::sequenceChanged})
+    QObject::connect(workspace, signal, canvas, refresh);
+  const EditorState& editor = workspace->editor();
+  for (auto signal : {&EditorState::selectionChanged, &EditorState::selectionAnchorChanged,
+                      &EditorState::selectedTransitionClipIDChanged, &EditorState::layoutChanged})
+    QObject::connect(&editor, signal, canvas, refresh);
+  QObject::connect(&workspace->preferences(), &Preferences::textSizeChanged, canvas, refresh);
+}
+
+}  // namespace quorvale::app

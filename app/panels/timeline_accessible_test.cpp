@@ -1,0 +1,121 @@
+#include "app/panels/timeline_accessible.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+
+#include "app/kit/kit_test_support.hpp"
+#include "app/panels/timeline_canvas_view.hpp"
+#include "app/panels/timeline_panel.hpp"
+#include "app/panels/timeline_test_support.hpp"
+#include "app/panels/timeline_track_headers.hpp"
+#include "app/panels/timeline_view.hpp"
+#include "core/timeline/clip_ops_fixture.hpp"
+
+namespace quorvale::app {
+namespace {
+
+using testing::clipID;
+using testing::TimelineFixture;
+
+Project timelineWithTransitionAndSoundtrack() {
+  Project project = testing::timeline(3, 30);
+  project.clips.modify(0, [](Clip& clip) {
+    clip.transitionOut = Transition{.kind = TransitionKind::crossDissolve, .durationFrames = 15};
+  });
+  project.soundtrack = Soundtrack{.path = "/Music/song.m4a", .durationSeconds = 10.0};
+  return project;
+}
+
+struct Timeline {
+  Timeline() : f(timelineWithTransitionAndSoundtrack()), panel(&f.workspace()) {
+    panel.resize(600, 220);
+    testing::showActive(panel);
+    f.setLayout(4);
+    qt_test::processPendingEvents();
+  }
+  TimelineCanvasView* canvas() const { return panel.timelineView()->canvas(); }
+  QAccessibleInterface* face() const { return QAccessible::queryAccessibleInterface(canvas()); }
+  std::vector<std::string> heard() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < face()->childCount(); ++i) {
+      QAccessibleInterface* item = face()->child(i);
+      std::string line = item->text(QAccessible::Name).toStdString() + " | " +
+                         item->text(QAccessible::Description).toStdString();
+      if (item->state().selected) line += " [selected]";
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  TimelineFixture f;
+  TimelinePanel panel;
+};
+
+// The timeline is a group of its clips, each followed by its transition, and the soundtrack;
+// the elements change with the project and the selection.
+TEST(TimelineAccessibility, TheGroupHoldsClipsTransitionsAndTheSoundtrack) {
+  Timeline t;
+  EXPECT_EQ(t.face()->role(), QAccessible::Grouping);
+  EXPECT_EQ(t.face()->text(QAccessible::Name), QStringLiteral("Timeline"));
+  EXPECT_EQ(t.heard(), (std::vector<std::string>{
+                           "photo 0.jpg | Clip 1 of 3, at 00:00:00:00, 1s",
+                           "Cross Dissolve transition | Between clips 1 and 2, 0.5s",
+                           "photo 1.jpg | Clip 2 of 3, at 00:00:01:00, 1s",
+                           "photo 2.jpg | Clip 3 of 3, at 00:00:02:00, 1s",
+                           "song.m4a | Soundtrack",
+                       }));
+  QAccessibleInterface* last = t.face()->child(3);
+  t.f.workspace().selectTimelineClip(2, SelectionLogic::Modifier::none);
+  t.f.workspace().deleteClips({clipID(1)});
+  t.f.workspace().toggleSoundtrackMute();
+  qt_test::processPendingEvents();
+  EXPECT_EQ(t.heard(), (std::vector<std::string>{
+                           "photo 0.jpg | Clip 1 of 2, at 00:00:00:00, 1s",
+                           "Cross Dissolve transition | Between clips 1 and 2, 0.5s",
+                           "photo 2.jpg | Clip 2 of 2, at 00:00:01:00, 1s [selected]",
+                           "song.m4a (muted) | Soundtrack",
+                       }));
+  // The element of a clip stays with the clip.
+  EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("photo 2.jpg"));
+  EXPECT_EQ(t.face()->indexOfChild(last), 2);
+  // Where the clip is drawn: 30 frames at 4 points each.
+  EXPECT_EQ(last->rect().width(), 120);
+  EXPECT_EQ(t.canvas()->mapFromGlobal(last->rect().topLeft()).x(), 10 + 30 * 4);
+
+  QAccessibleInterface* header =
+      QAccessible::queryAccessibleInterface(t.panel.trackHeaders()->videoHeader());
+  EXPECT_EQ(header->text(QAccessible::Name), QStringLiteral("Video track"));
+  EXPECT_EQ(header->rect().size(), t.panel.trackHeaders()->videoHeaderRect().toRect().size());
+}
+
+// Press selects a clip or a transition as a click does; the accessible focus is the
+// selection's anchor while the canvas has the keyboard focus.
+TEST(TimelineAccessibility, PressSelectsAndTheFocusFollowsTheAnchor) {
+  Timeline t;
+  const auto press = [&](int child) {
+    QAccessibleActionInterface* actions = t.face()->child(child)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    qt_test::processPendingEvents();
+  };
+  press(1);
+  EXPECT_EQ(t.f.editor().selectedTransitionClipID(), clipID(0));
+  EXPECT_TRUE(t.face()->child(1)->state().selected);
+  press(2);
+  EXPECT_EQ(t.f.editor().selection(), IDSet{clipID(1)});
+  EXPECT_FALSE(t.face()->child(1)->state().selected);
+  EXPECT_TRUE(t.face()->child(4)->actionInterface()->actionNames().isEmpty());
+
+  t.canvas()->setFocus();
+  qt_test::processPendingEvents();
+  ASSERT_TRUE(t.canvas()->hasFocus());
+  EXPECT_EQ(t.face()->focusChild(), t.face()->child(2));
+  t.f.workspace().selectTimelineClip(2, SelectionLogic::Modifier::none);
+  EXPECT_EQ(t.face()->focusChild(), t.face()->child(3));
+  EXPECT_TRUE(t.face()->child(3)->state().focused);
+}
+
+}  // namespace
+}  // namespace quorvale::app
