@@ -28,4 +28,14 @@ if(QUORVALE_BUILD_BENCH)
 endif()
 if(QUORVALE_BUILD_APP)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Multimedia Svg Test)
+  # The interface face's static weights, and the system's Python with fontTools, from which the
+  # build derives the same face with tabular figures.
+  find_path(QUORVALE_INTER_DIR Inter-Regular.otf PATHS /usr/share/fonts/opentype/inter REQUIRED
+            NO_DEFAULT_PATH)
+  find_program(QUORVALE_FONT_PYTHON python3 HINTS /usr/bin REQUIRED)
+  execute_process(COMMAND ${QUORVALE_FONT_PYTHON} -c "import fontTools"
+                  RESULT_VARIABLE quorvale_fonttools_missing OUTPUT_QUIET ERROR_QUIET)
+  if(quorvale_fonttools_missing)
+    message(FATAL_ERROR "${QUORVALE_FONT_PYTHON} cannot import fontTools (python3-fonttools)")
+  endif()
 endif()

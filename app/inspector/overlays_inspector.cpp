@@ -178,8 +178,8 @@ QWidget* OverlaysInspector::makeBurnInRows() {
   preview->setObjectName(QStringLiteral("inspector.overlays.preview"));
   tint(preview, Theme::textSecondary);
   const auto applyFont = [preview] {
-    preview->setFont(KitFonts::font(preview, currentSizes().font(11)));
-    KitFonts::setFaceForText(preview, preview->fullText());
+    preview->setFont(KitFonts::font(preview, currentSizes().font(11), FontWeight::regular, false,
+                                    FontFace::digits));
   };
   applyFont();
   followTextScale(preview, applyFont);
@@ -242,7 +242,6 @@ void OverlaysInspector::refreshPreview() {
   const std::string text = BurnInText::expand(burnIn->templateText, asset ? &*asset : nullptr,
                                               frame, clip, workspace_.sequence().frameRate);
   const QString shown = text.empty() ? QStringLiteral("—") : qtext(text);
-  KitFonts::setFaceForText(preview, shown);
   preview->setFullText(shown);
   preview->setToolTip(QStringLiteral("At the playhead"));
 }

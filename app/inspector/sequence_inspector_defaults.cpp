@@ -384,8 +384,8 @@ QWidget* SequenceInspector::makeSummaryRows() {
     const auto applyFont = [label, value] {
       const Sizes sizes = currentSizes();
       label->setFont(KitFonts::font(label, sizes.font(11)));
-      value->setFont(KitFonts::font(value, sizes.font(11)));
-      KitFonts::setFaceForText(value, value->fullText());
+      value->setFont(
+          KitFonts::font(value, sizes.font(11), FontWeight::regular, false, FontFace::digits));
       label->setFixedWidth(sizes.length(64));
     };
     applyFont();
@@ -408,7 +408,6 @@ void SequenceInspector::refreshSummary() {
   const auto rows = summaryRows();
   for (std::size_t i = 0; i < rows.size() && i < summaryValues_.size(); ++i) {
     if (ElidedLabel* value = summaryValues_[i].data()) {
-      KitFonts::setFaceForText(value, rows[i].second);
       value->setFullText(rows[i].second);
     }
   }

@@ -9,9 +9,15 @@ ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent) : QLabel(paren
 }
 
 void ElidedLabel::setFullText(const QString& text) {
-  if (full_ == text && !QLabel::text().isEmpty()) return;
-  full_ = text;
-  setToolTip(text);
+  setFullText(QString(), text);
+}
+
+void ElidedLabel::setFullText(const QString& prefix, const QString& text) {
+  const QString whole = prefix + text;
+  if (full_ == whole && kept_ == prefix.size() && !QLabel::text().isEmpty()) return;
+  full_ = whole;
+  kept_ = prefix.size();
+  setToolTip(whole);
   updateGeometry();
   elide();
 }
@@ -30,7 +36,9 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void ElidedLabel::elide() {
-  setText(fontMetrics().elidedText(full_, mode_, std::max(width(), 1)));
+  const QString prefix = full_.first(kept_);
+  const int room = width() - fontMetrics().horizontalAdvance(prefix);
+  setText(prefix + fontMetrics().elidedText(full_.sliced(kept_), mode_, std::max(room, 1)));
 }
 
 }  // namespace quorvale::app

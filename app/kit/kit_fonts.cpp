@@ -33,14 +33,6 @@ const QFont& font(const QWidget* widget, double points, FontWeight weight, bool 
   return it->second;
 }
 
-void setFaceForText(QWidget* widget, QStringView text) {
-  const FontFace face = figureFace(text);
-  if (widget->font().family() == familyName(face)) return;
-  QFont font = widget->font();
-  setFace(font, face);
-  widget->setFont(font);
-}
-
 QFont applicationFont() {
   return makeFont(FontFace::interface, currentSizes().font(bodyPoints), FontWeight::regular, false,
                   dpiOf(nullptr));

@@ -15,11 +15,6 @@ namespace quorvale::app::KitFonts {
 const QFont& font(const QWidget* widget, double points, FontWeight weight = FontWeight::regular,
                   bool italic = false, FontFace face = FontFace::interface);
 
-// For a text the design sets with monospaced digits: gives the widget's font the face the text
-// takes (`figureFace`), keeping its size and weight. Call it when the text changes and after
-// the font is set again for a new text size.
-void setFaceForText(QWidget* widget, QStringView text);
-
 // The size of body text at the small text size, in points: what Qt's own widgets and dialogs
 // show (13 points at the default size).
 inline constexpr double bodyPoints = 12;

@@ -4,7 +4,9 @@
 // pixels and comparing them with theme colours.
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 #include <cstdlib>
 
@@ -27,6 +29,15 @@ class ScopedTextScale {
 };
 
 inline constexpr double textScales[] = {1.0, 1.1, 1.25};
+
+// Where a label's single line of text has its baseline, in `in`'s coordinates: the line is
+// centred in the label's contents.
+inline double baseline(const QLabel* label, const QWidget* in) {
+  const QFontMetricsF metrics(label->font());
+  const QRect box = label->contentsRect();
+  return label->mapTo(in, QPoint(0, 0)).y() + box.top() + (box.height() - metrics.height()) / 2 +
+         metrics.ascent();
+}
 
 // The widget's pixels at a device pixel ratio of 1, over an opaque background.
 inline QImage grab(QWidget& widget, const QColor& under = QColor(28, 28, 32)) {

@@ -30,7 +30,9 @@ NumberField::NumberField(const QString& label, QWidget* parent) : QLineEdit(pare
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   QPalette p = palette();
   p.setColor(QPalette::Base, Qt::transparent);
+  // A field that can't be changed reads as its disabled neighbours do.
   p.setColor(QPalette::Text, Theme::textPrimary);
+  p.setColor(QPalette::Disabled, QPalette::Text, Theme::textTertiary);
   p.setColor(QPalette::Highlight, Theme::withOpacity(Theme::accent, 0.45));
   p.setColor(QPalette::HighlightedText, Theme::textPrimary);
   setPalette(p);

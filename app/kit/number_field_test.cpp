@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -250,6 +252,29 @@ TEST(NumberFieldLook, FocusedBorderIsTheAccentAtEightyPercent) {
   EXPECT_TRUE(near(border, QColor(200, 136, 33))) << describe(border);
   const QRgb well = image.pixel(field->width() / 2, field->height() / 2 + 6);
   EXPECT_TRUE(near(well, Theme::background)) << describe(well);
+}
+
+// A disabled field's value is drawn in the tertiary ink of disabled controls, not at full
+// contrast: its brightest pixel is no brighter than that ink, where an enabled one reaches the
+// primary ink.
+TEST(NumberFieldLook, ADisabledFieldsValueIsDimmed) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* field = new NumberField(QStringLiteral("Amount"));
+  field->setValue(Mixed<double>::uniform(35));
+  layout->addWidget(field);
+  window.show();
+  QApplication::processEvents();
+  const auto brightest = [&] {
+    const QImage image = grab(*field);
+    int most = 0;
+    for (int y = 3; y < image.height() - 3; ++y)
+      for (int x = 3; x < image.width() - 3; ++x) most = std::max(most, qGreen(image.pixel(x, y)));
+    return most;
+  };
+  EXPECT_GE(brightest(), Theme::textPrimary.green() - 40);
+  field->setEnabled(false);
+  EXPECT_LE(brightest(), Theme::textTertiary.green() + 8);
 }
 
 }  // namespace

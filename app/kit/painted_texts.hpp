@@ -1,7 +1,7 @@
 #pragma once
 
-// For tests: every text a widget and its children paint, with the font family it is painted in,
-// taken from a paint device that records text items instead of drawing pixels.
+// For tests: every text a widget and its children paint, with the font family and weight it is
+// painted in, taken from a paint device that records text items instead of drawing pixels.
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -14,6 +14,7 @@ namespace quorvale::app::testing {
 struct PaintedText {
   QString text;
   QString family;
+  int weight = 0;  // on the OpenType scale QFont uses
 };
 
 class TextRecordingEngine : public QPaintEngine {
@@ -27,7 +28,7 @@ class TextRecordingEngine : public QPaintEngine {
   void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
   void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
   void drawTextItem(const QPointF&, const QTextItem& item) override {
-    texts.push_back({item.text(), item.font().family()});
+    texts.push_back({item.text(), item.font().family(), item.font().weight()});
   }
   Type type() const override { return QPaintEngine::User; }
 

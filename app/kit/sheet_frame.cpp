@@ -124,16 +124,8 @@ QLabel* SheetFrame::subtitle() {
       bandTitles_->insertSpacing(2, bands_->subtitleGap);
       bandTitles_->insertWidget(3, subtitle_);
     } else if (headerBand_) {
-      // Both lines are centred in the band, so the subtitle sits on the title's baseline when
-      // its box is moved down by the difference of the two fonts' ascent less descent; a
-      // negative difference moves it up.
-      const QFontMetricsF titleMetrics(title_->font());
-      const QFontMetricsF ownMetrics(subtitle_->font());
-      const int shift =
-          static_cast<int>(std::lround((titleMetrics.ascent() - titleMetrics.descent()) -
-                                       (ownMetrics.ascent() - ownMetrics.descent())));
-      subtitle_->setContentsMargins(0, std::max(shift, 0), 0, std::max(-shift, 0));
-      subtitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      subtitle_->setAlignment(Qt::AlignRight);
+      alignToBaseline(subtitle_, title_->font());
       headerBand_->addStretch(1);
       headerBand_->addWidget(subtitle_);
     } else {

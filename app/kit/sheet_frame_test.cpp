@@ -89,14 +89,6 @@ TEST_F(SheetFrameTest, ReturnPressesTheDefaultButtonAndEscOrCancelRejects) {
   }
 }
 
-// Where a label's single line of text has its baseline: the line is centred in the label.
-double baseline(const QLabel* label, const QWidget* in) {
-  const QFontMetricsF metrics(label->font());
-  const QRect box = label->contentsRect();
-  return label->mapTo(in, QPoint(0, 0)).y() + box.top() + (box.height() - metrics.height()) / 2 +
-         metrics.ascent();
-}
-
 // A sheet with both bands: the header band over a separator, the body on the panel, a separator
 // row, then the footer band with a note on the left and the buttons on the right.
 TEST_F(SheetFrameTest, BandsRunEdgeToEdgeAroundTheBodyWithTheSubtitleOnTheTitlesBaseline) {

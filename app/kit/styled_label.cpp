@@ -1,8 +1,10 @@
 #include "app/kit/styled_label.hpp"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 
 #include "app/kit/text_scale.hpp"
 
@@ -56,6 +58,19 @@ void setLabelColour(QLabel* label, QColor colour) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
+}
+
+void alignToBaseline(QLabel* label, const QFont& reference) {
+  // Both lines are centred in their row, so the label's line sits on the reference line's
+  // baseline when its box is moved down by the difference of the two fonts' ascent less
+  // descent; a negative difference moves it up.
+  const QFontMetricsF referenceMetrics(reference);
+  const QFontMetricsF ownMetrics(label->font());
+  const int shift =
+      static_cast<int>(std::lround((referenceMetrics.ascent() - referenceMetrics.descent()) -
+                                   (ownMetrics.ascent() - ownMetrics.descent())));
+  label->setContentsMargins(0, std::max(shift, 0), 0, std::max(-shift, 0));
+  label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
 }
 
 }  // namespace quorvale::app

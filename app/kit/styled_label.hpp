@@ -41,5 +41,8 @@ QLabel* styledLabel(double points, QColor colour, FontWeight weight = FontWeight
                     const QString& name = {}, FontFace face = FontFace::interface);
 // Changes the ink of a label made above (or any label) without touching its font.
 void setLabelColour(QLabel* label, QColor colour);
+// For single-line labels centred side by side in one row: puts `label`'s line on the baseline
+// of a line set in `reference`. Call it again when either font changes.
+void alignToBaseline(QLabel* label, const QFont& reference);
 
 }  // namespace quorvale::app

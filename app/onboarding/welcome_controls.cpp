@@ -313,7 +313,7 @@ void ShapeRow::paintEvent(QPaintEvent*) {
   x += 26 + 12;
   const QString ratio = qtext(ratioText(shape_));
   const QFont& ratioFont =
-      KitFonts::font(this, sizes.font(13), FontWeight::semibold, false, figureFace(ratio));
+      KitFonts::font(this, sizes.font(13), FontWeight::semibold, false, FontFace::digits);
   drawLine(painter, QRectF(x, 0, sizes.length(36), height()), ratio, ratioFont,
            selected_ ? Theme::accent : Theme::textPrimary);
   x += sizes.length(36) + 12;

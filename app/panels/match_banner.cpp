@@ -171,6 +171,8 @@ MatchBanner::MatchBanner(Workspace* workspace, const AspectMatchSuggestion& sugg
   row->addWidget(glyph_, 0, Qt::AlignVCenter);
   auto* message = new QVBoxLayout;
   message->setSpacing(2);
+  // A narrow monitor gives the title more lines rather than cutting it mid-letter.
+  title_->setWordWrap(true);
   message->addWidget(title_);
   explanation_->setWordWrap(true);
   message->addWidget(explanation_);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <cmath>
@@ -72,6 +73,30 @@ TEST(MatchBanner, StaysWithinItsWidthAndWrapsAtLargeText) {
   // Narrower than its text, the explanation takes more lines rather than cutting it off.
   const int oneLine = banner.heightForWidth(width);
   EXPECT_GT(banner.heightForWidth(420), oneLine);
+}
+
+// In a narrow monitor both texts keep every letter: each label is as tall as its text at its
+// width and lies within the banner's frame.
+TEST(MatchBanner, ANarrowBannerWrapsItsTitleRatherThanCutIt) {
+  for (const double scale : testing::textScales) {
+    ScopedTextScale scoped(scale);
+    WorkspaceFixture f;
+    MatchBanner banner(f.workspace.get(), fourByThree());
+    for (const int width : {300, 360, 420}) {
+      SCOPED_TRACE(::testing::Message() << width << " wide at " << scale);
+      banner.resize(width, banner.heightForWidth(width));
+      banner.show();
+      QApplication::processEvents();
+      for (const QLabel* label : banner.frame()->findChildren<QLabel*>()) {
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
+                                                               Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), label->width()) << label->text().toStdString();
+        EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
+        EXPECT_LE(label->mapTo(banner.frame(), QPoint(label->width(), 0)).x(),
+                  banner.frame()->width());
+      }
+    }
+  }
 }
 
 TEST(ShapeGlyph, DrawsThePhotoInsideTheCanvasAndNothingForZeroSides) {

@@ -287,10 +287,15 @@ TEST(SafeAreaGuidesView, NoLabelSitsOnAnotherGuidesLineOrOnAnotherLabel) {
         for (std::size_t j = i + 1; j < labels.size(); ++j)
           EXPECT_FALSE(backing.intersects(labels[j].backing));
       }
-      // Action safe's label stays in its frame's top-right corner, right of title safe's.
+      // Action safe's label stays by its frame's top-right corner, right of title safe's, and
+      // where the margin above the frame holds it, it stands there, outside both frames.
       EXPECT_EQ(labels[0].text, "Action safe");
       EXPECT_GT(labels[0].backing.left(), frames[0].second.center().x());
       EXPECT_LT(labels[0].backing.top(), frames[0].second.top() + 30 * scale);
+      if (frames[0].second.top() >= labels[0].backing.height() + 3) {
+        EXPECT_LE(labels[0].backing.bottom(), frames[0].second.top())
+            << "inside action safe at " << c.view.width() << " × " << c.view.height();
+      }
     }
   }
   guides.resize(219, 400);  // too narrow for labels

@@ -76,8 +76,16 @@ std::vector<SafeAreaGuidesView::Label> SafeAreaGuidesView::labels(
         const QString text = QStringLiteral("Action safe");
         const double width = metrics.horizontalAdvance(text);
         // Title safe lies a few points inside action safe, closer than a label is tall, so a
-        // label hung from action safe's own corner would sit across title safe's lines. It
-        // hangs in the same top-right corner inside title safe instead, opposite its label.
+        // label hung inside action safe's corner would sit across title safe's lines. Where
+        // the margin above action safe holds it, the label stands there, outside both frames,
+        // right-aligned on action safe's corner, naming the outer frame alone. A smaller
+        // picture has no such room: the label hangs in the same top-right corner inside
+        // title safe, opposite title safe's label.
+        const double above = r.top() - 3 - metrics.height();
+        if (above - 1 >= 0) {
+          add(text, QPointF(r.right() - 5 - width, above), white(0.7));
+          break;
+        }
         const QRectF inner = title == frames.end() ? r : title->second;
         add(text,
             QPointF(std::min(r.right(), inner.right()) - 5 - width,

@@ -96,13 +96,25 @@ void TimelineRenderer::drawRuler(QPainter& painter) const {
   minor.fill(painter, Theme::separator);
 
   const TimelineTextStyle& style = styles(painter).ruler;
+  for (const RulerLabel& label : rulerLabels(style))
+    style.drawAt(painter, label.origin, label.text);
+}
+
+std::vector<TimelineRenderer::RulerLabel> TimelineRenderer::rulerLabels(
+    const TimelineTextStyle& style) const {
+  const double width = size_.width();
   const bool frameNumbers = workspace_.preferences().showFrameNumbers();
-  for (const RulerTick& tick : ticks) {
+  std::vector<RulerLabel> labels;
+  for (const RulerTick& tick :
+       workspace_.editor().layout().rulerTicks(workspace_.sequence().frameRate, width, 90)) {
     if (!tick.isMajor) continue;
-    const QString text =
-        frameNumbers ? QString::number(tick.frame) : qtext(tick.label.value_or(""));
-    style.drawAt(painter, QPointF(tick.x + 4, 3), text);
+    QString text = frameNumbers ? QString::number(tick.frame) : qtext(tick.label.value_or(""));
+    const double textWidth = style.width(text);
+    const QPointF origin(tick.x + 4, 3);
+    if (origin.x() + textWidth > width) continue;
+    labels.push_back({std::move(text), origin, textWidth});
   }
+  return labels;
 }
 
 QRectF TimelineRenderer::offlineLabelBox(const QRectF& box, const QRectF& body, double textWidth,

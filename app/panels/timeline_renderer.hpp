@@ -8,10 +8,13 @@
 // missing one is a placeholder until the store has it).
 
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/panels/timeline_metrics.hpp"
 #include "app/panels/timeline_text_styles.hpp"
@@ -32,6 +35,13 @@ class TimelineRenderer {
 
   // Clips at least this wide are drawn with thumbnail and labels.
   static constexpr double detailedClipWidth = 36;
+
+  // A ruler label: its text with its top left corner, and its width in `style`.
+  struct RulerLabel {
+    QString text;
+    QPointF origin;
+    double width = 0;
+  };
 
   TimelineRenderer(Workspace& workspace, QSizeF size, std::optional<TrimTooltip> trim = {});
 
@@ -55,6 +65,10 @@ class TimelineRenderer {
   // the word is shortened with an ellipsis rather than cut off mid-letter.
   static QRectF offlineLabelBox(const QRectF& box, const QRectF& body, double textWidth,
                                 double lineHeight);
+
+  // The labels of the ruler's major ticks set in `style`, each whole within the view: a label
+  // that would run past the right edge is left out rather than cut mid-figure.
+  std::vector<RulerLabel> rulerLabels(const TimelineTextStyle& style) const;
 
   const TimelineMetrics& metrics() const { return metrics_; }
   const TimelineTextStyles& styles(const QPainter& painter) const;

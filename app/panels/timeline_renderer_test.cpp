@@ -27,6 +27,33 @@ Project withDurations(const std::vector<std::int64_t>& frames) {
   return project;
 }
 
+// Every ruler label the timeline draws is whole within its width, at every text size and
+// scroll: one that would run past the right edge is left out, never cut mid-figure.
+TEST(TimelineRenderer, RulerLabelsAreWholeOrLeftOut) {
+  TimelineFixture f(timeline(40, 30));
+  const struct {
+    double pixelsPerFrame;
+    double scrollX;
+    double width;
+  } views[] = {{2, 0, 400}, {2, 0, 431}, {0.7, 35, 517}, {5, 1213, 389}, {12, 40, 1003}};
+  for (const double scale : testing::textScales) {
+    const TimelineTextStyle style = TimelineTextStyles::make(scale, 96).ruler;
+    for (const auto& view : views) {
+      SCOPED_TRACE(::testing::Message() << view.width << " wide at " << view.pixelsPerFrame
+                                        << " pt/frame, scale " << scale);
+      f.setLayout(view.pixelsPerFrame, view.scrollX);
+      const TimelineRenderer renderer(f.workspace(), QSizeF(view.width, 170));
+      const auto labels = renderer.rulerLabels(style);
+      ASSERT_FALSE(labels.empty());
+      for (const auto& label : labels) {
+        EXPECT_LE(label.origin.x() + style.width(label.text), view.width)
+            << label.text.toStdString();
+        EXPECT_GE(label.origin.x(), 0) << label.text.toStdString();
+      }
+    }
+  }
+}
+
 class TimelineRendererAtScale : public ::testing::TestWithParam<double> {};
 
 TEST_P(TimelineRendererAtScale, LanesRulerGapsAndDarkeningPastTheEnd) {

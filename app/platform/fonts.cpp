@@ -1,9 +1,35 @@
 #include "app/platform/fonts.hpp"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <array>
+
+// Resources of a static library must be registered by name from outside any namespace.
+static void registerTabularFontResources() {
+  Q_INIT_RESOURCE(tabular_fonts);
+}
 
 namespace quorvale::app {
+
+namespace {
+
+constexpr std::array weights{FontWeight::light,    FontWeight::regular, FontWeight::medium,
+                             FontWeight::semibold, FontWeight::bold,    FontWeight::heavy};
+
+// The tabular face is the application's own font: it joins the font database on first use.
+void registerTabularFaces() {
+  static const bool registered = [] {
+    registerTabularFontResources();
+    const QDir fonts(QStringLiteral(":/fonts"));
+    for (const QString& file : fonts.entryList(QDir::Files))
+      QFontDatabase::addApplicationFont(fonts.filePath(file));
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace
 
 QFont::Weight qtWeight(FontWeight weight) {
   switch (weight) {
@@ -24,28 +50,14 @@ QFont::Weight qtWeight(FontWeight weight) {
 }
 
 QString familyName(FontFace face) {
-  return face == FontFace::digits ? QStringLiteral("JetBrains Mono") : QStringLiteral("Inter");
-}
-
-FontFace figureFace(QStringView text) {
-  // Digits and what joins them in figures: separators, signs, the per-cent sign and the
-  // multiplication sign of a size. Letters, unit symbols and dashes make a text words.
-  static constexpr QStringView joiners = u" \u00A0\u202F:.,/+-\u2212%\u00D7\u00B7";
-  bool digit = false;
-  for (const QChar c : text) {
-    if (c >= u'0' && c <= u'9') {
-      digit = true;
-    } else if (!joiners.contains(c)) {
-      return FontFace::interface;
-    }
-  }
-  return digit ? FontFace::digits : FontFace::interface;
+  return face == FontFace::digits ? QStringLiteral("Inter Tabular") : QStringLiteral("Inter");
 }
 
 void setFace(QFont& font, FontFace face) {
+  registerTabularFaces();
   font.setFamily(familyName(face));
   // Never a fallback family picked by similarity: a missing font should show as missing.
-  font.setStyleHint(face == FontFace::digits ? QFont::Monospace : QFont::SansSerif);
+  font.setStyleHint(QFont::SansSerif);
 }
 
 QFont makeFont(FontFace face, double points, FontWeight weight, bool italic, double logicalDpiY) {
@@ -59,6 +71,7 @@ QFont makeFont(FontFace face, double points, FontWeight weight, bool italic, dou
 }
 
 QStringList missingFonts() {
+  registerTabularFaces();
   QStringList missing;
   const QStringList families = QFontDatabase::families();
   for (const auto face : {FontFace::interface, FontFace::digits}) {
@@ -67,9 +80,7 @@ QStringList missingFonts() {
       missing << family;
       continue;
     }
-    if (face != FontFace::interface) continue;
-    for (const auto weight : {FontWeight::light, FontWeight::regular, FontWeight::medium,
-                              FontWeight::semibold, FontWeight::bold, FontWeight::heavy}) {
+    for (const auto weight : weights) {
       const QFont font = makeFont(face, 12, weight, false, 72);
       const QFontInfo info(font);
       if (info.family() != family || info.weight() != qtWeight(weight))

@@ -1,11 +1,12 @@
 #pragma once
 
-// The interface's two typefaces, installed by the project so that text measures the same on
-// every machine: Inter for words, JetBrains Mono for texts made only of figures.
+// The interface's typeface, installed by the project so that text measures the same on every
+// machine: Inter, and for texts set with monospaced digits the same Inter whose figures are its
+// tabular forms (derived at build time and carried in the application's resources), so such a
+// text keeps the face and weight of its neighbours and only its digits take one width.
 
 #include <QFont>
 #include <QStringList>
-#include <QStringView>
 
 namespace quorvale::app {
 
@@ -18,11 +19,6 @@ QFont::Weight qtWeight(FontWeight weight);
 
 QString familyName(FontFace face);
 
-// Where the design asks for monospaced digits, the face a text takes: the digits face for a
-// text made only of figures (a count, a timecode, a size, a ratio, a per cent), the interface
-// face as soon as it carries a word or a unit, and for a text without any digit.
-FontFace figureFace(QStringView text);
-
 // Sets the family of `face` on `font`, keeping its size, weight and style.
 void setFace(QFont& font, FontFace face);
 
@@ -30,8 +26,8 @@ void setFace(QFont& font, FontFace face);
 // logical resolution, with half points kept.
 QFont makeFont(FontFace face, double points, FontWeight weight, bool italic, double logicalDpiY);
 
-// What of the installed fonts is missing: empty when both families with every weight the
-// interface uses are present.
+// What of the fonts is missing: empty when both faces, each in every weight the interface uses,
+// are there to draw with.
 QStringList missingFonts();
 
 }  // namespace quorvale::app

@@ -11,11 +11,35 @@ using namespace quorvale::app;
 
 // The packages are part of the build's dependencies: a machine without them fails here rather
 // than drawing every text in a look-alike.
-TEST(Fonts, InterInEveryWeightAndJetBrainsMonoAreInstalled) {
+TEST(Fonts, BothFacesAreThereInEveryWeight) {
   EXPECT_TRUE(missingFonts().isEmpty()) << missingFonts().join(", ").toStdString();
-  const QFontInfo mono(makeFont(FontFace::digits, 12, FontWeight::regular, false, 96));
-  EXPECT_EQ(mono.family(), QStringLiteral("JetBrains Mono"));
-  EXPECT_TRUE(mono.fixedPitch());
+}
+
+// The digits face is the interface face with figures of one width: in every weight its digits
+// share an advance, while its letters and spaces measure as the interface face's do, so a text
+// set with monospaced digits sits among its neighbours without changing face.
+TEST(Fonts, TheDigitsFaceIsTheInterfaceFaceWithFiguresOfOneWidth) {
+  const QString digits = QStringLiteral("0123456789");
+  for (const auto weight : {FontWeight::light, FontWeight::regular, FontWeight::medium,
+                            FontWeight::semibold, FontWeight::bold, FontWeight::heavy}) {
+    SCOPED_TRACE(int(qtWeight(weight)));
+    const QFont tabular = makeFont(FontFace::digits, 40, weight, false, 96);
+    const QFont interface = makeFont(FontFace::interface, 40, weight, false, 96);
+    EXPECT_EQ(QFontInfo(tabular).family(), familyName(FontFace::digits));
+    EXPECT_EQ(QFontInfo(tabular).weight(), qtWeight(weight));
+    const QFontMetricsF tab(tabular), plain(interface);
+    const double one = tab.horizontalAdvance(QChar(u'0'));
+    for (const QChar digit : digits)
+      EXPECT_NEAR(tab.horizontalAdvance(digit), one, one * 0.005) << QString(digit).toStdString();
+    // The interface face's own figures are proportional: one is narrower than zero.
+    EXPECT_LT(plain.horizontalAdvance(QChar(u'1')), plain.horizontalAdvance(QChar(u'0')) * 0.9);
+    for (const QString& word : {QStringLiteral("fps"), QStringLiteral("Frames"),
+                                QStringLiteral(" \u00B7 "), QStringLiteral("MB as H")})
+      EXPECT_DOUBLE_EQ(tab.horizontalAdvance(word), plain.horizontalAdvance(word))
+          << word.toStdString();
+    EXPECT_DOUBLE_EQ(tab.ascent(), plain.ascent());
+    EXPECT_DOUBLE_EQ(tab.descent(), plain.descent());
+  }
 }
 
 TEST(Fonts, HalfPointsSurviveTheResolution) {
@@ -25,37 +49,6 @@ TEST(Fonts, HalfPointsSurviveTheResolution) {
   EXPECT_TRUE(font.italic());
   // One point is one logical pixel: the font's em is its size in pixels.
   EXPECT_NEAR(QFontInfo(font).pixelSize(), 14.5, 0.5);
-}
-
-// Only a text made of figures takes the digits face; a word or a unit anywhere keeps the whole
-// text in the interface face, so no sentence is ever set in the coding font.
-TEST(Fonts, OnlyTextsOfFiguresTakeTheDigitsFace) {
-  const struct {
-    const char16_t* text;
-    FontFace face;
-  } cases[] = {
-      {u"48", FontFace::digits},
-      {u"00:00:12:00", FontFace::digits},
-      {u"1920 \u00D7 1080 \u00B7 16:9", FontFace::digits},
-      {u"42%", FontFace::digits},
-      {u"\u22121\u00D7", FontFace::digits},
-      {u"-0.35", FontFace::digits},
-      {u"1\u202F234", FontFace::digits},
-      {u"12 clips \u00B7 0:40", FontFace::interface},
-      {u"0.4s in total \u00B7 edits apply to all", FontFace::interface},
-      {u"24 fps", FontFace::interface},
-      {u"5s", FontFace::interface},
-      {u"4K", FontFace::interface},
-      {u"\u2248 7.7 MB", FontFace::interface},
-      {u"e.g. 15s \u2014 now 0:40", FontFace::interface},
-      {u"\u2014", FontFace::interface},
-      {u"", FontFace::interface},
-      {u" : ", FontFace::interface},
-  };
-  for (const auto& c : cases) {
-    const QString text = QString::fromUtf16(c.text);
-    EXPECT_EQ(figureFace(text), c.face) << text.toStdString();
-  }
 }
 
 }  // namespace

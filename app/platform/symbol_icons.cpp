@@ -23,20 +23,20 @@ namespace quorvale::app {
 namespace {
 
 // The theme's symbolic icons where one means the same thing; our own SVGs (by the symbol's
-// name) otherwise.
+// name) otherwise. The theme's "go" icons are chevrons, so the arrows are our own.
 constexpr std::array table{
     SymbolSource{"arrow.counterclockwise", "edit-undo-symbolic", ""},
-    SymbolSource{"arrow.down", "go-down-symbolic", ""},
-    SymbolSource{"arrow.left", "go-previous-symbolic", ""},
+    SymbolSource{"arrow.down", "", ":/symbols/arrow.down.svg"},
+    SymbolSource{"arrow.left", "", ":/symbols/arrow.left.svg"},
     SymbolSource{"arrow.left.and.right", "", ":/symbols/arrow.left.and.right.svg"},
     SymbolSource{"arrow.left.and.right.righttriangle.left.righttriangle.right",
                  "object-flip-horizontal-symbolic", ""},
     SymbolSource{"arrow.left.and.right.square", "", ":/symbols/arrow.left.and.right.square.svg"},
-    SymbolSource{"arrow.right", "go-next-symbolic", ""},
+    SymbolSource{"arrow.right", "", ":/symbols/arrow.right.svg"},
     SymbolSource{"arrow.right.and.line.vertical.and.arrow.left", "",
                  ":/symbols/arrow.right.and.line.vertical.and.arrow.left.svg"},
     SymbolSource{"arrow.triangle.2.circlepath", "view-refresh-symbolic", ""},
-    SymbolSource{"arrow.up", "go-up-symbolic", ""},
+    SymbolSource{"arrow.up", "", ":/symbols/arrow.up.svg"},
     SymbolSource{"arrow.up.and.down.righttriangle.up.righttriangle.down",
                  "object-flip-vertical-symbolic", ""},
     SymbolSource{"arrow.up.arrow.down", "", ":/symbols/arrow.up.arrow.down.svg"},

@@ -46,10 +46,11 @@ TEST(SymbolIcons, CachedPerColour) {
   EXPECT_NE(a.cacheKey(), c.cacheKey());
 }
 
-// Two symbols read as something else when taken from the icon theme or drawn centred: the info
-// mark must be a ring around an upright stroke (the theme's is a light bulb), and the
-// orientation toggle a portrait page with a turning arrow beside it (a centred page over an
-// arc reads as a microphone). Points are in the symbol's 16-unit square.
+// Symbols that read as something else when taken from the icon theme or drawn centred: the info
+// mark must be a ring around an upright stroke (the theme's is a light bulb), the orientation
+// toggle a portrait page with a turning arrow beside it (a centred page over an arc reads as a
+// microphone), and the four arrows arrows (the theme's are chevrons). Points are in the
+// symbol's 16-unit square.
 TEST(SymbolIcons, InfoAndOrientationReadAsWhatTheyMean) {
   struct Probe {
     double x, y;
@@ -68,6 +69,11 @@ TEST(SymbolIcons, InfoAndOrientationReadAsWhatTheyMean) {
         {11.5, 8, false}}},
       {"rectangle.portrait.rotate",
        {{1.5, 12, true}, {8.5, 12, true}, {12.86, 3.14, true}, {3, 2, false}, {12, 12, false}}},
+      // Arrows, not chevrons: a shaft through the middle behind the head.
+      {"arrow.left", {{12.5, 8, true}, {8, 8, true}, {4, 6.5, true}, {12, 3, false}}},
+      {"arrow.right", {{3.5, 8, true}, {8, 8, true}, {12, 6.5, true}, {4, 3, false}}},
+      {"arrow.up", {{8, 12.5, true}, {8, 8, true}, {6.5, 4, true}, {3, 12, false}}},
+      {"arrow.down", {{8, 3.5, true}, {8, 8, true}, {6.5, 12, true}, {3, 4, false}}},
   };
   const double scale = 4;
   for (const auto& c : cases) {

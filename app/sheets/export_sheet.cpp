@@ -14,6 +14,7 @@
 #include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/kit/choice_controls.hpp"
@@ -42,8 +43,9 @@ namespace {
 
 using namespace export_texts;
 
-QLabel* label(const QString& name, double points, QColor colour, bool bold = false) {
-  return styledLabel(points, colour, bold ? FontWeight::semibold : FontWeight::regular, name);
+QLabel* label(const QString& name, double points, QColor colour, bool bold = false,
+              FontFace face = FontFace::interface) {
+  return styledLabel(points, colour, bold ? FontWeight::semibold : FontWeight::regular, name, face);
 }
 
 // The bar of the progress page: a capsule filled up to the share done, never thinner than its
@@ -123,6 +125,10 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
+  // The sheet's height is its content's at its width, set by fitToContent: a minimum taken
+  // from the layout would hold the height of the first page and its wrapped lines measured
+  // before the sheet had its width.
+  outer->setSizeConstraint(QLayout::SetNoConstraint);
   buildContent();
 
   ExportSession& session = workspace_.exportSession();
@@ -231,7 +237,7 @@ void ExportSheet::buildSettingsPage() {
     auto* mark = new SymbolView(symbol, 9.5, Theme::textTertiary);
     mark->setFixedWidth(currentSizes().length(13));
     row->addWidget(mark);
-    *line = label({}, 11, Theme::textSecondary);
+    *line = label({}, 11, Theme::textSecondary, false, FontFace::digits);
     row->addWidget(*line, 1);
     details->addLayout(row);
     if (line == &audioLine_) audioSymbol_ = mark;
@@ -318,8 +324,6 @@ void ExportSheet::refreshForm() {
                                          e.videoBitsPerSecond / 1'000'000.0)));
   audioLine_->setText(e.includesAudio ? QStringLiteral("With soundtrack")
                                       : QStringLiteral("No audio"));
-  for (QLabel* line : {lengthLine_, sizeLine_, rateLine_, audioLine_})
-    KitFonts::setFaceForText(line, line->text());
   audioSymbol_->setSymbol(e.includesAudio ? "speaker.wave.2" : "speaker.slash");
 
   form_->show(settings_, estimate_);
@@ -377,6 +381,7 @@ void ExportSheet::refreshForm() {
     }
     warnings_->addWidget(strip);
   }
+  fitToContent();
 }
 
 // --- Progress page ------------------------------------------------------------------------------
@@ -393,10 +398,12 @@ void ExportSheet::buildProgressPage() {
   auto* head = new QHBoxLayout;
   percent_ = styledLabel(28, Theme::textPrimary, FontWeight::semibold,
                          QStringLiteral("exportPercent"), FontFace::digits);
-  timeLeft_ = label(QStringLiteral("exportTimeLeft"), 12, Theme::textSecondary);
+  timeLeft_ =
+      label(QStringLiteral("exportTimeLeft"), 12, Theme::textSecondary, false, FontFace::digits);
+  alignToBaseline(timeLeft_, percent_->font());
   head->addWidget(percent_);
   head->addStretch();
-  head->addWidget(timeLeft_, 0, Qt::AlignBottom);
+  head->addWidget(timeLeft_);
   right->addLayout(head);
   bar_ = new ThemedProgressBar;
   right->addWidget(bar_);
@@ -409,7 +416,8 @@ void ExportSheet::buildProgressPage() {
     QLabel* caption = label({}, 9.5, Theme::textTertiary, true);
     caption->setText(QString::fromLatin1(name));
     *value =
-        label(QStringLiteral("export%1").arg(QString::fromLatin1(name)), 12, Theme::textPrimary);
+        styledLabel(12, Theme::textPrimary, FontWeight::medium,
+                    QStringLiteral("export%1").arg(QString::fromLatin1(name)), FontFace::digits);
     figure->addWidget(caption);
     figure->addWidget(*value);
     figures->addLayout(figure);
@@ -526,8 +534,8 @@ void ExportSheet::buildFinishedPage() {
   for (const char* name : {"Size", "Length", "Frame", "Format", "Audio", "Took"}) {
     QLabel* caption = label({}, 11, Theme::textSecondary);
     caption->setText(QString::fromLatin1(name));
-    QLabel* value =
-        label(QStringLiteral("fact.%1").arg(QString::fromLatin1(name)), 11.5, Theme::textPrimary);
+    QLabel* value = label(QStringLiteral("fact.%1").arg(QString::fromLatin1(name)), 11.5,
+                          Theme::textPrimary, false, FontFace::digits);
     grid->addWidget(caption, r, 0);
     grid->addWidget(value, r, 1);
     facts_.push_back(value);
@@ -676,7 +684,6 @@ void ExportSheet::refreshPhase() {
     facts_[4]->setText(result.hasAudio ? QStringLiteral("Soundtrack included")
                                        : QStringLiteral("None"));
     facts_[5]->setText(tookText(result.elapsedSeconds, result.frameCount));
-    for (QLabel* fact : facts_) KitFonts::setFaceForText(fact, fact->text());
     pages_->setCurrentWidget(finishedPage_);
   } else if (failed != nullptr) {
     message_->setText(failed->message);
@@ -685,11 +692,31 @@ void ExportSheet::refreshPhase() {
     if (session.destination()) nothingWritten_->setText(nothingWrittenNote(*session.destination()));
     pages_->setCurrentWidget(failedPage_);
   }
+  fitToContent();
+}
+
+void ExportSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Wrapped lines measured before the sheet had its width take their height at it now.
+  fitToContent();
+}
+
+void ExportSheet::fitToContent() {
   // The stack is re-placed by its layout, never sized by hand: a size of its own would stay
   // until the sheet itself changes size. The column around it asks again at once, so the sheet
   // takes the new page's height now rather than after the next layout pass.
-  pages_->parentWidget()->updateGeometry();
-  adjustSize();
+  // The height is asked for at the sheet's own fixed width: adjustSize() would ask at the
+  // width of the size hint, where wrapped lines take more rows than the sheet shows.
+  const auto fit = [this] {
+    pages_->parentWidget()->updateGeometry();
+    layout()->activate();
+    const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    resize(width(), std::max(height, minimumHeight()));
+  };
+  fit();
+  // Rows just placed into a shown sheet appear once the event loop gets to them, and rows
+  // taken away have gone by then: the sheet fits its content again at that point.
+  if (isVisible()) QMetaObject::invokeMethod(this, fit, Qt::QueuedConnection);
 }
 
 void ExportSheet::showInFolder() {

@@ -53,6 +53,7 @@ class ExportSheet : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -67,6 +68,8 @@ class ExportSheet : public QDialog {
   void reestimate();
   void refreshForm();
   void refreshPhase();
+  // Gives the sheet the height of what it shows, now and once new rows have appeared.
+  void fitToContent();
   void refreshProgress();
   void refreshHeader();
   void showInFolder();

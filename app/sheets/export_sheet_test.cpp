@@ -311,22 +311,104 @@ TEST(ExportSheet, SymbolsScaleOnceWithTheText) {
 // (scaled).
 TEST(ExportSheet, TheSheetIsAsTallAsItsShownPage) {
   ScratchFolder folder;
-  WorkspaceFixture f(twoPhotos(folder));
-  ExportSheet sheet(*f.workspace);
-  sheet.open();
-  const int settingsHeight = sheet.height();
-  auto* page = sheet.findChild<QLabel*>(QStringLiteral("exportTitle"))->parentWidget();
-  const int chrome = page->height() + button(sheet, "Cancel")->parentWidget()->height();
-  f.workspace->exportSession().presentState(
-      ExportSession::Failed{QStringLiteral("The export failed: no space."),
-                            QStringLiteral("Free some space.")},
-      std::nullopt, std::nullopt, sheet.settings());
-  QApplication::processEvents();
-  EXPECT_LT(sheet.height(), settingsHeight);
-  // The page at its minimum, and the two separator lines.
-  EXPECT_EQ(sheet.height(), chrome + currentSizes().length(200) + 2);
-  EXPECT_EQ(sheet.heightForWidth(sheet.width()), sheet.height());
-  sheet.reject();
+  const ExportSession::Failed failure{QStringLiteral("The export failed: no space."),
+                                      QStringLiteral("Free some space.")};
+  for (const double scale : testing::textScales) {
+    SCOPED_TRACE(scale);
+    testing::ScopedTextScale scoped(scale);
+    WorkspaceFixture f(twoPhotos(folder));
+    ExportSheet sheet(*f.workspace);
+    sheet.open();
+    const int settingsHeight = sheet.height();
+    auto* page = sheet.findChild<QLabel*>(QStringLiteral("exportTitle"))->parentWidget();
+    const int chrome = page->height() + button(sheet, "Cancel")->parentWidget()->height();
+    f.workspace->exportSession().presentState(failure, std::nullopt, std::nullopt,
+                                              sheet.settings());
+    QApplication::processEvents();
+    EXPECT_LT(sheet.height(), settingsHeight);
+    // The page at its minimum, and the two separator lines.
+    EXPECT_EQ(sheet.height(), chrome + currentSizes().length(200) + 2);
+    EXPECT_EQ(sheet.heightForWidth(sheet.width()), sheet.height());
+    sheet.reject();
+
+    // A sheet made on the failed page asks for no more than that page's height either.
+    ExportSheet later(*f.workspace);
+    const QSize wanted = later.sizeHint().expandedTo(later.minimumSize());
+    EXPECT_EQ(later.heightForWidth(wanted.width()), chrome + currentSizes().length(200) + 2);
+    EXPECT_LE(later.minimumSize().height(), chrome + currentSizes().length(200) + 2);
+    f.workspace->exportSession().presentState(ExportSession::Idle{}, {}, {}, {});
+  }
+}
+
+// The sheet is as tall as its content at every text size: warning rows below the form push the
+// footer down rather than squeeze the form's rows, and a warning that goes takes its height
+// with it, so going from GIF back to MP4 gives the MP4 sheet again.
+TEST(ExportSheet, TheSheetsHeightFollowsItsWarnings) {
+  for (const double scale : testing::textScales) {
+    SCOPED_TRACE(scale);
+    testing::ScopedTextScale scoped(scale);
+    WorkspaceFixture f(testing::timeline(2));
+    f.workspace->refreshMissingAssets();  // an offline warning, with its Relink button
+    ExportSheet sheet(*f.workspace);
+    sheet.open();
+    testing::processPendingEvents();
+    const auto fitsItsContent = [&](const char* state) {
+      SCOPED_TRACE(state);
+      EXPECT_EQ(sheet.height(), sheet.heightForWidth(sheet.width()));
+      const QWidget* footer = button(sheet, "Cancel")->parentWidget();
+      const int footerTop = footer->mapTo(&sheet, QPoint()).y();
+      int above = 0;  // the bottom of what stands above the next warning
+      if (const auto* audio = sheet.findChild<QWidget*>(QStringLiteral("Include the soundtrack"));
+          audio != nullptr && audio->isVisible())
+        above = audio->mapTo(&sheet, QPoint(0, audio->height())).y();
+      int shown = 0;
+      for (const QWidget* row : sheet.findChildren<QWidget*>(QStringLiteral("exportWarning"))) {
+        if (!row->isVisible()) continue;
+        ++shown;
+        const int top = row->mapTo(&sheet, QPoint()).y();
+        EXPECT_LE(above, top) << "a warning over what stands above it";
+        const int needed =
+            row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->sizeHint().height();
+        EXPECT_GE(row->height(), needed) << "a squeezed warning";
+        above = top + row->height();
+      }
+      EXPECT_GT(shown, 0);
+      EXPECT_LE(above, footerTop) << "a warning under the footer";
+    };
+    fitsItsContent("MP4");
+    const int mp4Height = sheet.height();
+    const ExportSettings mp4 = sheet.settings();
+    sheet.setSettings(settings(ExportPreset::animatedGIF));
+    testing::processPendingEvents();
+    fitsItsContent("GIF");
+    sheet.setSettings(mp4);
+    testing::processPendingEvents();
+    fitsItsContent("MP4 again");
+    EXPECT_EQ(sheet.height(), mp4Height);
+    sheet.reject();
+  }
+}
+
+// On the progress page the time left stands on the per-cent figure's baseline at every text
+// size, though its type is less than half as tall.
+TEST(ExportSheet, TheTimeLeftSitsOnThePerCentsBaseline) {
+  for (const double scale : testing::textScales) {
+    SCOPED_TRACE(scale);
+    testing::ScopedTextScale scoped(scale);
+    WorkspaceFixture f(testing::timeline(2));
+    f.workspace->exportSession().presentState(ExportSession::Exporting{},
+                                              ExportProgress{88, 144, 3.5}, "/Movies/A.mp4",
+                                              ExportSettings{});
+    ExportSheet sheet(*f.workspace);
+    sheet.open();
+    testing::processPendingEvents();
+    const auto* percent = sheet.findChild<QLabel*>(QStringLiteral("exportPercent"));
+    const auto* timeLeft = sheet.findChild<QLabel*>(QStringLiteral("exportTimeLeft"));
+    ASSERT_TRUE(percent != nullptr && timeLeft != nullptr);
+    ASSERT_TRUE(timeLeft->isVisible());
+    EXPECT_NEAR(testing::baseline(timeLeft, &sheet), testing::baseline(percent, &sheet), 1.0);
+    f.workspace->exportSession().presentState(ExportSession::Idle{}, {}, {}, {});
+  }
 }
 
 // The finished page names a long file by its start and its extension and a long folder by its

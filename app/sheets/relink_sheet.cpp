@@ -307,8 +307,10 @@ void RelinkSheet::refresh() {
     boxLayout->addWidget(thumbnail, 0, Qt::AlignCenter);
     layout->addWidget(box);
 
+    // The two lines as one tight column, centred in the row.
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
+    names->addStretch(1);
     QLabel* nameLabel =
         styledLabel(r.name, {.points = 12,
                              .colour = r.offline ? Theme::textPrimary : Theme::textSecondary,
@@ -317,13 +319,14 @@ void RelinkSheet::refresh() {
     // The folder's end tells it apart from its neighbours, so a long one loses its start.
     auto* place = new ElidedLabel(Qt::ElideLeft);
     applyLabelStyle(place, {.points = 11, .colour = Theme::textTertiary});
-    place->setFullText((r.unreadable ? QStringLiteral("Can't be read in ")
-                        : r.offline  ? QStringLiteral("Expected in ")
-                                     : QStringLiteral("Now in ")) +
+    place->setFullText(r.unreadable ? QStringLiteral("Can't be read in ")
+                       : r.offline  ? QStringLiteral("Expected in ")
+                                    : QStringLiteral("Now in "),
                        folderOf(r.path));
     place->setObjectName(QStringLiteral("relinkPlace"));
     names->addWidget(nameLabel);
     names->addWidget(place);
+    names->addStretch(1);
     layout->addLayout(names, 1);
     QLabel* usageLabel = styledLabel(r.usage, {.points = 11, .colour = Theme::textSecondary});
     usageLabel->setObjectName(QStringLiteral("relinkUsage"));

@@ -193,7 +193,8 @@ TEST_F(RelinkSheetTest, AnOfflinePhotoIsExpectedWhereItsRelativePathLeadsFromThe
 }
 
 // A photo expected in a long folder shows the folder's end, where it differs from its
-// neighbours, on one line within the row.
+// neighbours, on one line within the row, after the whole of its "Expected in "; the name and
+// the folder stand as one tight column in the middle of the row.
 TEST_F(RelinkSheetTest, ALongFolderIsCutAtItsStart) {
   Project deep;
   MediaAsset lost;
@@ -206,10 +207,21 @@ TEST_F(RelinkSheetTest, ALongFolderIsCutAtItsStart) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
   const auto* place = sheet.findChild<QLabel*>(QStringLiteral("relinkPlace"));
   ASSERT_NE(place, nullptr);
-  EXPECT_TRUE(place->text().startsWith(u'\u2026')) << place->text().toStdString();
+  EXPECT_TRUE(place->text().startsWith(QStringLiteral("Expected in \u2026")))
+      << place->text().toStdString();
   EXPECT_TRUE(place->text().endsWith("Harbour")) << place->text().toStdString();
   EXPECT_LE(place->fontMetrics().horizontalAdvance(place->text()), place->width());
   EXPECT_LE(place->mapTo(&sheet, place->rect().topRight()).x(), sheet.width());
+
+  const auto* name = sheet.findChild<QLabel*>(QStringLiteral("relinkName"));
+  ASSERT_NE(name, nullptr);
+  const QWidget* row = name->parentWidget();
+  const int nameTop = name->mapTo(row, QPoint()).y();
+  const int placeTop = place->mapTo(row, QPoint()).y();
+  EXPECT_EQ(placeTop, nameTop + name->sizeHint().height() + 2) << "the lines pulled apart";
+  EXPECT_EQ(name->height(), name->sizeHint().height());
+  const int below = row->height() - (placeTop + place->height());
+  EXPECT_LE(std::abs(nameTop - below), 1) << "the column off the row's middle";
 }
 
 // The status mark and the rows' symbols scale once with the text, as the titles beside them.

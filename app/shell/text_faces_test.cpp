@@ -1,5 +1,5 @@
-// Every text the windows paint is in the face its content calls for: words and sentences in
-// the interface face, figures in the digits face where the design asks for monospaced digits.
+// Every text the windows paint is in the interface face; where the design asks for monospaced
+// digits, in its tabular form, at its own weight, so a column of values never changes face.
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ using testing::WorkspaceFixture;
 
 const QString digitsFamily = familyName(FontFace::digits);
 
-// A text with a word in it painted in the coding font, or one of `figures` painted in anything
-// else: one line each.
+// One of `figures` never painted in the tabular form (a control elsewhere may show the same
+// words in its own face): one line each.
 std::vector<std::string> wrongFaces(const std::vector<PaintedText>& painted,
                                     const std::set<QString>& figures) {
   std::vector<std::string> wrong;
@@ -36,19 +36,25 @@ std::vector<std::string> wrongFaces(const std::vector<PaintedText>& painted,
   for (const PaintedText& item : painted) {
     const QString text = item.text.trimmed();
     if (text.isEmpty()) continue;
-    const bool digits = item.family == digitsFamily;
-    if (digits && figureFace(text) != FontFace::digits)
-      wrong.push_back("words in the digits face: " + text.toStdString());
-    if (figures.contains(text)) {
-      seen.insert(text);
-      if (!digits)
-        wrong.push_back("figures in " + item.family.toStdString() + ": " + text.toStdString());
-    }
+    if (figures.contains(text) && item.family == digitsFamily) seen.insert(text);
   }
   for (const QString& figure : figures) {
-    if (!seen.contains(figure)) wrong.push_back("never painted: " + figure.toStdString());
+    if (!seen.contains(figure))
+      wrong.push_back("never painted with tabular digits: " + figure.toStdString());
   }
   return wrong;
+}
+
+// The texts the labels under `root` whose object names start with `prefix` show on screen (a
+// value cut to its width shows, and paints, its cut form; one scrolled away paints nothing).
+std::set<QString> textsOf(const QObject& root, const QString& prefix) {
+  std::set<QString> texts;
+  for (const QLabel* label : root.findChildren<QLabel*>()) {
+    if (label->objectName().startsWith(prefix) && !label->text().isEmpty() &&
+        !label->visibleRegion().isEmpty())
+      texts.insert(label->text());
+  }
+  return texts;
 }
 
 std::string lines(const std::vector<std::string>& wrong) {
@@ -57,10 +63,9 @@ std::string lines(const std::vector<std::string>& wrong) {
   return joined;
 }
 
-// The workspace with each inspector tab in front: the "Fit to" prompt is a sentence; the
-// summary's bare counts and size are figures, its length and rate are not; the burn-in preview
-// of a timecode alone is figures.
-TEST(TextFaces, TheWorkspaceSetsWordsInTheInterfaceFaceAndFiguresInTheDigitsFace) {
+// The workspace with each inspector tab in front: every value of the sequence summary, counts,
+// length, rate and estimate alike, and the burn-in preview are set with tabular digits.
+TEST(TextFaces, TheWorkspaceSetsItsValuesWithTabularDigits) {
   Project project = testing::timeline(3, 24);
   project.overlay.burnIn = BurnIn{};
   project.overlay.burnIn->templateText = "{timecode}";
@@ -77,7 +82,7 @@ TEST(TextFaces, TheWorkspaceSetsWordsInTheInterfaceFaceAndFiguresInTheDigitsFace
     std::set<QString> figures;
   } tabs[] = {
       {InspectorTab::clip, {}},
-      {InspectorTab::sequence, {QStringLiteral("3"), QStringLiteral("72")}},
+      {InspectorTab::sequence, {}},
       {InspectorTab::audio, {}},
       {InspectorTab::overlays, {QStringLiteral("00:00:00:00")}},
   };
@@ -86,14 +91,21 @@ TEST(TextFaces, TheWorkspaceSetsWordsInTheInterfaceFaceAndFiguresInTheDigitsFace
     if (tab == InspectorTab::clip) f.workspace->selectTimelineClip(0, {});
     f.workspace->showInspectorTab(tab);
     testing::processPendingEvents();
-    const auto wrong = wrongFaces(testing::paintedTexts(window), figures);
+    // The labels' texts as painted: the estimate row may change while the window paints.
+    const auto painted = testing::paintedTexts(window);
+    auto wanted = figures;
+    if (tab == InspectorTab::sequence) {
+      wanted = textsOf(window, QStringLiteral("inspector.summary."));
+      EXPECT_TRUE(wanted.contains(QStringLiteral("30 fps"))) << wanted.size();
+    }
+    const auto wrong = wrongFaces(painted, wanted);
     EXPECT_TRUE(wrong.empty()) << lines(wrong);
   }
 }
 
-// Each page of the export sheet: the per-cent counter and the frame sizes are figures, the
-// time left, the speed and the facts with units are words.
-TEST(TextFaces, TheExportSheetSetsItsCountersAndSizesInTheDigitsFace) {
+// Each page of the export sheet: the estimate's detail lines, the per-cent counter and every
+// fact of the finished page are set with tabular digits, the size beside its neighbours.
+TEST(TextFaces, TheExportSheetSetsItsFiguresWithTabularDigits) {
   WorkspaceFixture f(testing::timeline(2));
   ExportSession& session = f.workspace->exportSession();
   ExportResult result;
@@ -133,16 +145,20 @@ TEST(TextFaces, TheExportSheetSetsItsCountersAndSizesInTheDigitsFace) {
       const auto* size = sheet.findChild<QLabel*>(QStringLiteral("outputSize"));
       ASSERT_NE(size, nullptr);
       wanted.insert(size->text());
+      for (const char* line : {"estimateLength", "estimateSize", "estimateRate", "estimateAudio"})
+        wanted.merge(textsOf(sheet, QString::fromLatin1(line)));
+      EXPECT_TRUE(wanted.contains(QStringLiteral("1920 × 1080")));
     }
+    if (std::string_view(page) == "finished") wanted.merge(textsOf(sheet, QStringLiteral("fact.")));
     const auto wrong = wrongFaces(testing::paintedTexts(sheet), wanted);
     EXPECT_TRUE(wrong.empty()) << lines(wrong);
   }
   session.presentState(ExportSession::Idle{}, {}, {}, {});
 }
 
-// The welcome sheet: the shape rows' ratios and sizes and the numbered panels are figures; the
-// 4K row's ratio is a name.
-TEST(TextFaces, TheWelcomeSheetSetsRatiosSizesAndPanelNumbersInTheDigitsFace) {
+// The welcome sheet: the shape rows' ratios and sizes and the numbered panels are set with
+// tabular digits; the 4K row's ratio stands in its column in the same face and weight.
+TEST(TextFaces, TheWelcomeSheetSetsRatiosSizesAndPanelNumbersWithTabularDigits) {
   WorkspaceFixture f;
   WelcomeFlow& flow = WelcomeFlow::of(*f.workspace);
   flow.presentWelcome();
@@ -153,8 +169,8 @@ TEST(TextFaces, TheWelcomeSheetSetsRatiosSizesAndPanelNumbersInTheDigitsFace) {
   const std::pair<WelcomePage, std::set<QString>> pages[] = {
       {WelcomePage::intent, {}},
       {WelcomePage::shape,
-       {QStringLiteral("16:9"), QStringLiteral("9:16"), QStringLiteral("1920 × 1080"),
-        QStringLiteral("3840 × 2160")}},
+       {QStringLiteral("16:9"), QStringLiteral("9:16"), QStringLiteral("4K"),
+        QStringLiteral("1920 × 1080"), QStringLiteral("3840 × 2160")}},
       {WelcomePage::workspace,
        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}},
       {WelcomePage::start, {}},
@@ -167,10 +183,12 @@ TEST(TextFaces, TheWelcomeSheetSetsRatiosSizesAndPanelNumbersInTheDigitsFace) {
     const auto wrong = wrongFaces(painted, figures);
     EXPECT_TRUE(wrong.empty()) << lines(wrong);
     if (page == WelcomePage::shape) {
-      const bool nameInInterface = std::ranges::any_of(painted, [](const PaintedText& item) {
-        return item.text == QStringLiteral("4K") && item.family == familyName(FontFace::interface);
-      });
-      EXPECT_TRUE(nameInInterface);
+      std::set<int> ratioWeights;
+      for (const PaintedText& item : painted) {
+        if (item.text == QStringLiteral("16:9") || item.text == QStringLiteral("4K"))
+          ratioWeights.insert(item.weight);
+      }
+      EXPECT_EQ(ratioWeights, std::set<int>{QFont::DemiBold});
     }
   }
   sheet.close();

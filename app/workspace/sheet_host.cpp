@@ -1,5 +1,6 @@
 #include "app/workspace/sheet_host.hpp"
 
+#include <QEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -22,6 +23,22 @@ void prepare(QDialog* dialog) {
 
 SheetHost::SheetHost(QWidget* window) : QObject(window), window_(window) {
   window->setProperty(hostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+  window->installEventFilter(this);
+}
+
+bool SheetHost::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show)
+    return QObject::eventFilter(watched, event);
+  QDialog* sheet = current_.data();
+  if (watched == window_.data()) {
+    // A sheet asked for before its window showed opens now, over the window's place.
+    if (type == QEvent::Show && !hasSheet() && !waiting_.empty()) showLater();
+    if (sheet != nullptr && sheet->isVisible()) place(sheet);
+  } else if (watched == sheet && type == QEvent::Resize && sheet->isVisible()) {
+    place(sheet);  // a sheet whose content grows or shrinks stays centred
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 SheetHost* SheetHost::of(const QWidget* window) {
@@ -112,6 +129,8 @@ void SheetHost::showLater() {
 }
 
 void SheetHost::showNext() {
+  // A window not shown yet has no place to hang a sheet from: its Show opens the sheet.
+  if (const QWidget* window = window_.data(); window != nullptr && !window->isVisible()) return;
   while (!waiting_.empty()) {
     Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
@@ -128,6 +147,10 @@ void SheetHost::showNext() {
               showLater();
             });
     prepare(next.sheet);
+    next.sheet->installEventFilter(this);
+    // Placed before it maps, so the window manager opens it there, and again once shown, now
+    // that its frame is known.
+    place(next.sheet);
     next.sheet->open();
     place(next.sheet);
     return;
@@ -148,12 +171,14 @@ void SheetHost::keepInFrontOf(QDialog* closed) {
 }
 
 void SheetHost::place(QDialog* sheet) const {
-  // As a sheet sits: centred on the window, at its top.
+  // As a sheet sits: centred on the window, hanging from the top of its content.
   const QWidget* window = window_.data();
-  if (window == nullptr) return;
-  sheet->adjustSize();
-  const QRect frame = window->geometry();
-  sheet->move(frame.x() + (frame.width() - sheet->width()) / 2, frame.y());
+  if (window == nullptr || !window->isVisible()) return;
+  if (!sheet->isVisible()) sheet->adjustSize();
+  const QRect content = window->geometry();
+  const int width = sheet->frameGeometry().width();
+  const QPoint at(content.x() + (content.width() - width) / 2, content.y());
+  if (sheet->frameGeometry().topLeft() != at) sheet->move(at);
 }
 
 }  // namespace quorvale::app

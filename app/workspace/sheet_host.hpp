@@ -3,8 +3,10 @@
 // One window's sheets, alerts and open and save panels: window-modal dialogs opened with
 // open() (never exec(), whose nested event loop would stop the window's timers, drags and the
 // self-check). Sheets show one at a time: a sheet asked for while another shows waits for it
-// to close. Alerts and panels show at once, in front of whatever the window shows (a panel
-// asked for by a sheet sits over that sheet; an alert is answerable even over the welcome
+// to close. A sheet hangs centred from the top of its window: it opens once the window shows,
+// is placed after the window is, and follows the window when it moves or changes size, and
+// the sheet's own size. Alerts and panels show at once, in front of whatever the window shows (a
+// panel asked for by a sheet sits over that sheet; an alert is answerable even over the welcome
 // sheet), and a waiting sheet opens only after them. The key router, the panels and the
 // self-check ask the host whether a sheet shows.
 
@@ -47,6 +49,9 @@ class SheetHost : public QObject {
   // a host shows none.
   static bool showsSheet(const QWidget* window);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   struct Waiting {
     QPointer<QDialog> sheet;
@@ -55,7 +60,7 @@ class SheetHost : public QObject {
   void showNext();
   void showLater();
   void keepInFrontOf(QDialog* closed);
-  void place(QDialog* dialog) const;
+  void place(QDialog* sheet) const;
 
   QPointer<QWidget> window_;
   QPointer<QDialog> current_;

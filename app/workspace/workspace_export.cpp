@@ -37,6 +37,12 @@ QString nameFilter(ExportContainer container) {
   return {};
 }
 
+// A GIF is an animated image, not a movie: its save dialog says what it writes.
+QString panelTitle(ExportContainer container) {
+  return container == ExportContainer::gif ? QStringLiteral("Export GIF")
+                                           : QStringLiteral("Export Movie");
+}
+
 }  // namespace
 
 bool Workspace::canExport() const {
@@ -55,7 +61,7 @@ void Workspace::showExportSheet() {
 QFileDialog* Workspace::presentExportPanel(const ExportSettings& settings) {
   if (closed_) return nullptr;
   QFileDialog* dialog =
-      makeFilePanel(WorkspaceRegistry::shared().window(this), QStringLiteral("Export Movie"),
+      makeFilePanel(WorkspaceRegistry::shared().window(this), panelTitle(settings.container),
                     QStringLiteral("Export"), QString());
   dialog->setObjectName(QStringLiteral("exportPanel"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);

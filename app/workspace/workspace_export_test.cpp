@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -111,16 +112,16 @@ TEST(WorkspaceExport, OpeningTheSheetClearsAnEndedRunButKeepsARunningOne) {
 TEST(WorkspaceExport, TheSaveDialogProposesTheNameWithTheContainersExtension) {
   ScratchFolder folder;
   WorkspaceFixture f(twoPhotos(folder));
-  const std::vector<std::pair<ExportContainer, QString>> cases{
-      {ExportContainer::mp4, "Untitled.mp4"},
-      {ExportContainer::mov, "Untitled.mov"},
-      {ExportContainer::gif, "Untitled.gif"}};
-  for (const auto& [container, name] : cases) {
+  const std::vector<std::tuple<ExportContainer, QString, QString>> cases{
+      {ExportContainer::mp4, "Untitled.mp4", "Export Movie"},
+      {ExportContainer::mov, "Untitled.mov", "Export Movie"},
+      {ExportContainer::gif, "Untitled.gif", "Export GIF"}};
+  for (const auto& [container, name, title] : cases) {
     ExportSettings settings;
     settings.container = container;
     QFileDialog* panel = f.workspace->presentExportPanel(settings);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->windowTitle(), "Export Movie");
+    EXPECT_EQ(panel->windowTitle(), title);
     EXPECT_EQ(panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), name);
     panel->reject();  // a cancelled dialog starts nothing
     EXPECT_FALSE(f.workspace->exportSession().isBusy());

@@ -7,6 +7,7 @@
 
 #include "core/base/numeric.hpp"
 #include "core/platform/audio_decoder.hpp"
+#include "core/platform/decoded_length.hpp"
 
 namespace quorvale::AudioMixBuilder {
 
@@ -99,11 +100,10 @@ std::expected<std::optional<Mix>, AudioError> build(const Project& project,
     if (decoder.error().kind == AudioError::Kind::noAudioStream) return std::nullopt;
     return std::unexpected(decoder.error());
   }
-  const std::optional<double> fileDuration = decoder->durationSeconds();
-  if (!fileDuration) {
-    return std::unexpected(
-        AudioError{AudioError::Kind::decodeFailed, "the file doesn't say how long it is"});
-  }
+  // The stretches follow the sound as decoded, so a repeat starts where the last one ended,
+  // not after the padding an encoder counted in the container's duration.
+  const std::expected<double, AudioError> fileDuration = decodedSeconds(*decoder);
+  if (!fileDuration) return std::unexpected(fileDuration.error());
 
   const FrameRate& rate = project.sequence.frameRate;
   const double videoLength = rate.secondsForFrames(project.totalFrames());

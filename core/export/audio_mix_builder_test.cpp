@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "core/export/audio_mix_reader.hpp"
+#include "core/platform/audio_decoder.hpp"
 #include "core/platform/audio_test_files.hpp"
 
 namespace quorvale {
@@ -141,6 +145,67 @@ TEST_F(AudioMixBuild, StopsEarlyWithItsOwnFadeOut) {
   EXPECT_EQ((*mix)->audioMix.volumeAtStart, 0.0f);
   EXPECT_EQ((*mix)->audioMix.ramps,
             (std::vector<VolumeRamp>{{0.0f, 0.8f, 0, 24000}, {0.8f, 0.0f, 360000, 24000}}));
+}
+
+// A looping MP3 repeats as it is heard. Its container counts the encoder's padding, which the
+// decoder drops; each repeat starts right after the last decoded frame, so the sound at the
+// start of every pass is the sound at the start of the first.
+TEST_F(AudioMixBuild, ALoopedMP3RepeatsByItsDecodedLength) {
+  fixtures::writeWav(folder / "tone.wav", 48000, 1, fixtures::sine(48000, 1, 72000, 440, 0.5),
+                     fixtures::WavEncoding::pcm16);
+  ASSERT_TRUE(fixtures::runFfmpeg("-i " + fixtures::quoted(folder / "tone.wav") +
+                                  " -c:a libmp3lame -b:a 128k " +
+                                  fixtures::quoted(folder / "tone.mp3")));
+  const std::string path = (folder / "tone.mp3").string();
+  std::int64_t decodedFrames = 0;
+  {
+    auto decoder = AudioDecoder::open(path, {AudioMixBuilder::sampleRate, 1});
+    ASSERT_TRUE(decoder.has_value());
+    const std::optional<double> reported = decoder->durationSeconds();
+    ASSERT_TRUE(reported.has_value());
+    ASSERT_TRUE(decoder->readAll({}, [&](const AudioBlock& block) {
+      decodedFrames += static_cast<std::int64_t>(block.frameCount);
+    }));
+    // The fixture shows the fault: the container says more than the decoder gives.
+    ASSERT_GT(*reported * AudioMixBuilder::sampleRate - static_cast<double>(decodedFrames), 100);
+  }
+
+  project.soundtrack->path = path;
+  project.soundtrack->durationSeconds = 1.5;
+  project.soundtrack->trimInSeconds = 0;
+  project.soundtrack->volume = 1;
+  project.soundtrack->fadeOutSeconds = 0;
+  project.soundtrack->loop = true;
+  project.clips.assign(std::vector<Clip>(1, [] {
+    Clip clip;
+    clip.durationFrames = 150;  // five seconds at 30 fps: three full passes and a part
+    return clip;
+  }()));
+  const auto mix = AudioMixBuilder::build(project);
+  ASSERT_TRUE(mix.has_value() && mix->has_value());
+  const auto& segments = (*mix)->composition.segments;
+  ASSERT_GE(segments.size(), 3u);
+  for (std::size_t i = 0; i + 1 < segments.size(); ++i)
+    EXPECT_EQ(segments[i].frameCount, decodedFrames) << i;
+
+  auto reader = AudioMixReader::open(**mix, (*mix)->duration.value);
+  ASSERT_TRUE(reader.has_value()) << reader.error().message();
+  std::vector<float> left;  // the movie's first channel
+  while (true) {
+    auto block = reader->next();
+    ASSERT_TRUE(block.has_value());
+    if (block->empty()) break;
+    for (std::size_t i = 0; i < block->frameCount(); ++i)
+      left.push_back(block->samples[i * AudioMixBuilder::channelCount]);
+  }
+  const auto pass = static_cast<std::size_t>(decodedFrames);
+  ASSERT_GT(left.size(), 2 * pass + 4800);
+  double worst = 0;
+  for (std::size_t i = 0; i < 4800; ++i) {
+    worst = std::max(worst, static_cast<double>(std::abs(left[pass + i] - left[i])));
+    worst = std::max(worst, static_cast<double>(std::abs(left[2 * pass + i] - left[i])));
+  }
+  EXPECT_LT(worst, 1e-4);
 }
 
 TEST_F(AudioMixBuild, GoesWithoutAudioOrFails) {

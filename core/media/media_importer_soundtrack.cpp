@@ -4,6 +4,7 @@
 #include "core/base/path_text.hpp"
 #include "core/media/media_importer.hpp"
 #include "core/platform/audio_decoder.hpp"
+#include "core/platform/decoded_length.hpp"
 
 namespace quorvale::MediaImporter {
 
@@ -38,7 +39,9 @@ std::expected<Soundtrack, SoundtrackFailure> importSoundtrack(const std::filesys
       }
       return std::unexpected(decoder.error());
     }
-    const std::optional<double> duration = decoder->durationSeconds();
+    // The length as heard, which a loop repeats by: a container's duration may count the
+    // encoder's padding.
+    const auto duration = decodedSeconds(*decoder);
     if (!duration || !std::isfinite(*duration) || *duration <= 0) return noAudio();
 
     Soundtrack soundtrack;

@@ -15,9 +15,10 @@
 namespace quorvale {
 namespace {
 
-// The bold sans the project installs, then its fallback; Pango tries them in this order and
-// still finds another font for a character that neither has.
-constexpr const char* fontFamilies = "Liberation Sans,DejaVu Sans";
+// The interface's face, so a caption reads in the frame as the window around it does, then a
+// fallback with a wider repertoire; Pango tries them in this order and still finds another
+// font for a character that neither has.
+constexpr const char* fontFamilies = "Inter,DejaVu Sans";
 
 struct GFree {
   void operator()(gchar* p) const { g_free(p); }
@@ -145,8 +146,10 @@ std::optional<LaidOutText> layOutText(std::string_view text, std::int32_t fontPi
                                       const RGBA& color, TextAlignment alignment,
                                       std::int32_t wrapWidth) {
   if (text.empty() || fontPixels < 1 || wrapWidth < 1) return std::nullopt;
-  // Lines broken inside a word get no hyphen: the text is shown as written.
-  const std::string body = "<span insert_hyphens=\"false\">" + literalMarkup(text) + "</span>";
+  // Lines broken inside a word get no hyphen: the text is shown as written. Figures take their
+  // tabular forms, so a running frame number or timecode keeps its width from frame to frame.
+  const std::string body =
+      "<span insert_hyphens=\"false\" font_features=\"tnum\">" + literalMarkup(text) + "</span>";
   const std::string copy = "<span fgalpha=\"1\" strikethrough=\"true\">" + body + "</span>";
   const auto channel = [](double c) { return roundedToInt64(c * 255.0); };
   const std::string shown =

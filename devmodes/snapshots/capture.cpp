@@ -93,6 +93,9 @@ std::expected<Capture, std::string> render(std::unique_ptr<QWidget> root,
 
   const QPixmap grabbed = window->grab();
   Capture capture;
+  for (const QLabel* label : window->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty())
+      capture.texts.push_back(label->text().toStdString());
   capture.image = grabbed.toImage().convertToFormat(QImage::Format_RGBA8888);
   capture.points = grabbed.deviceIndependentSize().toSize();
   for (app::Workspace* workspace : request.workspaces)
@@ -123,6 +126,7 @@ Outcome snapshot(std::unique_ptr<QWidget> root, const std::string& name, QSize s
   if (auto written = writePng(captured->image, output.directory / (name + ".png")); !written)
     return written;
   output.indexEntries.push_back({name, description});
+  output.shownTexts[name] = std::move(captured->texts);
   std::printf("  %s.png  %d\u00d7%d pt \u2014 %s\n", name.c_str(), captured->points.width(),
               captured->points.height(), description.c_str());
   return {};

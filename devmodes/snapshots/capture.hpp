@@ -10,6 +10,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,13 +29,17 @@ using Outcome = std::expected<void, std::string>;
 struct SnapshotOutput {
   std::filesystem::path directory = ".";
   std::vector<IndexEntry> indexEntries;
+  // By scene, the texts of the labels its picture shows, for the mode's tests to read the
+  // scenes' stories by.
+  std::map<std::string, std::vector<std::string>> shownTexts;
 
   static SnapshotOutput& shared();
 };
 
 struct Capture {
-  QImage image;  // RGBA8888, 2 pixels per point
-  QSize points;  // the captured area, title strip included
+  QImage image;                    // RGBA8888, 2 pixels per point
+  QSize points;                    // the captured area, title strip included
+  std::vector<std::string> texts;  // of the labels shown, in the window's order
 };
 
 struct RenderRequest {

@@ -1,6 +1,8 @@
 // Scenes 20 to 26: the export sheet on each of its pages, the relink sheet and the match
 // banner over the monitor.
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -19,6 +21,15 @@ namespace quorvale::devmodes::snapshots {
 
 namespace {
 
+// A workspace on the sample project saved in the run's folder, so the sheets name it as its
+// window would.
+std::unique_ptr<WindowlessWorkspace> sampleWorkspace(Project project,
+                                                     const std::filesystem::path& runFolder) {
+  auto made = makeWindowlessWorkspace(std::move(project));
+  made->document().setFileURL(runFolder / "Sunrise Timelapse.quorvale");
+  return made;
+}
+
 std::unique_ptr<app::ExportSheet> exportSheet(app::Workspace& workspace,
                                               const ExportSettings& settings) {
   auto sheet = std::make_unique<app::ExportSheet>(workspace);
@@ -32,7 +43,7 @@ Outcome exportScenes(const Project& sample, const std::filesystem::path& runFold
   const ExportSettings settings = quorvale::settings(ExportPreset::highQualityH264);
   const std::filesystem::path destination = runFolder / "Sunrise Timelapse.mp4";
 
-  auto made = makeWindowlessWorkspace(sample);
+  auto made = sampleWorkspace(sample, runFolder);
   app::Workspace& workspace = made->workspace();
   app::ExportSession& session = workspace.exportSession();
   workspace.playback().seek(72);
@@ -48,7 +59,7 @@ Outcome exportScenes(const Project& sample, const std::filesystem::path& runFold
     moved.assets.modify(3, [&](MediaAsset& asset) {
       asset.path = (runFolder / "Moved Away" / "Sunrise 004.jpg").string();
     });
-    auto warnings = makeWindowlessWorkspace(moved);
+    auto warnings = sampleWorkspace(moved, runFolder);
     warnings->workspace().playback().seek(72);
     if (auto done = snapshotSheet(exportSheet(warnings->workspace(), settings),
                                   "21-export-warnings", warnings->workspace(),
@@ -58,8 +69,12 @@ Outcome exportScenes(const Project& sample, const std::filesystem::path& runFold
       return done;
   }
 
-  session.presentState(app::ExportSession::Exporting{}, ExportProgress{892, 1440, 7.1}, destination,
-                       settings);
+  // The figures of each page are the sample's own: its frames, length and size.
+  const std::int64_t frames = sample.totalFrames();
+  const PixelSize size = sample.sequence.size();
+  const std::int64_t framesWritten = frames * 61 / 100;
+  session.presentState(app::ExportSession::Exporting{}, ExportProgress{framesWritten, frames, 0.9},
+                       destination, settings);
   if (auto done = snapshotSheet(exportSheet(workspace, settings), "22-export-progress", workspace,
                                 "Exporting: percentage, time left, progress bar, frames, speed, "
                                 "elapsed, and Cancel Export");
@@ -68,11 +83,11 @@ Outcome exportScenes(const Project& sample, const std::filesystem::path& runFold
 
   ExportResult result;
   result.url = destination;
-  result.size = {1920, 1080};
-  result.frameCount = 144;
-  result.durationSeconds = 6.0;
+  result.size = size;
+  result.frameCount = frames;
+  result.durationSeconds = sample.durationSeconds();
   result.fileSize = 7'712'000;
-  result.hasAudio = true;
+  result.hasAudio = sample.soundtrack.has_value();
   result.elapsedSeconds = 1.18;
   session.presentState(app::ExportSession::Finished{result}, std::nullopt, destination, settings);
   if (auto done = snapshotSheet(exportSheet(workspace, settings), "23-export-done", workspace,
@@ -80,22 +95,29 @@ Outcome exportScenes(const Project& sample, const std::filesystem::path& runFold
                                 "Done");
       !done)
     return done;
-
-  const ExportError failure =
-      ExportError::writerFailed("The encoder rejected H.264 at 5120\u00d72880.");
-  session.presentState(
-      app::ExportSession::Failed{
-          QString::fromStdString(failure.errorDescription()),
-          QStringLiteral("Try HEVC or a smaller resolution scale \u2014 very large frames can "
-                         "exceed what the video encoder supports. Also check that the disk has "
-                         "free space.")},
-      std::nullopt, destination, settings);
-  const Outcome failed =
-      snapshotSheet(exportSheet(workspace, settings), "24-export-failed", workspace,
-                    "Failed: the encoder's real error, what to try, and Back to Settings");
   session.presentState(app::ExportSession::Idle{}, std::nullopt, std::nullopt, std::nullopt);
-  if (!failed) return failed;
   made.reset();
+
+  {
+    // The encoder refuses frames larger than it can encode: the sample at 5K.
+    Project large = sample;
+    const PixelSize largeSize{5120, 2880};
+    large.sequence.setSize(largeSize);
+    auto failing = sampleWorkspace(large, runFolder);
+    app::ExportSession& failingSession = failing->workspace().exportSession();
+    const ExportError failure = ExportError::writerFailed(fmt::format(
+        "The encoder rejected H.264 at {}\u00d7{}.", largeSize.width, largeSize.height));
+    // In the words a real failure shows: the session's message and suggestion for the error.
+    failingSession.presentState(app::ExportSession::Failed{app::ExportSession::message(failure),
+                                                           app::ExportSession::suggestion(failure)},
+                                std::nullopt, destination, settings);
+    const Outcome failed = snapshotSheet(
+        exportSheet(failing->workspace(), settings), "24-export-failed", failing->workspace(),
+        "Failed: the encoder's real error, what to try, and Back to Settings");
+    failingSession.presentState(app::ExportSession::Idle{}, std::nullopt, std::nullopt,
+                                std::nullopt);
+    if (!failed) return failed;
+  }
 
   {
     Project moved = sample;
@@ -110,7 +132,7 @@ Outcome exportScenes(const Project& sample, const std::filesystem::path& runFold
     std::error_code error;
     std::filesystem::rename(seventh, away, error);
     if (error) return std::unexpected(error.message());
-    auto relink = makeWindowlessWorkspace(moved);
+    auto relink = sampleWorkspace(moved, runFolder);
     app::Workspace& relinkWorkspace = relink->workspace();
     auto sheet = std::make_unique<app::RelinkSheet>(relinkWorkspace);
     std::filesystem::rename(away, seventh, error);

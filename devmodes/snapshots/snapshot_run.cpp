@@ -82,9 +82,11 @@ Outcome manyClipScenes(const std::filesystem::path& runFolder, int timelineHeigh
   DrawFigures figures;
   figures.fit = drawMedian(workspace);
 
+  // The lane starts sixteen clips before the thousandth, so that clip stands near its middle.
   TimelineLayout zoomed;
   zoomed.pixelsPerFrame = 20;
-  zoomed.scrollX = 20000;
+  zoomed.scrollX =
+      static_cast<double>(workspace.index().startFrame(999 - 16)) * zoomed.pixelsPerFrame;
   zoomed.leadingInset = 10;
   workspace.editor().setLayout(zoomed);
   if (auto done = snapshotTimeline(

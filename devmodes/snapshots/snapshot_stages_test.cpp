@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QImageReader>
+#include <QLocale>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "app/workspace/quorvale_document.hpp"
+#include "core/export/export_error.hpp"
 #include "core/media/media_importer.hpp"
 #include "devmodes/shared/test_tone.hpp"
 #include "devmodes/shared/windowless_workspace.hpp"
@@ -106,6 +110,31 @@ TEST_F(SnapshotStages, TheExportStageLeavesOnlyItsFourByThreePhotosInTheRunFolde
   }
   // The photo that was away while the relink sheet opened is back where it was.
   EXPECT_TRUE(std::filesystem::exists(project_->assets[6].path));
+
+  // Each sheet tells the story of the project it shows: named as its saved file, with its own
+  // frame count and size, and a failure naming the size the sheet's subtitle gives.
+  const auto shows = [](const std::string& scene, const std::string& wanted) {
+    return std::ranges::any_of(
+        SnapshotOutput::shared().shownTexts[scene],
+        [&](const std::string& text) { return text.find(wanted) != std::string::npos; });
+  };
+  const PixelSize size = project_->sequence.size();
+  const std::string frames = QLocale().toString(qint64{project_->totalFrames()}).toStdString();
+  const std::string frameSize =
+      std::to_string(size.width) + " \u00d7 " + std::to_string(size.height);
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(written[i]);
+    EXPECT_TRUE(shows(written[i], "Sunrise Timelapse \u00b7 ")) << "no sample's name";
+    EXPECT_FALSE(shows(written[i], "Untitled"));
+  }
+  EXPECT_TRUE(shows("22-export-progress", " of " + frames)) << "progress counts other frames";
+  EXPECT_TRUE(shows("23-export-done", frameSize)) << "the finished movie has another size";
+  EXPECT_TRUE(shows("23-export-done", frames + " frames"));
+  EXPECT_TRUE(shows("24-export-failed", "5120 \u00d7 2880"));
+  EXPECT_TRUE(shows("24-export-failed", "5120\u00d72880"));
+  EXPECT_TRUE(
+      shows("24-export-failed", std::string(ExportError::writerFailed("").recoverySuggestion())))
+      << "the failure's own suggestion";
   SnapshotOutput::shared() = {};
 }
 
