@@ -60,7 +60,9 @@ TEST(ScreenFit, AWindowOpensWithinItsScreen) {
     QCoreApplication::processEvents();
     const QRect frame = window.frameGeometry();
     EXPECT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height();
-    if (c.fits) EXPECT_EQ(window.size(), c.wanted);
+    if (c.fits) {
+      EXPECT_EQ(window.size(), c.wanted);
+    }
   }
 }
 

@@ -250,10 +250,11 @@ TEST_F(DocumentWindowRootTest, PhotosThatCantBeShownGetOneAnswerFromEveryView) {
   auto* status = window->findChild<StatusBar*>();
   ASSERT_NE(status, nullptr);
   EXPECT_TRUE(qt_test::processEventsUntil([&] {
-    return status->summaryText().contains(QStringLiteral("3 images offline"));
+    return status->summaryText().contains(
+        QStringLiteral("2 images offline  \u00B7  1 image can't be read"));
   })) << status->summaryText().toStdString();
 
-  // The monitor at the unreadable photo's clip: the offline card, as for the missing ones.
+  // The monitor at the unreadable photo's clip: the card of a photo that isn't shown.
   auto* monitor = window->findChild<MonitorCanvasView*>();
   ASSERT_NE(monitor, nullptr);
   workspace->seek(0);
@@ -266,12 +267,13 @@ TEST_F(DocumentWindowRootTest, PhotosThatCantBeShownGetOneAnswerFromEveryView) {
     QStringList warnings;
     for (QLabel* message : sheet.findChildren<QLabel*>(QStringLiteral("warningMessage")))
       warnings << message->text();
-    EXPECT_EQ(warnings, QStringList{"3 images are offline and will export as placeholders."});
+    EXPECT_EQ(warnings, (QStringList{"2 images are offline and will export as placeholders.",
+                                     "1 image can't be read and will export as a placeholder."}));
   }
   {
     RelinkSheet sheet(*workspace);
     EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("relinkTitle"))->text(),
-              "3 files can't be found");
+              "3 files can't be found or read");
     QStringList names;
     for (QLabel* name : sheet.findChildren<QLabel*>(QStringLiteral("relinkName")))
       names << name->text();

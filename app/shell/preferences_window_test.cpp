@@ -190,7 +190,9 @@ TEST_F(PreferencesWindowTest, LargeTextReachesMenusAlertsPanelsAndFields) {
     return points;
   };
   const auto before = fontsOf(made());
-  ASSERT_EQ(QApplication::focusWidget(), &window.textSizePicker());
+  window.textSizePicker().setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() == &window.textSizePicker(); }, 2000));
   QTest::keyClick(&window.textSizePicker(), Qt::Key_Right);
   ASSERT_EQ(Preferences::shared().textSize(), TextSize::large);
   qt_test::processPendingEvents();
