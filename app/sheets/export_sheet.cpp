@@ -710,6 +710,9 @@ void ExportSheet::fitToContent() {
   // The height is asked for at the sheet's own fixed width: adjustSize() would ask at the
   // width of the size hint, where wrapped lines take more rows than the sheet shows.
   const auto fit = [this] {
+    // A text size changed since the last look rebuilds the content when the scale is first
+    // asked for: asked here, before measuring, it can't delete a control in mid-measure.
+    TextScale::shared().scale();
     pages_->parentWidget()->updateGeometry();
     layout()->activate();
     const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();

@@ -161,7 +161,9 @@ TEST_F(PreferencesWindowTest, TheKeyboardReachesTheTextSizeAndTheArrowsChangeIt)
 TEST_F(PreferencesWindowTest, LargeTextReachesMenusAlertsPanelsAndFields) {
   MainWindow* document = controller->newDocument();
   PreferencesWindow window(Preferences::shared());
-  ASSERT_TRUE(testing::showActive(window));
+  // The keys go to the picker itself: which window the platform makes active is not the subject.
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   testing::WorkspaceFixture f(quorvale::testing_support::timeline(3, 24));
   QMenu* fileMenu = document->menuBar()->actions().front()->menu();
   ASSERT_NE(fileMenu, nullptr);
@@ -190,9 +192,6 @@ TEST_F(PreferencesWindowTest, LargeTextReachesMenusAlertsPanelsAndFields) {
     return points;
   };
   const auto before = fontsOf(made());
-  window.textSizePicker().setFocus(Qt::TabFocusReason);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return QApplication::focusWidget() == &window.textSizePicker(); }, 2000));
   QTest::keyClick(&window.textSizePicker(), Qt::Key_Right);
   ASSERT_EQ(Preferences::shared().textSize(), TextSize::large);
   qt_test::processPendingEvents();
