@@ -910,8 +910,11 @@ TEST_F(VideoExporterTest, PhotosThatVanishDuringTheExportFailItByName) {
     ASSERT_TRUE(error->is<ExportError::PhotosBecameUnreadable>()) << describe(result);
     const auto& names = std::get<ExportError::PhotosBecameUnreadable>(error->value).fileNames;
     ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.front(), "photo-2.jpg");
-    EXPECT_TRUE(error->errorDescription().contains("\u201Cphoto-2.jpg\u201D"))
+    // Photos are rendered side by side, so which of the removed ones fails first is not fixed;
+    // it is never one drawn before the folder went, and the message names it.
+    EXPECT_NE(names.front(), "photo-0.jpg");
+    EXPECT_NE(names.front(), "photo-1.jpg");
+    EXPECT_TRUE(error->errorDescription().contains("\u201C" + names.front() + "\u201D"))
         << error->errorDescription();
     EXPECT_FALSE(fs::exists(destination));
     EXPECT_EQ(entriesIn(staging()), 0u);
