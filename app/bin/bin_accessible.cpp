@@ -52,20 +52,10 @@ class BinAccessible : public AccessibleItemsView {
   BinItemView* view_;
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
-  auto* view = qobject_cast<BinItemView*>(object);
-  return view ? new BinAccessible(view) : nullptr;
-}
-
 }  // namespace
 
 void watchBinAccessibility(BinItemView* view) {
-  static const bool installed = [] {
-    QAccessible::installFactory(factory);
-    return true;
-  }();
-  (void)installed;
-  adoptAccessibleItemsView(view);
+  useAccessibleItemsView<BinItemView, BinAccessible>(view);
   auto refresh = [view] { refreshAccessibleItems(view); };
   const BinItemModel& model = view->binModel();
   QObject::connect(&model, &QAbstractItemModel::modelReset, view, refresh);

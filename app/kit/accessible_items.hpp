@@ -70,6 +70,21 @@ class AccessibleItemsView : public QAccessibleWidget {
 // an accessible name makes one), so the next question gets the view's own.
 void adoptAccessibleItemsView(QWidget* view);
 
+// Makes `Interface` (an AccessibleItemsView made from a `View*`) the interface of every
+// `View`, installing its factory once, and adopts `view`.
+template <class View, class Interface>
+void useAccessibleItemsView(View* view) {
+  static const bool installed = [] {
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      auto* widget = qobject_cast<View*>(object);
+      return widget != nullptr ? new Interface(widget) : nullptr;
+    });
+    return true;
+  }();
+  (void)installed;
+  adoptAccessibleItemsView(view);
+}
+
 // Calls `refresh` on the view's interface when it is one of these.
 void refreshAccessibleItems(QWidget* view);
 

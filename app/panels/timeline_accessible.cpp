@@ -114,20 +114,10 @@ class TimelineAccessible : public AccessibleItemsView {
   TimelineCanvasView* canvas_;
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
-  auto* canvas = qobject_cast<TimelineCanvasView*>(object);
-  return canvas ? new TimelineAccessible(canvas) : nullptr;
-}
-
 }  // namespace
 
 void watchTimelineAccessibility(TimelineCanvasView* canvas) {
-  static const bool installed = [] {
-    QAccessible::installFactory(factory);
-    return true;
-  }();
-  (void)installed;
-  adoptAccessibleItemsView(canvas);
+  useAccessibleItemsView<TimelineCanvasView, TimelineAccessible>(canvas);
   Workspace* workspace = canvas->workspace();
   if (workspace == nullptr) return;
   auto refresh = [canvas] { refreshAccessibleItems(canvas); };

@@ -162,8 +162,6 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
   // Every size and font is taken at the text size of the moment: a new one builds the content
   // again, so a sheet open across the change looks as one opened after it.
   connect(&TextScale::shared(), &TextScale::changed, this, [this] {
-    // Out of the sheet's layout before it goes, so no item of the layout outlives it.
-    layout()->removeWidget(content_);
     delete content_;
     previewFrames_.clear();
     facts_.clear();

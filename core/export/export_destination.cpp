@@ -37,11 +37,6 @@ std::optional<Identity> identityOf(const fs::path& path) {
 
 }  // namespace
 
-bool isSameFile(const fs::path& a, const fs::path& b) {
-  const auto first = identityOf(a);
-  return first && first == identityOf(b);
-}
-
 std::optional<ExportError> refusedDestination(const fs::path& destination,
                                               std::span<const KeptFile> kept) {
   const auto target = identityOf(destination);

@@ -24,12 +24,9 @@ struct KeptFile {
 // Every photo of the project's bin, its soundtrack and its watermark image.
 std::vector<KeptFile> filesUsedBy(const Project& project);
 
-// Whether two paths name one existing file: the same device and inode, so links, hard links
-// and other spellings of a path are found. A path with no file behind it names nothing an
-// export could destroy.
-bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // `destinationInUse` for the first of `kept` that `destination` names; none when it names none.
+// Files are compared by device and inode, so links, hard links and other spellings of a path
+// are found; a destination with no file behind it names nothing an export could destroy.
 std::optional<ExportError> refusedDestination(const std::filesystem::path& destination,
                                               std::span<const KeptFile> kept);
 

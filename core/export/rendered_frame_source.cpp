@@ -16,14 +16,14 @@ std::int32_t pixels(std::int64_t side) {
       clamped<std::int64_t>(side, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
-// The timeline's photos that can't be read now.
-std::unordered_set<Uuid> unreadableAssets(const Project& project) {
-  std::unordered_set<Uuid> unreadable;
+// The timeline's photos that can't be read now: they export as placeholders from the start.
+std::unordered_set<Uuid> unshownAssets(const Project& project) {
+  std::unordered_set<Uuid> unshown;
   const auto used = project.clipCountsByAsset();
   for (const MediaAsset& asset : project.assets) {
-    if (used.contains(asset.id) && regularFileProblem(asset.url())) unreadable.insert(asset.id);
+    if (used.contains(asset.id) && regularFileProblem(asset.url())) unshown.insert(asset.id);
   }
-  return unreadable;
+  return unshown;
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ RenderedFrameSource::RenderedFrameSource(std::shared_ptr<FrameRenderer> renderer
                                          const Project& project, PixelSize outputSize,
                                          std::int64_t processorCount)
     : renderer_(std::move(renderer)),
-      plan_(project, unreadableAssets(project)),
+      plan_(project, unshownAssets(project)),
       prefetcher_(*renderer_, plan_, pixels(outputSize.width), pixels(outputSize.height),
                   processorCount) {}
 
