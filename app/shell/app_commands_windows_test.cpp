@@ -11,6 +11,7 @@
 #include "app/shell/main_window.hpp"
 #include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/preferences_test_support.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"
 
@@ -19,13 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AppCommandsWindowsTest : public testing::Test {
+class AppCommandsWindowsTest : public ::testing::Test {
  protected:
-  AppCommandsWindowsTest() {
-    Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
-  }
-  ~AppCommandsWindowsTest() override { Preferences::replaceShared(nullptr); }
-
   static Workspace* workspaceOf(MainWindow& window) {
     return static_cast<DocumentWindowRoot*>(window.centralWidget())->workspace();
   }
@@ -48,6 +44,7 @@ class AppCommandsWindowsTest : public testing::Test {
     return found;
   }
 
+  const testing::ScopedSharedPreferences preferences;
   QTemporaryDir folder;
   DocumentController controller{
       RecentProjects(fs::path(folder.path().toStdString()) / "recent.json")};

@@ -24,6 +24,7 @@
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/preferences_test_support.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "core/model/project_codec.hpp"
@@ -70,16 +71,13 @@ class LockHolder {
   bool locked_ = false;
 };
 
-class DocumentRecoveryTest : public testing::Test {
+class DocumentRecoveryTest : public ::testing::Test {
  protected:
   DocumentRecoveryTest() {
-    Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
     controller.setAutosave(autosaves, {10ms});
     EXPECT_TRUE(ProjectCodec::write(Project(), file));
     userBytes = readWholeFile(file).value_or("");
   }
-  ~DocumentRecoveryTest() override { Preferences::replaceShared(nullptr); }
-
   fs::path root() const { return fs::path(folder.path().toStdString()); }
   static void change(MainWindow& window, std::int64_t frames) {
     window.document().edit("Change Duration",
@@ -122,6 +120,7 @@ class DocumentRecoveryTest : public testing::Test {
     return false;
   }
 
+  const testing::ScopedSharedPreferences preferences;
   QTemporaryDir folder;
   fs::path autosaves = root() / "Autosave";
   fs::path file = root() / "Walk.quorvale";

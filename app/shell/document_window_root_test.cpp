@@ -31,6 +31,7 @@
 #include "app/shell/status_bar.hpp"
 #include "app/workspace/export_session.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/preferences_test_support.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/model/project_codec.hpp"
@@ -41,13 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DocumentWindowRootTest : public testing::Test {
+class DocumentWindowRootTest : public ::testing::Test {
  protected:
-  DocumentWindowRootTest() {
-    Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
-    DocumentWindowRoot::resetFirstWindowForTests();
-  }
-  ~DocumentWindowRootTest() override { Preferences::replaceShared(nullptr); }
+  DocumentWindowRootTest() { DocumentWindowRoot::resetFirstWindowForTests(); }
 
   // A window holding a root, as the document windows do; the root goes first.
   struct Window {
@@ -63,6 +60,7 @@ class DocumentWindowRootTest : public testing::Test {
     DocumentWindowRoot* root = nullptr;
   };
 
+  const testing::ScopedSharedPreferences preferences;
   QTemporaryDir folder;
 };
 

@@ -25,6 +25,7 @@
 #include "app/shell/status_bar.hpp"
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/preferences_test_support.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
@@ -36,11 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() { Preferences::replaceShared(std::make_unique<Preferences>(fs::path())); }
-  ~MainWindowTest() override { Preferences::replaceShared(nullptr); }
-
   static void trim(MainWindow& window, std::int64_t frames) {
     window.document().edit("Change Background",
                            [frames](Project& p) { p.sequence.defaultClipFrames = frames; });
@@ -59,6 +57,7 @@ class MainWindowTest : public testing::Test {
     FAIL() << "no button " << answer.toStdString();
   }
 
+  const testing::ScopedSharedPreferences preferences;
   QTemporaryDir folder;
   DocumentController controller{
       RecentProjects(fs::path(folder.path().toStdString()) / "recent.json")};

@@ -109,6 +109,8 @@ TEST(HelpAndShortcuts, HelpMenuByNameElseTitleAndTheShortcutsItem) {
 }
 
 TEST(HelpAndShortcuts, SingleKeysRouteToTheirCommandsAndNoOtherKeyActs) {
+  // Key events belong to a running application, which owns the keyboard they come from.
+  selfcheck::testing::application();
   EXPECT_TRUE(singleKeyRoutingFailures().empty());
   EXPECT_TRUE(unlistedKeyActions(sheetChords()).empty());
   // Without the sheet's chords every key that acts is reported, shifted arrows included.
