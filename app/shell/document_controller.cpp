@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
+#include <utility>
 
 #include "app/kit/screen_fit.hpp"
 #include "app/platform/termination_signals.hpp"
@@ -23,7 +24,8 @@ DocumentController::DocumentController(RecentProjects recent, QObject* parent)
 
 DocumentController::~DocumentController() {
   NewDocumentSlot::setRequester({});
-  for (const auto& window : windows_) delete window.data();
+  // Each window leaves the list as it goes, so the loop walks a list of its own.
+  for (const auto& window : std::exchange(windows_, {})) delete window.data();
   // It is bound to the shared preferences, which may go right after the controller.
   delete preferencesWindow_.data();
 }

@@ -14,9 +14,8 @@ namespace quorvale::app::testing {
 class ScopedSharedPreferences {
  public:
   // Kept in memory, unless the test hands in preferences over a file.
-  explicit ScopedSharedPreferences(
-      std::unique_ptr<Preferences> preferences =
-          std::make_unique<Preferences>(std::filesystem::path())) {
+  explicit ScopedSharedPreferences(std::unique_ptr<Preferences> preferences =
+                                       std::make_unique<Preferences>(std::filesystem::path())) {
     Preferences::replaceShared(std::move(preferences));
   }
   ~ScopedSharedPreferences() { Preferences::replaceShared(nullptr); }
