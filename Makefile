@@ -4,7 +4,6 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
-ASAN_APP_BUILD ?= build-asan-app
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 CMAKE_FLAGS ?=
@@ -36,13 +35,21 @@ UNIT_TESTS = ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 
 test-unit: build
 	$(UNIT_TESTS)
 
+# Every test, the application's and the developer modes' included, and the application they
+# start, under AddressSanitizer, UBSan and the leak checker (which knows the prebuilt
+# libraries' leaks from cmake/lsan-suppressions.txt), in one unity build that also holds the
+# fuzzers. The self-check and the snapshot mode judge real-time playback, which the
+# sanitizers' slowdown would fail, so they run in the optimised build only.
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUORVALE_SANITIZE=ON \
-	  -DQUORVALE_FUZZ=ON -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
+	  -DQUORVALE_FUZZ=ON -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
 
-BUILD_ASAN = cmake --build $(ASAN_BUILD) -j $(JOBS) --target quorvale_core_tests quorvale_fuzzers
+# The fuzzers come first, so that they run while the rest is built.
+BUILD_ASAN_FUZZERS = cmake --build $(ASAN_BUILD) -j $(JOBS) --target quorvale_fuzzers
+BUILD_ASAN = cmake --build $(ASAN_BUILD) -j $(JOBS)
 ASAN_TESTS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure --timeout 900
+	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure --timeout 900 -LE selfcheck \
+	  -E '^quorvale\.snapshot_mode$$'
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	$(BUILD_ASAN)
@@ -50,19 +57,8 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 test-asan: build-asan
 	$(ASAN_TESTS)
 
-# Every test, the application's and the developer modes' included, and the application they
-# start, under AddressSanitizer, UBSan and the leak checker (which knows the prebuilt
-# libraries' leaks from cmake/lsan-suppressions.txt); the self-check and the snapshot mode are
-# left out. Not yet part of make test: it still reports use-after-free faults of ours.
-$(ASAN_APP_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-	  -DQUORVALE_SANITIZE=ON -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
-
-test-asan-app: deps $(ASAN_APP_BUILD)/build.ninja
-	cmake --build $(ASAN_APP_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_APP_BUILD) -j $(JOBS) --output-on-failure --timeout 900 -LE selfcheck \
-	  -E '^quorvale\.snapshot_mode$$'
+# The name the application's sanitizer run had while it was apart from make test.
+test-asan-app: test-asan
 
 # The tests where threads meet (caches, shared decodes, prefetching, concurrent rendering),
 # under the thread checker.
@@ -88,9 +84,9 @@ test-tsan: build-tsan
 # build takes what they leave. Then the sanitizer tests run, side by side. Each part's output
 # goes to a log of its own, printed when it ends.
 test: check-layering check-format build $(ASAN_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja
-	@{ nice -n 19 $(BUILD_ASAN) || exit 1; \
-	   scripts/run-fuzzers --configured $(ASAN_BUILD) >$(ASAN_BUILD)/fuzzers.log 2>&1 & fuzz=$$!; \
-	   nice -n 19 $(BUILD_TSAN); built=$$?; wait $$fuzz; fuzzed=$$?; \
+	@{ nice -n 19 $(BUILD_ASAN_FUZZERS) || exit 1; \
+	   scripts/run-fuzzers --built $(ASAN_BUILD) >$(ASAN_BUILD)/fuzzers.log 2>&1 & fuzz=$$!; \
+	   nice -n 19 $(BUILD_ASAN) && nice -n 19 $(BUILD_TSAN); built=$$?; wait $$fuzz; fuzzed=$$?; \
 	   test $$built -eq 0 || exit 1; test $$fuzzed -eq 0 || exit 2; } \
 	  >$(ASAN_BUILD)/sanitizer-builds.log 2>&1 & sanitizers=$$!; \
 	  $(UNIT_TESTS) -LE selfcheck; unit=$$?; \
@@ -111,4 +107,4 @@ bench: build
 	scripts/run-bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(ASAN_APP_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
