@@ -24,8 +24,10 @@ DocumentController::DocumentController(RecentProjects recent, QObject* parent)
 
 DocumentController::~DocumentController() {
   NewDocumentSlot::setRequester({});
-  // Each window leaves the list as it goes, so the loop walks a list of its own.
-  for (const auto& window : std::exchange(windows_, {})) delete window.data();
+  // Closing windows too, whose deletion is still queued. Each window leaves the lists as it
+  // goes, so the loop walks a list of its own.
+  windows_.clear();
+  for (const auto& window : std::exchange(made_, {})) delete window.data();
   // It is bound to the shared preferences, which may go right after the controller.
   delete preferencesWindow_.data();
 }
@@ -53,6 +55,7 @@ MainWindow* DocumentController::makeWindow(std::unique_ptr<QuorvaleDocument> doc
                                            QString untitledName) {
   auto* window = new MainWindow(*this, std::move(document), std::move(untitledName));
   windows_.emplace_back(window);
+  made_.emplace_back(window);
   // A closing window leaves the list at once; its deletion follows later.
   connect(window, &MainWindow::closeAnswered, this, [this, window](bool closing) {
     if (!closing) return;
@@ -61,6 +64,7 @@ MainWindow* DocumentController::makeWindow(std::unique_ptr<QuorvaleDocument> doc
   });
   connect(window, &QObject::destroyed, this, [this] {
     std::erase_if(windows_, [](const auto& w) { return w.isNull(); });
+    std::erase_if(made_, [](const auto& w) { return w.isNull(); });
     emit windowsChanged();
   });
   if (const TestEnvironment* environment = TestEnvironment::current())

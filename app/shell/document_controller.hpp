@@ -82,7 +82,10 @@ class DocumentController : public QObject {
   void presentOverAWindow(Alert alert);
 
   RecentProjects recent_;
+  // The open windows, in the order they opened.
   std::vector<QPointer<MainWindow>> windows_;
+  // Every window made and not yet deleted, closing ones included: none outlives the controller.
+  std::vector<QPointer<MainWindow>> made_;
   QPointer<PreferencesWindow> preferencesWindow_;
   std::filesystem::path autosaveFolder_;
   AutosaveTiming autosaveTiming_;

@@ -12,17 +12,25 @@
 namespace quorvale::app {
 namespace {
 
-// Every window the controller holds goes with it, however many it holds: none is left to
-// outlive the preferences it reads.
+// Every window the controller made goes with it, however many it holds and whether or not
+// they were closing, their deletion still queued: none is left to outlive the preferences it
+// reads.
 TEST(DocumentControllerLifetime, EveryWindowGoesWithTheController) {
   const testing::ScopedSharedPreferences preferences;
-  for (const int count : {1, 2, 3, 5}) {
+  struct Case {
+    int open;
+    int closing;
+  };
+  for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{5, 0}, Case{0, 1}, Case{2, 2}}) {
     std::vector<QPointer<MainWindow>> windows;
     {
       DocumentController controller{RecentProjects(std::filesystem::path())};
-      for (int i = 0; i < count; ++i) windows.emplace_back(controller.newDocument());
+      for (int i = 0; i < c.open + c.closing; ++i) windows.emplace_back(controller.newDocument());
+      for (int i = 0; i < c.closing; ++i) windows[static_cast<std::size_t>(i)]->close();
+      EXPECT_EQ(controller.windows().size(), static_cast<std::size_t>(c.open));
     }
-    for (const QPointer<MainWindow>& window : windows) EXPECT_TRUE(window.isNull()) << count;
+    for (const QPointer<MainWindow>& window : windows)
+      EXPECT_TRUE(window.isNull()) << c.open << " open, " << c.closing << " closing";
   }
 }
 
