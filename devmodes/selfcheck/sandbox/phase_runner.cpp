@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -55,18 +56,26 @@ int reportUnfinished(selfcheck::SmokeChecks& checks) {
 }
 
 int runOnEventLoop(selfcheck::SmokeChecks& checks, selfcheck::Task<int> run) {
-  std::optional<int> status;
+  // Shared with the run: one the loop left unfinished may still end later, from other events,
+  // and then has no status to give and no loop of its own to end.
+  struct State {
+    std::optional<int> status;
+    bool looping = true;
+  };
+  const auto state = std::make_shared<State>();
   QCoreApplication* application = QCoreApplication::instance();
-  QTimer::singleShot(0, application, [&run, &status] {
-    selfcheck::startDetached(std::move(run), [&status](selfcheck::Outcome<int> outcome) {
+  QTimer::singleShot(0, application, [&run, state] {
+    selfcheck::startDetached(std::move(run), [state](selfcheck::Outcome<int> outcome) {
+      if (!state->looping) return;
       // The run catches what its phase throws; anything else leaves it unfinished.
-      if (const int* code = std::get_if<0>(&outcome)) status = *code;
+      if (const int* code = std::get_if<0>(&outcome)) state->status = *code;
       QCoreApplication::exit(0);
     });
   });
   QCoreApplication::exec();
-  if (!status) return reportUnfinished(checks);
-  return *status;
+  state->looping = false;
+  if (!state->status) return reportUnfinished(checks);
+  return *state->status;
 }
 
 }  // namespace quorvale::devmodes::sandbox

@@ -43,7 +43,8 @@ selfcheck::Task<int> runPhase(std::string phase, selfcheck::SmokeChecks& checks,
 int reportUnfinished(selfcheck::SmokeChecks& checks);
 
 // Starts the run on the application's event loop at its first turn and runs the loop until the
-// run ends; the run's exit status, or `reportUnfinished`'s when the loop ends first.
+// run ends; the run's exit status, or `reportUnfinished`'s when the loop ends first. A run left
+// unfinished so may still end later, if its waits resume it, and then changes nothing here.
 int runOnEventLoop(selfcheck::SmokeChecks& checks, selfcheck::Task<int> run);
 
 }  // namespace quorvale::devmodes::sandbox

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 #include <stdexcept>
@@ -124,10 +126,11 @@ TEST(PhaseRunner, AnErrorOrAThrowEndingThePhaseIsOneFailedCheck) {
   }
 }
 
-Task<PhaseResult> sleepsLong(SmokeChecks& checks, const selfcheck::Waits& waits) {
+Task<PhaseResult> sleepsPastTheLoop(SmokeChecks& checks, const selfcheck::Waits& waits,
+                                    bool& ended) {
   checks.check("started", true);
-  co_await selfcheck::sleep(waits, std::chrono::seconds(30));
-  checks.check("never reached", true);
+  co_await selfcheck::sleep(waits, std::chrono::milliseconds(300));
+  ended = true;
   co_return PhaseResult();
 }
 
@@ -135,18 +138,28 @@ TEST(PhaseRunner, ALoopEndingBeforeThePhaseFailsTheRun) {
   selfcheck::testing::application();
   Printed printed;
   SmokeChecks checks(printed.writer());
-  // Dropping the context at the end cancels the phase's pending sleep with it.
-  auto context = std::make_unique<QObject>();
+  QObject context;
   std::stop_source stop;
-  const selfcheck::Waits waits(*context, stop.get_token());
-  const Phase sleeping = [&waits](SmokeChecks& c) { return sleepsLong(c, waits); };
+  const selfcheck::Waits waits(context, stop.get_token());
+  bool ended = false;
+  const Phase sleeping = [&waits, &ended](SmokeChecks& c) {
+    return sleepsPastTheLoop(c, waits, ended);
+  };
   const Phases phases = allPhases(sleeping);
   QTimer::singleShot(20, [] { QCoreApplication::exit(0); });
   EXPECT_EQ(runOnEventLoop(checks, runPhase("import", checks, phases)), 1);
-  context.reset();
+  // Its sleep over, the phase still ends, and its routines with it; the summary it closes with
+  // then reaches nobody but the output.
+  QElapsedTimer waited;
+  waited.start();
+  while (!ended && waited.elapsed() < 10'000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(2);
+  }
+  EXPECT_TRUE(ended);
   EXPECT_EQ(printed.text(),
             "\u2713 started\n\u2717 the sandbox check ended before its phase finished\n"
-            "\nFAIL: 1 checks passed, 1 failed\n");
+            "\nFAIL: 1 checks passed, 1 failed\n\nFAIL: 1 checks passed, 1 failed\n");
 }
 
 }  // namespace
