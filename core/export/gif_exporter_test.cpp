@@ -137,9 +137,9 @@ PixelImage movingPattern(std::int64_t frame, PixelSize size) {
       const bool square =
           (x - shift % picture.width() + picture.width()) % picture.width() < 12 &&
           (y - shift / 2 % picture.height() + picture.height()) % picture.height() < 12;
-      p[0] = square ? 250 : static_cast<std::uint8_t>((x + shift) * 4);
-      p[1] = square ? 250 : static_cast<std::uint8_t>((y * 5 + shift) % 200);
-      p[2] = square ? 240 : static_cast<std::uint8_t>((x + y + 2 * shift) * 2);
+      p[0] = static_cast<std::uint8_t>(square ? 250 : (x + shift) * 4);
+      p[1] = static_cast<std::uint8_t>(square ? 250 : (y * 5 + shift) % 200);
+      p[2] = static_cast<std::uint8_t>(square ? 240 : (x + y + 2 * shift) * 2);
       p[3] = 255;
     }
   return picture;
