@@ -14,10 +14,33 @@ function(quorvale_test_executable name)
     quorvale_precompiled_headers(${name} TESTS)
   endif()
   target_compile_definitions(${name} PRIVATE QUORVALE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
-  foreach(loc IN LISTS ARG_LOCALES)
-    gtest_discover_tests(${name} TEST_PREFIX "${loc}/" DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LC_ALL=${loc}")
+  if(QUORVALE_SANITIZE)
+    quorvale_test_shards(${name} "" "C.UTF-8")
+    foreach(loc IN LISTS ARG_LOCALES)
+      quorvale_test_shards(${name} "${loc}/" "${loc}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+    foreach(loc IN LISTS ARG_LOCALES)
+      gtest_discover_tests(${name} TEST_PREFIX "${loc}/" DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "LC_ALL=${loc}")
+    endforeach()
+  endif()
+endfunction()
+
+# Under the sanitizers a test process takes a good part of a second to start (the
+# application's with its Qt set-up on top), which one process per test would pay thousands of
+# times. There each executable's tests run in QUORVALE_TEST_SHARDS processes instead, an entry
+# each (scripts/run-test-shard); the tests of one process run one after another in it, so what
+# a test leaves behind meets the tests after it, as in any run of the whole executable.
+set(QUORVALE_TEST_SHARDS 8 CACHE STRING "Processes per test executable in a sanitizer build")
+function(quorvale_test_shards name prefix locale)
+  math(EXPR last "${QUORVALE_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test "${prefix}${name}.shard-${shard}-of-${QUORVALE_TEST_SHARDS}")
+    add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test-shard
+             $<TARGET_FILE:${name}> ${shard} ${QUORVALE_TEST_SHARDS})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "LC_ALL=${locale}")
   endforeach()
 endfunction()
