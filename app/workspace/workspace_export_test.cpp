@@ -157,6 +157,7 @@ TEST(WorkspaceExport, TheSaveDialogProposesTheNameWithTheContainersExtension) {
   QFileDialog* panel = f.workspace->presentExportPanel(settings);
   const fs::path chosen = folder / "-my “trip” été.mp4";
   emit panel->fileSelected(QString::fromStdString(chosen.string()));
+  panel->close();  // as a confirmed dialog does, so that no later test finds it open
   EXPECT_TRUE(f.workspace->exportSession().isBusy());
   EXPECT_EQ(f.workspace->exportSession().destination(), chosen);
   waitForRun(*f.workspace);
@@ -218,6 +219,7 @@ TEST(WorkspaceExport, SavePanelsOpenInTheLastExportFolderElseTheProjectsFolder) 
   // One export confirmed, into another folder.
   QFileDialog* panel = f.workspace->presentExportPanel(ExportSettings{});
   emit panel->fileSelected(QString::fromStdString((folder / "exports" / "Trip.mp4").string()));
+  panel->close();
   const fs::path exported = folder / "exports" / "Trip.mp4";
   ASSERT_TRUE(processEventsUntil(
       [&] { return fs::exists(exported) && !f.workspace->exportSession().isBusy(); }));
