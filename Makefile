@@ -31,6 +31,13 @@ run: build
 	./$(BUILD)/quorvale
 
 UNIT_TESTS = ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+# make test runs the application's and the developer modes' unit tests in the sanitizer build
+# only: its optimised build leaves their executables out, and its unit tests leave out their
+# tests (labelled after their executables) and the stand-ins ctest lists for executables that
+# were not built.
+BUILD_CHECKED = cmake --build $(BUILD) -j $(JOBS) --target quorvale_optimised_checks
+CHECKED_UNIT_TESTS = $(UNIT_TESTS) -LE '^(selfcheck|quorvale_app_tests|quorvale_devmodes_tests)$$' \
+	  -E '_NOT_BUILT$$'
 
 test-unit: build
 	$(UNIT_TESTS)
@@ -83,13 +90,14 @@ test-tsan: build-tsan
 # build) start at normal priority as soon as that build is done, while the thread checker's
 # build takes what they leave. Then the sanitizer tests run, side by side. Each part's output
 # goes to a log of its own, printed when it ends.
-test: check-layering check-format build $(ASAN_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja
+test: check-layering check-format deps $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja
+	$(BUILD_CHECKED)
 	@{ nice -n 19 $(BUILD_ASAN_FUZZERS) || exit 1; \
 	   scripts/run-fuzzers --built $(ASAN_BUILD) >$(ASAN_BUILD)/fuzzers.log 2>&1 & fuzz=$$!; \
 	   nice -n 19 $(BUILD_ASAN) && nice -n 19 $(BUILD_TSAN); built=$$?; wait $$fuzz; fuzzed=$$?; \
 	   test $$built -eq 0 || exit 1; test $$fuzzed -eq 0 || exit 2; } \
 	  >$(ASAN_BUILD)/sanitizer-builds.log 2>&1 & sanitizers=$$!; \
-	  $(UNIT_TESTS) -LE selfcheck; unit=$$?; \
+	  $(CHECKED_UNIT_TESTS); unit=$$?; \
 	  $(UNIT_TESTS) -L selfcheck; selfcheck=$$?; \
 	  wait $$sanitizers; sanitized=$$?; cat $(ASAN_BUILD)/sanitizer-builds.log; \
 	  test $$sanitized -ne 1 || exit 1; cat $(ASAN_BUILD)/fuzzers.log; \

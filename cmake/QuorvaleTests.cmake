@@ -20,11 +20,12 @@ function(quorvale_test_executable name)
       quorvale_test_shards(${name} "${loc}/" "${loc}")
     endforeach()
   else()
+    # Labelled after their executable, so that a run can leave one executable's tests out.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+      PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" LABELS ${name})
     foreach(loc IN LISTS ARG_LOCALES)
       gtest_discover_tests(${name} TEST_PREFIX "${loc}/" DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "LC_ALL=${loc}")
+        PROPERTIES ENVIRONMENT "LC_ALL=${loc}" LABELS ${name})
     endforeach()
   endif()
 endfunction()
