@@ -84,12 +84,13 @@ build-tsan: deps $(TSAN_BUILD)/build.ninja
 test-tsan: build-tsan
 	$(RUN_TSAN_TESTS)
 
-# make test keeps every core busy. The unit tests leave cores idle (the self-check entries run
-# apart, after the others), so the sanitizer builds run beside them at the lowest priority,
-# which leaves the tests the time they need. The fuzzers (built with the AddressSanitizer
-# build) start at normal priority as soon as that build is done, while the thread checker's
-# build takes what they leave. Then the sanitizer tests run, side by side. Each part's output
-# goes to a log of its own, printed when it ends.
+# make test keeps every core busy. The optimised build comes first, without the test
+# executables whose tests only the sanitizers run. The unit tests leave cores idle (the
+# self-check entries run apart, after the others), so the sanitizer builds run beside them at
+# the lowest priority, which leaves the tests the time they need. The fuzzers are built first
+# in the AddressSanitizer build and start at normal priority, while the rest of that build and
+# then the thread checker's take what they leave. Then the sanitizer tests run, side by side.
+# Each part's output goes to a log of its own, printed when it ends.
 test: check-layering check-format deps $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja
 	$(BUILD_CHECKED)
 	@{ nice -n 19 $(BUILD_ASAN_FUZZERS) || exit 1; \
