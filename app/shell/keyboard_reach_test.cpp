@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/kit/choice_controls.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
@@ -19,6 +20,7 @@
 #include "app/workspace/focus_keys.hpp"
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"
@@ -250,6 +252,26 @@ TEST_F(KeyboardReach, AltWithALetterAndF10OpenTheMenus) {
   press(Qt::Key_V, Qt::AltModifier);
   EXPECT_EQ(QApplication::activePopupWidget(), view);
   view->close();
+}
+
+// The export sheet opened with its key hands its first setting the focus, with the ring, so the
+// keys are seen to go there.
+TEST_F(KeyboardReach, TheExportSheetOpenedByItsKeyShowsTheRingOnItsPreset) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  press(Qt::Key_E, Qt::ControlModifier);
+  QDialog* sheet = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const SheetHost* host = SheetHost::of(window);
+    sheet = host != nullptr ? host->current() : nullptr;
+    return sheet != nullptr && sheet->isVisible() && sheet->isAncestorOf(focus());
+  }));
+  auto* preset = sheet->findChild<InspectorMenu*>(QStringLiteral("Export preset"));
+  ASSERT_NE(preset, nullptr);
+  EXPECT_EQ(focus(), preset);
+  EXPECT_TRUE(showsFocusRing(preset));
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return SheetHost::of(window)->current() == nullptr; }));
 }
 
 }  // namespace
