@@ -13,10 +13,10 @@
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/focus_keys.hpp"
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
@@ -252,6 +252,32 @@ TEST_F(KeyboardReach, AltWithALetterAndF10OpenTheMenus) {
   press(Qt::Key_V, Qt::AltModifier);
   EXPECT_EQ(QApplication::activePopupWidget(), view);
   view->close();
+}
+
+// The context menus take letters as the menu bar's menus do: Shift+F10, then the letter.
+TEST_F(KeyboardReach, AContextMenusItemsRunByTheirLetters) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  workspace->selectClips({clipID(1)});
+  press(Qt::Key_F10, Qt::ShiftModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QTest::keyClick(popup, Qt::Key_D);  // Duplicate Clip
+  QCoreApplication::processEvents();
+  EXPECT_EQ(workspace->project().clips.size(), 4u);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  // The bin's menu, about the photo the keys chose.
+  press(Qt::Key_F6);
+  ASSERT_EQ(workspace->editor().activePanel(), WorkspacePanel::bin);
+  press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(workspace->editor().binSelection().size(), 1u);
+  press(Qt::Key_F10, Qt::ShiftModifier);
+  popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QTest::keyClick(popup, Qt::Key_A);  // Add to Timeline
+  QCoreApplication::processEvents();
+  EXPECT_EQ(workspace->project().clips.size(), 5u);
 }
 
 // The export sheet opened with its key hands its first setting the focus, with the ring, so the
