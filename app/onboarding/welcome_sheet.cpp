@@ -321,10 +321,26 @@ void WelcomeSheet::rebuild() {
   refreshFooter();
   content_->show();
   auto* keep = focused.isEmpty() ? nullptr : content_->findChild<QWidget*>(focused);
-  if (keep != nullptr && !keep->isHidden() && keep->isEnabled())
+  if (keep != nullptr && !keep->isHidden() && keep->isEnabled()) {
     keep->setFocus(Qt::TabFocusReason);
-  else
+  } else if (QWidget* first = focused.isEmpty() ? nullptr : firstChoice()) {
+    // The control the keys were on is not on this page (Continue on the last): they go on
+    // from the page's first choice, which shows it.
+    first->setFocus(Qt::TabFocusReason);
+  } else {
     setFocus();
+  }
+}
+
+QWidget* WelcomeSheet::firstChoice() const {
+  if (page_ == nullptr) return nullptr;
+  for (QWidget* w = content_->nextInFocusChain(); w != content_ && content_->isAncestorOf(w);
+       w = w->nextInFocusChain()) {
+    if (page_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) &&
+        w->isEnabled())
+      return w;
+  }
+  return nullptr;
 }
 
 void WelcomeSheet::refreshFooter() {
