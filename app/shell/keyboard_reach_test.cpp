@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
@@ -73,6 +75,41 @@ class KeyboardReach : public testing::Test {
     QWidget* to = focus();
     QTest::keyClick(to != nullptr ? to : window, key, modifiers);
     QCoreApplication::processEvents();
+  }
+  // Opens a menu of the bar with Alt and its letter, then chooses an item with the item's.
+  void chooseFromMenu(const QString& menuTitle, const QString& itemTitle) {
+    QAction* title = nullptr;
+    for (QAction* a : window->menuBar()->actions())
+      if (withoutMnemonic(a->text()) == menuTitle) title = a;
+    ASSERT_NE(title, nullptr) << menuTitle.toStdString();
+    const QKeyCombination open = QKeySequence::mnemonic(title->text())[0];
+    press(open.key(), Qt::AltModifier);
+    QMenu* menu = title->menu();
+    ASSERT_EQ(QApplication::activePopupWidget(), menu) << menuTitle.toStdString();
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && shownTitle(*a) == itemTitle) item = a;
+    ASSERT_NE(item, nullptr) << itemTitle.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << itemTitle.toStdString();
+    QTest::keyClick(menu, QKeySequence::mnemonic(item->text())[0].key());
+    QCoreApplication::processEvents();
+  }
+  // The sheet the window shows, once the keys have reached it.
+  QDialog* shownSheet() const {
+    QDialog* sheet = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const SheetHost* host = SheetHost::of(window);
+      sheet = host != nullptr ? host->current() : nullptr;
+      return sheet != nullptr && sheet->isVisible() && sheet->isAncestorOf(focus());
+    }));
+    return sheet;
+  }
+  // Waits for the sheet to go; the window system then hands the window its activation back
+  // (the offscreen one leaves it with the closed sheet).
+  bool sheetClosed() const {
+    if (!QTest::qWaitFor([&] { return SheetHost::of(window)->current() == nullptr; })) return false;
+    if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
   }
   // The panel canvas the keys start from, reached by F6 from the bin.
   void focusTimeline() {
@@ -286,18 +323,43 @@ TEST_F(KeyboardReach, TheExportSheetOpenedByItsKeyShowsTheRingOnItsPreset) {
   ASSERT_NE(workspace, nullptr);
   focusTimeline();
   press(Qt::Key_E, Qt::ControlModifier);
-  QDialog* sheet = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    const SheetHost* host = SheetHost::of(window);
-    sheet = host != nullptr ? host->current() : nullptr;
-    return sheet != nullptr && sheet->isVisible() && sheet->isAncestorOf(focus());
-  }));
+  QDialog* sheet = shownSheet();
+  ASSERT_NE(sheet, nullptr);
   auto* preset = sheet->findChild<InspectorMenu*>(QStringLiteral("Export preset"));
   ASSERT_NE(preset, nullptr);
   EXPECT_EQ(focus(), preset);
   EXPECT_TRUE(showsFocusRing(preset));
   press(Qt::Key_Escape);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return SheetHost::of(window)->current() == nullptr; }));
+  EXPECT_TRUE(sheetClosed());
+}
+
+// The duration sheets open from the menus by their letters, on their field with its text
+// chosen: what is typed replaces the length shown.
+TEST_F(KeyboardReach, TheDurationSheetsOpenFromTheMenusOnTheirLengthReadyToBeTyped) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  workspace->selectClips({clipID(1)});
+  chooseFromMenu(QStringLiteral("Clip"), QStringLiteral("Set Duration\u2026"));
+  QDialog* sheet = shownSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->objectName(), QStringLiteral("setDurationSheet"));
+  QTest::keyClicks(focus(), QStringLiteral("3f"));
+  auto* field = qobject_cast<QLineEdit*>(focus());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), QStringLiteral("3f"));
+  press(Qt::Key_Return);
+  ASSERT_TRUE(sheetClosed());
+  EXPECT_EQ(workspace->project().clips[1].durationFrames.value(), 3);
+
+  chooseFromMenu(QStringLiteral("Sequence"), QStringLiteral("Fit to Duration\u2026"));
+  sheet = shownSheet();
+  ASSERT_NE(sheet, nullptr);
+  field = qobject_cast<QLineEdit*>(focus());
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, QStringLiteral("9"));
+  EXPECT_EQ(field->text(), QStringLiteral("9"));
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(sheetClosed());
 }
 
 }  // namespace
