@@ -121,6 +121,17 @@ void takeKeyboardFocus(QWidget* control) {
   control->installEventFilter(new FocusWatcher(control));
 }
 
+QWidget* firstTabStop(const QWidget& within) {
+  const QWidget* window = within.window();
+  for (QWidget* w = within.nextInFocusChain(); w != nullptr && w != &within;
+       w = w->nextInFocusChain()) {
+    if (within.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+        w->isVisibleTo(window))
+      return w;
+  }
+  return nullptr;
+}
+
 bool showsFocusRing(const QWidget* control) {
   return control->hasFocus() && control->property(ringProperty).toBool();
 }

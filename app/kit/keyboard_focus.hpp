@@ -26,6 +26,10 @@ void takeKeyboardFocus(QWidget* control);
 // True while `control` has focus and shows it as a ring.
 bool showsFocusRing(const QWidget* control);
 
+// The first control inside `within` that Tab stops at now (shown, enabled, a Tab stop), in its
+// window's Tab order; none when it holds none.
+QWidget* firstTabStop(const QWidget& within);
+
 // Strokes the ring 2 points wide inside `rect`, rounded by `radius`, when `control` shows it.
 // `onAccent` is for a control filled with the accent, where an accent ring would not show.
 void paintFocusRing(QPainter& painter, const QWidget* control, const QRectF& rect, double radius,

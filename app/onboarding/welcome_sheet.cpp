@@ -323,24 +323,14 @@ void WelcomeSheet::rebuild() {
   auto* keep = focused.isEmpty() ? nullptr : content_->findChild<QWidget*>(focused);
   if (keep != nullptr && !keep->isHidden() && keep->isEnabled()) {
     keep->setFocus(Qt::TabFocusReason);
-  } else if (QWidget* first = focused.isEmpty() ? nullptr : firstChoice()) {
+  } else if (QWidget* first =
+                 focused.isEmpty() || page_ == nullptr ? nullptr : firstTabStop(*page_)) {
     // The control the keys were on is not on this page (Continue on the last): they go on
     // from the page's first choice, which shows it.
     first->setFocus(Qt::TabFocusReason);
   } else {
     setFocus();
   }
-}
-
-QWidget* WelcomeSheet::firstChoice() const {
-  if (page_ == nullptr) return nullptr;
-  for (QWidget* w = content_->nextInFocusChain(); w != content_ && content_->isAncestorOf(w);
-       w = w->nextInFocusChain()) {
-    if (page_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) &&
-        w->isEnabled())
-      return w;
-  }
-  return nullptr;
 }
 
 void WelcomeSheet::refreshFooter() {

@@ -52,8 +52,6 @@ class WelcomeSheet : public QDialog {
  private:
   void rebuild();
   void refreshFooter();
-  // The first Tab stop among the page's own choices, if it has any.
-  QWidget* firstChoice() const;
   QWidget* makePage(WelcomeModel& model);
   QWidget* makeIntentPage(WelcomeModel& model);
   QWidget* makeShapePage(WelcomeModel& model);

@@ -19,6 +19,7 @@
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/elided_label.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/sheet_frame.hpp"
@@ -692,7 +693,24 @@ void ExportSheet::refreshPhase() {
     if (session.destination()) nothingWritten_->setText(nothingWrittenNote(*session.destination()));
     pages_->setCurrentWidget(failedPage_);
   }
+  keepTheKeysOnThePage();
   fitToContent();
+}
+
+void ExportSheet::keepTheKeysOnThePage() {
+  // A control of the shown page keeps them; else the phase's own button (Cancel Export, Done,
+  // Back to Settings) takes them, or the first setting.
+  const QWidget* focus = focusWidget();
+  if (focus != nullptr && focus != this && (focus->focusPolicy() & Qt::TabFocus) &&
+      focus->isEnabled() && focus->isVisibleTo(this))
+    return;
+  for (BarButton* b : {cancelExport_, done_, back_}) {
+    if (b->isEnabled() && b->isVisibleTo(this)) {
+      b->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  if (QWidget* first = firstTabStop(*settingsPage_)) first->setFocus(Qt::OtherFocusReason);
 }
 
 void ExportSheet::showEvent(QShowEvent* event) {

@@ -1,10 +1,16 @@
 // The document window worked from the keyboard alone: keys sent to the focused widgets of a
 // real window, as a person without a mouse would press them.
 
+// libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -359,6 +365,54 @@ TEST_F(KeyboardReach, TheDurationSheetsOpenFromTheMenusOnTheirLengthReadyToBeTyp
   QTest::keyClicks(field, QStringLiteral("9"));
   EXPECT_EQ(field->text(), QStringLiteral("9"));
   press(Qt::Key_Escape);
+  EXPECT_TRUE(sheetClosed());
+}
+
+// An export worked with the keys alone: Return exports, the save panel takes a name and
+// Return, and each page the sheet turns to gives the keys to its own button, ringed: Cancel
+// Export while it runs, Done once it has finished.
+TEST_F(KeyboardReach, EachPageOfAnExportHandsTheKeysToItsOwnButton) {
+  ASSERT_NE(workspace, nullptr);
+  fixtures::ScratchFolder photos;
+  Project project = testing_support::timeline(2, 12);
+  for (std::int64_t i = 0; i < 2; ++i) {
+    const fs::path photo = photos / ("photo" + std::to_string(i) + ".jpg");
+    fixtures::writeTestImage(photo, 64, 48, ".jpg");
+    project.assets.modify(i, [&](MediaAsset& asset) {
+      asset.path = photo.string();
+      asset.pixelWidth = 64;
+      asset.pixelHeight = 48;
+    });
+  }
+  project.sequence.setSize({160, 90});
+  window->document().replaceProject(project);
+  QCoreApplication::processEvents();
+  focusTimeline();
+
+  press(Qt::Key_E, Qt::ControlModifier);
+  QDialog* sheet = shownSheet();
+  ASSERT_NE(sheet, nullptr);
+  press(Qt::Key_Return);
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    panel = qobject_cast<QFileDialog*>(SheetHost::of(window)->front());
+    return panel != nullptr && panel->isVisible() && panel->isAncestorOf(focus());
+  }));
+  const fs::path movie = photos / "movie.mp4";
+  auto* name = qobject_cast<QLineEdit*>(focus());
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(movie.string()));
+  press(Qt::Key_Return);
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return fs::exists(movie) && !workspace->exportSession().isBusy(); }, 20000));
+  QCoreApplication::processEvents();
+  if (QApplication::activeWindow() != sheet) QApplication::setActiveWindow(sheet);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isAncestorOf(focus()); }));
+  ASSERT_NE(focus(), nullptr);
+  EXPECT_EQ(focus()->objectName(), QStringLiteral("Done")) << focus()->metaObject()->className();
+  EXPECT_TRUE(showsFocusRing(focus()));
+  press(Qt::Key_Return);
   EXPECT_TRUE(sheetClosed());
 }
 
