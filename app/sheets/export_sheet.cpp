@@ -33,6 +33,7 @@
 #include "app/sheets/export_preview.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
 #include "app/workspace/export_notifier.hpp"
+#include "app/workspace/sheet_fit.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/byte_count_text.hpp"
 #include "core/editor/export_settings_edits.hpp"
@@ -721,19 +722,9 @@ void ExportSheet::showEvent(QShowEvent* event) {
 
 void ExportSheet::fitToContent() {
   // The stack is re-placed by its layout, never sized by hand: a size of its own would stay
-  // until the sheet itself changes size. The column around it asks again at once, so the sheet
-  // takes the new page's height now rather than after the next layout pass.
-  // The height is asked for at the sheet's own fixed width: adjustSize() would ask at the
-  // width of the size hint, where wrapped lines take more rows than the sheet shows.
-  const auto fit = [this] {
-    // A text size changed since the last look rebuilds the content when the scale is first
-    // asked for: asked here, before measuring, it can't delete a control in mid-measure.
-    TextScale::shared().scale();
-    pages_->parentWidget()->updateGeometry();
-    layout()->activate();
-    const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
-    resize(width(), std::max(height, minimumHeight()));
-  };
+  // until the sheet itself changes size. The sheet takes the new page's height now rather than
+  // after the next layout pass.
+  const auto fit = [this] { fitSheetToContent(*this); };
   fit();
   // Rows just placed into a shown sheet appear once the event loop gets to them, and rows
   // taken away have gone by then: the sheet fits its content again at that point.
