@@ -11,12 +11,11 @@
 // (peak_per_file); the saves also report the size of the file they wrote (saved_MiB).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +33,6 @@
 #include "bench/child_benchmark.hpp"
 #include "bench/qt_bench_application.hpp"
 #include "bench/removed_at_exit.hpp"
-#include "core/base/json_text.hpp"
 #include "core/model/project_codec.hpp"
 #include "core/model/project_generator.hpp"
 #include "core/platform/environment_override.hpp"
@@ -117,7 +115,8 @@ const HugeProject& hugeProject() {
     {
       std::mt19937_64 rng(2'000'000);
       const Project generated = generateProject(rng, {.assets = 1'000, .clips = clipCount()});
-      if (!ProjectCodec::write(generated, made.file)) made.failure = "the project could not be written";
+      if (!ProjectCodec::write(generated, made.file))
+        made.failure = "the project could not be written";
     }
     if (made.failure.empty() && !writeWithoutWhitespace(made.file, made.compactFile))
       made.failure = "the compact project could not be written";
@@ -328,15 +327,9 @@ void HugeTextOpen(benchmark::State& state) {
 
 BENCHMARK(HugeProjectOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HugeProjectEditSave)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(HugeProjectWindowEditSave)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(HugeProjectWindowEditSave)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HugeCompactProjectOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(HugeCompactProjectRefused)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(HugeCompactProjectRefused)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HugeTextOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

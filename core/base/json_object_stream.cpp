@@ -58,21 +58,21 @@ std::size_t plainRun(const char* at, std::size_t left) {
 }
 
 JsonValueSize sizeOf(const Json& value) {
-  JsonValueSize size{1, 0};
+  JsonValueSize size{1, 0, 0};
+  const auto add = [&](const JsonValueSize& inner) {
+    size.values += inner.values;
+    size.textBytes += inner.textBytes;
+    size.keyBytes += inner.keyBytes;
+  };
   if (value.is_string()) {
     size.textBytes = value.get_ref<const std::string&>().size();
   } else if (value.is_object()) {
     for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
-      const JsonValueSize inner = sizeOf(member);
-      size.values += inner.values;
-      size.textBytes += key.size() + inner.textBytes;
+      size.keyBytes += key.size();
+      add(sizeOf(member));
     }
   } else if (value.is_array()) {
-    for (const Json& element : value) {
-      const JsonValueSize inner = sizeOf(element);
-      size.values += inner.values;
-      size.textBytes += inner.textBytes;
-    }
+    for (const Json& element : value) add(sizeOf(element));
   }
   return size;
 }
@@ -208,8 +208,8 @@ class FilteredText {
   // False when the piece cuts the sequence short: it waits for the next piece.
   bool scanSequence(unsigned char lead) {
     if (rawPosition_ + claimedLength(lead) > rawEnd_ && !rawEnded_) return false;
-    const std::size_t length = utf8SequenceLength(
-        std::string_view(raw_.data() + rawPosition_, rawEnd_ - rawPosition_), 0);
+    const std::size_t length =
+        utf8SequenceLength(std::string_view(raw_.data() + rawPosition_, rawEnd_ - rawPosition_), 0);
     if (length == 0) {
       if (!skipping_) ++replaced_;
       for (const char c : std::string_view("\xEF\xBF\xBD")) scan(c);
@@ -312,7 +312,8 @@ class FilteredText {
     escape_ = false;
     quote_ = text_.size() - 1;
     // A key: in an object, after its opening brace or a comma.
-    isKey_ = !objects_.empty() && objects_.back() && (lastStructure_ == '{' || lastStructure_ == ',');
+    isKey_ =
+        !objects_.empty() && objects_.back() && (lastStructure_ == '{' || lastStructure_ == ',');
   }
 
   void endString() {
@@ -414,10 +415,10 @@ class FilteredText {
   std::size_t safeEnd_ = 0;   // the parser may read up to here
   bool finished_ = false;
 
-  std::vector<bool> objects_;   // the open containers, innermost last: whether an object
-  char lastStructure_ = 0;      // the last character of the structure: {[,: or " after a string
-  bool spaced_ = false;         // whitespace came since the last token's character
-  bool lastWasWord_ = false;    // that character belonged to a number or a literal
+  std::vector<bool> objects_;  // the open containers, innermost last: whether an object
+  char lastStructure_ = 0;     // the last character of the structure: {[,: or " after a string
+  bool spaced_ = false;        // whitespace came since the last token's character
+  bool lastWasWord_ = false;   // that character belonged to a number or a literal
   std::size_t numberRun_ = 0;
 
   bool inString_ = false;
@@ -477,7 +478,7 @@ class ValueBuilder {
   // Adds a scalar or opens a container; true when the value is complete.
   bool add(Json value, std::size_t textBytes = 0) {
     const bool container = value.is_object() || value.is_array();
-    count(1, textBytes);
+    count(1, textBytes, 0);
     if (dropped_) {
       if (container) ++skippedDepth_;
       return !container && skippedDepth_ == 0;
@@ -497,7 +498,7 @@ class ValueBuilder {
   }
   // The key of the member that comes next in the innermost object.
   void key(std::string name) {
-    count(0, name.size());
+    count(0, 0, name.size());
     if (!dropped_) key_ = std::move(name);
   }
 
@@ -523,9 +524,10 @@ class ValueBuilder {
     return &slot;
   }
 
-  void count(std::size_t values, std::size_t textBytes) {
+  void count(std::size_t values, std::size_t textBytes, std::size_t keyBytes) {
     size_.values += values;
     size_.textBytes += textBytes;
+    size_.keyBytes += keyBytes;
     if (!dropped_ && size_.treeBytes() > budget_) {
       dropped_ = true;
       skippedDepth_ = open_.size();
@@ -676,8 +678,8 @@ class ObjectEvents {
 }  // namespace
 
 JsonTextSource jsonTextSource(std::string_view text) {
-  return [text, offset = std::size_t{0}](char* into, std::size_t room) mutable
-         -> std::expected<std::size_t, std::error_code> {
+  return [text, offset = std::size_t{0}](
+             char* into, std::size_t room) mutable -> std::expected<std::size_t, std::error_code> {
     const std::size_t n = std::min(room, text.size() - offset);
     std::memcpy(into, text.data() + offset, n);
     offset += n;
@@ -690,9 +692,8 @@ std::expected<JsonStreamReport, JsonStreamError> readJsonObject(const JsonTextSo
                                                                 const JsonStreamLimits& limits) {
   FilteredText text(source, limits, [&](std::string_view key) { return visitor.streams(key); });
   ObjectEvents events(text, visitor, limits);
-  const bool parsed =
-      Json::sax_parse(FilteredIterator(&text), FilteredIterator(), &events,
-                      nlohmann::detail::input_format_t::json, /*strict=*/true);
+  const bool parsed = Json::sax_parse(FilteredIterator(&text), FilteredIterator(), &events,
+                                      nlohmann::detail::input_format_t::json, /*strict=*/true);
   if (text.readError())
     return std::unexpected(JsonStreamError{JsonStreamError::Kind::readFailed, text.readError()});
   if (events.stopped()) return std::unexpected(JsonStreamError{JsonStreamError::Kind::stopped, {}});

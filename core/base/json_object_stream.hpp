@@ -21,8 +21,8 @@
 namespace quorvale {
 
 // Pulls the next bytes of the text into `into` (at most `room`); 0 at the end.
-using JsonTextSource = std::function<std::expected<std::size_t, std::error_code>(char* into,
-                                                                                 std::size_t room)>;
+using JsonTextSource =
+    std::function<std::expected<std::size_t, std::error_code>(char* into, std::size_t room)>;
 
 // The bytes of `text`, which must outlive the source.
 JsonTextSource jsonTextSource(std::string_view text);
@@ -36,13 +36,15 @@ struct JsonStreamLimits {
   std::size_t largestValue = std::size_t{16} << 20;
 };
 
-// How large a value that was read is: the number of JSON values in its tree and the bytes of
-// its texts and keys. A tree takes about `treeBytes()` of memory.
+// How large a value that was read is: the number of JSON values in its tree, the bytes of its
+// texts and those of its keys. A tree takes about `treeBytes()` of memory; the values read from
+// it keep about its texts.
 struct JsonValueSize {
   std::size_t values = 0;
   std::size_t textBytes = 0;
+  std::size_t keyBytes = 0;
 
-  std::size_t treeBytes() const { return values * 64 + textBytes; }
+  std::size_t treeBytes() const { return values * 64 + textBytes + keyBytes; }
   bool operator==(const JsonValueSize&) const = default;
 };
 
@@ -81,8 +83,7 @@ struct JsonStreamError {
   bool operator==(const JsonStreamError&) const = default;
 };
 
-std::expected<JsonStreamReport, JsonStreamError> readJsonObject(const JsonTextSource& source,
-                                                                JsonObjectVisitor& visitor,
-                                                                const JsonStreamLimits& limits = {});
+std::expected<JsonStreamReport, JsonStreamError> readJsonObject(
+    const JsonTextSource& source, JsonObjectVisitor& visitor, const JsonStreamLimits& limits = {});
 
 }  // namespace quorvale

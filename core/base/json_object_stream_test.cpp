@@ -51,8 +51,8 @@ class Recorder : public JsonObjectVisitor {
 // The text handed over at most `piece` bytes at a time, so that pieces end inside strings,
 // escapes and UTF-8 sequences.
 JsonTextSource inPieces(const std::string& text, std::size_t piece) {
-  return [&text, piece, offset = std::size_t{0}](char* into, std::size_t room) mutable
-         -> std::expected<std::size_t, std::error_code> {
+  return [&text, piece, offset = std::size_t{0}](
+             char* into, std::size_t room) mutable -> std::expected<std::size_t, std::error_code> {
     const std::size_t n = std::min({room, piece, text.size() - offset});
     std::memcpy(into, text.data() + offset, n);
     offset += n;
@@ -102,17 +102,34 @@ TEST(JsonObjectStream, HandsOverStreamedElementsOneByOneAndOtherMembersWhole) {
   EXPECT_EQ(recorder.calls,
             (std::vector<std::string>{"array clips", "element clips", "element clips",
                                       "member other", "member clips"}));
-  // An object with one text of 2 bytes and its key of 2; a number; an array of two.
-  EXPECT_EQ(recorder.sizes, (std::vector<JsonValueSize>{{2, 4}, {1, 0}, {3, 0}, {1, 0}}));
+  // An object with one text of 2 bytes under a key of 2; a number; an array of two.
+  EXPECT_EQ(recorder.sizes,
+            (std::vector<JsonValueSize>{{2, 2, 2}, {1, 0, 0}, {3, 0, 0}, {1, 0, 0}}));
 }
 
 TEST(JsonObjectStream, TextsThatAreNoObjectFail) {
-  for (const std::string text :
-       {"", "   ", "[]", R"("text")", "1", "null", "{", R"({"a":1,})", R"({"a":1} x)", R"({} {})",
-        "{\"a\":\"unended}", R"({'a':1})", R"({"a":1 2})", R"({"clips":[1 2]})",
-        R"({"clips":[,1]})", R"({"clips":[1,]})", R"({"clips":[{"a":1}}]})",
-        R"({"clips":[{"a":[1}]]})", R"({"clips":[{"a":1}}],"b":1})", R"({"clips":[tru]})",
-        R"({"clips":[1] "b":2})", R"({"clips":[[1]})"}) {
+  for (const std::string text : {"",
+                                 "   ",
+                                 "[]",
+                                 R"("text")",
+                                 "1",
+                                 "null",
+                                 "{",
+                                 R"({"a":1,})",
+                                 R"({"a":1} x)",
+                                 R"({} {})",
+                                 "{\"a\":\"unended}",
+                                 R"({'a':1})",
+                                 R"({"a":1 2})",
+                                 R"({"clips":[1 2]})",
+                                 R"({"clips":[,1]})",
+                                 R"({"clips":[1,]})",
+                                 R"({"clips":[{"a":1}}]})",
+                                 R"({"clips":[{"a":[1}]]})",
+                                 R"({"clips":[{"a":1}}],"b":1})",
+                                 R"({"clips":[tru]})",
+                                 R"({"clips":[1] "b":2})",
+                                 R"({"clips":[[1]})"}) {
     SCOPED_TRACE(text);
     Recorder recorder({"clips"});
     const auto read = readJsonObject(jsonTextSource(text), recorder);
@@ -151,18 +168,21 @@ TEST(JsonObjectStream, TextAndValuesBeyondTheLimitsReadAsNull) {
     std::int64_t dropped;
   };
   const Case cases[] = {
-      {R"({"a":"12345678","b":")" + wide + R"(","c":1})", {{"a", "12345678"}, {"b", nullptr}, {"c", 1}}, 1},
+      {R"({"a":"12345678","b":")" + wide + R"(","c":1})",
+       {{"a", "12345678"}, {"b", nullptr}, {"c", 1}},
+       1},
       // Escapes count as written; the text of a cut string is skipped to its real end.
       {R"({"a":"\"\"\"\"\\","b":2})", {{"a", nullptr}, {"b", 2}}, 1},
       {R"({"a":["1234567\\\"\"", 3],"b":2})", {{"a", {nullptr, 3}}, {"b", 2}}, 1},
       // A key too long reads as the empty key.
       {R"({")" + wide + R"(":1,"n":{")" + wide + R"(":2}})", {{"", 1}, {"n", {{"", 2}}}}, 2},
       // A value larger than the limit, here an array of many numbers, is dropped whole.
-      {R"({"big":[)" + manyOnes + R"(],"after":[1,[2]]})", {{"big", nullptr}, {"after", {1, {2}}}}, 1},
+      {R"({"big":[)" + manyOnes + R"(],"after":[1,[2]]})",
+       {{"big", nullptr}, {"after", {1, {2}}}},
+       1},
       {R"({"n":123456789012})", {{"n", 123456789012}}, 0},
       // The same inside the elements of a streamed array.
-      {R"({"clips":[{"t":")" + wide + R"(","u":"ok"},")" + wide + R"(",{")" + wide +
-           R"(":[1]}]})",
+      {R"({"clips":[{"t":")" + wide + R"(","u":"ok"},")" + wide + R"(",{")" + wide + R"(":[1]}]})",
        {{"clips", {{{"t", nullptr}, {"u", "ok"}}, nullptr, {{"", {1}}}}}},
        3},
       {R"({"clips":[[)" + manyOnes + R"(],2]})", {{"clips", {nullptr, 2}}}, 1},
@@ -195,14 +215,13 @@ TEST(JsonObjectStream, ATopLevelTextOfAnySizeIsNoObjectAndIsNeverHeld) {
 TEST(JsonObjectStream, AVisitorThatAnswersFalseAndASourceThatFailsEndTheReading) {
   Recorder recorder({"clips"});
   recorder.stopAfter = 2;
-  const auto stopped =
-      readJsonObject(jsonTextSource(R"({"clips":[1,2,3],"b":1})"), recorder);
+  const auto stopped = readJsonObject(jsonTextSource(R"({"clips":[1,2,3],"b":1})"), recorder);
   ASSERT_FALSE(stopped.has_value());
   EXPECT_EQ(stopped.error().kind, JsonStreamError::Kind::stopped);
   EXPECT_EQ(recorder.calls.size(), 2u);
 
-  const JsonTextSource failing = [calls = 0](char* into, std::size_t) mutable
-      -> std::expected<std::size_t, std::error_code> {
+  const JsonTextSource failing =
+      [calls = 0](char* into, std::size_t) mutable -> std::expected<std::size_t, std::error_code> {
     if (calls++ > 0) return std::unexpected(std::make_error_code(std::errc::io_error));
     std::memcpy(into, "{\"a\":", 5);
     return 5;

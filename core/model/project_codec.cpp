@@ -105,7 +105,7 @@ namespace {
 template <class T>
 class ListReading {
  public:
-  // What one element's value takes beside the project: its own size and about its texts.
+  // What one element's value takes in the project: its own size and about its texts.
   static std::size_t valueBytes(const JsonValueSize& size) { return sizeof(T) + size.textBytes; }
 
   void restart() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace quorvale {
 
@@ -24,7 +25,9 @@ std::optional<std::int64_t> systemAvailable() {
   return std::nullopt;
 }
 
-// What `ulimit -v` leaves beside the address space already mapped.
+// What `ulimit -v` leaves beside the address space already mapped and what the threads of a
+// process at work reserve without using (each a stack, and each of about two per core an
+// allocator arena of 64 MiB), which counts against the limit all the same.
 std::optional<std::int64_t> addressSpaceLeft() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
@@ -32,7 +35,9 @@ std::optional<std::int64_t> addressSpaceLeft() {
   std::int64_t pages = 0;
   if (!(statm >> pages)) return std::nullopt;
   const std::int64_t mapped = pages * ::sysconf(_SC_PAGESIZE);
-  return std::max<std::int64_t>(0, static_cast<std::int64_t>(limit.rlim_cur) - mapped);
+  const std::int64_t reserved =
+      (std::int64_t{128} << 20) * std::max<std::int64_t>(1, std::thread::hardware_concurrency());
+  return std::max<std::int64_t>(0, static_cast<std::int64_t>(limit.rlim_cur) - mapped - reserved);
 }
 
 // What the memory limit of the process's control group (version 2) leaves.

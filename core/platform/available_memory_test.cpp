@@ -10,31 +10,34 @@
 namespace quorvale {
 namespace {
 
-// The figure follows the process's address-space limit: with 512 MiB left beside what is
-// mapped, no more than that is available.
-TEST(AvailableMemory, IsBoundedByTheAddressSpaceLimit) {
-  const std::optional<std::int64_t> unlimited = availableMemoryBytes();
-  ASSERT_TRUE(unlimited.has_value());
-  EXPECT_GT(*unlimited, 0);
-
+// Whether, in a child whose address space leaves `left` bytes beside what it has mapped, the
+// figure is at most `most` and at least `least`.
+bool availableInChildWithin(rlim_t left, std::int64_t least, std::int64_t most) {
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return false;
   if (child == 0) {
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
     statm >> pages;
     const rlim_t mapped = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-    constexpr rlim_t left = rlim_t{512} << 20;
     const rlimit limit{mapped + left, RLIM_INFINITY};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
-    const std::optional<std::int64_t> limited = availableMemoryBytes();
-    const bool bounded = limited && *limited > 0 && *limited <= static_cast<std::int64_t>(left);
-    ::_exit(bounded ? 0 : 1);
+    const std::optional<std::int64_t> available = availableMemoryBytes();
+    ::_exit(available && *available >= least && *available <= most ? 0 : 1);
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The figure follows the process's address-space limit, less what its threads will reserve:
+// with 512 MiB left beside what is mapped, no more than that is available, and with a terabyte
+// left, the system's own figure is.
+TEST(AvailableMemory, IsBoundedByTheAddressSpaceLimit) {
+  const std::optional<std::int64_t> unlimited = availableMemoryBytes();
+  ASSERT_TRUE(unlimited.has_value());
+  EXPECT_GT(*unlimited, 0);
+  EXPECT_TRUE(availableInChildWithin(rlim_t{512} << 20, 0, std::int64_t{512} << 20));
+  EXPECT_TRUE(availableInChildWithin(rlim_t{1} << 40, 1, std::int64_t{1} << 40));
 }
 
 }  // namespace
