@@ -2,10 +2,8 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <new>
 #include <tuple>
@@ -252,14 +250,9 @@ std::expected<Decoded, ReadError> read(const std::filesystem::path& file,
   if (!opened && opened.error() == notARegularFile())
     return std::unexpected(ReadError(CodecError::notAProject));
   if (!opened) return std::unexpected(ReadError(opened.error()));
-  const int fd = opened->get();
-  const JsonTextSource source =
-      [fd](char* into, std::size_t room) -> std::expected<std::size_t, std::error_code> {
-    for (;;) {
-      const ssize_t n = ::read(fd, into, room);
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) return std::unexpected(std::error_code(errno, std::generic_category()));
-    }
+  const FileDescriptor& fd = *opened;
+  const JsonTextSource source = [&fd](char* into, std::size_t room) {
+    return readSome(fd, into, room);
   };
   const TooLargeForMemory tooLarge{limits.memoryBudgetBytes.value_or(0), limits.availableBytes};
   std::expected<Decoded, StreamFailure> decoded = std::unexpected(StreamFailure{});

@@ -213,13 +213,10 @@ std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::p
   return replaceThroughTemporary(destination, info.st_mode & 07777, [&](int fd) -> std::error_code {
     std::vector<char> buffer(std::size_t{1} << 20);
     for (;;) {
-      const ssize_t n = ::read(input.get(), buffer.data(), buffer.size());
-      if (n == 0) return {};
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return lastError();
-      }
-      if (auto error = writeAll(fd, buffer.data(), static_cast<std::size_t>(n))) return error;
+      const auto n = readSome(input, buffer.data(), buffer.size());
+      if (!n) return n.error();
+      if (*n == 0) return {};
+      if (auto error = writeAll(fd, buffer.data(), *n)) return error;
     }
   });
 }
@@ -234,13 +231,10 @@ std::expected<std::string, std::error_code> readWholeFile(const std::filesystem:
   content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(lastError());
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
+    const auto n = readSome(fd, buffer, sizeof buffer);
+    if (!n) return std::unexpected(n.error());
+    if (*n == 0) break;
+    content.append(buffer, *n);
   }
   return content;
 }
