@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
         std::make_unique<Preferences>(TestEnvironment::current()->defaultsFile()));
   }
 
+  // Read before the first window is built, so that every control starts at the user's text
+  // size instead of being built at the default one and rebuilt when a view first asks.
+  Preferences& preferences = Preferences::shared();
   if (launch.resetOnboarding) {
-    auto& preferences = Preferences::shared();
     preferences.setHasCompletedOnboarding(false);
     preferences.setHasSeenTour(false);
     preferences.setNewProjectSetup(std::nullopt);

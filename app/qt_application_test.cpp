@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+
+#include "app/workspace/preferences.hpp"
 
 namespace {
 
@@ -23,7 +26,24 @@ class QtApplicationEnvironment : public testing::Environment {
   std::unique_ptr<QApplication> application_;
 };
 
+// Each test starts with shared preferences in memory, unless it puts its own in place: made
+// on first use instead, they would read and write the user's own file, and their text size
+// would replace the one a test set, in the middle of the test, whenever some view first asks
+// for them.
+class SharedPreferencesInMemory : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    using quorvale::app::Preferences;
+    if (Preferences::existingShared() == nullptr)
+      Preferences::replaceShared(std::make_unique<Preferences>(std::filesystem::path()));
+  }
+};
+
 [[maybe_unused]] testing::Environment* const environment =
     testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+[[maybe_unused]] const bool listening = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new SharedPreferencesInMemory);
+  return true;
+}();
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <ranges>
 
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app::BinContextMenu {
@@ -60,7 +61,7 @@ QMenu* make(Workspace& workspace, const MediaAsset& asset, const BinServices& se
                   [ws, chosen] {
                     if (ws) ws->requestRemoveAssets(chosen);
                   });
-  return menu;
+  return withMnemonics(menu);
 }
 
 }  // namespace quorvale::app::BinContextMenu

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/bin/bin_test_support.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -13,15 +14,17 @@ namespace {
 using testing::BinFixture;
 using testing::BinPhoto;
 
+// The titles as shown, without their mnemonics.
 QStringList titles(QMenu& menu) {
   QStringList out;
-  for (QAction* action : menu.actions()) out << (action->isSeparator() ? "---" : action->text());
+  for (QAction* action : menu.actions())
+    out << (action->isSeparator() ? "---" : shownTitle(*action));
   return out;
 }
 
 QAction* named(QMenu& menu, const QString& title) {
   for (QAction* action : menu.actions()) {
-    if (action->text() == title) return action;
+    if (shownTitle(*action) == title) return action;
   }
   return nullptr;
 }
@@ -62,13 +65,15 @@ TEST(BinContextMenu, TitlesCountTheTargetsAndRelinkOnlyOfflineOnes) {
   EXPECT_TRUE(named(*mixed, "Show in Folder")->isEnabled());
   EXPECT_EQ(named(*mixed, "Relink All Offline Media…"), nullptr);
 
-  // "&" is shown, not taken as a mnemonic.
+  // "&" is shown, not taken as a mnemonic, and the item still gets a letter.
   fixture.workspace->editor().setBinSelection({});
   std::filesystem::remove(workspace.assets()[5].path);
   workspace.refreshMissingAssets();
   std::unique_ptr<QMenu> amp(
       BinContextMenu::make(workspace, workspace.assets()[5], services, nullptr));
-  EXPECT_NE(named(*amp, "Relink “Tom && Jerry.jpg”…"), nullptr);
+  QAction* tom = named(*amp, "Relink “Tom & Jerry.jpg”…");
+  ASSERT_NE(tom, nullptr);
+  EXPECT_EQ(tom->text(), "&Relink “Tom && Jerry.jpg”…");
   // Two offline photos: "Relink All" refreshes and opens the relink sheet.
   QAction* all = named(*amp, "Relink All Offline Media…");
   ASSERT_NE(all, nullptr);

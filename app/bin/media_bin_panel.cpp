@@ -24,6 +24,7 @@
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -307,7 +308,7 @@ QMenu* MediaBinPanel::makeOrderMenu(QWidget* parent) {
     connect(action, &QAction::triggered, &preferences,
             [&preferences, ascending = ascending] { preferences.setBinAscending(ascending); });
   }
-  return menu;
+  return withMnemonics(menu);
 }
 
 std::vector<std::filesystem::path> MediaBinPanel::localFiles(const QMimeData& mime) {

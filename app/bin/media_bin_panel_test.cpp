@@ -16,6 +16,7 @@
 #include "app/bin/bin_search_field.hpp"
 #include "app/bin/bin_test_support.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/kit/themed_slider.hpp"
 #include "app/workspace/asset_drag_payload.hpp"
 
@@ -129,8 +130,8 @@ TEST(MediaBinPanel, OrderMenuHoldsTwoExclusiveGroups) {
   QStringList titles;
   QStringList checked;
   for (QAction* action : menu->actions()) {
-    titles << (action->isSeparator() ? "---" : action->text());
-    if (action->isChecked()) checked << action->text();
+    titles << (action->isSeparator() ? "---" : shownTitle(*action));
+    if (action->isChecked()) checked << shownTitle(*action);
   }
   EXPECT_EQ(titles, (QStringList{"Import Order", "Name", "Date Taken", "Date Modified", "File Size",
                                  "---", "Ascending", "Descending"}));

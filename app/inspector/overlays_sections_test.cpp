@@ -68,7 +68,7 @@ TEST(BurnInSection, TokensJoinTheTemplateWithOneSpace) {
   ASSERT_NE(menu, nullptr);
   const auto actions = menu->popup()->actions();
   ASSERT_EQ(actions.size(), 6);
-  EXPECT_EQ(actions[0]->text(), "File Name  {filename}");
+  EXPECT_EQ(actions[0]->text(), "&File Name  {filename}");
   actions[4]->trigger();
   testing::processPendingEvents();
   EXPECT_EQ(tab.overlay().burnIn->templateText, "{filename} {timecode}");

@@ -19,6 +19,7 @@
 #include "app/kit/number_field.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/property_row.hpp"
+#include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace.hpp"
@@ -48,12 +49,10 @@ std::vector<std::vector<QString>> presetSections() {
   return sections;
 }
 
-QLabel* tertiaryText(const QString& text) {
-  auto* label = new QLabel(text);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Theme::textTertiary);
-  label->setPalette(palette);
-  return label;
+// A faint note beside a control, in the interface face at `points` (at the small text size).
+QLabel* tertiaryText(const QString& text, double points) {
+  return styledLabel(text,
+                     {.points = points, .colour = Theme::textTertiary, .followsTextSize = true});
 }
 
 QWidget* hstack(std::initializer_list<QWidget*> widgets, int spacing) {
@@ -179,9 +178,9 @@ QWidget* SequenceInspector::makeCanvasRows() {
     const SequenceSettings& sequence = workspace_.sequence();
     workspace_.setCanvasSize(sequence.height, sequence.width, QStringLiteral("Swap Orientation"));
   });
-  column->addWidget(
-      new PropertyRow(QStringLiteral("Size"),
-                      hstack({width, tertiaryText(QStringLiteral("×")), height, lock, swap}, 4)));
+  column->addWidget(new PropertyRow(
+      QStringLiteral("Size"),
+      hstack({width, tertiaryText(QStringLiteral("×"), 11), height, lock, swap}, 4)));
 
   auto* note = new InspectorNote(QString(), {}, Theme::textTertiary);
   sizeNote_ = note;
@@ -252,8 +251,8 @@ QWidget* SequenceInspector::makeTimingRows() {
   custom->setBaseWidth(72);
   custom->setOnCommit([this](double fps) { workspace_.changeFrameRate(FrameRate::fromFPS(fps)); });
   customRate_ = custom;
-  auto* customRow = new PropertyRow(QStringLiteral("Custom"),
-                                    hstack({custom, tertiaryText(QStringLiteral("1 – 120"))}, 6));
+  auto* customRow = new PropertyRow(
+      QStringLiteral("Custom"), hstack({custom, tertiaryText(QStringLiteral("1 – 120"), 10.5)}, 6));
   customRow_ = customRow;
   column->addWidget(customRow);
 

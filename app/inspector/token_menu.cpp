@@ -5,6 +5,7 @@
 
 #include "app/inspector/inspector_text.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -51,6 +52,7 @@ TokenMenu::TokenMenu(QWidget* parent) : QPushButton(parent), menu_(new QMenu(thi
       if (onInsert) onInsert(text);
     });
   }
+  assignMnemonics(menu_->actions());
   setMenu(menu_);
   followTextScale(this);
 }

@@ -1,12 +1,14 @@
 #include "app/kit/keyboard_focus.hpp"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 
@@ -18,9 +20,42 @@ namespace {
 
 constexpr const char* ringProperty = "kitFocusRing";
 
-bool fromKeyboard(Qt::FocusReason reason) {
-  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::ShortcutFocusReason;
+// What the user pressed last, the keyboard or the pointer, seen by the application before any
+// widget. Nothing pressed yet counts as the pointer: no ring before the user has done anything.
+class LastInput : public QObject {
+ public:
+  using QObject::QObject;
+  bool wasKeyboard() const { return keyboard_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:  // a key a shortcut takes arrives as this alone
+        keyboard_ = true;
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::TouchBegin:
+      case QEvent::TabletPress:
+        keyboard_ = false;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool keyboard_ = false;
+};
+
+LastInput* lastInput() {
+  static QPointer<LastInput> watch;
+  if (watch.isNull() && qApp != nullptr) {
+    watch = new LastInput(qApp);
+    qApp->installEventFilter(watch);
+  }
+  return watch.data();
 }
 
 void setRing(QWidget* control, bool shown) {
@@ -37,7 +72,7 @@ class FocusWatcher : public QObject {
     auto* control = static_cast<QWidget*>(watched);
     switch (event->type()) {
       case QEvent::FocusIn:
-        setRing(control, fromKeyboard(static_cast<QFocusEvent*>(event)->reason()));
+        setRing(control, focusArrivesVisibly(static_cast<QFocusEvent*>(event)->reason()));
         break;
       case QEvent::FocusOut:
         setRing(control, false);
@@ -65,9 +100,36 @@ class FocusWatcher : public QObject {
 
 }  // namespace
 
+bool focusArrivesVisibly(Qt::FocusReason reason) {
+  switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      return true;
+    case Qt::MouseFocusReason:
+      return false;
+    default: {
+      const LastInput* input = lastInput();
+      return input != nullptr && input->wasKeyboard();
+    }
+  }
+}
+
 void takeKeyboardFocus(QWidget* control) {
+  lastInput();  // watching from the first control on, before any focus arrives
   control->setFocusPolicy(Qt::TabFocus);
   control->installEventFilter(new FocusWatcher(control));
+}
+
+QWidget* firstTabStop(const QWidget& within) {
+  const QWidget* window = within.window();
+  for (QWidget* w = within.nextInFocusChain(); w != nullptr && w != &within;
+       w = w->nextInFocusChain()) {
+    if (within.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+        w->isVisibleTo(window))
+      return w;
+  }
+  return nullptr;
 }
 
 bool showsFocusRing(const QWidget* control) {

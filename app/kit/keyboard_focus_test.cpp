@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -119,11 +120,15 @@ TEST(KeyboardFocus, EveryControlIsATabStopWithARingAndAnswersSpace) {
       EXPECT_EQ(presses, 2);
     }
 
-    // Focus the window gives (on opening, on activation) is not the keyboard's: no ring.
-    field->setFocus(Qt::OtherFocusReason);
+    // Focus the window gives (on activation) shows the ring after a key, not after a click.
+    QTest::mouseClick(field, Qt::LeftButton);
     stop->setFocus(Qt::ActiveWindowFocusReason);
     EXPECT_TRUE(stop->hasFocus());
     EXPECT_FALSE(showsFocusRing(stop));
+    QTest::keyClick(field, Qt::Key_A);
+    field->setFocus(Qt::OtherFocusReason);
+    stop->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_TRUE(showsFocusRing(stop));
     // A click never takes the focus from the field.
     field->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(stop, Qt::LeftButton, {}, QPoint(stop->width() / 2, stop->height() / 2));
@@ -158,6 +163,62 @@ TEST(KeyboardFocus, ThePickerAndTheGridStepWithTheArrows) {
     QTest::keyClick(&grid, key);
   EXPECT_EQ(cells, (std::vector<P>{P::center, P::top, P::top, P::topLeft, P::left, P::bottomLeft,
                                    P::bottomLeft, P::bottom, P::bottomRight, P::bottomRight}));
+}
+
+// A window that opens hands its first control the focus: a keyboard user, who opened it with a
+// key, sees the ring there; one who clicked does not.
+TEST(KeyboardFocus, AWindowOpenedFromTheKeyboardShowsTheRingOnItsFirstControl) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "opened by a key" : "opened by a click");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    layout->addWidget(field);
+    ASSERT_TRUE(testing::showActive(window));
+    if (byKey)
+      QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+    else
+      QTest::mouseClick(field, Qt::LeftButton);
+
+    QDialog sheet(&window);
+    auto* sheetLayout = new QVBoxLayout(&sheet);
+    auto* preset = new InspectorMenu(QStringLiteral("Preset"), {{QStringLiteral("One")}});
+    sheetLayout->addWidget(preset);
+    sheetLayout->addWidget(new BarButton(QStringLiteral("Cancel")));
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preset->hasFocus(); }));
+    EXPECT_EQ(showsFocusRing(preset), byKey);
+  }
+}
+
+// A menu chosen from with the keys hands the focus back to its button with the ring on it.
+TEST(KeyboardFocus, AMenuClosedWithTheKeysGivesItsButtonTheRingBack) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* field = new QLineEdit;
+  auto* menu = new InspectorMenu(QStringLiteral("Motion"),
+                                 {{QStringLiteral("None"), QStringLiteral("Zoom In")}});
+  int chosen = -1;
+  menu->onSelect = [&chosen](int i) { chosen = i; };
+  layout->addWidget(field);
+  layout->addWidget(menu);
+  ASSERT_TRUE(testing::showActive(window));
+  field->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(field, Qt::Key_Tab);
+  ASSERT_TRUE(showsFocusRing(menu));
+  // The menu runs a loop of its own while it shows: the keys go to it from within.
+  QTimer::singleShot(0, menu->popup(), [popup = menu->popup()] {
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) QTest::keyClick(popup, key);
+  });
+  QTest::keyClick(menu, Qt::Key_Space);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->popup()->isVisible(); }));
+  EXPECT_EQ(chosen, 1);
+  // The window system hands the window its activation back (the offscreen one leaves it with
+  // the closed menu), and with it the focus to the button.
+  if (QApplication::activeWindow() != &window) QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->hasFocus(); }));
+  EXPECT_TRUE(showsFocusRing(menu));
 }
 
 }  // namespace

@@ -12,29 +12,28 @@ TextScale& TextScale::shared() {
   return *instance;
 }
 
-void TextScale::follow() const {
-  Preferences* preferences = Preferences::existingShared();
-  if (!preferences || preferences == followed_.data()) return;
-  auto* self = const_cast<TextScale*>(this);
-  if (followed_) QObject::disconnect(followed_, nullptr, self, nullptr);
+TextScale::TextScale() {
+  connect(&SharedPreferencesWatch::instance(), &SharedPreferencesWatch::replaced, this,
+          &TextScale::follow);
+  follow(Preferences::existingShared());
+}
+
+void TextScale::follow(Preferences* preferences) {
+  if (followed_) disconnect(followed_, nullptr, this, nullptr);
   followed_ = preferences;
-  QObject::connect(preferences, &Preferences::textSizeChanged, self, [self, preferences] {
-    self->setScale(quorvale::app::scale(preferences->textSize()));
-  });
-  const double next = quorvale::app::scale(preferences->textSize());
-  if (next != scale_) {
-    scale_ = next;
-    emit self->changed();
-  }
+  if (preferences == nullptr) return;
+  const auto take = [this, preferences] {
+    setScale(quorvale::app::scale(preferences->textSize()));
+  };
+  connect(preferences, &Preferences::textSizeChanged, this, take);
+  take();
 }
 
 double TextScale::scale() const {
-  follow();
   return scale_;
 }
 
 void TextScale::setScale(double scale) {
-  follow();
   if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
   if (scale == scale_) return;
   scale_ = scale;

@@ -1,7 +1,9 @@
 #pragma once
 
 // The interface's current text scale, in one place every control reads and follows: the text
-// size of the shared preferences once they exist, the default size until then.
+// size of the shared preferences once they exist, the default size until then. It moves to
+// other shared preferences when they take the old ones' place, never while it is read, so a
+// control that asks for the scale while it measures itself is never rebuilt in mid-measure.
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +13,8 @@
 class QWidget;
 
 namespace quorvale::app {
+
+class Preferences;
 
 class TextScale : public QObject {
   Q_OBJECT
@@ -22,21 +26,21 @@ class TextScale : public QObject {
 
   double scale() const;
   Sizes sizes() const { return Sizes{scale()}; }
-  // Sets the scale until the preferences' text size next changes (the snapshot mode and tests
-  // set it directly). Emits `changed` only when the scale differs; a scale that is not a
-  // positive finite number is taken as 1.
+  // Sets the scale until the preferences' text size next changes or other preferences take
+  // their place (the snapshot mode and tests set it directly). Emits `changed` only when the scale
+  // differs; a scale that is not a positive finite number is taken as 1.
   void setScale(double scale);
 
  signals:
   void changed();
 
  private:
-  TextScale() = default;
-  // Follows the shared preferences, also when they were replaced since.
-  void follow() const;
+  TextScale();
+  // Takes the text size of `preferences` and follows it; none keeps the scale as it is.
+  void follow(Preferences* preferences);
 
-  mutable double scale_ = defaultScale;
-  mutable QPointer<QObject> followed_;
+  double scale_ = defaultScale;
+  QPointer<QObject> followed_;
 };
 
 // The sizes at the current scale.

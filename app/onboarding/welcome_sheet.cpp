@@ -321,10 +321,16 @@ void WelcomeSheet::rebuild() {
   refreshFooter();
   content_->show();
   auto* keep = focused.isEmpty() ? nullptr : content_->findChild<QWidget*>(focused);
-  if (keep != nullptr && !keep->isHidden() && keep->isEnabled())
+  if (keep != nullptr && !keep->isHidden() && keep->isEnabled()) {
     keep->setFocus(Qt::TabFocusReason);
-  else
+  } else if (QWidget* first =
+                 focused.isEmpty() || page_ == nullptr ? nullptr : firstTabStop(*page_)) {
+    // The control the keys were on is not on this page (Continue on the last): they go on
+    // from the page's first choice, which shows it.
+    first->setFocus(Qt::TabFocusReason);
+  } else {
     setFocus();
+  }
 }
 
 void WelcomeSheet::refreshFooter() {

@@ -134,14 +134,17 @@ TEST(WelcomeSheet, TheKeyboardReachesEveryChoiceInReadingOrderAndChoosesIt) {
       {WelcomePage::workspace,
        {"welcome.textSize", "welcome.skip", "welcome.back", "welcome.continue"}},
       {WelcomePage::start,
-       {"welcome.textSize", "welcome.start.import", "welcome.start.sample", "welcome.start.empty",
-        "welcome.takeTour", "welcome.skip", "welcome.back"}},
+       {"welcome.start.import", "welcome.start.sample", "welcome.start.empty", "welcome.takeTour",
+        "welcome.skip", "welcome.back", "welcome.textSize"}},
   };
   for (const auto& [page, order] : pages) {
     SCOPED_TRACE(static_cast<int>(page));
     ASSERT_EQ(f.flow.model()->page(), page);
-    key(Qt::Key_Tab);
+    // On the last page Continue, which had the keys, is gone: they go on from the first
+    // choice, ringed, where the cycle is read from.
+    if (page != WelcomePage::start) key(Qt::Key_Tab);
     EXPECT_EQ(testing::stopName(QApplication::focusWidget()), testing::stopName(f.find(order[0])));
+    EXPECT_TRUE(showsFocusRing(QApplication::focusWidget()));
     EXPECT_EQ(testing::tabStops(), stops(order));
     switch (page) {
       case WelcomePage::intent: {

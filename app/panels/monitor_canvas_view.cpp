@@ -121,7 +121,9 @@ void MonitorCanvasView::relayout() {
     frame_ = frame;
     update();
   }
-  guides_->setGeometry(frame.toAlignedRect());
+  // The guides lie over the whole view, so a label has the margin around the picture.
+  guides_->setGeometry(rect());
+  guides_->setPicture(frame);
   guides_->setCanvasSize(canvasSize_);
   guides_->setVisible(showsGuides_);
 

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/kit/kit_test_support.hpp"
@@ -83,7 +85,9 @@ TEST(MonitorCanvasView, FollowsTheWorkspacesZoomSequenceAndGuides) {
 
   f.preferences.setShowSafeAreaGuides(true);
   EXPECT_FALSE(canvas.guidesView()->isHidden());
-  EXPECT_EQ(QRectF(canvas.guidesView()->geometry()), canvas.imageFrame());
+  // Over the whole view, so the labels have the margin around the picture, marking the picture.
+  EXPECT_EQ(canvas.guidesView()->geometry(), canvas.rect());
+  EXPECT_EQ(canvas.guidesView()->picture(), canvas.imageFrame());
   f.preferences.setShowSafeAreaGuides(false);
   EXPECT_TRUE(canvas.guidesView()->isHidden());
 
@@ -259,46 +263,62 @@ TEST(SafeAreaGuidesView, NoLabelSitsOnAnotherGuidesLineOrOnAnotherLabel) {
     const QRectF inside = frame.adjusted(0.5, 0.5, -0.5, -0.5);
     return inside.contains(backing) || !line.intersects(backing);
   };
+  // Monitors from the smallest that shows labels to a large one, the picture fitted as the
+  // canvas fits it, and pictures shown at their actual size that fill or pass the view.
   struct Case {
     PixelSize canvas;
     QSize view;
+    MonitorZoom zoom;
   };
-  const Case cases[] = {{{1080, 1920}, {223, 396}},
-                        {{1080, 1920}, {472, 840}},
-                        {{1920, 1080}, {220, 160}},
-                        {{1920, 1080}, {610, 343}},
-                        {{1920, 1080}, {1400, 788}}};
+  const Case cases[] = {{{1080, 1920}, {251, 424}, MonitorZoom::fit},
+                        {{1080, 1920}, {500, 868}, MonitorZoom::fit},
+                        {{1920, 1080}, {312, 188}, MonitorZoom::fit},
+                        {{1920, 1080}, {400, 250}, MonitorZoom::fit},
+                        {{1920, 1080}, {619, 360}, MonitorZoom::fit},
+                        {{1920, 1080}, {1428, 816}, MonitorZoom::fit},
+                        {{1920, 1080}, {960, 540}, MonitorZoom::actual},
+                        {{1920, 1080}, {900, 700}, MonitorZoom::actual}};
   SafeAreaGuidesView guides;
   for (const Case& c : cases) {
     for (double scale : {1.0, 1.1, 1.25}) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.view.width() << " × " << c.view.height() << " "
+                   << (c.zoom == MonitorZoom::fit ? "fit" : "actual") << ", scale " << scale);
       guides.setCanvasSize(c.canvas);
       guides.resize(c.view);
+      guides.setPicture(MonitorGeometry::imageFrame(QSizeF(c.view), c.canvas, c.zoom, 2));
       guides.setTextScale(scale);
       const auto labels = guides.labels();
       const auto frames = guides.guideFrames();
-      ASSERT_EQ(labels.size(), frames.size());
       for (std::size_t i = 0; i < labels.size(); ++i) {
         const QRectF backing = labels[i].backing;
         EXPECT_TRUE(QRectF(QPointF(), QSizeF(c.view)).contains(backing));
         for (const auto& [kind, frame] : frames)
           EXPECT_TRUE(clearOf(backing, frame))
-              << labels[i].text.toStdString() << " on the line of guide " << static_cast<int>(kind)
-              << " at " << c.view.width() << " × " << c.view.height() << ", scale " << scale;
+              << labels[i].text.toStdString() << " on the line of guide " << static_cast<int>(kind);
         for (std::size_t j = i + 1; j < labels.size(); ++j)
           EXPECT_FALSE(backing.intersects(labels[j].backing));
       }
-      // Action safe's label stays by its frame's top-right corner, right of title safe's, and
-      // where the margin above the frame holds it, it stands there, outside both frames.
-      EXPECT_EQ(labels[0].text, "Action safe");
-      EXPECT_GT(labels[0].backing.left(), frames[0].second.center().x());
-      EXPECT_LT(labels[0].backing.top(), frames[0].second.top() + 30 * scale);
-      if (frames[0].second.top() >= labels[0].backing.height() + 3) {
-        EXPECT_LE(labels[0].backing.bottom(), frames[0].second.top())
-            << "inside action safe at " << c.view.width() << " × " << c.view.height();
+      // Action safe's label stands outside its frame, against its line at the right-hand
+      // corner, so it names the outer frame alone; a fitted picture always has the room.
+      const auto action = std::find_if(labels.begin(), labels.end(), [](const auto& label) {
+        return label.text == "Action safe";
+      });
+      if (c.zoom == MonitorZoom::fit) {
+        ASSERT_NE(action, labels.end());
+        EXPECT_EQ(labels.size(), frames.size());
       }
+      if (action == labels.end()) continue;
+      const QRectF outer = frames[0].second;
+      const QRectF backing = action->backing;
+      EXPECT_FALSE(backing.intersects(outer.adjusted(-1, -1, 1, 1)));
+      EXPECT_DOUBLE_EQ(backing.right(), outer.right() - 2);
+      const double gap = std::min(std::abs(backing.bottom() - outer.top()),
+                                  std::abs(backing.top() - outer.bottom()));
+      EXPECT_LE(gap, 2.0) << "away from its line";
     }
   }
-  guides.resize(219, 400);  // too narrow for labels
+  guides.setPicture(QRectF(0, 0, 219, 400));  // too narrow for labels
   EXPECT_TRUE(guides.labels().empty());
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/panels/monitor_menu.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 
@@ -22,7 +23,7 @@ using testing::WorkspaceFixture;
 QAction* item(QMenu* menu, const QString& title) {
   emit menu->aboutToShow();
   for (QAction* action : menu->actions())
-    if (action->text() == title) return action;
+    if (shownTitle(*action) == title) return action;
   ADD_FAILURE() << "no item " << title.toStdString();
   return nullptr;
 }
@@ -30,7 +31,7 @@ QAction* item(QMenu* menu, const QString& title) {
 std::vector<QString> titles(QMenu* menu) {
   std::vector<QString> result;
   for (QAction* action : menu->actions())
-    result.push_back(action->isSeparator() ? "-" : action->text());
+    result.push_back(action->isSeparator() ? "-" : shownTitle(*action));
   return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -28,6 +29,7 @@ MonitorMenu::MonitorMenu(const QString& title, const QString& help, QWidget* par
     : QToolButton(parent), title_(title), menu_(new QMenu(this)) {
   setPopupMode(QToolButton::InstantPopup);
   setMenu(menu_);
+  connect(menu_, &QMenu::aboutToShow, menu_, [menu = menu_] { assignMnemonicsThroughout(*menu); });
   setToolTip(help);
   setAccessibleName(help);
   setAccessibleDescription(title);

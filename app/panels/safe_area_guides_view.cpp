@@ -43,8 +43,21 @@ void SafeAreaGuidesView::setTextScale(double scale) {
   update();
 }
 
+QRectF SafeAreaGuidesView::picture() const {
+  return picture_ ? *picture_ : QRectF(QPointF(0, 0), QSizeF(size()));
+}
+
+void SafeAreaGuidesView::setPicture(const QRectF& picture) {
+  if (picture_ == picture) return;
+  picture_ = picture;
+  update();
+}
+
 std::vector<MonitorGeometry::GuideFrame> SafeAreaGuidesView::guideFrames() const {
-  return MonitorGeometry::guideFrames(QSizeF(size()), canvasSize_);
+  const QRectF area = picture();
+  auto frames = MonitorGeometry::guideFrames(area.size(), canvasSize_);
+  for (auto& frame : frames) frame.second.translate(area.topLeft());
+  return frames;
 }
 
 double SafeAreaGuidesView::labelPoints() const {
@@ -59,38 +72,30 @@ std::vector<SafeAreaGuidesView::Label> SafeAreaGuidesView::labels() const {
 
 std::vector<SafeAreaGuidesView::Label> SafeAreaGuidesView::labels(
     const std::vector<MonitorGeometry::GuideFrame>& frames, const QFontMetricsF& metrics) const {
-  const QSizeF bounds(size());
-  if (!(bounds.width() > minimumSide) || !(bounds.height() > minimumSide)) return {};
-  if (bounds.width() < labelMinimumWidth || bounds.height() < labelMinimumHeight) return {};
+  const QSizeF area = picture().size();
+  if (!(area.width() > minimumSide) || !(area.height() > minimumSide)) return {};
+  if (area.width() < labelMinimumWidth || area.height() < labelMinimumHeight) return {};
+  const QRectF view(QPointF(0, 0), QSizeF(size()));
   std::vector<Label> labels;
   auto add = [&](const QString& text, QPointF origin, const QColor& colour) {
     const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
     labels.push_back({text, origin, QRectF(origin, size).adjusted(-3, -1, 3, 1), colour});
   };
-  const auto title = std::find_if(frames.begin(), frames.end(), [](const auto& frame) {
-    return frame.first == SafeAreaGuide::Kind::title;
-  });
   for (const auto& [kind, r] : frames) {
     switch (kind) {
       case SafeAreaGuide::Kind::action: {
+        // Title safe lies a few points inside action safe, closer than a label is tall, so
+        // the label of the outer frame stands outside it, right-aligned on its corner: above
+        // it, or below where the view has no room above (a picture shown at its actual size
+        // may reach past the view). Its backing keeps two points clear of the line.
         const QString text = QStringLiteral("Action safe");
-        const double width = metrics.horizontalAdvance(text);
-        // Title safe lies a few points inside action safe, closer than a label is tall, so a
-        // label hung inside action safe's corner would sit across title safe's lines. Where
-        // the margin above action safe holds it, the label stands there, outside both frames,
-        // right-aligned on action safe's corner, naming the outer frame alone. A smaller
-        // picture has no such room: the label hangs in the same top-right corner inside
-        // title safe, opposite title safe's label.
-        const double above = r.top() - 3 - metrics.height();
-        if (above - 1 >= 0) {
-          add(text, QPointF(r.right() - 5 - width, above), white(0.7));
-          break;
-        }
-        const QRectF inner = title == frames.end() ? r : title->second;
-        add(text,
-            QPointF(std::min(r.right(), inner.right()) - 5 - width,
-                    std::max(r.top(), inner.top()) + 4),
-            white(0.7));
+        const double x = r.right() - 5 - metrics.horizontalAdvance(text);
+        const QPointF above(x, r.top() - 3 - metrics.height());
+        const QPointF below(x, r.bottom() + 3);
+        if (above.y() - 1 >= view.top())
+          add(text, above, white(0.7));
+        else if (below.y() + metrics.height() + 1 <= view.bottom())
+          add(text, below, white(0.7));
         break;
       }
       case SafeAreaGuide::Kind::title:
@@ -105,8 +110,8 @@ std::vector<SafeAreaGuidesView::Label> SafeAreaGuidesView::labels(
 }
 
 void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
-  const QRectF bounds(QPointF(0, 0), QSizeF(size()));
-  if (!(bounds.width() > minimumSide) || !(bounds.height() > minimumSide)) return;
+  const QRectF area = picture();
+  if (!(area.width() > minimumSide) || !(area.height() > minimumSide)) return;
 
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -130,7 +135,7 @@ void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
       case SafeAreaGuide::Kind::interface: {
         QPainterPath outside;
         outside.setFillRule(Qt::OddEvenFill);
-        outside.addRect(bounds);
+        outside.addRect(area);
         outside.addRect(r);
         painter.fillPath(outside, Theme::withOpacity(Theme::accent, 0.16));
         stroke(r, Theme::withOpacity(Theme::accent, 0.9), true);
@@ -151,8 +156,8 @@ void SafeAreaGuidesView::paintEvent(QPaintEvent*) {
     painter.drawText(QPointF(label.origin.x(), label.origin.y() + metrics.ascent()), label.text);
   }
 
-  const double cx = std::round(bounds.center().x()) + 0.5;
-  const double cy = std::round(bounds.center().y()) + 0.5;
+  const double cx = std::round(area.center().x()) + 0.5;
+  const double cy = std::round(area.center().y()) + 0.5;
   QPainterPath cross;
   cross.moveTo(cx - crossArm, cy);
   cross.lineTo(cx + crossArm, cy);

@@ -2,11 +2,13 @@
 
 // The safe-area guides over the monitor's picture: action safe, title safe and, on tall
 // canvases, the zone that apps overlay with their interface, with a centre cross. The canvas
-// sizes it to the picture; it never takes the pointer, so a click reaches the canvas.
+// lays it over its whole area and tells it where the picture lies, so a label may stand in
+// the margin around the picture; it never takes the pointer, so a click reaches the canvas.
 
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QFontMetricsF;
@@ -31,6 +33,9 @@ class SafeAreaGuidesView : public QWidget {
   void setCanvasSize(PixelSize size);
   double textScale() const { return textScale_; }
   void setTextScale(double scale);
+  // Where the picture lies in this view; until given one, the whole view.
+  QRectF picture() const;
+  void setPicture(const QRectF& picture);
 
   // Each guide of the canvas in this view's coordinates, in drawing order.
   std::vector<MonitorGeometry::GuideFrame> guideFrames() const;
@@ -44,7 +49,10 @@ class SafeAreaGuidesView : public QWidget {
     QColor colour;
     bool operator==(const Label&) const = default;
   };
-  // The guides' labels where the view is large enough for them, else none.
+  // The guides' labels where the picture is large enough for them, else none. Action safe's
+  // stands outside its frame, by its top-right corner (else its bottom-right one), where the
+  // view has room for it there; where it has none, it is left out rather than set inside
+  // title safe, where it would seem to name the inner frame.
   std::vector<Label> labels() const;
 
  protected:
@@ -56,6 +64,7 @@ class SafeAreaGuidesView : public QWidget {
                             const QFontMetricsF& metrics) const;
 
   PixelSize canvasSize_{1920, 1080};
+  std::optional<QRectF> picture_;
   double textScale_ = 1;
 };
 

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <unordered_set>
 
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/panels/timeline_metrics.hpp"
 #include "app/workspace/asset_drag_payload.hpp"
@@ -75,13 +76,13 @@ QMenu* TimelineCanvasView::makeContextMenu(QPoint point) {
             if (guarded) guarded->showInFolder(guarded->selectedClipAssetIDs());
           },
           workspace->canShowInFolder(workspace->selectedClipAssetIDs()));
-      return menu;
+      return withMnemonics(menu);
     }
     if (hit.kind == TimelineHit::Kind::transition) {
       workspace->selectTransition(hit.index);
       addItem(*menu, QStringLiteral("Remove Transition"),
               run(&Workspace::removeSelectedTransition));
-      return menu;
+      return withMnemonics(menu);
     }
   }
   workspace->selectTimelineClip(std::nullopt, SelectionLogic::Modifier::none);
@@ -89,7 +90,7 @@ QMenu* TimelineCanvasView::makeContextMenu(QPoint point) {
           run(&Workspace::selectAll), workspace->index().clipCount() > 0);
   addItem(*menu, withKeys(QStringLiteral("Zoom to Fit"), ShortcutID::zoomToFit),
           run(&Workspace::zoomToFit));
-  return menu;
+  return withMnemonics(menu);
 }
 
 QPoint TimelineCanvasView::keyboardMenuPoint() const {

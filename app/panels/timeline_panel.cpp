@@ -30,6 +30,9 @@ QWidget* divider(QWidget* parent) {
   return line;
 }
 
+// The gap between the lanes, kept below the last one too.
+constexpr double laneGap = 8;
+
 QString snapHelp(bool on) {
   return on ? QStringLiteral("Snap Playhead to Cuts: On")
             : QStringLiteral("Snap Playhead to Cuts: Off");
@@ -90,8 +93,21 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
   content->addWidget(line);
   content->addWidget(view_, 1);
 
+  // The headers and the lanes scroll up and down together, the track of the one lined up with
+  // the lane of the other, when the pane is too low for the soundtrack lane; the wheel over
+  // the lanes still scrolls the timeline sideways, so the bar and the wheel over the headers
+  // reach it.
+  lanes_ = new QScrollArea(this);
+  lanes_->setObjectName(QStringLiteral("timeline.lanes"));
+  lanes_->setFocusPolicy(Qt::NoFocus);
+  lanes_->setFrameShape(QFrame::NoFrame);
+  lanes_->setWidgetResizable(true);
+  lanes_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lanes_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  lanes_->setWidget(body);
+
   setAccessory(toolbar);
-  setContent(body);
+  setContent(lanes_);
 
   if (!workspace) return;
   connect(snap_, &QAbstractButton::clicked, this, [this] {
@@ -151,6 +167,10 @@ void TimelinePanel::refresh() {
     const QSignalBlocker blocker(slider_);
     slider_->setValue(position);
   }
+
+  // Every lane, and the gap of a lane below the last one.
+  lanes_->widget()->setMinimumHeight(
+      static_cast<int>(std::ceil(m.soundtrackLaneTop + m.soundtrackLaneHeight + laneGap)));
 
   count_->setFont(KitFonts::font(this, m.largeFont));
   QPalette palette = count_->palette();

@@ -2,10 +2,12 @@
 
 // The timeline pane of a document window: a header titled "Timeline" with the toolbar
 // (snapping, zoom out, the zoom slider, zoom in, zoom to fit, and the clip count with the
-// timeline's length), and below it the track headers beside the timeline view.
+// timeline's length), and below it the track headers beside the timeline view. A pane too low
+// for every lane scrolls the headers and the lanes up and down together.
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSlider>
 #include <QWidget>
 #include <cstdint>
@@ -37,6 +39,8 @@ class TimelinePanel : public Panel {
   IconButton* zoomToFitButton() const { return zoomToFit_; }
   QSlider* zoomSlider() const { return slider_; }
   QLabel* clipCountLabel() const { return count_; }
+  // The scrolling area around the track headers and the timeline view.
+  QScrollArea* lanesArea() const { return lanes_; }
 
   // "1 clip · 00:00:03:00", or the frame count when frame numbers are shown.
   static QString clipCountText(std::int64_t count, std::int64_t totalFrames, bool frameNumbers,
@@ -54,6 +58,7 @@ class TimelinePanel : public Panel {
   QLabel* count_;
   TimelineTrackHeaders* headers_;
   TimelineView* view_;
+  QScrollArea* lanes_;
 };
 
 }  // namespace quorvale::app

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollBar>
+#include <cmath>
 
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
+#include "app/panels/timeline_metrics.hpp"
 #include "app/panels/timeline_test_support.hpp"
 #include "app/panels/timeline_track_headers.hpp"
+#include "app/panels/timeline_view.hpp"
 
 namespace quorvale::app {
 namespace {
@@ -66,6 +72,44 @@ TEST(TimelinePanelTrackHeaders, RowsFollowTheTextSize) {
   TimelineTrackHeaders headers(&f.workspace());
   EXPECT_EQ(headers.width(), 80);
   EXPECT_EQ(headers.videoHeaderRect(), QRectF(0, 41, 80, 85));
+}
+
+// At the pane's lowest, the soundtrack lane and its header are reached by scrolling the lanes
+// up; the headers stay lined up with the lanes.
+TEST(TimelinePanelTrackHeaders, AtTheLowestPaneTheLanesScrollToTheSoundtrack) {
+  testing::installTheme();
+  for (const TextSize size : {TextSize::small, TextSize::medium, TextSize::large}) {
+    SCOPED_TRACE(scale(size));
+    const testing::ScopedTextScale scoped(scale(size));
+    TimelineFixture f(timeline(2, 30));
+    f.preferences.setTextSize(size);
+    TimelinePanel panel(&f.workspace());
+    panel.resize(900, static_cast<int>(std::lround(170 * scale(size))));
+    panel.show();
+    QApplication::processEvents();
+    TimelineTrackHeaders* headers = panel.trackHeaders();
+    const TimelineMetrics m = TimelineMetrics::forSize(size);
+    const auto laneBottom = [&] {
+      return panel.timelineView()
+          ->mapTo(&panel, QPoint(0, static_cast<int>(m.soundtrackLaneTop + m.soundtrackLaneHeight)))
+          .y();
+    };
+    ASSERT_GT(laneBottom(), panel.height()) << "the pane holds every lane already";
+
+    // The bar beside the lanes takes them to their end.
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* shown : panel.findChildren<QScrollBar*>())
+      if (shown->orientation() == Qt::Vertical && shown->isVisible()) bar = shown;
+    ASSERT_NE(bar, nullptr);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QApplication::processEvents();
+    EXPECT_LE(laneBottom(), panel.height());
+    const QRect audio = headers->audioHeaderRect().toAlignedRect();
+    EXPECT_LE(headers->mapTo(&panel, audio.bottomLeft()).y(), panel.height());
+    EXPECT_EQ(
+        headers->mapTo(&panel, audio.topLeft()).y(),
+        panel.timelineView()->mapTo(&panel, QPoint(0, static_cast<int>(m.soundtrackLaneTop))).y());
+  }
 }
 
 TEST(TimelinePanelTrackHeaders, TheMuteButtonFollowsTheSoundtrack) {

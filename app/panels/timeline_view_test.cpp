@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/panels/playhead_view.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/panels/timeline_test_support.hpp"
@@ -227,10 +228,11 @@ TEST(TimelineViewDrawing, ThePlayheadIsCentredOnItsFrameAndHiddenFarOffOrOnAnEmp
   EXPECT_FALSE(empty.view->playhead()->isVisible());
 }
 
+// The items as shown, each with its key, without their mnemonics.
 QStringList titles(QMenu* menu) {
   QStringList out;
   for (QAction* action : menu->actions()) {
-    if (!action->isSeparator()) out << action->text();
+    if (!action->isSeparator()) out << withoutMnemonic(action->text());
   }
   return out;
 }

@@ -19,6 +19,7 @@
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/elided_label.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/sheet_frame.hpp"
@@ -32,6 +33,7 @@
 #include "app/sheets/export_preview.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
 #include "app/workspace/export_notifier.hpp"
+#include "app/workspace/sheet_fit.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/byte_count_text.hpp"
 #include "core/editor/export_settings_edits.hpp"
@@ -692,7 +694,24 @@ void ExportSheet::refreshPhase() {
     if (session.destination()) nothingWritten_->setText(nothingWrittenNote(*session.destination()));
     pages_->setCurrentWidget(failedPage_);
   }
+  keepTheKeysOnThePage();
   fitToContent();
+}
+
+void ExportSheet::keepTheKeysOnThePage() {
+  // A control of the shown page keeps them; else the phase's own button (Cancel Export, Done,
+  // Back to Settings) takes them, or the first setting.
+  const QWidget* focus = focusWidget();
+  if (focus != nullptr && focus != this && (focus->focusPolicy() & Qt::TabFocus) &&
+      focus->isEnabled() && focus->isVisibleTo(this))
+    return;
+  for (BarButton* b : {cancelExport_, done_, back_}) {
+    if (b->isEnabled() && b->isVisibleTo(this)) {
+      b->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  if (QWidget* first = firstTabStop(*settingsPage_)) first->setFocus(Qt::OtherFocusReason);
 }
 
 void ExportSheet::showEvent(QShowEvent* event) {
@@ -703,19 +722,9 @@ void ExportSheet::showEvent(QShowEvent* event) {
 
 void ExportSheet::fitToContent() {
   // The stack is re-placed by its layout, never sized by hand: a size of its own would stay
-  // until the sheet itself changes size. The column around it asks again at once, so the sheet
-  // takes the new page's height now rather than after the next layout pass.
-  // The height is asked for at the sheet's own fixed width: adjustSize() would ask at the
-  // width of the size hint, where wrapped lines take more rows than the sheet shows.
-  const auto fit = [this] {
-    // A text size changed since the last look rebuilds the content when the scale is first
-    // asked for: asked here, before measuring, it can't delete a control in mid-measure.
-    TextScale::shared().scale();
-    pages_->parentWidget()->updateGeometry();
-    layout()->activate();
-    const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
-    resize(width(), std::max(height, minimumHeight()));
-  };
+  // until the sheet itself changes size. The sheet takes the new page's height now rather than
+  // after the next layout pass.
+  const auto fit = [this] { fitSheetToContent(*this); };
   fit();
   // Rows just placed into a shown sheet appear once the event loop gets to them, and rows
   // taken away have gone by then: the sheet fits its content again at that point.

@@ -68,6 +68,8 @@ class ExportSheet : public QDialog {
   void reestimate();
   void refreshForm();
   void refreshPhase();
+  // Where the keys go when the page they were on has gone with the phase.
+  void keepTheKeysOnThePage();
   // Gives the sheet the height of what it shows, now and once new rows have appeared.
   void fitToContent();
   void refreshProgress();

@@ -309,9 +309,7 @@ TEST(ExportSheet, SymbolsScaleOnceWithTheText) {
 // The sheet is as tall as the page it shows: the failed page's two lines give a shorter sheet
 // than the settings page, though never shorter than the failed page's minimum of 200 points
 // (scaled).
-// Off until the failed page's height is mended: at the default size the sheet comes out 10 px
-// taller than the page's minimum and its bands.
-TEST(ExportSheet, DISABLED_TheSheetIsAsTallAsItsShownPage) {
+TEST(ExportSheet, TheSheetIsAsTallAsItsShownPage) {
   ScratchFolder folder;
   const ExportSession::Failed failure{QStringLiteral("The export failed: no space."),
                                       QStringLiteral("Free some space.")};
@@ -322,8 +320,8 @@ TEST(ExportSheet, DISABLED_TheSheetIsAsTallAsItsShownPage) {
     ExportSheet sheet(*f.workspace);
     sheet.open();
     const int settingsHeight = sheet.height();
-    auto* page = sheet.findChild<QLabel*>(QStringLiteral("exportTitle"))->parentWidget();
-    const int chrome = page->height() + button(sheet, "Cancel")->parentWidget()->height();
+    auto* header = sheet.findChild<QLabel*>(QStringLiteral("exportTitle"))->parentWidget();
+    const int chrome = header->height() + button(sheet, "Cancel")->parentWidget()->height();
     f.workspace->exportSession().presentState(failure, std::nullopt, std::nullopt,
                                               sheet.settings());
     QApplication::processEvents();
@@ -333,8 +331,10 @@ TEST(ExportSheet, DISABLED_TheSheetIsAsTallAsItsShownPage) {
     EXPECT_EQ(sheet.heightForWidth(sheet.width()), sheet.height());
     sheet.reject();
 
-    // A sheet made on the failed page asks for no more than that page's height either.
+    // A sheet made on the failed page asks for no more than that page's height either, and
+    // has that height before it shows.
     ExportSheet later(*f.workspace);
+    EXPECT_EQ(later.height(), chrome + currentSizes().length(200) + 2);
     const QSize wanted = later.sizeHint().expandedTo(later.minimumSize());
     EXPECT_EQ(later.heightForWidth(wanted.width()), chrome + currentSizes().length(200) + 2);
     EXPECT_LE(later.minimumSize().height(), chrome + currentSizes().length(200) + 2);

@@ -72,6 +72,7 @@ FitToDurationSheet::FitToDurationSheet(Workspace& workspace, QWidget* parent)
   const FrameRate& rate = workspace_.sequence().frameRate;
   const double seconds = static_cast<double>(workspace_.timeline().totalFrames) / rate.fps();
   field_->setText(QString::fromStdString(FrameRate::fpsText(seconds)));
+  field_->selectAll();  // the sheet opens on the field: what is typed replaces the length
   units_->setSelection(Mixed<int>::uniform(0));
   refresh();
 }

@@ -6,7 +6,7 @@
 #include <QMenuBar>
 
 #include "app/kit/alert.hpp"
-#include "app/shell/menu_mnemonics.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace.hpp"

@@ -27,6 +27,7 @@
 #include "app/bin/bin_context_menu.hpp"
 #include "app/bin/media_bin_panel.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/panels/monitor_controls.hpp"
 #include "app/panels/program_monitor_panel.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
@@ -41,7 +42,6 @@
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/shell/menu_mnemonics.hpp"
 #include "app/shell/workspace_view.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/key_router.hpp"
@@ -492,7 +492,7 @@ TEST_F(EveryCommandTest, KeysContextMenusAndPanelButtonsDoWhatTheirMenuItemDoes)
       std::unique_ptr<QMenu> menu(make());
       ASSERT_NE(menu, nullptr);
       for (QAction* action : menu->actions()) {
-        if (!action->isSeparator() && action->text().startsWith(prefix)) {
+        if (!action->isSeparator() && withoutMnemonic(action->text()).startsWith(prefix)) {
           action->trigger();
           return;
         }

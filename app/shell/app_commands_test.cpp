@@ -6,14 +6,16 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/shell/menu_mnemonics.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_test_support.hpp"
@@ -186,7 +188,7 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
     S&tretch
   &Rotate 90° Left [Ctrl+Alt+[]
   Rotate &90° Right [Ctrl+Alt+]]
-  Flip &Horizontal
+  Flip Hori&zontal
   Flip &Vertical
   -
   M&otion ▸
@@ -212,19 +214,19 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
     Ton&al
   R&eset Colour
   Remove Ca&ption
-  Rese&t Clip Settings
+  Reset Clip Settin&gs
   -
-  Apply &Default Transition [Ctrl+D]
-  Appl&y Default Transition to All Cuts
-  Remove Trans&ition
+  Appl&y Default Transition [Ctrl+D]
+  Apply Defa&ult Transition to All Cuts
+  Remove &Transition
   -
-  Sort Timeline ▸
+  Sort T&imeline ▸
     &By Name
     By &Date Taken
     By Date &Modified
     By &File Size
-  Reverse Order
-  Sh&uffle
+  Reverse Or&der
+  S&huffle
 &Sequence
   &Sequence Settings
   &Canvas ▸
@@ -328,6 +330,38 @@ void expectEnabling(const Bar& bar, const std::vector<Enabling>& table, const ch
     EXPECT_EQ(bar.enabled(row.path), row.enabled)
         << state << ": " << row.path.join(QLatin1String(" > ")).toStdString();
   }
+}
+
+// The letter an item's text marks, or none.
+std::optional<QChar> markedLetter(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toLower();
+    ++i;
+  }
+  return std::nullopt;
+}
+
+void expectLettersOfTheirOwn(const QMenu& menu, const QString& path) {
+  QSet<QChar> taken;
+  for (QAction* a : menu.actions()) {
+    if (a->isSeparator()) continue;
+    const QString where = path + QStringLiteral(" > ") + shownTitle(*a);
+    const std::optional<QChar> letter = markedLetter(a->text());
+    EXPECT_TRUE(letter.has_value()) << where.toStdString();
+    if (letter) {
+      EXPECT_FALSE(taken.contains(*letter)) << where.toStdString();
+      taken.insert(*letter);
+    }
+    if (a->menu()) expectLettersOfTheirOwn(*a->menu(), where);
+  }
+}
+
+// Every item of every menu and submenu can be chosen with a letter, none shared in its menu.
+TEST(AppCommands, EveryItemOfEveryMenuHasALetterOfItsOwn) {
+  WorkspaceFixture f(timeline(3));
+  Bar bar(&f, f.preferences);
+  for (QAction* a : bar.window.menuBar()->actions()) expectLettersOfTheirOwn(*a->menu(), a->text());
 }
 
 TEST(AppCommands, WithoutAWorkspaceOnlyTheSharedAndTextItemsAct) {

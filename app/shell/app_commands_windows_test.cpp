@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"

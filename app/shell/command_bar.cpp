@@ -7,6 +7,7 @@
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/shell/status_bar.hpp"
@@ -86,6 +87,7 @@ void CommandBar::rebuildMenu() {
   menu_->addAction(QStringLiteral("Shuffle"), this, [this] {
     if (Workspace* live = workspace_.data()) live->shuffleClips();
   });
+  assignMnemonics(menu_->actions().mid(1));  // the header is a title, never chosen
 }
 
 void CommandBar::refresh() {

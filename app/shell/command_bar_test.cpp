@@ -94,8 +94,9 @@ TEST(CommandBar, SortItemsReorderTheScopeAsOneNamedStep) {
   emit bar.sortMenu()->aboutToShow();
   QStringList titles;
   for (QAction* a : bar.sortMenu()->actions()) titles << (a->isSeparator() ? "-" : a->text());
-  EXPECT_EQ(titles, (QStringList{"Sort Timeline", "By Name", "By Date Taken", "By Date Modified",
-                                 "By File Size", "-", "Reverse Order", "Shuffle"}));
+  // The items have letters of their own; the header is only a title.
+  EXPECT_EQ(titles, (QStringList{"Sort Timeline", "&By Name", "By &Date Taken", "By Date &Modified",
+                                 "By &File Size", "-", "&Reverse Order", "&Shuffle"}));
   EXPECT_FALSE(bar.sortMenu()->actions().front()->isEnabled());
 
   auto order = [&] {

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/preferences.hpp"
 #include "core/model/project_codec.hpp"
 #include "core/platform/environment_override.hpp"

@@ -1,9 +1,17 @@
 // The document window worked from the keyboard alone: keys sent to the focused widgets of a
 // real window, as a person without a mouse would press them.
 
+// libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
+// clang-format off
+#include "core/platform/image_test_files.hpp"
+// clang-format on
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
@@ -11,14 +19,16 @@
 #include <QTest>
 
 #include "app/kit/choice_controls.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/focus_keys.hpp"
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
+#include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"
@@ -71,6 +81,41 @@ class KeyboardReach : public testing::Test {
     QWidget* to = focus();
     QTest::keyClick(to != nullptr ? to : window, key, modifiers);
     QCoreApplication::processEvents();
+  }
+  // Opens a menu of the bar with Alt and its letter, then chooses an item with the item's.
+  void chooseFromMenu(const QString& menuTitle, const QString& itemTitle) {
+    QAction* title = nullptr;
+    for (QAction* a : window->menuBar()->actions())
+      if (withoutMnemonic(a->text()) == menuTitle) title = a;
+    ASSERT_NE(title, nullptr) << menuTitle.toStdString();
+    const QKeyCombination open = QKeySequence::mnemonic(title->text())[0];
+    press(open.key(), Qt::AltModifier);
+    QMenu* menu = title->menu();
+    ASSERT_EQ(QApplication::activePopupWidget(), menu) << menuTitle.toStdString();
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && shownTitle(*a) == itemTitle) item = a;
+    ASSERT_NE(item, nullptr) << itemTitle.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << itemTitle.toStdString();
+    QTest::keyClick(menu, QKeySequence::mnemonic(item->text())[0].key());
+    QCoreApplication::processEvents();
+  }
+  // The sheet the window shows, once the keys have reached it.
+  QDialog* shownSheet() const {
+    QDialog* sheet = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const SheetHost* host = SheetHost::of(window);
+      sheet = host != nullptr ? host->current() : nullptr;
+      return sheet != nullptr && sheet->isVisible() && sheet->isAncestorOf(focus());
+    }));
+    return sheet;
+  }
+  // Waits for the sheet to go; the window system then hands the window its activation back
+  // (the offscreen one leaves it with the closed sheet).
+  bool sheetClosed() const {
+    if (!QTest::qWaitFor([&] { return SheetHost::of(window)->current() == nullptr; })) return false;
+    if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
   }
   // The panel canvas the keys start from, reached by F6 from the bin.
   void focusTimeline() {
@@ -250,6 +295,125 @@ TEST_F(KeyboardReach, AltWithALetterAndF10OpenTheMenus) {
   press(Qt::Key_V, Qt::AltModifier);
   EXPECT_EQ(QApplication::activePopupWidget(), view);
   view->close();
+}
+
+// The context menus take letters as the menu bar's menus do: Shift+F10, then the letter.
+TEST_F(KeyboardReach, AContextMenusItemsRunByTheirLetters) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  workspace->selectClips({clipID(1)});
+  press(Qt::Key_F10, Qt::ShiftModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QTest::keyClick(popup, Qt::Key_D);  // Duplicate Clip
+  QCoreApplication::processEvents();
+  EXPECT_EQ(workspace->project().clips.size(), 4u);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  // The bin's menu, about the photo the keys chose.
+  press(Qt::Key_F6);
+  ASSERT_EQ(workspace->editor().activePanel(), WorkspacePanel::bin);
+  press(Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(workspace->editor().binSelection().size(), 1u);
+  press(Qt::Key_F10, Qt::ShiftModifier);
+  popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QTest::keyClick(popup, Qt::Key_A);  // Add to Timeline
+  QCoreApplication::processEvents();
+  EXPECT_EQ(workspace->project().clips.size(), 5u);
+}
+
+// The export sheet opened with its key hands its first setting the focus, with the ring, so the
+// keys are seen to go there.
+TEST_F(KeyboardReach, TheExportSheetOpenedByItsKeyShowsTheRingOnItsPreset) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  press(Qt::Key_E, Qt::ControlModifier);
+  QDialog* sheet = shownSheet();
+  ASSERT_NE(sheet, nullptr);
+  auto* preset = sheet->findChild<InspectorMenu*>(QStringLiteral("Export preset"));
+  ASSERT_NE(preset, nullptr);
+  EXPECT_EQ(focus(), preset);
+  EXPECT_TRUE(showsFocusRing(preset));
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(sheetClosed());
+}
+
+// The duration sheets open from the menus by their letters, on their field with its text
+// chosen: what is typed replaces the length shown.
+TEST_F(KeyboardReach, TheDurationSheetsOpenFromTheMenusOnTheirLengthReadyToBeTyped) {
+  ASSERT_NE(workspace, nullptr);
+  focusTimeline();
+  workspace->selectClips({clipID(1)});
+  chooseFromMenu(QStringLiteral("Clip"), QStringLiteral("Set Duration\u2026"));
+  QDialog* sheet = shownSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->objectName(), QStringLiteral("setDurationSheet"));
+  QTest::keyClicks(focus(), QStringLiteral("3f"));
+  auto* field = qobject_cast<QLineEdit*>(focus());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), QStringLiteral("3f"));
+  press(Qt::Key_Return);
+  ASSERT_TRUE(sheetClosed());
+  EXPECT_EQ(workspace->project().clips[1].durationFrames.value(), 3);
+
+  chooseFromMenu(QStringLiteral("Sequence"), QStringLiteral("Fit to Duration\u2026"));
+  sheet = shownSheet();
+  ASSERT_NE(sheet, nullptr);
+  field = qobject_cast<QLineEdit*>(focus());
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, QStringLiteral("9"));
+  EXPECT_EQ(field->text(), QStringLiteral("9"));
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(sheetClosed());
+}
+
+// An export worked with the keys alone: Return exports, the save panel takes a name and
+// Return, and each page the sheet turns to gives the keys to its own button, ringed: Cancel
+// Export while it runs, Done once it has finished.
+TEST_F(KeyboardReach, EachPageOfAnExportHandsTheKeysToItsOwnButton) {
+  ASSERT_NE(workspace, nullptr);
+  fixtures::ScratchFolder photos;
+  Project project = testing_support::timeline(2, 12);
+  for (std::int64_t i = 0; i < 2; ++i) {
+    const fs::path photo = photos / ("photo" + std::to_string(i) + ".jpg");
+    fixtures::writeTestImage(photo, 64, 48, ".jpg");
+    project.assets.modify(i, [&](MediaAsset& asset) {
+      asset.path = photo.string();
+      asset.pixelWidth = 64;
+      asset.pixelHeight = 48;
+    });
+  }
+  project.sequence.setSize({160, 90});
+  window->document().replaceProject(project);
+  QCoreApplication::processEvents();
+  focusTimeline();
+
+  press(Qt::Key_E, Qt::ControlModifier);
+  QDialog* sheet = shownSheet();
+  ASSERT_NE(sheet, nullptr);
+  press(Qt::Key_Return);
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    panel = qobject_cast<QFileDialog*>(SheetHost::of(window)->front());
+    return panel != nullptr && panel->isVisible() && panel->isAncestorOf(focus());
+  }));
+  const fs::path movie = photos / "movie.mp4";
+  auto* name = qobject_cast<QLineEdit*>(focus());
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(movie.string()));
+  press(Qt::Key_Return);
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return fs::exists(movie) && !workspace->exportSession().isBusy(); }, 20000));
+  QCoreApplication::processEvents();
+  if (QApplication::activeWindow() != sheet) QApplication::setActiveWindow(sheet);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isAncestorOf(focus()); }));
+  ASSERT_NE(focus(), nullptr);
+  EXPECT_EQ(focus()->objectName(), QStringLiteral("Done")) << focus()->metaObject()->className();
+  EXPECT_TRUE(showsFocusRing(focus()));
+  press(Qt::Key_Return);
+  EXPECT_TRUE(sheetClosed());
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "app/kit/alert.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
-#include "app/shell/menu_mnemonics.hpp"
 #include "app/workspace/document_saving.hpp"
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"

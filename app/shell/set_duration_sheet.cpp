@@ -86,6 +86,7 @@ SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget*
   }
   const auto [text, unit] = initialValue(frames, project.sequence.frameRate);
   field_->setText(text);
+  field_->selectAll();  // the sheet opens on the field: what is typed replaces the length
   setUnit(unit);
 
   connect(field_, &QLineEdit::textChanged, this, &SetDurationSheet::refresh);

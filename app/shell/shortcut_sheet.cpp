@@ -12,6 +12,7 @@
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/onboarding/key_caps.hpp"
+#include "app/workspace/sheet_fit.hpp"
 #include "core/editor/shortcut_catalog.hpp"
 
 namespace quorvale::app {
@@ -124,7 +125,7 @@ void ShortcutSheet::build() {
   frame.addButton(done, SheetButtonRole::defaultAction);
   connect(done, &QPushButton::clicked, this, &QDialog::accept);
   // Escape closes the sheet through the dialog's own cancel key.
-  adjustSize();
+  fitSheetToContent(*this);
 }
 
 }  // namespace quorvale::app

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <set>
 
 #include "app/kit/kit_test_support.hpp"
@@ -52,6 +54,41 @@ TEST(ShortcutSheet, FollowsTheTextSize) {
   EXPECT_EQ(sheet.width(), 950);  // laid out again while open
   // Built again, not piled up: the old rows are gone.
   EXPECT_EQ(sheet.findChildren<KeyCaps*>().size(), 24);
+}
+
+// A row's title has all the width its caps leave it, so it takes a second line only when its
+// one line is wider than that: the caps stand at the row's right edge, the title at its left,
+// with the 8-point spacer and one 12-point gap between them.
+TEST(ShortcutSheet, ATitleWrapsOnlyWhereItsLineIsWiderThanTheRoomBesideItsCaps) {
+  testing::installTheme();
+  for (const double scale : testing::textScales) {
+    SCOPED_TRACE(scale);
+    const testing::ScopedTextScale scoped(scale);
+    ShortcutSheet sheet;
+    sheet.show();
+    QApplication::processEvents();
+    int rows = 0;
+    for (const KeyCaps* caps : sheet.findChildren<KeyCaps*>()) {
+      const QWidget* row = caps->parentWidget();
+      const auto* title = row->findChild<QLabel*>();
+      ASSERT_NE(title, nullptr);
+      SCOPED_TRACE(title->text().toStdString());
+      ++rows;
+      EXPECT_EQ(caps->geometry().right(), row->contentsRect().right());
+      EXPECT_EQ(title->x(), row->contentsRect().left());
+      const int room = caps->x() - 8 - 12 - title->x();
+      EXPECT_EQ(title->width(), room);
+      const QFontMetricsF metrics(title->font());
+      const double oneLine = metrics.horizontalAdvance(title->text());
+      const QRectF wrapped =
+          metrics.boundingRect(QRectF(0, 0, title->width(), 1000), Qt::TextWordWrap, title->text());
+      const int lines = static_cast<int>(std::lround(wrapped.height() / metrics.lineSpacing()));
+      EXPECT_EQ(lines, oneLine <= room ? 1 : 2) << oneLine << " in " << room;
+      // Its lines have their height: the sheet is as tall as its content, not squeezed.
+      EXPECT_GE(title->height(), std::floor(wrapped.height())) << lines << " lines";
+    }
+    EXPECT_EQ(rows, 24);
+  }
 }
 
 TEST(ShortcutSheet, DoneReturnAndEscapeClose) {

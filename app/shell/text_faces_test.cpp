@@ -103,6 +103,34 @@ TEST(TextFaces, TheWorkspaceSetsItsValuesWithTabularDigits) {
   }
 }
 
+// Every text of the workspace, with each inspector tab in front, is painted in the interface
+// face: none falls back on the platform's generic face for want of a font of its own.
+TEST(TextFaces, EveryTextOfTheWorkspaceIsInTheInterfaceFace) {
+  WorkspaceFixture f(testing::timeline(3, 24));
+  f.workspace->editor().setShowsCustomFrameRate(true);  // its range note beside the field
+  QMainWindow window;
+  auto* host = new SheetHost(&window);
+  window.setCentralWidget(makeWorkspaceView(*f.workspace, *host));
+  window.resize(1440, 1400);
+  window.show();
+  testing::processPendingEvents();
+  const std::set<QString> faces{familyName(FontFace::interface), digitsFamily};
+  std::set<QString> painted;
+  for (const InspectorTab tab :
+       {InspectorTab::clip, InspectorTab::sequence, InspectorTab::audio, InspectorTab::overlays}) {
+    SCOPED_TRACE(static_cast<int>(tab));
+    if (tab == InspectorTab::clip) f.workspace->selectTimelineClip(0, {});
+    f.workspace->showInspectorTab(tab);
+    testing::processPendingEvents();
+    for (const PaintedText& item : testing::paintedTexts(window)) {
+      painted.insert(item.text);
+      EXPECT_TRUE(faces.contains(item.family))
+          << "\"" << item.text.toStdString() << "\" in " << item.family.toStdString();
+    }
+  }
+  for (const char* text : {"×", "1 – 120"}) EXPECT_TRUE(painted.contains(QString::fromUtf8(text)));
+}
+
 // Each page of the export sheet: the estimate's detail lines, the per-cent counter and every
 // fact of the finished page are set with tabular digits, the size beside its neighbours.
 TEST(TextFaces, TheExportSheetSetsItsFiguresWithTabularDigits) {

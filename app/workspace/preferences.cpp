@@ -48,6 +48,12 @@ Json finiteOrNull(double value) {
 
 }  // namespace
 
+SharedPreferencesWatch& SharedPreferencesWatch::instance() {
+  // Lives as long as the process, as its followers do.
+  static auto* watch = new SharedPreferencesWatch;
+  return *watch;
+}
+
 Preferences::Preferences(std::filesystem::path file, std::chrono::milliseconds writeDelay,
                          QObject* parent)
     : QObject(parent), file_(std::move(file)) {
@@ -82,6 +88,7 @@ void Preferences::replaceShared(std::unique_ptr<Preferences> preferences) {
   if (slot && QCoreApplication::instance() != nullptr)
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, slot.get(),
             &Preferences::flush);
+  emit SharedPreferencesWatch::instance().replaced(slot.get());
 }
 
 void Preferences::read(const Json& json) {

@@ -47,6 +47,24 @@ inline constexpr std::string_view inspectorWidth = "pane.inspectorWidth";
 inline constexpr std::string_view timelineHeight = "pane.timelineHeight";
 }  // namespace PreferenceKeys
 
+class Preferences;
+
+// Announces, as it happens, each time another instance takes the shared preferences' place
+// (the one made on first use included; null when they are taken away), so a follower of a
+// shared setting moves to the new instance then, not at its next read.
+class SharedPreferencesWatch : public QObject {
+  Q_OBJECT
+
+ public:
+  static SharedPreferencesWatch& instance();
+
+ signals:
+  void replaced(Preferences* now);
+
+ private:
+  SharedPreferencesWatch() = default;
+};
+
 class Preferences : public QObject {
   Q_OBJECT
 
@@ -67,7 +85,8 @@ class Preferences : public QObject {
   // The process-wide instance, made over the standard file on first use.
   static Preferences& shared();
   // Puts another instance in the shared one's place; done by the developer modes before the
-  // first window exists. The old instance writes what it still holds first.
+  // first window exists. The old instance writes what it still holds first; then
+  // SharedPreferencesWatch announces the new one.
   static void replaceShared(std::unique_ptr<Preferences> preferences);
   // The shared instance when it has been made, without making it.
   static Preferences* existingShared();

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "app/workspace/sheet_fit.hpp"
 #include "app/workspace/test_environment.hpp"
 
 namespace quorvale::app {
@@ -174,7 +175,7 @@ void SheetHost::place(QDialog* sheet) const {
   // As a sheet sits: centred on the window, hanging from the top of its content.
   const QWidget* window = window_.data();
   if (window == nullptr || !window->isVisible()) return;
-  if (!sheet->isVisible()) sheet->adjustSize();
+  if (!sheet->isVisible()) fitSheetToContent(*sheet);
   const QRect content = window->geometry();
   const int width = sheet->frameGeometry().width();
   const QPoint at(content.x() + (content.width() - width) / 2, content.y());

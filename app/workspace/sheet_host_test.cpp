@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,6 +20,12 @@ using qt_test::processPendingEvents;
 QPoint hangingPlace(const QWidget& window, const QDialog& sheet) {
   const QRect content = window.geometry();
   return {content.x() + (content.width() - sheet.frameGeometry().width()) / 2, content.y()};
+}
+
+// Whether the sheet still lives and shows.
+bool shows(const QPointer<QDialog>& sheet) {
+  const QDialog* dialog = sheet.data();
+  return dialog != nullptr && dialog->isVisible();
 }
 
 QDialog* sheetOf(QWidget* window, QSize size) {
@@ -37,11 +44,11 @@ TEST(SheetHost, ASheetHangsFromItsWindowWhereverTheWindowGoes) {
   QPointer<QDialog> sheet = sheetOf(&window, {400, 300});
   host.present(sheet);
   processPendingEvents();
-  EXPECT_FALSE(sheet->isVisible()) << "opened before its window had a place";
+  EXPECT_FALSE(shows(sheet)) << "opened before its window had a place";
 
   window.move(731, 297);
   window.show();
-  ASSERT_TRUE(processEventsUntil([&] { return sheet && sheet->isVisible(); }));
+  ASSERT_TRUE(processEventsUntil([&] { return shows(sheet); }));
   processPendingEvents();
   EXPECT_EQ(sheet->frameGeometry().topLeft(), hangingPlace(window, *sheet));
 
@@ -69,6 +76,33 @@ TEST(SheetHost, ASheetHangsFromItsWindowWhereverTheWindowGoes) {
   sheet->reject();
 }
 
+// A sheet opens as tall as its content, also when that is more than two thirds of the screen
+// (where a window's own adjustment would stop it and squeeze its rows).
+TEST(SheetHost, ASheetOpensAsTallAsItsContent) {
+  class Tall : public QWidget {
+   public:
+    explicit Tall(int height) : height_(height) {}
+    QSize sizeHint() const override { return {400, height_}; }
+    QSize minimumSizeHint() const override { return {400, 50}; }
+
+   private:
+    int height_;
+  };
+  QWidget window;
+  window.setGeometry(100, 100, 800, 600);
+  window.show();
+  SheetHost host(&window);
+  const int tall = window.screen()->availableGeometry().height() * 9 / 10;
+  auto* sheet = new QDialog(&window);
+  auto* column = new QVBoxLayout(sheet);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new Tall(tall));
+  host.present(sheet);
+  ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));
+  EXPECT_EQ(sheet->height(), tall);
+  sheet->reject();
+}
+
 // The next sheet in line is placed as the first was, not where the window stood when it was
 // asked for.
 TEST(SheetHost, AWaitingSheetOpensOverTheWindowsPlaceWhenItsTurnComes) {
@@ -83,7 +117,7 @@ TEST(SheetHost, AWaitingSheetOpensOverTheWindowsPlaceWhenItsTurnComes) {
   processPendingEvents();
   window.move(400, 150);
   first->accept();
-  ASSERT_TRUE(processEventsUntil([&] { return second && second->isVisible(); }));
+  ASSERT_TRUE(processEventsUntil([&] { return shows(second); }));
   processPendingEvents();
   EXPECT_EQ(second->frameGeometry().topLeft(), hangingPlace(window, *second));
   second->reject();

@@ -3,7 +3,7 @@
 #include <QKeySequence>
 #include <algorithm>
 
-#include "app/shell/menu_mnemonics.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "core/base/natural_order.hpp"
 
 namespace quorvale::selfcheck {

@@ -62,8 +62,8 @@ Task<std::expected<QImage, RunError>> plainRender(RunState& run, Project project
 }
 
 bool guidesOverPicture(app::MonitorCanvasView& monitor) {
-  const QWidget* guides = monitor.guidesView();
-  return guides != nullptr && QRectF(guides->geometry()) == monitor.imageFrame();
+  const app::SafeAreaGuidesView* guides = monitor.guidesView();
+  return guides != nullptr && guides->picture() == monitor.imageFrame();
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ StageTask checkGuidesAndExportFrame(RunState& run) {
   if (auto shown = co_await std::move(showing); !shown) co_return std::unexpected(shown.error());
   if (auto gone = monitorGone()) co_return std::unexpected(*gone);
   monitor->relayout();
-  const QRectF guidesFrame = guides->geometry();
+  const QRectF guidesFrame = guides->picture();
   const QRectF imageFrame = monitor->imageFrame();
   checks.check("the guides button shows the guides over the monitor's picture",
                !guides->isHidden() && workspaceOf(run).preferences().showSafeAreaGuides() &&
@@ -130,7 +130,7 @@ StageTask checkGuidesAndExportFrame(RunState& run) {
   const auto frames = guides->guideFrames();
   checks.check("a 16:9 sequence gets action-safe and title-safe",
                kindsOf(frames) == GuideKinds{Kind::action, Kind::title});
-  const double boundsWidth = guides->rect().width();
+  const double boundsWidth = guides->picture().width();
   const std::optional<double> share = actionSafeShare(frames, boundsWidth);
   checks.check("action-safe is 93 % of the canvas on screen",
                share && std::fabs(*share - 0.93) < 0.01, [&] {
