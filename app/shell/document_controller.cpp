@@ -1,6 +1,7 @@
 #include "app/shell/document_controller.hpp"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QThreadPool>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "app/platform/termination_signals.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/preferences_window.hpp"
+#include "app/workspace/document_saving.hpp"
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
@@ -189,7 +191,7 @@ void DocumentController::keepUnsavedChanges() {
     if (Autosaver* autosaver = window->autosaver()) autosaver->stop();
   // Saves and copies under way finish and report first, so none lands after the copies
   // written here, and a save that finished needs no copy.
-  QThreadPool::globalInstance()->waitForDone();
+  savingThreads().waitForDone();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   for (MainWindow* window : windows())
     if (Autosaver* autosaver = window->autosaver()) autosaver->writeNow();
@@ -229,22 +231,30 @@ MainWindow* DocumentController::openFile(const std::filesystem::path& file) {
   recent_.note(wanted);
   // What saves of it that a crash cut short left beside it goes, away from the GUI thread.
   QThreadPool::globalInstance()->start([wanted] { removeAbandonedTemporaries(wanted); });
-  const std::int64_t replaced =
-      (*document)->decodeReport() ? (*document)->decodeReport()->replacedInvalidText : 0;
+  const ProjectCodec::DecodeReport report =
+      (*document)->decodeReport().value_or(ProjectCodec::DecodeReport{});
   MainWindow* window = makeWindow(std::move(*document), QString());
-  if (replaced > 0) {
+  if (report.replacedInvalidText > 0 || report.droppedOversizedValues > 0) {
     Alert alert;
     alert.name = QStringLiteral("repairedAlert");
     alert.icon = QMessageBox::Information;
     alert.text = QStringLiteral("\u201C%1\u201D was repaired as it opened.")
                      .arg(QString::fromStdString(wanted.filename().string()));
-    alert.detail =
-        (replaced == 1 ? QStringLiteral("1 character that wasn't valid text was replaced with "
-                                        "\u201C\uFFFD\u201D.")
-                       : QStringLiteral("%1 characters that weren't valid text were replaced with "
-                                        "\u201C\uFFFD\u201D.")
-                             .arg(replaced)) +
-        QStringLiteral(" Saving keeps the repair.");
+    QStringList repairs;
+    if (const std::int64_t replaced = report.replacedInvalidText; replaced > 0)
+      repairs << (replaced == 1 ? QStringLiteral("1 character that wasn't valid text was replaced "
+                                                 "with \u201C\uFFFD\u201D.")
+                                : QStringLiteral("%1 characters that weren't valid text were "
+                                                 "replaced with \u201C\uFFFD\u201D.")
+                                      .arg(replaced));
+    if (const std::int64_t dropped = report.droppedOversizedValues; dropped > 0)
+      repairs << (dropped == 1 ? QStringLiteral("1 text or list far larger than a project holds "
+                                                "was left out.")
+                               : QStringLiteral("%1 texts or lists far larger than a project "
+                                                "holds were left out.")
+                                     .arg(dropped));
+    repairs << QStringLiteral("Saving keeps the repair.");
+    alert.detail = repairs.join(QLatin1Char(' '));
     presentAlert(window, alert);
   }
   return window;

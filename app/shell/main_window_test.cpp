@@ -17,12 +17,14 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <semaphore>
 #include <thread>
 
 #include "app/platform/qt_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/status_bar.hpp"
+#include "app/workspace/document_saving.hpp"
 #include "app/workspace/key_router.hpp"
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/preferences_test_support.hpp"
@@ -345,6 +347,62 @@ TEST_F(MainWindowTest, AProjectWithTextThatIsNotUtf8OpensRepairedAndSaysSo) {
             QStringLiteral("\u201CCaf\u00E9.quorvale\u201D was repaired as it opened."));
   EXPECT_TRUE(told->informativeText().startsWith("2 characters that weren't valid text"));
   told->close();
+  window->close();
+}
+
+// A text far longer than any project holds is left out as the file opens, and the window says
+// so; the project around it opens as it was.
+TEST_F(MainWindowTest, AProjectWithATextFarTooLongOpensWithoutItAndSaysSo) {
+  const fs::path file = fs::path(folder.path().toStdString()) / "Long.quorvale";
+  std::ofstream(file, std::ios::binary) << R"({"sequence": {"defaultClipFrames": 45}, "notes": ")"
+                                        << std::string(3 << 20, 'x') << R"("})";
+  MainWindow* window = controller.openFile(file);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->document().project().sequence.defaultClipFrames.value(), 45);
+  QMessageBox* told = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (told = window->findChild<QMessageBox*>("repairedAlert")); }, 2000));
+  EXPECT_EQ(told->text(), QStringLiteral("\u201CLong.quorvale\u201D was repaired as it opened."));
+  EXPECT_EQ(told->informativeText(),
+            QStringLiteral("1 text or list far larger than a project holds was left out. Saving "
+                           "keeps the repair."));
+  told->close();
+  window->close();
+}
+
+// A save that takes a while says so in the status bar until it ends. The save's worker is held
+// back by the saving threads' only one, which the test keeps busy until it has seen the notice.
+TEST_F(MainWindowTest, ASlowSaveSaysItIsSavingUntilItEnds) {
+  const fs::path file = fs::path(folder.path().toStdString()) / "Slow.quorvale";
+  ASSERT_TRUE(ProjectCodec::write(Project{}, file));
+  MainWindow* window = controller.openFile(file);
+  ASSERT_NE(window, nullptr);
+  StatusBar* bar = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = window->findChild<StatusBar*>()); }, 5000));
+  const auto notice = [&]() -> QString {
+    const auto* message = std::get_if<MessageActivity>(&bar->activity());
+    return message != nullptr ? message->text : QString();
+  };
+  trim(*window, 12);
+
+  QThreadPool& pool = savingThreads();
+  const int threads = pool.maxThreadCount();
+  pool.setMaxThreadCount(1);
+  std::binary_semaphore released(0);
+  pool.start([&] { released.acquire(); });
+  std::optional<bool> saved;
+  window->save([&](bool outcome) { saved = outcome; });
+  const bool noticed = QTest::qWaitFor(
+      [&] { return notice() == QStringLiteral("Saving \u201CSlow.quorvale\u201D\u2026"); }, 10000);
+  const bool savedTooEarly = saved.has_value();
+  released.release();
+  EXPECT_TRUE(noticed);
+  EXPECT_FALSE(savedTooEarly);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 10000));
+  pool.setMaxThreadCount(threads);
+  EXPECT_TRUE(*saved);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return notice().isEmpty(); }, 2000)) << notice().toStdString();
+  EXPECT_EQ(ProjectCodec::read(file)->project.sequence.defaultClipFrames.value(), 12);
   window->close();
 }
 

@@ -37,7 +37,7 @@ std::expected<void, SaveError> writePrepared(SaveState state, const std::filesys
 void writeInBackground(QuorvaleDocument& document, SaveState state, std::filesystem::path file,
                        std::function<void(QuorvaleDocument&, Written)> done) {
   QPointer<QuorvaleDocument> target(&document);
-  QThreadPool::globalInstance()->start(
+  savingThreads().start(
       [state = std::move(state), file = std::move(file), target, done = std::move(done)]() mutable {
         Written written;
         written.outcome = writePrepared(std::move(state), file);
@@ -53,6 +53,12 @@ void writeInBackground(QuorvaleDocument& document, SaveState state, std::filesys
 }
 
 }  // namespace
+
+QThreadPool& savingThreads() {
+  // Destroyed at exit, after waiting for a save still under way, as the global pool does.
+  static QThreadPool threads;
+  return threads;
+}
 
 void saveDocument(QuorvaleDocument& document, const std::filesystem::path& file,
                   SaveCompletion completion) {

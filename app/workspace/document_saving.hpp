@@ -6,6 +6,7 @@
 // when no edit came in while the file was written.
 
 #include <QString>
+#include <QThreadPool>
 #include <QUndoStack>
 #include <expected>
 #include <filesystem>
@@ -21,6 +22,11 @@ struct SaveError {
 };
 
 using SaveCompletion = std::function<void(std::expected<void, SaveError>)>;
+
+// The threads saves and autosave copies are written on: their own, so that no other work (the
+// painter's, thumbnails) waits for a slow disk or holds a save up, and a process about to end
+// can wait for exactly the saves under way.
+QThreadPool& savingThreads();
 
 // Saves into `file` (the document's own file, or a new one for Save As, which the document is
 // then bound to). `completion` runs on the GUI thread, and not at all when the document went

@@ -81,7 +81,10 @@ std::expected<std::unique_ptr<QuorvaleDocument>, DocumentReadError> QuorvaleDocu
   if (!decoded) {
     return std::unexpected(DocumentReadError{std::visit(
         Overloaded{[](const std::error_code& error) { return error.message() + "."; },
-                   [](ProjectCodec::CodecError error) { return ProjectCodec::description(error); }},
+                   [](ProjectCodec::CodecError error) { return ProjectCodec::description(error); },
+                   [](const ProjectCodec::TooLargeForMemory& error) {
+                     return ProjectCodec::description(error);
+                   }},
         decoded.error())});
   }
   registerGrants(decoded->project);

@@ -121,9 +121,9 @@ class CowList {
 
   void push_back(T value) {
     if (size_ % chunkSize == 0) {
-      auto table = std::make_shared<Table>(*table_);
-      table->push_back(std::make_shared<Chunk>());
-      table_ = std::move(table);
+      // A list built element by element copies its chunk table only while it shares it.
+      if (table_.use_count() != 1) table_ = std::make_shared<Table>(*table_);
+      table_->push_back(std::make_shared<Chunk>());
     }
     Chunk& last = writableChunk(table_->size() - 1);
     last.reserve(chunkSize);

@@ -56,6 +56,24 @@ TEST(CowList, BuildsAcrossChunkBoundaries) {
   EXPECT_NE((CowList<int>{1, 2, 3}), (CowList<int>{1, 3, 2}));
 }
 
+// A list built element by element writes its own storage while it holds it alone, and never
+// the storage a copy still shares.
+TEST(CowList, AppendingNeverChangesACopy) {
+  CowList<int> list;
+  std::vector<int> expected;
+  for (int i = 0; i < 64; ++i) {
+    list.push_back(i);
+    expected.push_back(i);
+  }
+  const CowList<int> full = list;  // a whole chunk, shared
+  for (int i = 64; i < 200; ++i) list.push_back(i);
+  EXPECT_EQ(full.toVector(), expected);
+  EXPECT_EQ(full, CowList<int>(expected));
+  EXPECT_NE(list, full);
+  EXPECT_EQ(list.size(), 200u);
+  EXPECT_EQ(list[199], 199);
+}
+
 TEST(CowList, HashesByValue) {
   CowList<int> a{1, 2, 3};
   CowList<int> b;

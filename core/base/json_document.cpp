@@ -3,10 +3,8 @@
 #include <simdjson.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-#include <tbb/task_group.h>
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 namespace quorvale {
@@ -91,42 +89,7 @@ bool convert(simdjson::dom::element element, Json& out) {
   return false;
 }
 
-// One background group for freeing; tasks outlive the caller but not the process.
-tbb::task_group& releaseQueue() {
-  static auto* group = new tbb::task_group();  // never destroyed: may still run at exit
-  return *group;
-}
-
-void release(Json& json) {
-  if (json.is_object()) {
-    for (auto& [key, member] : json.get_ref<Json::object_t&>()) release(member);
-  } else if (json.is_array() && json.size() >= parallelArraySize) {
-    auto& elements = json.get_ref<Json::array_t&>();
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), 64),
-                      [&](const auto& range) {
-                        for (std::size_t i = range.begin(); i != range.end(); ++i)
-                          elements[i] = Json();
-                      });
-  }
-}
-
 }  // namespace
-
-void releaseJsonDocument(Json&& json) {
-  // Small trees are freed on the spot; a large one is freed by a worker, off the caller's path.
-  const bool large = [&] {
-    if (!json.is_object()) return false;
-    for (const auto& [key, member] : json.get_ref<const Json::object_t&>())
-      if (member.is_array() && member.size() >= parallelArraySize) return true;
-    return false;
-  }();
-  if (!large) {
-    Json discarded = std::move(json);
-    return;
-  }
-  auto owned = std::make_shared<Json>(std::move(json));
-  releaseQueue().run([owned] { release(*owned); });
-}
 
 std::optional<Json> parseJsonDocument(std::string_view text) {
   {

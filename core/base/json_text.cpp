@@ -3,6 +3,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -113,24 +114,37 @@ void newline(std::string& out, int level) {
 
 bool write(const Json& value, std::string& out, int depth);
 
+// Writes elements [begin, end) of a large array, each made by `element`, on all cores: each into
+// its own text, then joined in order after `out`, every one on its own line after a comma
+// (but the very first).
+template <class Element>
+bool writeElementsInParallel(std::size_t begin, std::size_t end, const Element& element,
+                             std::string& out, int depth) {
+  std::vector<std::string> parts(end - begin);
+  std::atomic<bool> ok = true;
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 64), [&](const auto& range) {
+    for (std::size_t i = range.begin(); i != range.end(); ++i)
+      if (!element(i, parts[i - begin], depth + 1)) ok = false;
+  });
+  if (!ok) return false;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (i > 0) out += ',';
+    newline(out, depth + 1);
+    out += parts[i - begin];
+  }
+  return true;
+}
+
 // Large arrays (the clips and photos of a timelapse) are written element by element on all
 // cores and joined in order.
 bool writeLargeArray(const Json& array, std::string& out, int depth) {
   const auto& elements = array.get_ref<const Json::array_t&>();
-  std::vector<std::string> parts(elements.size());
-  std::atomic<bool> ok = true;
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), 64),
-                    [&](const auto& range) {
-                      for (std::size_t i = range.begin(); i != range.end(); ++i)
-                        if (!write(elements[i], parts[i], depth + 1)) ok = false;
-                    });
-  if (!ok) return false;
   out += '[';
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += ',';
-    newline(out, depth + 1);
-    out += parts[i];
-  }
+  if (!writeElementsInParallel(
+          0, elements.size(),
+          [&](std::size_t i, std::string& part, int at) { return write(elements[i], part, at); },
+          out, depth))
+    return false;
   newline(out, depth);
   out += ']';
   return true;
@@ -198,7 +212,79 @@ bool write(const Json& value, std::string& out, int depth) {
   return true;
 }
 
+// Text is handed on once this much of it has gathered: large enough for few, cheap writes,
+// small beside a project's whole text.
+constexpr std::size_t pieceSize = std::size_t{1} << 20;
+// The elements of a streamed array made, written and dropped together: enough to keep every
+// core busy, few enough that their texts stay a few megabytes.
+constexpr std::size_t streamedBatch = 4096;
+
+// Hands `out` on when it has grown to a piece, or at the end.
+bool handOn(std::string& out, const JsonTextSink& sink, bool last = false) {
+  if (out.empty() || (!last && out.size() < pieceSize)) return true;
+  const bool taken = sink(out);
+  out.clear();
+  return taken;
+}
+
 }  // namespace
+
+std::expected<void, JsonWriteError> writePrettyJsonObject(
+    const Json& object, const std::map<std::string, StreamedJsonArray, std::less<>>& streamed,
+    const JsonTextSink& sink) {
+  // Every key of both, in byte order: the streamed arrays take their place among the members.
+  std::vector<std::string_view> keys;
+  if (object.is_object())
+    for (const auto& [key, member] : object.get_ref<const Json::object_t&>()) keys.push_back(key);
+  for (const auto& [key, array] : streamed)
+    if (!object.is_object() || !object.contains(key)) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+
+  std::string out;
+  const auto sinkFailed = std::unexpected(JsonWriteError::sinkFailed);
+  const auto nonFinite = std::unexpected(JsonWriteError::nonFiniteNumber);
+  if (keys.empty()) {
+    out = "{}";
+    if (!handOn(out, sink, true)) return sinkFailed;
+    return {};
+  }
+  out += '{';
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (k > 0) out += ',';
+    newline(out, 1);
+    writeString(keys[k], out);
+    out += " : ";
+    const auto found = streamed.find(keys[k]);
+    if (found == streamed.end()) {
+      if (!write(object.find(keys[k]).value(), out, 1)) return nonFinite;
+      if (!handOn(out, sink)) return sinkFailed;
+      continue;
+    }
+    const StreamedJsonArray& array = found->second;
+    if (array.size == 0) {
+      out += "[]";
+      continue;
+    }
+    out += '[';
+    for (std::size_t begin = 0; begin < array.size; begin += streamedBatch) {
+      const std::size_t end = std::min(array.size, begin + streamedBatch);
+      if (!writeElementsInParallel(
+              begin, end,
+              [&](std::size_t i, std::string& part, int at) {
+                return write(array.element(i), part, at);
+              },
+              out, 1))
+        return nonFinite;
+      if (!handOn(out, sink)) return sinkFailed;
+    }
+    newline(out, 1);
+    out += ']';
+  }
+  newline(out, 0);
+  out += '}';
+  if (!handOn(out, sink, true)) return sinkFailed;
+  return {};
+}
 
 std::optional<std::string> prettyJsonText(const Json& value) {
   std::string out;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace quorvale {
 namespace {
@@ -62,6 +66,80 @@ TEST(PrettyJsonText, EscapesAndLargeArraysMatchTheSequentialForm) {
       "{\n  \"list\" : [\n    {\n      \"i\" : 0,\n      \"v\" : 0.0\n    },\n    {"));
   big.push_back(Json{{"bad", std::nan("")}});
   EXPECT_FALSE(prettyJsonText(big).has_value());
+}
+
+}  // namespace
+}  // namespace quorvale
+
+namespace quorvale {
+namespace {
+
+// The streamed form of an object is the text of the whole object, whatever its arrays hold and
+// however many batches they take, and it comes in pieces, never as one text.
+TEST(PrettyJsonText, StreamedArraysWriteTheTextOfTheWholeObjectInPieces) {
+  const auto element = [](std::size_t i) {
+    return Json{{"i", i},
+                {"path", "/photos/" + std::to_string(i) + ".jpg"},
+                {"v", static_cast<double>(i) * 0.25}};
+  };
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096},
+                                 std::size_t{4097}, std::size_t{60'000}}) {
+    SCOPED_TRACE(size);
+    const Json rest = {{"b", {{"x", 1}}}, {"z", "end"}, {"list", "replaced by the stream"}};
+    const std::map<std::string, StreamedJsonArray, std::less<>> streamed = {
+        {"list", {size, element}}, {"a", {size / 2, element}}};
+    std::vector<std::string> pieces;
+    const auto written = writePrettyJsonObject(rest, streamed, [&](std::string_view piece) {
+      pieces.emplace_back(piece);
+      return true;
+    });
+    ASSERT_TRUE(written.has_value());
+
+    Json whole = rest;
+    whole["list"] = Json::array();
+    whole["a"] = Json::array();
+    for (std::size_t i = 0; i < size; ++i) whole["list"].push_back(element(i));
+    for (std::size_t i = 0; i < size / 2; ++i) whole["a"].push_back(element(i));
+    std::string joined;
+    std::size_t largest = 0;
+    for (const std::string& piece : pieces) {
+      joined += piece;
+      largest = std::max(largest, piece.size());
+    }
+    EXPECT_EQ(joined, prettyJsonText(whole).value());
+    EXPECT_LT(largest, std::size_t{3} << 20);
+    if (joined.size() > (std::size_t{4} << 20)) {
+      EXPECT_GT(pieces.size(), 2u);
+    }
+  }
+  std::vector<std::string> none;
+  ASSERT_TRUE(writePrettyJsonObject(Json::object(), {}, [&](std::string_view piece) {
+                none.emplace_back(piece);
+                return true;
+              }).has_value());
+  EXPECT_EQ(none, std::vector<std::string>{"{}"});
+}
+
+TEST(PrettyJsonText, AStreamedWriteStopsAtTheFirstFailure) {
+  const std::map<std::string, StreamedJsonArray, std::less<>> big = {
+      {"list", {50'000, [](std::size_t i) {
+                  return Json{{"text", std::string(64, 'a')}, {"i", i}};
+                }}}};
+  int calls = 0;
+  const auto refused = writePrettyJsonObject(Json::object(), big, [&](std::string_view) {
+    ++calls;
+    return false;
+  });
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), JsonWriteError::sinkFailed);
+  EXPECT_EQ(calls, 1);
+
+  const std::map<std::string, StreamedJsonArray, std::less<>> broken = {
+      {"list", {9000, [](std::size_t i) { return Json(i == 8000 ? std::nan("") : 1.0); }}}};
+  const auto nonFinite =
+      writePrettyJsonObject(Json::object(), broken, [](std::string_view) { return true; });
+  ASSERT_FALSE(nonFinite.has_value());
+  EXPECT_EQ(nonFinite.error(), JsonWriteError::nonFiniteNumber);
 }
 
 }  // namespace

@@ -81,17 +81,21 @@ CowList<T> decodeList(const ObjectReader& object, std::string_view key) {
 
 }  // namespace
 
-Json JsonCodec<Project>::encode(const Project& project) {
+Json projectJsonWithoutLists(const Project& project) {
   return ObjectWriter()
       .put("schemaVersion", project.schemaVersion)
       .put("sequence", project.sequence)
-      .putJson("assets", encodeList(project.assets))
-      .putJson("clips", encodeList(project.clips))
       .put("soundtrack", project.soundtrack)
       .put("overlay", project.overlay)
       .put("export", project.exportSettings)
-      .putJson("grants", encodeList(project.grants))
       .done();
+}
+
+Json JsonCodec<Project>::encode(const Project& project) {
+  Json json = projectJsonWithoutLists(project);
+  forEachProjectList(project,
+                     [&](std::string_view key, const auto& list) { json[key] = encodeList(list); });
+  return json;
 }
 
 Decoded<Project> JsonCodec<Project>::decode(const Json& json) {
@@ -100,12 +104,12 @@ Decoded<Project> JsonCodec<Project>::decode(const Json& json) {
   Project project;
   project.schemaVersion = object->get<std::int64_t>("schemaVersion", Project::currentSchemaVersion);
   project.sequence = object->get<SequenceSettings>("sequence", {});
-  project.assets = decodeList<MediaAsset>(*object, "assets");
-  project.clips = decodeList<Clip>(*object, "clips");
   project.soundtrack = object->optional<Soundtrack>("soundtrack");
   project.overlay = object->get<OverlaySettings>("overlay", {});
   project.exportSettings = object->get<ExportSettings>("export", {});
-  project.grants = decodeList<AccessGrant>(*object, "grants");
+  forEachProjectList(project, [&]<class T>(std::string_view key, CowList<T>& list) {
+    list = decodeList<T>(*object, key);
+  });
   return project;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/base/cow_list.hpp"
@@ -46,6 +48,20 @@ struct Project {
   // Fields in declaration order, stopping at the first difference.
   bool operator==(const Project&) const = default;
 };
+
+// Calls `visit(key, list)` for each of the project's lists under its key in the file. A file's
+// reader and writer take these one element at a time (a timelapse has millions of clips) and
+// everything else as one tree.
+template <class SomeProject, class Visit>
+requires std::is_same_v<std::remove_const_t<SomeProject>, Project>
+void forEachProjectList(SomeProject& project, Visit&& visit) {
+  visit(std::string_view("assets"), project.assets);
+  visit(std::string_view("clips"), project.clips);
+  visit(std::string_view("grants"), project.grants);
+}
+
+// The project's JSON object without the members forEachProjectList names.
+Json projectJsonWithoutLists(const Project& project);
 
 // Reading never fails on an object: every key takes its default when missing or unreadable.
 template <>

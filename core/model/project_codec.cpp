@@ -1,11 +1,20 @@
 #include "core/model/project_codec.hpp"
 
-#include <unordered_set>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
-#include "core/base/json_document.hpp"
+#include <algorithm>
+#include <map>
+#include <new>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
+
+#include "core/base/byte_count_text.hpp"
+#include "core/base/json_object_stream.hpp"
 #include "core/base/json_text.hpp"
-#include "core/base/utf8_text.hpp"
 #include "core/platform/atomic_file.hpp"
+#include "core/platform/available_memory.hpp"
 
 namespace quorvale::ProjectCodec {
 
@@ -17,12 +26,36 @@ std::string description(CodecError error) {
   return {};
 }
 
+std::string description(const TooLargeForMemory& error) {
+  return "The project is too large to open with the memory this computer has available now (" +
+         byteCountText(error.availableBytes) +
+         "). Quitting other applications may free enough to open it.";
+}
+
+namespace {
+
+// The project's text in pieces through `sink`: everything but the lists as one small tree, the
+// lists element by element.
+std::expected<void, JsonWriteError> writeText(const Project& project, const JsonTextSink& sink) {
+  std::map<std::string, StreamedJsonArray, std::less<>> lists;
+  forEachProjectList(project, [&](std::string_view key, const auto& list) {
+    lists.emplace(std::string(key), StreamedJsonArray{list.size(), [&list](std::size_t i) {
+                                                        return toJson(list[i]);
+                                                      }});
+  });
+  return writePrettyJsonObject(projectJsonWithoutLists(project), lists, sink);
+}
+
+}  // namespace
+
 std::expected<std::string, EncodeError> encode(const Project& project) {
-  Json json = toJson(project);
-  auto text = prettyJsonText(json);
-  releaseJsonDocument(std::move(json));
-  if (!text) return std::unexpected(EncodeError::nonFiniteNumber);
-  return std::move(*text);
+  std::string text;
+  const auto written = writeText(project, [&](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  if (!written) return std::unexpected(EncodeError::nonFiniteNumber);
+  return text;
 }
 
 namespace {
@@ -48,51 +81,204 @@ std::int64_t repair(Project& project) {
   std::unordered_set<Uuid> assetIDs;
   assetIDs.reserve(project.assets.size());
   for (const MediaAsset& asset : project.assets) assetIDs.insert(asset.id);
-  std::vector<Clip> kept;
-  kept.reserve(project.clips.size());
-  for (const Clip& clip : project.clips)
-    if (assetIDs.contains(clip.assetID)) kept.push_back(clip);
-  const auto dropped = static_cast<std::int64_t>(project.clips.size() - kept.size());
-  if (dropped > 0) project.clips.assign(std::move(kept));
+  const auto orphan = [&](const Clip& clip) { return !assetIDs.contains(clip.assetID); };
+  const auto dropped =
+      static_cast<std::int64_t>(std::count_if(project.clips.begin(), project.clips.end(), orphan));
+  // Only a project that loses clips is copied: the clips of a timelapse are most of its memory.
+  if (dropped > 0) {
+    CowList<Clip> kept;
+    for (const Clip& clip : project.clips)
+      if (!orphan(clip)) kept.push_back(clip);
+    project.clips = std::move(kept);
+  }
 
   renewRepeatedIdentifiers(project.clips);
   return dropped;
 }
 
-std::expected<Decoded, CodecError> decode(std::string_view bytes) {
-  // One stray byte of an old editor or disk costs that character, not the project.
-  const std::optional<RepairedUtf8> repairedText = repairedUtf8(bytes);
-  if (repairedText) bytes = repairedText->text;
-  auto json = parseJsonDocument(bytes);
-  if (!json || !json->is_object()) return std::unexpected(CodecError::notAProject);
-  auto project = fromJson<Project>(*json);
-  releaseJsonDocument(std::move(*json));
-  if (!project) return std::unexpected(CodecError::notAProject);  // not reached for an object
+namespace {
 
-  Decoded result{std::move(*project), {}};
+// The elements of one list as they are read: gathered a few thousand at a time, then read into
+// values on all cores, in order; an element that can't be read is stepped over.
+template <class T>
+class ListReading {
+ public:
+  // What one element's value takes in the project: its own size and about its texts.
+  static std::size_t valueBytes(const JsonValueSize& size) { return sizeof(T) + size.textBytes; }
+
+  void restart() {
+    pending_.clear();
+    values_.clear();
+  }
+  void add(Json element) {
+    pending_.push_back(std::move(element));
+    if (pending_.size() == batch) flush();
+  }
+  CowList<T> finish() {
+    flush();
+    return std::move(values_);
+  }
+
+ private:
+  static constexpr std::size_t batch = 4096;
+
+  void flush() {
+    std::vector<std::optional<T>> read(pending_.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pending_.size(), 256),
+                      [&](const auto& range) {
+                        for (std::size_t i = range.begin(); i != range.end(); ++i)
+                          if (auto value = fromJson<T>(pending_[i])) read[i] = std::move(*value);
+                      });
+    pending_.clear();
+    for (auto& value : read)
+      if (value) values_.push_back(std::move(*value));
+  }
+
+  std::vector<Json> pending_;
+  CowList<T> values_;
+};
+
+// `fn(std::type_identity<T>())` for the element type T of the project's list under `key`; false
+// when no list has the key.
+template <class Fn>
+bool forListNamed(std::string_view key, Fn&& fn) {
+  static const Project shape;
+  bool answer = false;
+  forEachProjectList(shape, [&]<class T>(std::string_view list, const CowList<T>&) {
+    if (list == key) answer = fn(std::type_identity<T>());
+  });
+  return answer;
+}
+
+// Builds the project as its file is read: the lists element by element, the rest as one small
+// object read by the project's own rules at the end. Stops once the values would take more
+// memory than the budget.
+class ProjectReading : public JsonObjectVisitor {
+ public:
+  explicit ProjectReading(std::optional<std::int64_t> budget) : budget_(budget) {}
+
+  bool streams(std::string_view key) const override {
+    return forListNamed(key, [](auto) { return true; });
+  }
+  bool member(std::string key, Json value, JsonValueSize size) override {
+    // Not an array: the list is empty, whatever an earlier member of the key held.
+    if (withList(key, [](auto& list) { return list.restart(), true; })) return true;
+    rest_[key] = std::move(value);
+    return spend(size.treeBytes());
+  }
+  bool arrayBegins(std::string_view key) override {
+    return withList(key, [](auto& list) { return list.restart(), true; });
+  }
+  bool element(std::string_view key, Json value, JsonValueSize size) override {
+    return withList(key, [&]<class T>(ListReading<T>& list) {
+      list.add(std::move(value));
+      return spend(ListReading<T>::valueBytes(size));
+    });
+  }
+
+  bool overBudget() const { return overBudget_; }
+
+  Project finish() {
+    Project project = fromJson<Project>(rest_).value_or(Project{});
+    rest_ = Json();
+    forEachProjectList(project, [&]<class T>(std::string_view, CowList<T>& list) {
+      list = std::get<ListReading<T>>(lists_).finish();
+    });
+    return project;
+  }
+
+ private:
+  // `fn(reading)` for the list under `key`; false when no list has the key.
+  template <class Fn>
+  bool withList(std::string_view key, Fn&& fn) {
+    return forListNamed(
+        key, [&]<class T>(std::type_identity<T>) { return fn(std::get<ListReading<T>>(lists_)); });
+  }
+
+  bool spend(std::size_t bytes) {
+    spent_ += static_cast<std::int64_t>(bytes);
+    if (budget_ && spent_ > *budget_) overBudget_ = true;
+    return !overBudget_;
+  }
+
+  std::optional<std::int64_t> budget_;
+  std::int64_t spent_ = 0;
+  bool overBudget_ = false;
+  Json rest_ = Json::object();
+  std::tuple<ListReading<MediaAsset>, ListReading<Clip>, ListReading<AccessGrant>> lists_;
+};
+
+struct StreamFailure {
+  JsonStreamError error;
+  bool overBudget = false;
+};
+
+std::expected<Decoded, StreamFailure> decodeStream(const JsonTextSource& source,
+                                                   std::optional<std::int64_t> budget) {
+  ProjectReading reading(budget);
+  const auto streamed = readJsonObject(source, reading);
+  if (!streamed) return std::unexpected(StreamFailure{streamed.error(), reading.overBudget()});
+
+  Decoded result{reading.finish(), {}};
   result.report.fileSchemaVersion = result.project.schemaVersion;
   result.report.isFromNewerVersion = result.project.schemaVersion > Project::currentSchemaVersion;
   result.report.droppedOrphanClips = repair(result.project);
-  result.report.replacedInvalidText = repairedText ? repairedText->replaced : 0;
+  result.report.replacedInvalidText = streamed->replacedInvalidText;
+  result.report.droppedOversizedValues = streamed->droppedValues;
   result.project.schemaVersion = Project::currentSchemaVersion;
   return result;
 }
 
-std::expected<Decoded, ReadError> read(const std::filesystem::path& file) {
-  auto bytes = readWholeFile(file);
-  // A FIFO, a device or a socket is no project, the same answer a damaged file gets.
-  if (!bytes && bytes.error() == notARegularFile())
-    return std::unexpected(ReadError(CodecError::notAProject));
-  if (!bytes) return std::unexpected(ReadError(bytes.error()));
-  auto decoded = decode(*bytes);
-  if (!decoded) return std::unexpected(ReadError(decoded.error()));
+}  // namespace
+
+std::expected<Decoded, CodecError> decode(std::string_view bytes) {
+  auto decoded = decodeStream(jsonTextSource(bytes), std::nullopt);
+  if (!decoded) return std::unexpected(CodecError::notAProject);
   return std::move(*decoded);
 }
 
+ReadLimits limitsFromAvailableMemory() {
+  const std::optional<std::int64_t> available = availableMemoryBytes();
+  if (!available) return {};
+  return {*available / 2, *available};
+}
+
+std::expected<Decoded, ReadError> read(const std::filesystem::path& file,
+                                       const ReadLimits& limits) {
+  auto opened = openRegularFile(file);
+  // A FIFO, a device or a socket is no project, the same answer a damaged file gets.
+  if (!opened && opened.error() == notARegularFile())
+    return std::unexpected(ReadError(CodecError::notAProject));
+  if (!opened) return std::unexpected(ReadError(opened.error()));
+  const FileDescriptor& fd = *opened;
+  const JsonTextSource source = [&fd](char* into, std::size_t room) {
+    return readSome(fd, into, room);
+  };
+  const TooLargeForMemory tooLarge{limits.memoryBudgetBytes.value_or(0), limits.availableBytes};
+  std::expected<Decoded, StreamFailure> decoded = std::unexpected(StreamFailure{});
+  try {
+    decoded = decodeStream(source, limits.memoryBudgetBytes);
+  } catch (const std::bad_alloc&) {
+    // The memory ran out all the same (under an address-space limit, say): the same answer.
+    return std::unexpected(ReadError(tooLarge));
+  }
+  if (decoded) return std::move(*decoded);
+  const StreamFailure& failure = decoded.error();
+  if (failure.overBudget) return std::unexpected(ReadError(tooLarge));
+  if (failure.error.kind == JsonStreamError::Kind::readFailed)
+    return std::unexpected(ReadError(failure.error.error));
+  return std::unexpected(ReadError(CodecError::notAProject));
+}
+
 std::expected<void, WriteError> write(const Project& project, const std::filesystem::path& file) {
-  auto bytes = encode(project);
-  if (!bytes) return std::unexpected(WriteError(bytes.error()));
-  auto written = writeFileAtomically(file, *bytes);
+  std::optional<JsonWriteError> failed;
+  auto written = writeFileAtomicallyInPieces(file, [&](const FilePieceWriter& writePiece) {
+    const auto made = writeText(project, writePiece);
+    if (!made) failed = made.error();
+    return made.has_value();
+  });
+  if (failed == JsonWriteError::nonFiniteNumber)
+    return std::unexpected(WriteError(EncodeError::nonFiniteNumber));
   if (!written) return std::unexpected(WriteError(written.error()));
   return {};
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,7 +17,9 @@ inline constexpr std::string_view coreLibraryVersion = "0.1.0";
 
 // The project file: one UTF-8 JSON object, pretty-printed with sorted keys, read leniently and
 // repaired after reading; bytes that aren't UTF-8 are read as U+FFFD rather than failing it.
-// Stateless; every call is safe from any thread.
+// A file is read and written as a stream, its lists one element at a time, so that neither its
+// whole text nor its whole JSON tree is ever held beside the project: a project of millions of
+// clips takes about the memory of its values. Stateless; every call is safe from any thread.
 namespace ProjectCodec {
 
 inline constexpr std::string_view fileExtension = "quorvale";
@@ -30,6 +33,9 @@ struct DecodeReport {
   std::int64_t droppedOrphanClips = 0;
   // Byte sequences that weren't UTF-8 (in a caption or a name, say), each read as U+FFFD.
   std::int64_t replacedInvalidText = 0;
+  // Texts and values far larger than any project holds (a caption of a megabyte, say), each
+  // left out as if it were not there.
+  std::int64_t droppedOversizedValues = 0;
 
   bool operator==(const DecodeReport&) const = default;
 };
@@ -52,11 +58,33 @@ std::expected<Decoded, CodecError> decode(std::string_view bytes);
 // repeated clip identifiers; returns the number of clips dropped.
 std::int64_t repair(Project& project);
 
-using ReadError = std::variant<std::error_code, CodecError>;
-std::expected<Decoded, ReadError> read(const std::filesystem::path& file);
+// The project of a file needs more memory than may be spent on it: `budgetBytes`, out of the
+// `availableBytes` the process may still take.
+struct TooLargeForMemory {
+  std::int64_t budgetBytes = 0;
+  std::int64_t availableBytes = 0;
+
+  bool operator==(const TooLargeForMemory&) const = default;
+};
+std::string description(const TooLargeForMemory& error);
+
+// How much memory reading a file may spend on its project; none: no bound.
+struct ReadLimits {
+  std::optional<std::int64_t> memoryBudgetBytes;
+  std::int64_t availableBytes = 0;  // what the budget was taken from, for the message
+};
+// Half of what the process may still take: the window, the undo steps and a save need the rest.
+ReadLimits limitsFromAvailableMemory();
+
+using ReadError = std::variant<std::error_code, CodecError, TooLargeForMemory>;
+// Refuses a project larger than the limits allow as soon as its reading passes them, before
+// the memory runs out.
+std::expected<Decoded, ReadError> read(const std::filesystem::path& file,
+                                       const ReadLimits& limits = limitsFromAvailableMemory());
 
 using WriteError = std::variant<std::error_code, EncodeError>;
-// Atomic: a temporary file beside the destination, flushed, then renamed over it.
+// Atomic: a temporary file beside the destination, flushed, then renamed over it. The text goes
+// into the temporary as it is made.
 std::expected<void, WriteError> write(const Project& project, const std::filesystem::path& file);
 
 }  // namespace ProjectCodec

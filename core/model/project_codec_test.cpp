@@ -275,3 +275,83 @@ TEST(ProjectCodec, WrittenFilesPassAnOutsideJsonCheckWithTheSameKeyOrder) {
 
 }  // namespace
 }  // namespace quorvale
+
+namespace quorvale {
+namespace {
+
+class ProjectFile : public testing::Test {
+ protected:
+  ProjectFile() { std::filesystem::create_directories(folder); }
+  ~ProjectFile() override { std::filesystem::remove_all(folder); }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("project-file-" + std::to_string(::getpid()));
+};
+
+// The file is the text encode gives, written as it is made; read back through the stream, the
+// project is the one written, lists of every size included.
+TEST_F(ProjectFile, WritesTheEncodedTextAndReadsItBack) {
+  std::mt19937_64 rng(54);
+  for (const std::size_t clips : {std::size_t{0}, std::size_t{1}, std::size_t{9'000}}) {
+    SCOPED_TRACE(clips);
+    const Project project = generateProject(rng, {.assets = 1 + clips / 3, .clips = clips});
+    const auto file = folder / "written.quorvale";
+    ASSERT_TRUE(ProjectCodec::write(project, file).has_value());
+    EXPECT_EQ(readWholeFile(file).value(), ProjectCodec::encode(project).value());
+    const auto read = ProjectCodec::read(file, {});
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->project, project);
+    EXPECT_EQ(read->report, DecodeReport{});
+  }
+}
+
+// A project that would take more memory than reading may spend is refused as soon as the
+// reading passes the budget, with the figure the budget came from.
+TEST_F(ProjectFile, AProjectLargerThanTheMemoryBudgetIsRefused) {
+  std::mt19937_64 rng(9);
+  const Project project = generateProject(rng, {.assets = 2'000, .clips = 20'000});
+  const auto file = folder / "large.quorvale";
+  ASSERT_TRUE(ProjectCodec::write(project, file).has_value());
+
+  const ProjectCodec::ReadLimits tight{.memoryBudgetBytes = 1'000'000, .availableBytes = 2'000'000};
+  const auto refused = ProjectCodec::read(file, tight);
+  ASSERT_FALSE(refused.has_value());
+  ASSERT_TRUE(std::holds_alternative<ProjectCodec::TooLargeForMemory>(refused.error()));
+  const auto& tooLarge = std::get<ProjectCodec::TooLargeForMemory>(refused.error());
+  EXPECT_EQ(tooLarge, (ProjectCodec::TooLargeForMemory{1'000'000, 2'000'000}));
+  EXPECT_NE(ProjectCodec::description(tooLarge).find("(2 MB)"), std::string::npos);
+
+  // Its values, a few hundred bytes a clip, fit a budget of a hundred megabytes.
+  const auto read =
+      ProjectCodec::read(file, {.memoryBudgetBytes = 100'000'000, .availableBytes = 0});
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->project, project);
+}
+
+// Text far longer than any project holds (a hostile or broken file) is left out and counted,
+// and never takes the memory it would: the rest of the project reads as it should.
+TEST_F(ProjectFile, TextFarLongerThanAProjectHoldsIsLeftOutAndCounted) {
+  const std::string huge(std::size_t{3} << 20, 'x');
+  const std::string asset = "6B0C7E52-2D8E-4B7A-9E0F-1A2B3C4D5E01";
+  const std::string text =
+      R"({"sequence": {"defaultClipFrames": 44, "name": ")" + huge + R"("}, "assets": [{"id": ")" +
+      asset + R"(", "path": "/p/a.jpg"}], "clips": [{"assetID": ")" + asset +
+      R"(", "caption": {"text": ")" + huge + R"("}}, {"assetID": ")" + asset + R"("}]})";
+  const auto file = folder / "hostile.quorvale";
+  std::ofstream(file, std::ios::binary) << text;
+  const auto read = ProjectCodec::read(file, {});
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->project.sequence.defaultClipFrames, 44);
+  ASSERT_EQ(read->project.clips.size(), 2u);
+  EXPECT_TRUE(!read->project.clips[0].caption || read->project.clips[0].caption->text.empty());
+  EXPECT_EQ(read->report.droppedOversizedValues, 2);
+  EXPECT_EQ(decodeOrFail(text).report.droppedOversizedValues, 2);
+
+  // One text and nothing else is no project, read without holding it.
+  std::ofstream(file, std::ios::binary) << '"' << huge << '"';
+  const auto lone = ProjectCodec::read(file, {});
+  ASSERT_FALSE(lone.has_value());
+  EXPECT_EQ(std::get<CodecError>(lone.error()), CodecError::notAProject);
+}
+
+}  // namespace
+}  // namespace quorvale

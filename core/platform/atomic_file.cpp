@@ -171,22 +171,35 @@ std::expected<void, std::error_code> replaceThroughTemporary(const std::filesyst
   return {};
 }
 
+// The permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
+mode_t modeForReplacing(const std::filesystem::path& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
 std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::path& path,
                                                          std::span<const char> bytes) {
-  // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
-  struct stat existing {};
-  mode_t mode = 0;
-  if (::stat(path.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  return replaceThroughTemporary(path, mode,
+  return replaceThroughTemporary(path, modeForReplacing(path),
                                  [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+}
+
+std::expected<void, std::error_code> writeFileAtomicallyInPieces(
+    const std::filesystem::path& path, const std::function<bool(const FilePieceWriter&)>& produce) {
+  return replaceThroughTemporary(path, modeForReplacing(path), [&](int fd) {
+    std::error_code failed;
+    const bool made = produce([&](std::string_view piece) {
+      failed = writeAll(fd, piece.data(), piece.size());
+      return !failed;
+    });
+    if (failed) return failed;
+    if (!made) return std::make_error_code(std::errc::operation_canceled);
+    return std::error_code();
+  });
 }
 
 std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::path& source,
@@ -200,13 +213,10 @@ std::expected<void, std::error_code> copyFileAtomically(const std::filesystem::p
   return replaceThroughTemporary(destination, info.st_mode & 07777, [&](int fd) -> std::error_code {
     std::vector<char> buffer(std::size_t{1} << 20);
     for (;;) {
-      const ssize_t n = ::read(input.get(), buffer.data(), buffer.size());
-      if (n == 0) return {};
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return lastError();
-      }
-      if (auto error = writeAll(fd, buffer.data(), static_cast<std::size_t>(n))) return error;
+      const auto n = readSome(input, buffer.data(), buffer.size());
+      if (!n) return n.error();
+      if (*n == 0) return {};
+      if (auto error = writeAll(fd, buffer.data(), *n)) return error;
     }
   });
 }
@@ -221,13 +231,10 @@ std::expected<std::string, std::error_code> readWholeFile(const std::filesystem:
   content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(lastError());
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
+    const auto n = readSome(fd, buffer, sizeof buffer);
+    if (!n) return std::unexpected(n.error());
+    if (*n == 0) break;
+    content.append(buffer, *n);
   }
   return content;
 }

@@ -2,8 +2,10 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -18,6 +20,16 @@ namespace quorvale {
 // removes the temporaries of the same file that writes killed before they finished left.
 std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::path& path,
                                                          std::span<const char> bytes);
+
+// Writes one piece of a file's content after the ones before; false when it couldn't.
+using FilePieceWriter = std::function<bool(std::string_view piece)>;
+
+// The same for content made while it is written, so that it never has to exist whole:
+// `produce` hands the pieces in order to the writer it is given and returns whether it made
+// them all. When it gives up, the write fails with "operation canceled"; when a piece can't be
+// written, with the system's error. Either way the old file is untouched.
+std::expected<void, std::error_code> writeFileAtomicallyInPieces(
+    const std::filesystem::path& path, const std::function<bool(const FilePieceWriter&)>& produce);
 
 // Copies the file at `source` to `destination` the same way: the bytes go to a temporary file
 // beside the destination, are flushed to disk, and the temporary is renamed over the

@@ -93,6 +93,28 @@ TEST_F(AtomicFile, FailureLeavesTheOldFileIntact) {
   EXPECT_EQ(entries(), 1u);
 }
 
+// Content made while it is written lands whole, and a writer that gives up leaves the old file.
+TEST_F(AtomicFile, PiecesLandWholeOrNotAtAll) {
+  const fs::path file = folder_ / "p.quorvale";
+  ASSERT_TRUE(writeFileAtomically(file, std::string_view("original")).has_value());
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  const auto written = writeFileAtomicallyInPieces(file, [](const FilePieceWriter& write) {
+    return write("new ") && write(std::string(1 << 20, 'x')) && write(" end");
+  });
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(readWholeFile(file).value(), "new " + std::string(1 << 20, 'x') + " end");
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  const auto abandoned = writeFileAtomicallyInPieces(
+      file, [](const FilePieceWriter& write) { return write("half of it") && false; });
+  ASSERT_FALSE(abandoned.has_value());
+  EXPECT_EQ(abandoned.error(), std::make_error_code(std::errc::operation_canceled));
+  EXPECT_EQ(readWholeFile(file).value().substr(0, 4), "new ");
+  EXPECT_EQ(entries(), 1u);
+}
+
 TEST_F(AtomicFile, CopyReplacesWholeOrNotAtAll) {
   const fs::path source = folder_ / "new.mp4";
   const fs::path destination = folder_ / "old.mp4";

@@ -23,6 +23,15 @@ std::optional<std::error_code> typeProblem(mode_t mode) {
 
 }  // namespace
 
+std::expected<std::size_t, std::error_code> readSome(const FileDescriptor& fd, char* into,
+                                                     std::size_t room) {
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), into, room);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return std::unexpected(lastError());
+  }
+}
+
 std::error_code notARegularFile() {
   // Its own category, so the text says what is wrong instead of "Invalid argument".
   class Category final : public std::error_category {

@@ -5,6 +5,7 @@
 // never come, and a device may never end. So a file is opened without waiting and read only
 // when the open descriptor is a regular file.
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -22,6 +23,10 @@ std::error_code notARegularFile();
 // The type is checked on the open descriptor, so a file swapped in after the check can't be
 // read by it; the descriptor reads as a normal, blocking one.
 std::expected<FileDescriptor, std::error_code> openRegularFile(const std::filesystem::path& path);
+
+// Up to `room` bytes of `fd` into `into`, read again after an interruption; 0 at the end.
+std::expected<std::size_t, std::error_code> readSome(const FileDescriptor& fd, char* into,
+                                                     std::size_t room);
 
 // Why `path` can't be opened by `openRegularFile`, found without opening anything: none when
 // it names a regular file the process may read.

@@ -1,0 +1,335 @@
+// The memory a huge project file costs, against the file's own size: a generated project of
+// 2,000,000 clips (QUORVALE_BENCH_HUGE_CLIPS sets another number) written as the application
+// writes it, then opened into a document, and opened, edited once and saved, each in a child
+// process measured from outside (its peak resident memory and processor time). A third child
+// opens the same file in a window, with its workspace, edits a clip and saves through the
+// window, as Ctrl+S does. The same project without its whitespace (as another program may write
+// it: the smallest file for the most values) is opened too, and once more in a child whose
+// address space leaves only 2 GiB, where it must be refused. Last, a file of a project whose
+// name is one text of a gigabyte (QUORVALE_BENCH_HUGE_TEXT_MIB sets its size) is opened.
+// Each entry reports its peak (peak_MiB), the file's size (file_MiB) and their ratio
+// (peak_per_file); the saves also report the size of the file they wrote (saved_MiB).
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "app/shell/document_controller.hpp"
+#include "app/shell/document_window_root.hpp"
+#include "app/shell/main_window.hpp"
+#include "app/workspace/document_saving.hpp"
+#include "app/workspace/preferences.hpp"
+#include "app/workspace/quorvale_document.hpp"
+#include "bench/child_benchmark.hpp"
+#include "bench/qt_bench_application.hpp"
+#include "bench/removed_at_exit.hpp"
+#include "core/model/project_codec.hpp"
+#include "core/model/project_generator.hpp"
+#include "core/platform/environment_override.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quorvale;
+using namespace quorvale::app;
+
+constexpr const char* fileVariable = "QUORVALE_HUGE_PROJECT_FILE";
+constexpr const char* savedVariable = "QUORVALE_HUGE_PROJECT_SAVED";
+
+std::size_t clipCount() {
+  if (const char* text = std::getenv("QUORVALE_BENCH_HUGE_CLIPS")) {
+    const long long count = std::atoll(text);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+  return 2'000'000;
+}
+
+double mebibytes(std::uintmax_t bytes) {
+  return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+std::size_t hugeTextMiB() {
+  if (const char* text = std::getenv("QUORVALE_BENCH_HUGE_TEXT_MIB")) {
+    const long long size = std::atoll(text);
+    if (size > 0) return static_cast<std::size_t>(size);
+  }
+  return 1024;
+}
+
+// `file` without the whitespace between its tokens, written to `into`.
+bool writeWithoutWhitespace(const fs::path& file, const fs::path& into) {
+  std::ifstream in(file, std::ios::binary);
+  std::ofstream out(into, std::ios::binary);
+  std::vector<char> piece(1 << 20);
+  std::string kept;
+  bool inString = false;
+  bool escape = false;
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    kept.clear();
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      const char c = piece[static_cast<std::size_t>(i)];
+      if (inString) {
+        escape = !escape && c == '\\';
+        if (!escape && c == '"') inString = false;
+      } else if (c == '"') {
+        inString = true;
+        escape = false;
+      } else if (c == ' ' || c == '\n') {
+        continue;
+      }
+      kept += c;
+    }
+    out << kept;
+  }
+  return static_cast<bool>(out);
+}
+
+// The run's project files, written once: a timelapse's clips over a thousand photos, every
+// clip with its own framing, motion and colour as the generator makes them, as the application
+// writes it and without its whitespace.
+struct HugeProject {
+  bench::RemovedAtExit folder;
+  fs::path file;
+  fs::path compactFile;
+  std::string failure;
+};
+
+const HugeProject& hugeProject() {
+  static const HugeProject project = [] {
+    HugeProject made;
+    made.folder.path = fs::temp_directory_path() / fmt::format("quorvale-huge-{}", ::getpid());
+    std::error_code error;
+    fs::create_directories(made.folder.path, error);
+    made.file = made.folder.path / "Huge.quorvale";
+    made.compactFile = made.folder.path / "Compact.quorvale";
+    {
+      std::mt19937_64 rng(2'000'000);
+      const Project generated = generateProject(rng, {.assets = 1'000, .clips = clipCount()});
+      if (!ProjectCodec::write(generated, made.file))
+        made.failure = "the project could not be written";
+    }
+    if (made.failure.empty() && !writeWithoutWhitespace(made.file, made.compactFile))
+      made.failure = "the compact project could not be written";
+    return made;
+  }();
+  return project;
+}
+
+// A project whose sequence has one name of `hugeTextMiB()`, written on first use.
+const fs::path& hugeTextFile() {
+  static const bench::RemovedAtExit folder{fs::temp_directory_path() /
+                                           fmt::format("quorvale-huge-text-{}", ::getpid())};
+  static const fs::path file = [] {
+    std::error_code error;
+    fs::create_directories(folder.path, error);
+    const fs::path made = folder.path / "Text.quorvale";
+    std::ofstream out(made, std::ios::binary);
+    out << R"({"schemaVersion" : 1, "sequence" : {"name" : ")";
+    const std::string piece(1 << 20, 'x');
+    for (std::size_t i = 0; i < hugeTextMiB(); ++i) out << piece;
+    out << R"("}})";
+    return out ? made : fs::path();
+  }();
+  return file;
+}
+
+// Runs the QCoreApplication's events until `done` holds.
+template <class Done>
+void runUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void editFirstClip(QuorvaleDocument& document) {
+  document.edit("Trim Clip", [](Project& project) {
+    project.clips.modify(0, [](Clip& clip) { clip.durationFrames = clip.durationFrames + 1; });
+  });
+}
+
+// ---- the children ------------------------------------------------------------------------
+
+void HugeProjectOpenInChild(benchmark::State& state) {
+  const fs::path file = std::getenv(fileVariable);
+  for (auto _ : state) {
+    auto document = QuorvaleDocument::open(file);
+    if (!document) std::exit(3);
+    benchmark::DoNotOptimize((*document)->project().clips.size());
+  }
+}
+
+// The address space the refused opening has left (QUORVALE_BENCH_HUGE_HEADROOM_MIB, 2,048
+// unless set): the threads' own reservations take about half of it, the project more than
+// the rest.
+rlim_t refusalHeadroom() {
+  if (const char* text = std::getenv("QUORVALE_BENCH_HUGE_HEADROOM_MIB")) {
+    const long long mib = std::atoll(text);
+    if (mib > 0) return static_cast<rlim_t>(mib) << 20;
+  }
+  return rlim_t{2048} << 20;
+}
+
+// With little address space left, the project can't be opened: it must be refused, and before
+// the memory ran out.
+void HugeProjectRefusedInChild(benchmark::State& state) {
+  const fs::path file = std::getenv(fileVariable);
+  for (auto _ : state) {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    const rlim_t mapped = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{mapped + refusalHeadroom(), mapped + refusalHeadroom()};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::exit(5);
+    auto document = QuorvaleDocument::open(file);
+    if (document) std::exit(3);
+    std::fprintf(stderr, "%s\n", document.error().reason.c_str());
+  }
+}
+
+void HugeProjectSaveInChild(benchmark::State& state) {
+  bench::qtApplication();
+  const fs::path file = std::getenv(fileVariable);
+  const fs::path saved = std::getenv(savedVariable);
+  for (auto _ : state) {
+    auto document = QuorvaleDocument::open(file);
+    if (!document) std::exit(3);
+    QUndoStack stack;
+    (*document)->setUndoStack(&stack);
+    editFirstClip(**document);
+    std::optional<bool> outcome;
+    saveDocument(**document, saved, [&](auto result) { outcome = result.has_value(); });
+    runUntil([&] { return outcome.has_value(); });
+    if (!*outcome) std::exit(4);
+  }
+}
+
+void HugeProjectWindowInChild(benchmark::State& state) {
+  bench::qtApplication();
+  const fs::path file = std::getenv(fileVariable);
+  const fs::path saved = std::getenv(savedVariable);
+  const fs::path root = saved.parent_path();
+  // The window's caches and keys stay out of the user's folders.
+  const fixtures::EnvironmentOverride config("XDG_CONFIG_HOME", (root / "config").c_str());
+  const fixtures::EnvironmentOverride data("XDG_DATA_HOME", (root / "data").c_str());
+  const fixtures::EnvironmentOverride cache("XDG_CACHE_HOME", (root / "cache").c_str());
+  auto preferences = std::make_unique<Preferences>(fs::path{});
+  preferences->setHasCompletedOnboarding(true);
+  Preferences::replaceShared(std::move(preferences));
+  // The window saves over its own file, so it works on a copy of the run's.
+  std::error_code error;
+  fs::copy_file(file, saved, fs::copy_options::overwrite_existing, error);
+  if (error) std::exit(5);
+  DocumentController controller{RecentProjects(fs::path{})};
+  for (auto _ : state) {
+    MainWindow* window = controller.openFile(saved);
+    auto* content = window ? static_cast<DocumentWindowRoot*>(window->centralWidget()) : nullptr;
+    if (content == nullptr) std::exit(3);
+    runUntil([&] { return content->workspace() != nullptr; });
+    QCoreApplication::processEvents();
+    editFirstClip(window->document());
+    std::optional<bool> outcome;
+    window->save([&](bool done) { outcome = done; });
+    runUntil([&] { return outcome.has_value(); });
+    if (!*outcome) std::exit(4);
+  }
+  // The process ends here: tearing the window down is no part of the figure.
+  std::_Exit(0);
+}
+
+const bool childrenRegistered =
+    bench::registerChildBenchmark("HugeProjectOpenInChild", HugeProjectOpenInChild,
+                                  {fileVariable}) &&
+    bench::registerChildBenchmark("HugeProjectRefusedInChild", HugeProjectRefusedInChild,
+                                  {fileVariable}) &&
+    bench::registerChildBenchmark("HugeProjectSaveInChild", HugeProjectSaveInChild,
+                                  {fileVariable, savedVariable}) &&
+    bench::registerChildBenchmark("HugeProjectWindowInChild", HugeProjectWindowInChild,
+                                  {fileVariable, savedVariable});
+
+// ---- the parent side ---------------------------------------------------------------------
+
+void measureChild(benchmark::State& state, const char* child, const fs::path& file,
+                  std::optional<fs::path> saved = std::nullopt) {
+  if (std::getenv(fileVariable) != nullptr) return state.SkipWithError("a child measures no child");
+  if (file.empty()) return state.SkipWithError("the project could not be written");
+  const fs::path work = file.parent_path();
+  std::error_code error;
+  const std::uintmax_t bytes = fs::file_size(file, error);
+  bench::ProcessRun run;
+  for (auto _ : state) {
+    std::vector<bench::JobSetting> job = {{fileVariable, file.string()}};
+    if (saved) {
+      fs::remove(*saved, error);
+      job.push_back({savedVariable, saved->string()});
+    }
+    run = bench::runChildBenchmark(child, job, work / "figures.txt", work / "log.txt");
+    if (!run.succeeded) return state.SkipWithError(fmt::format("{} failed", child).c_str());
+    state.SetIterationTime(run.seconds);
+  }
+  state.counters["file_MiB"] = mebibytes(bytes);
+  state.counters["peak_MiB"] = run.peakMiB;
+  state.counters["peak_per_file"] = run.peakMiB / mebibytes(bytes);
+  state.counters["cpu_s"] = run.cpuSeconds;
+  if (saved) {
+    const auto savedBytes = fs::file_size(*saved, error);
+    if (!error) state.counters["saved_MiB"] = mebibytes(savedBytes);
+  }
+}
+
+const HugeProject* projectFor(benchmark::State& state) {
+  const HugeProject& project = hugeProject();
+  if (!project.failure.empty()) {
+    state.SkipWithError(project.failure.c_str());
+    return nullptr;
+  }
+  state.counters["clips"] = static_cast<double>(clipCount());
+  return &project;
+}
+
+void HugeProjectOpen(benchmark::State& state) {
+  if (const HugeProject* project = projectFor(state))
+    measureChild(state, "HugeProjectOpenInChild", project->file);
+}
+void HugeProjectEditSave(benchmark::State& state) {
+  if (const HugeProject* project = projectFor(state))
+    measureChild(state, "HugeProjectSaveInChild", project->file,
+                 project->folder.path / "Saved.quorvale");
+}
+void HugeProjectWindowEditSave(benchmark::State& state) {
+  if (const HugeProject* project = projectFor(state))
+    measureChild(state, "HugeProjectWindowInChild", project->file,
+                 project->folder.path / "Saved.quorvale");
+}
+void HugeCompactProjectOpen(benchmark::State& state) {
+  if (const HugeProject* project = projectFor(state))
+    measureChild(state, "HugeProjectOpenInChild", project->compactFile);
+}
+void HugeCompactProjectRefused(benchmark::State& state) {
+  const HugeProject* project = projectFor(state);
+  if (project == nullptr) return;
+  measureChild(state, "HugeProjectRefusedInChild", project->compactFile);
+  // What the child was told, as the entry's label.
+  std::ifstream log(project->folder.path / "log.txt");
+  for (std::string line; std::getline(log, line);)
+    if (line.starts_with("The project is too large")) state.SetLabel(line);
+}
+void HugeTextOpen(benchmark::State& state) {
+  measureChild(state, "HugeProjectOpenInChild", hugeTextFile());
+}
+
+BENCHMARK(HugeProjectOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HugeProjectEditSave)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HugeProjectWindowEditSave)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HugeCompactProjectOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HugeCompactProjectRefused)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HugeTextOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "core/base/json_object_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/base/utf8_text.hpp"
+
+namespace quorvale {
+namespace {
+
+// Puts the object back together from what it is told, streamed arrays included, and keeps
+// the order of the calls.
+class Recorder : public JsonObjectVisitor {
+ public:
+  explicit Recorder(std::vector<std::string> streamed = {}) : streamed_(std::move(streamed)) {}
+
+  bool streams(std::string_view key) const override {
+    return std::find(streamed_.begin(), streamed_.end(), key) != streamed_.end();
+  }
+  bool member(std::string key, Json value, JsonValueSize size) override {
+    calls.push_back("member " + key);
+    sizes.push_back(size);
+    object[key] = std::move(value);
+    return stopAfter < 0 || static_cast<int>(calls.size()) < stopAfter;
+  }
+  bool arrayBegins(std::string_view key) override {
+    calls.push_back("array " + std::string(key));
+    object[std::string(key)] = Json::array();
+    return true;
+  }
+  bool element(std::string_view key, Json value, JsonValueSize size) override {
+    calls.push_back("element " + std::string(key));
+    sizes.push_back(size);
+    object[std::string(key)].push_back(std::move(value));
+    return stopAfter < 0 || static_cast<int>(calls.size()) < stopAfter;
+  }
+
+  Json object = Json::object();
+  std::vector<std::string> calls;
+  std::vector<JsonValueSize> sizes;
+  int stopAfter = -1;
+
+ private:
+  std::vector<std::string> streamed_;
+};
+
+// The text handed over at most `piece` bytes at a time, so that pieces end inside strings,
+// escapes and UTF-8 sequences.
+JsonTextSource inPieces(const std::string& text, std::size_t piece) {
+  return [&text, piece, offset = std::size_t{0}](
+             char* into, std::size_t room) mutable -> std::expected<std::size_t, std::error_code> {
+    const std::size_t n = std::min({room, piece, text.size() - offset});
+    std::memcpy(into, text.data() + offset, n);
+    offset += n;
+    return n;
+  };
+}
+
+constexpr std::size_t pieceSizes[] = {1, 2, 3, 5, 4096};
+
+TEST(JsonObjectStream, ReadsWhatTheReferenceParserReads) {
+  std::string hugeElement = R"({"list":[0)";
+  for (int i = 1; i < 40'000; ++i) hugeElement += "," + std::to_string(i);
+  hugeElement += "]}";
+  const std::string texts[] = {
+      R"({})",
+      R"( { "a" : 1 , "b" : [ ] } )",
+      R"({"sequence":{"name":"x\/y \"q\" \\ \u00e9 \ud83d\ude00","n":-0.5e3},"clips":[{"a":1},{"b":[1,[2,{}]]}],"z":null})",
+      // The last of repeated keys wins, at the top level and inside; a streamed key again
+      // replaces its elements, also with a value that is no array.
+      R"({"a":1,"a":{"x":1,"x":2},"clips":[1,2],"clips":[3],"grants":[1],"grants":5})",
+      // Numbers beyond 64 bits read as fractions, as the reference parser reads them.
+      R"({"big":123456789012345678901234567890,"u":18446744073709551615,"f":1E300})",
+      R"({"deep":)" + std::string(5000, '[') + "1" + std::string(5000, ']') + "}",
+      R"({"clips":[],"t":true,"f":false,"e":"","ctl":"\t\n\u0000"})",
+      // A streamed key written with an escape, and elements of every kind, one of them far
+      // longer than the others.
+      R"({"cl\u0069ps":[1,{"x":[]}],"clips":[ "s" , 1.5 , [ 1 , 2 ] , null , true , { } ]})",
+      R"({"clips":[{"a":1},)" + hugeElement + R"(,{"b":2}],"grants":[)" + hugeElement + "]}",
+  };
+  for (const std::string& text : texts) {
+    const Json expected = Json::parse(text);
+    for (const std::size_t piece : pieceSizes) {
+      SCOPED_TRACE(text + " in pieces of " + std::to_string(piece));
+      Recorder recorder({"clips", "grants"});
+      const auto report = readJsonObject(inPieces(text, piece), recorder);
+      ASSERT_TRUE(report.has_value());
+      EXPECT_EQ(*report, JsonStreamReport{});
+      EXPECT_EQ(recorder.object, expected);
+    }
+  }
+}
+
+TEST(JsonObjectStream, HandsOverStreamedElementsOneByOneAndOtherMembersWhole) {
+  Recorder recorder({"clips"});
+  const std::string text = R"({"clips":[{"id":"ab"},7],"other":[1,2],"clips":{}})";
+  ASSERT_TRUE(readJsonObject(jsonTextSource(text), recorder).has_value());
+  EXPECT_EQ(recorder.calls,
+            (std::vector<std::string>{"array clips", "element clips", "element clips",
+                                      "member other", "member clips"}));
+  // An object with one text of 2 bytes under a key of 2; a number; an array of two.
+  EXPECT_EQ(recorder.sizes,
+            (std::vector<JsonValueSize>{{2, 2, 2}, {1, 0, 0}, {3, 0, 0}, {1, 0, 0}}));
+}
+
+TEST(JsonObjectStream, TextsThatAreNoObjectFail) {
+  for (const std::string text : {"",
+                                 "   ",
+                                 "[]",
+                                 R"("text")",
+                                 "1",
+                                 "null",
+                                 "{",
+                                 R"({"a":1,})",
+                                 R"({"a":1} x)",
+                                 R"({} {})",
+                                 "{\"a\":\"unended}",
+                                 R"({'a':1})",
+                                 R"({"a":1 2})",
+                                 R"({"clips":[1 2]})",
+                                 R"({"clips":[,1]})",
+                                 R"({"clips":[1,]})",
+                                 R"({"clips":[{"a":1}}]})",
+                                 R"({"clips":[{"a":[1}]]})",
+                                 R"({"clips":[{"a":1}}],"b":1})",
+                                 R"({"clips":[tru]})",
+                                 R"({"clips":[1] "b":2})",
+                                 R"({"clips":[[1]})"}) {
+    SCOPED_TRACE(text);
+    Recorder recorder({"clips"});
+    const auto read = readJsonObject(jsonTextSource(text), recorder);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error().kind, JsonStreamError::Kind::notAnObject);
+  }
+}
+
+TEST(JsonObjectStream, BytesThatArentUtf8ReadAsTheRepairedText) {
+  const std::string texts[] = {
+      std::string("{\"name\":\"caf\xE9\",\"k\xFF\":\"\xC0\xAF|\xED\xA0\x80|\xE2\x82\"}"),
+      std::string("{\"a\":\"\xF0\x9F\x98\x80\xF0\x9F\x98\",\"b\":\"\xE2\x82\xAC\x80\"}"),
+  };
+  for (const std::string& text : texts) {
+    const std::optional<RepairedUtf8> repaired = repairedUtf8(text);
+    ASSERT_TRUE(repaired.has_value());
+    for (const std::size_t piece : pieceSizes) {
+      SCOPED_TRACE(piece);
+      Recorder recorder;
+      const auto report = readJsonObject(inPieces(text, piece), recorder);
+      ASSERT_TRUE(report.has_value());
+      EXPECT_EQ(report->replacedInvalidText, repaired->replaced);
+      EXPECT_EQ(recorder.object, Json::parse(repaired->text));
+    }
+  }
+}
+
+TEST(JsonObjectStream, TextAndValuesBeyondTheLimitsReadAsNull) {
+  const JsonStreamLimits limits{.longestText = 8, .longestNumber = 12, .largestValue = 400};
+  const std::string wide(9, 'w');
+  std::string manyOnes = "1";
+  for (int i = 0; i < 99; ++i) manyOnes += ",1";
+  struct Case {
+    std::string text;
+    Json expected;
+    std::int64_t dropped;
+  };
+  const Case cases[] = {
+      {R"({"a":"12345678","b":")" + wide + R"(","c":1})",
+       {{"a", "12345678"}, {"b", nullptr}, {"c", 1}},
+       1},
+      // Escapes count as written; the text of a cut string is skipped to its real end.
+      {R"({"a":"\"\"\"\"\\","b":2})", {{"a", nullptr}, {"b", 2}}, 1},
+      {R"({"a":["1234567\\\"\"", 3],"b":2})", {{"a", {nullptr, 3}}, {"b", 2}}, 1},
+      // A key too long reads as the empty key.
+      {R"({")" + wide + R"(":1,"n":{")" + wide + R"(":2}})", {{"", 1}, {"n", {{"", 2}}}}, 2},
+      // A value larger than the limit, here an array of many numbers, is dropped whole.
+      {R"({"big":[)" + manyOnes + R"(],"after":[1,[2]]})",
+       {{"big", nullptr}, {"after", {1, {2}}}},
+       1},
+      {R"({"n":123456789012})", {{"n", 123456789012}}, 0},
+      // The same inside the elements of a streamed array.
+      {R"({"clips":[{"t":")" + wide + R"(","u":"ok"},")" + wide + R"(",{")" + wide + R"(":[1]}]})",
+       {{"clips", {{{"t", nullptr}, {"u", "ok"}}, nullptr, {{"", {1}}}}}},
+       3},
+      {R"({"clips":[[)" + manyOnes + R"(],2]})", {{"clips", {nullptr, 2}}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{4096}}) {
+      Recorder recorder({"clips"});
+      const auto report = readJsonObject(inPieces(c.text, piece), recorder, limits);
+      ASSERT_TRUE(report.has_value());
+      EXPECT_EQ(report->droppedValues, c.dropped);
+      EXPECT_EQ(recorder.object, c.expected);
+    }
+  }
+  Recorder recorder;
+  const auto overlong = readJsonObject(jsonTextSource(R"({"n":1234567890123})"), recorder, limits);
+  ASSERT_FALSE(overlong.has_value());
+  EXPECT_EQ(overlong.error().kind, JsonStreamError::Kind::notAnObject);
+}
+
+TEST(JsonObjectStream, ATopLevelTextOfAnySizeIsNoObjectAndIsNeverHeld) {
+  const JsonStreamLimits limits{.longestText = 16};
+  const std::string text = "\"" + std::string(1 << 20, 'x') + "\"";
+  Recorder recorder;
+  const auto read = readJsonObject(jsonTextSource(text), recorder, limits);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_EQ(read.error().kind, JsonStreamError::Kind::notAnObject);
+}
+
+TEST(JsonObjectStream, AVisitorThatAnswersFalseAndASourceThatFailsEndTheReading) {
+  Recorder recorder({"clips"});
+  recorder.stopAfter = 2;
+  const auto stopped = readJsonObject(jsonTextSource(R"({"clips":[1,2,3],"b":1})"), recorder);
+  ASSERT_FALSE(stopped.has_value());
+  EXPECT_EQ(stopped.error().kind, JsonStreamError::Kind::stopped);
+  EXPECT_EQ(recorder.calls.size(), 2u);
+
+  const JsonTextSource failing =
+      [calls = 0](char* into, std::size_t) mutable -> std::expected<std::size_t, std::error_code> {
+    if (calls++ > 0) return std::unexpected(std::make_error_code(std::errc::io_error));
+    std::memcpy(into, "{\"a\":", 5);
+    return 5;
+  };
+  Recorder other;
+  const auto failed = readJsonObject(failing, other);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), (JsonStreamError{JsonStreamError::Kind::readFailed,
+                                             std::make_error_code(std::errc::io_error)}));
+}
+
+}  // namespace
+}  // namespace quorvale
