@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "core/base/area_average_rows.hpp"
+
 namespace quorvale {
 
 namespace {
@@ -72,6 +74,13 @@ class Decompression {
     return readRows(image, spare);
   }
 
+  // Decodes the first `rows` rows into `stream`, whose rows have room for a decoded row; the
+  // rest into `spare`.
+  bool decodeInto(AreaAverageStream& stream, std::int64_t rows, std::uint8_t* spare) {
+    if (setjmp(trap_.escape) != 0) return false;
+    return streamRows(stream, rows, spare);
+  }
+
  private:
   bool create() {
     if (setjmp(trap_.escape) != 0) return false;
@@ -122,6 +131,17 @@ class Decompression {
     return jpeg_finish_decompress(&info_) == TRUE;
   }
 
+  bool streamRows(AreaAverageStream& stream, std::int64_t rows, std::uint8_t* spare) {
+    if (!jpeg_start_decompress(&info_)) return false;
+    while (info_.output_scanline < info_.output_height) {
+      const bool kept = static_cast<std::int64_t>(info_.output_scanline) < rows;
+      JSAMPROW row = kept ? stream.nextRow() : spare;
+      if (jpeg_read_scanlines(&info_, &row, 1) != 1) return false;
+      if (kept) stream.rowDone();
+    }
+    return jpeg_finish_decompress(&info_) == TRUE;
+  }
+
   ErrorTrap trap_{};
   jpeg_decompress_struct info_{};
   bool created_ = false;
@@ -130,7 +150,8 @@ class Decompression {
 }  // namespace
 
 std::optional<PixelImage> decodeJpegBlocks(std::span<const std::uint8_t> bytes, int shrink,
-                                           std::int64_t maximumPixels) {
+                                           std::int64_t maximumPixels,
+                                           std::optional<PixelSize> averagedTo) {
   if (bytes.empty() || (shrink != 1 && shrink != 2 && shrink != 4 && shrink != 8)) return {};
   Decompression decompression;
   if (!decompression.start(bytes, shrink)) return {};
@@ -139,10 +160,24 @@ std::optional<PixelImage> decodeJpegBlocks(std::span<const std::uint8_t> bytes, 
   const std::int64_t width = decompression.width() / shrink;
   const std::int64_t height = decompression.height() / shrink;
   if (width < 1 || height < 1 || width * height > maximumPixels) return {};
+  if (averagedTo && (averagedTo->width < 1 || averagedTo->height < 1 || averagedTo->width > width ||
+                     averagedTo->height > height))
+    return {};
   try {
+    const std::size_t decodedRowBytes = static_cast<std::size_t>(decompression.decodedWidth()) * 4;
+    std::vector<std::uint8_t> spare(decodedRowBytes);
+    if (averagedTo) {
+      PixelImage image =
+          PixelImage::allocateUninitialized(static_cast<std::int32_t>(averagedTo->width),
+                                            static_cast<std::int32_t>(averagedTo->height));
+      if (image.empty()) return {};
+      AreaAverageStream stream(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                               image, decodedRowBytes);
+      if (!decompression.decodeInto(stream, height, spare.data())) return {};
+      return image;
+    }
     PixelImage image = PixelImage::allocateUninitialized(static_cast<std::int32_t>(width),
                                                          static_cast<std::int32_t>(height));
-    std::vector<std::uint8_t> spare(static_cast<std::size_t>(decompression.decodedWidth()) * 4);
     if (image.empty() || !decompression.decodeInto(image, spare.data())) return {};
     return image;
   } catch (const std::bad_alloc&) {

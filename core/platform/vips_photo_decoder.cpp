@@ -229,16 +229,29 @@ vips::VImage otherThumbnail(const vips::VSource& source, std::string_view loader
   return vips::VImage::thumbnail_source(source, side, thumbnailOptions(side, true));
 }
 
-// Whether the block decoder gives exactly what the general road would: 8-bit sRGB or grey
-// without a profile to convert, already inside the box after the shrink.
-bool suitsBlockDecoder(const vips::VImage& header, int shrink, int side) {
+// Whether the block decoder can take the photo: 8-bit sRGB or grey without a profile to
+// convert.
+bool suitsBlockDecoder(const vips::VImage& header) {
   if (header.format() != VIPS_FORMAT_UCHAR) return false;
   if (vips_image_get_typeof(header.get_image(), VIPS_META_ICC_NAME) != 0) return false;
   const VipsInterpretation space = header.interpretation();
   const bool colour = header.bands() == 3 && space == VIPS_INTERPRETATION_sRGB;
   const bool grey = header.bands() == 1 && space == VIPS_INTERPRETATION_B_W;
-  if (!colour && !grey) return false;
-  return std::max(header.width(), header.height()) / shrink <= side;
+  return colour || grey;
+}
+
+// The size the shrunk picture is averaged down to, as the general road's thumbnail sizes it:
+// the longer side at the box, the other in proportion; none when it is inside the box already.
+std::optional<PixelSize> boxedSize(const vips::VImage& header, int shrink, int side) {
+  const std::int64_t width = header.width() / shrink;
+  const std::int64_t height = header.height() / shrink;
+  const std::int64_t longer = std::max(width, height);
+  if (longer <= side) return std::nullopt;
+  const double scale = static_cast<double>(side) / static_cast<double>(longer);
+  const auto fitted = [&](std::int64_t length) {
+    return std::clamp<std::int64_t>(std::llround(static_cast<double>(length) * scale), 1, side);
+  };
+  return PixelSize{fitted(width), fitted(height)};
 }
 
 }  // namespace
@@ -263,8 +276,9 @@ PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int6
     if (loader->starts_with("jpegload")) {
       const vips::VImage header = loadJpeg(*source, 1);
       const int shrink = jpegShrink(header, side);
-      if (suitsBlockDecoder(header, shrink, side)) {
-        if (auto decoded = decodeJpegBlocks(photo, shrink, maximumDecodedPixels))
+      if (suitsBlockDecoder(header)) {
+        if (auto decoded = decodeJpegBlocks(photo, shrink, maximumDecodedPixels,
+                                            boxedSize(header, shrink, side)))
           return orientedForDisplay(*decoded, orientationOf(header));
       }
       image = jpegThumbnail(*source, header, shrink, side);

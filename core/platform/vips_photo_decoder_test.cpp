@@ -116,5 +116,46 @@ TEST(VipsPhotoDecoder, InkComesOutThroughItsOwnProfileAtEverySize) {
   }
 }
 
+// A plain JPEG asked for a size between the decoder's own shrinks is averaged down by the
+// quick road: it comes out at the size, and very nearly in the pixels, that the general road's
+// thumbnail gives.
+TEST(VipsPhotoDecoder, APlainJpegBetweenTheShrinksComesOutAsTheGeneralRoadGivesIt) {
+  ASSERT_TRUE(vipsIsReady());
+  const vips::VImage xy = vips::VImage::xyz(600, 401);
+  const vips::VImage smooth = (xy[0] / 3).bandjoin(xy[1] / 2).bandjoin((xy[0] + xy[1]) / 5);
+  VipsBlob* blob =
+      smooth.cast(VIPS_FORMAT_UCHAR)
+          .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+          .jpegsave_buffer(vips::VImage::option()->set("Q", 95));
+  std::size_t size = 0;
+  const auto* data = static_cast<const std::uint8_t*>(vips_blob_get(blob, &size));
+  const std::vector<std::uint8_t> bytes(data, data + size);
+  vips_area_unref(reinterpret_cast<VipsArea*>(blob));
+
+  // The general road loads at the largest shrink that still fills the box, then resamples.
+  for (const auto& [side, shrink] : {std::pair{450, 1}, {250, 2}, {113, 4}, {60, 8}}) {
+    SCOPED_TRACE(side);
+    const auto decoded = decodePhotoWithVips(bytes, side);
+    ASSERT_TRUE(decoded.has_value());
+    const vips::VImage general =
+        vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "",
+                                      vips::VImage::option()->set("shrink", shrink))
+            .thumbnail_image(
+                side, vips::VImage::option()->set("height", side)->set("size", VIPS_SIZE_DOWN));
+    ASSERT_EQ(decoded->width(), general.width());
+    ASSERT_EQ(decoded->height(), general.height());
+    const vips::VImage pixels = general.copy_memory();
+    const auto* reference = static_cast<const std::uint8_t*>(pixels.data());
+    double difference = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+      for (int x = 0; x < pixels.width(); ++x)
+        for (int c = 0; c < 3; ++c)
+          difference += std::abs(decoded->pixel(x, y)[c] -
+                                 reference[(static_cast<std::size_t>(y) * pixels.width() + x) * 3 +
+                                           static_cast<std::size_t>(c)]);
+    EXPECT_LT(difference / (3.0 * pixels.width() * pixels.height()), 1.5);
+  }
+}
+
 }  // namespace
 }  // namespace quorvale
