@@ -240,8 +240,8 @@ void WindowMemoryInChild(benchmark::State& state) {
   app::Preferences::replaceShared(nullptr);
 }
 
-const bool childRegistered = bench::registerChildBenchmark(
-    childBenchmark, WindowMemoryInChild, {photosVariable, folderVariable});
+const bool childRegistered = bench::registerChildBenchmark(childBenchmark, WindowMemoryInChild,
+                                                           {photosVariable, folderVariable});
 
 // ---------------------------------------------------------------------------------------
 // The parent side
@@ -276,15 +276,16 @@ void WindowMemory(benchmark::State& state) {
   }
   std::vector<Step> steps;
   std::ifstream in(out / figuresFile);
-  for (Step step;
-       in >> step.name >> step.resident >> step.peak >> step.heap >> step.pictures >> step.thumbnails;)
+  for (Step step; in >> step.name >> step.resident >> step.peak >> step.heap >> step.pictures >>
+                  step.thumbnails;)
     steps.push_back(step);
   if (steps.empty()) return state.SkipWithError("the child process noted no figures");
   std::map<std::string, double> resident;
   // The child resets its peak at every step, so the run's peak is the highest of the steps'.
   double peak = 0;
-  std::fprintf(stderr, "window memory (MiB)                    resident  peak since last  "
-                       "allocator in use  pictures held  of them thumbnails\n");
+  std::fprintf(stderr,
+               "window memory (MiB)                    resident  peak since last  "
+               "allocator in use  pictures held  of them thumbnails\n");
   for (const Step& step : steps) {
     resident[step.name] = step.resident;
     peak = std::max(peak, step.peak);

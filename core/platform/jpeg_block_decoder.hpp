@@ -12,7 +12,9 @@
 // a layout it would have to convert (CMYK) or any other failure gives nothing, and the caller
 // takes the general road, which judges every such case.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -26,8 +28,14 @@ namespace quorvale {
 // are not decoded. With `averagedTo` (at least 1 and at most the shrunk size on each side),
 // the rows are averaged down to that size as they are decoded (`AreaAverageStream`), so the
 // shrunk picture is never held whole. Safe on any thread.
+//
+// The file is `bytes`, or with `more`, `bytes` are its first bytes and `more` gives the rest a
+// piece at a time (into a buffer of the decoder's, up to its room; 0 at the end), so that no
+// more of the file than a piece is held while the rest is decoded.
+using MoreBytes = std::function<std::size_t(std::uint8_t* into, std::size_t room)>;
 std::optional<PixelImage> decodeJpegBlocks(std::span<const std::uint8_t> bytes, int shrink,
                                            std::int64_t maximumPixels,
-                                           std::optional<PixelSize> averagedTo = std::nullopt);
+                                           std::optional<PixelSize> averagedTo = std::nullopt,
+                                           const MoreBytes& more = {});
 
 }  // namespace quorvale

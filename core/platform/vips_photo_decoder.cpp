@@ -254,7 +254,53 @@ std::optional<PixelSize> boxedSize(const vips::VImage& header, int shrink, int s
   return PixelSize{fitted(width), fitted(height)};
 }
 
+int boxSide(std::int64_t maxSide) {
+  return maxSide >= 1 ? static_cast<int>(std::min<std::int64_t>(maxSide, VIPS_MAX_COORD))
+                      : VIPS_MAX_COORD;
+}
+
+// The quick road straight from the file. None when the photo is not a plain JPEG whose header
+// is in the file's first bytes, or when it fails there: the general road then judges it from
+// the whole file.
+std::optional<PixelImage> streamedJpeg(PhotoFile& file, std::int64_t maxSide) {
+  try {
+    const std::span<const std::uint8_t> head = file.head();
+    VipsSource* opened = vips_source_new_from_memory(head.data(), head.size());
+    if (opened == nullptr) {
+      vips_error_clear();
+      return std::nullopt;
+    }
+    const vips::VSource source(opened);
+    const auto loader = knownLoader(source);
+    if (!loader || !loader->starts_with("jpegload")) return std::nullopt;
+    const vips::VImage header = loadJpeg(source, 1);
+    if (!suitsBlockDecoder(header)) return std::nullopt;
+    const int side = boxSide(maxSide);
+    const int shrink = jpegShrink(header, side);
+    const MoreBytes more = [&file](std::uint8_t* into, std::size_t room) {
+      return file.readOn(into, room);
+    };
+    auto decoded =
+        decodeJpegBlocks(head, shrink, maximumDecodedPixels, boxedSize(header, shrink, side), more);
+    if (!decoded) return std::nullopt;
+    return orientedForDisplay(*decoded, orientationOf(header));
+  } catch (const vips::VError&) {
+    vips_error_clear();
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
+
+PhotoDecodeResult decodePhotoWithVips(PhotoFile& file, std::int64_t maxSide) {
+  if (!file.headIsWhole() && vipsIsReady())
+    if (auto streamed = streamedJpeg(file, maxSide)) return std::move(*streamed);
+  auto bytes = file.whole();
+  if (!bytes) return std::unexpected(Kind::cannotOpen);
+  return decodePhotoWithVips(std::move(*bytes), maxSide);
+}
 
 PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int64_t maxSide) {
   if (!vipsIsReady() || bytes.empty()) return std::unexpected(Kind::cannotOpen);
@@ -269,9 +315,7 @@ PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int6
     const auto loader = knownLoader(*source);
     if (!loader) return std::unexpected(Kind::cannotOpen);
 
-    const int side = maxSide >= 1
-                         ? static_cast<int>(std::min<std::int64_t>(maxSide, VIPS_MAX_COORD))
-                         : VIPS_MAX_COORD;
+    const int side = boxSide(maxSide);
     vips::VImage image;
     if (loader->starts_with("jpegload")) {
       const vips::VImage header = loadJpeg(*source, 1);

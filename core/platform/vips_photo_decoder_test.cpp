@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,6 +155,51 @@ TEST(VipsPhotoDecoder, APlainJpegBetweenTheShrinksComesOutAsTheGeneralRoadGivesI
                                  reference[(static_cast<std::size_t>(y) * pixels.width() + x) * 3 +
                                            static_cast<std::size_t>(c)]);
     EXPECT_LT(difference / (3.0 * pixels.width() * pixels.height()), 1.5);
+  }
+}
+
+// A photo file read as it is decoded gives what its whole bytes give, at every size, and fails
+// where they fail: cut short, or not a photo. The head is small, so that the JPEG is decoded
+// from the pieces read after it; the PNG takes the general road.
+TEST(VipsPhotoDecoder, APhotoFileReadInPiecesDecodesAsItsWholeBytesDo) {
+  ASSERT_TRUE(vipsIsReady());
+  ScratchFolder folder;
+  const vips::VImage xy = vips::VImage::xyz(640, 480);
+  const vips::VImage grain = vips::VImage::gaussnoise(640, 480);
+  const vips::VImage picture =
+      (xy[0] / 3 + grain - 128)
+          .bandjoin(xy[1] / 2 + grain - 128)
+          .bandjoin((xy[0] + xy[1]) / 5)
+          .cast(VIPS_FORMAT_UCHAR)
+          .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+  picture.jpegsave((folder / "plain.jpg").c_str(), vips::VImage::option()->set("Q", 95));
+  picture.pngsave((folder / "picture.png").c_str());
+  {
+    auto bytes = readPhotoFile(folder / "plain.jpg");
+    ASSERT_TRUE(bytes.has_value());
+    bytes->resize(bytes->size() * 2 / 3);
+    std::ofstream(folder / "cut.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()),
+               static_cast<std::streamsize>(bytes->size()));
+    std::ofstream(folder / "text.jpg") << std::string(8000, 'x');
+  }
+  for (const char* name : {"plain.jpg", "picture.png", "cut.jpg", "text.jpg"}) {
+    for (const std::int64_t side : {0, 320, 333}) {
+      SCOPED_TRACE(::testing::Message() << name << " at " << side);
+      auto bytes = readPhotoFile(folder / name);
+      ASSERT_TRUE(bytes.has_value());
+      const auto whole = decodePhotoWithVips(*bytes, side);
+      auto file = PhotoFile::open(folder / name, 1024);
+      ASSERT_TRUE(file.has_value());
+      EXPECT_FALSE(file->headIsWhole());
+      const auto pieced = decodePhotoWithVips(*file, side);
+      ASSERT_EQ(pieced.has_value(), whole.has_value());
+      if (whole) {
+        EXPECT_EQ(*pieced, *whole);
+      } else {
+        EXPECT_EQ(pieced.error(), whole.error());
+      }
+    }
   }
 }
 
