@@ -19,6 +19,7 @@
 #include "app/workspace/preferences.hpp"
 #include "app/workspace/test_environment.hpp"
 #include "core/export/export_staging_file.hpp"
+#include "core/platform/freed_memory.hpp"
 #include "core/platform/library_logging.hpp"
 #include "devmodes/selfcheck/run/smoke_test_start.hpp"
 #include "devmodes/selfcheck/sandbox/sandbox_check_mode.hpp"
@@ -37,6 +38,8 @@ QStringList rawArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace quorvale::app;
   const LaunchOptions launch = parseLaunch(rawArguments(argc, argv));
+  // Before any thread: memory freed by closed windows and ended exports goes back at once.
+  quorvale::returnFreedMemoryPromptly();
   quorvale::quietLibraryLogging();
   switch (launch.mode) {
     case LaunchOptions::Mode::snapshots:

@@ -47,6 +47,7 @@ extern "C" {
 }
 
 #include "bench/blocked_waits.hpp"
+#include "bench/camera_photo_folder.hpp"
 #include "bench/child_benchmark.hpp"
 #include "bench/generated_photos.hpp"
 #include "bench/measured_process.hpp"
@@ -62,6 +63,7 @@ extern "C" {
 #include "core/model/project.hpp"
 #include "core/platform/atomic_file.hpp"
 #include "core/platform/bounded_parallel_for.hpp"
+#include "core/platform/freed_memory.hpp"
 #include "core/platform/image_test_files.hpp"
 #include "core/platform/movie_muxer.hpp"
 #include "core/platform/video_encoder.hpp"
@@ -73,12 +75,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quorvale;
 
-constexpr int photoWidth = 6000;
-constexpr int photoHeight = 4000;
+constexpr int photoWidth = bench::cameraPhotoWidth;
+constexpr int photoHeight = bench::cameraPhotoHeight;
 // The timelapses' photo counts, and the 240 frames the encoder settings are weighed on.
-constexpr int timelapseCounts[] = {120, 1000};
-constexpr int timelapseMostPhotos = 1000;
-constexpr int settingsPhotos = 240;
+constexpr int timelapseCounts[] = {120, bench::cameraPhotoMost};
+constexpr int settingsPhotos = bench::cameraPhotoCycle;
 constexpr int slideshowPhotos = 20;
 constexpr int masterPhotos = 8;     // the codec slideshows: 24 seconds
 constexpr int slideFrames = 90;     // 3 s at 30 fps
@@ -108,36 +109,11 @@ constexpr const char* countVariable = "QUORVALE_EXPORT_BENCH_COUNT";
 constexpr const char* childBenchmark = "ExportJobInChild";
 
 std::string photoName(int index) {
-  return fmt::format("{:03d}.jpg", index);
+  return bench::cameraPhotoName(index);
 }
 
-// ---------------------------------------------------------------------------------------
-// The photos
-
-// The pattern moves on for 240 photos and then starts again (with new grain), a cut every 8
-// seconds; so the first photos are the same whichever number of them is written.
-constexpr auto patternPhotos(int count) {
-  return bench::MovingPatternPhotos::of(photoWidth, photoHeight, count, photoName)
-      .movingBy(10, 4)
-      .wrappingWithin(10 * settingsPhotos, 4 * settingsPhotos)
-      .withRamps(24, 40, 3000)
-      .withGrainTiles(3, 2);
-}
-
-// The run's photos, written on first use and removed when the benchmark program ends: the
-// first 240 for every export that needs no more, all 1,000 only when a timelapse of more runs.
-// A folder named by QUORVALE_BENCH_PHOTO_FOLDER is used instead and kept, so that repeated
-// runs (and a profiler run of one export child) skip writing the photos again; both then use
-// that one folder, and the larger only adds the photos it lacks.
 const bench::GeneratedPhotoFolder& photoFolder(int count) {
-  if (count <= settingsPhotos) {
-    static const bench::GeneratedPhotoFolder few(patternPhotos(settingsPhotos),
-                                                 "QUORVALE_BENCH_PHOTO_FOLDER");
-    return few;
-  }
-  static const bench::GeneratedPhotoFolder many(patternPhotos(timelapseMostPhotos),
-                                                "QUORVALE_BENCH_PHOTO_FOLDER");
-  return many;
+  return bench::cameraPhotoFolder(count);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -239,6 +215,8 @@ std::int64_t exportBitRate(VideoCodec codec = VideoCodec::h264) {
 // The child side: one export, its own time written to the result file
 
 void ExportJobInChild(benchmark::State& state) {
+  // As the application does at its start.
+  returnFreedMemoryPromptly();
   const std::string job = std::getenv(jobVariable);
   const fs::path photos = std::getenv(photosVariable);
   const fs::path movie = std::getenv(movieVariable);

@@ -59,6 +59,13 @@ void DecodePhotoAt1080pBucket(benchmark::State& state) {
 }
 BENCHMARK(DecodePhotoAt1080pBucket)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same photo fitted into a 1920 × 1080 frame is drawn 1620 pixels wide: an export decodes
+// it at that size, which takes a third of the bucket's memory.
+void DecodePhotoAt1080pDrawnSize(benchmark::State& state) {
+  decodeAt(state, 1620);
+}
+BENCHMARK(DecodePhotoAt1080pDrawnSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void DecodePhotoAtFullSize(benchmark::State& state) {
   decodeAt(state, std::nullopt);
 }

@@ -12,6 +12,7 @@
 #include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
+#include "app/workspace/application_work.hpp"
 #include "app/workspace/document_saving.hpp"
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/preferences.hpp"
@@ -20,6 +21,7 @@
 #include "app/workspace/workspace_registry.hpp"
 #include "core/platform/file_stamp.hpp"
 #include "core/platform/file_writability.hpp"
+#include "core/platform/freed_memory.hpp"
 
 namespace quorvale::app {
 
@@ -55,9 +57,11 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
 }
 
 // The workspace refers to the document and the undo stack: it closes before they go, not with
-// the window's children after them.
+// the window's children after them. Once it has gone with its pictures and caches, what they
+// took goes back to the system.
 MainWindow::~MainWindow() {
   delete takeCentralWidget();
+  applicationWork().post([] { releaseFreedMemory(); });
 }
 
 void MainWindow::continueRecovered(AutosaveSlot slot) {

@@ -12,7 +12,7 @@
 #include "app/workspace/progress_relay.hpp"
 #include "core/base/overloaded.hpp"
 #include "core/export/export_frame_count.hpp"
-#include "core/export/export_render_chain.hpp"
+#include "core/platform/freed_memory.hpp"
 
 namespace quorvale::app {
 
@@ -42,8 +42,9 @@ struct LingeringRuns {
 };
 
 std::shared_ptr<const VideoExporter> defaultExporter() {
-  VideoExporter::Setup setup = ExportRenderChain().exporterSetup();
-  setup.temporaryDirectory.reset();  // stage beside the destination, on its file system
+  // Each run draws through a renderer chain of its own, gone when it ends, and stages beside
+  // the destination, on its file system.
+  VideoExporter::Setup setup;
   setup.activity = sharedSleepInhibitor();
   return std::make_shared<const VideoExporter>(std::move(setup));
 }
@@ -188,6 +189,8 @@ void ExportSession::start(const Project& project, const ExportSettings& settings
           project, settings, destination,
           [&relay](const ExportProgress& progress) { relay->report(progress); }, stop);
     });
+    // What the export's photos, frames and encoder took goes back to the system.
+    releaseFreedMemory();
     done->store(true);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

@@ -55,9 +55,9 @@ class ExportSession : public QObject {
   // The failure's message as the failed page shows it.
   static QString message(const ExportFailure& failure);
 
-  // Every run draws through one renderer chain of the session's own (so photos decoded for one
-  // export are still cached for the next) and keeps the computer awake through the process's
-  // sleep inhibitor. The second form takes the exporter to run instead.
+  // Every run draws through a renderer chain of its own, stages beside the destination and
+  // keeps the computer awake through the process's sleep inhibitor; what it used goes back to
+  // the system when it ends. The second form takes the exporter to run instead.
   explicit ExportSession(QObject* parent = nullptr);
   ExportSession(std::shared_ptr<const VideoExporter> exporter, QObject* parent = nullptr);
   ~ExportSession() override;

@@ -10,9 +10,8 @@ namespace quorvale::app {
 
 namespace {
 
-ThumbnailStore::Load loaderLoad() {
-  auto loader =
-      std::make_shared<ImageLoader>(std::make_shared<ImageCache>(ImageCache::thumbnailBudget));
+ThumbnailStore::Load loaderLoad(std::shared_ptr<ImageCache> cache) {
+  auto loader = std::make_shared<ImageLoader>(std::move(cache));
   return [loader](const MediaAsset& asset, std::int64_t maxSide) -> std::optional<QImage> {
     auto picture = loader->image(asset, maxSide);
     if (!picture || picture->empty()) return std::nullopt;
@@ -41,7 +40,14 @@ ThumbnailStore& ThumbnailStore::shared() {
 }
 
 ThumbnailStore::ThumbnailStore(std::int64_t budgetBytes, QObject* parent)
-    : ThumbnailStore(budgetBytes, loaderLoad(), parent) {}
+    : ThumbnailStore(budgetBytes, std::make_shared<ImageCache>(ImageCache::thumbnailBudget),
+                     parent) {}
+
+ThumbnailStore::ThumbnailStore(std::int64_t budgetBytes, std::shared_ptr<ImageCache> cache,
+                               QObject* parent)
+    : ThumbnailStore(budgetBytes, loaderLoad(cache), parent) {
+  decodeCache_ = std::move(cache);
+}
 
 ThumbnailStore::ThumbnailStore(std::int64_t budgetBytes, Load load, QObject* parent)
     : QObject(parent), budgetBytes_(budgetBytes), load_(std::move(load)) {
@@ -147,19 +153,46 @@ std::optional<std::chrono::milliseconds> ThumbnailStore::scheduledBumpDelay() co
   return bumpTimer_.intervalAsDuration();
 }
 
-void ThumbnailStore::invalidate(const std::set<std::string>& paths) {
+template <typename Drop>
+void ThumbnailStore::forget(const Drop& drop) {
   for (auto it = images_.begin(); it != images_.end();) {
-    if (paths.contains(it->first.path)) {
+    if (drop(it->first.path)) {
       usedBytes_ -= it->second.bytes;
       it = images_.erase(it);
     } else {
       ++it;
     }
   }
-  std::erase_if(failed_, [&](const Key& key) { return paths.contains(key.path); });
+  std::erase_if(failed_, [&](const Key& key) { return drop(key.path); });
   for (const Key& key : runningKeys_)
-    if (paths.contains(key.path)) stale_.insert(key);
+    if (drop(key.path)) stale_.insert(key);
+}
+
+void ThumbnailStore::invalidate(const std::set<std::string>& paths) {
+  const auto listed = [&](const std::string& path) { return paths.contains(path); };
+  forget(listed);
+  // The file changed: what its loader decoded of it before is no picture of it any more.
+  if (decodeCache_)
+    for (const std::string& path : paths) decodeCache_->removeImages(path);
   scheduleBump();
+}
+
+void ThumbnailStore::keepOnly(const std::unordered_set<std::string>& paths) {
+  const auto unlisted = [&](const std::string& path) { return !paths.contains(path); };
+  forget(unlisted);
+  // Loads nobody waits for any more: the closed window's views asked for them.
+  std::erase_if(queue_, [&](const auto& waiting) {
+    if (!unlisted(waiting.first.path)) return false;
+    queued_.erase(waiting.first);
+    return true;
+  });
+  // Its decodes serve loads only: the pictures kept here hold their own copies.
+  if (decodeCache_) decodeCache_->removeAll();
+  updatePendingCount();
+}
+
+std::int64_t ThumbnailStore::decodedBytes() const {
+  return decodeCache_ ? decodeCache_->usedBytes() : 0;
 }
 
 void ThumbnailStore::updatePendingCount() {

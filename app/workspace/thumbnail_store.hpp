@@ -5,7 +5,8 @@
 // and once pictures have arrived `generation` rises so that the views draw and ask again.
 // Decoding runs on workers of the store's own, never behind renders or exports, through an
 // image loader and cache of its own. The store keeps its pictures under a byte budget and
-// drops the least recently used quarter when it is exceeded. GUI thread only.
+// drops the least recently used quarter when it is exceeded; when a window closes, it drops
+// what only that window showed. GUI thread only.
 
 #include <QImage>
 #include <QObject>
@@ -25,6 +26,10 @@
 #include "app/workspace/gui_relay.hpp"
 #include "app/workspace/work_queue.hpp"
 #include "core/model/media_asset.hpp"
+
+namespace quorvale {
+class ImageCache;
+}
 
 namespace quorvale::app {
 
@@ -69,12 +74,18 @@ class ThumbnailStore : public QObject {
   // Forgets the pictures and failures of these paths, so they load again when next asked.
   // A load of one of them that is already running keeps and records nothing.
   void invalidate(const std::set<std::string>& paths);
+  // Forgets the pictures, failures and waiting loads of every path but `paths` (the photos the
+  // windows still open show), and everything its own loader keeps decoded; a running load of
+  // another path keeps and records nothing.
+  void keepOnly(const std::unordered_set<std::string>& paths);
 
   std::int64_t generation() const { return generation_; }
   std::int64_t pendingCount() const { return pendingCount_; }
 
   // Inspection for tests and diagnostics.
   std::int64_t usedBytes() const { return usedBytes_; }
+  // The pictures its own loader keeps decoded (none for a store given its loads).
+  std::int64_t decodedBytes() const;
   std::int64_t budgetBytes() const { return budgetBytes_; }
   std::size_t keptCount() const { return images_.size(); }
   bool isKept(const Key& key) const { return images_.contains(key); }
@@ -101,8 +112,13 @@ class ThumbnailStore : public QObject {
   void pump();
   void loadFinished(const Key& key, std::optional<QImage> picture);
   void evictIfNeeded();
+  // Forgets every picture, failure and waiting load of a path for which `drop` holds.
+  template <typename Drop>
+  void forget(const Drop& drop);
   void scheduleBump();
   void updatePendingCount();
+  // Loads through a loader of its own over `cache`.
+  ThumbnailStore(std::int64_t budgetBytes, std::shared_ptr<ImageCache> cache, QObject* parent);
 
   std::int64_t generation_ = 0;
   std::int64_t pendingCount_ = 0;
@@ -117,6 +133,7 @@ class ThumbnailStore : public QObject {
   std::int64_t usedBytes_ = 0;
   const std::int64_t budgetBytes_;
   Load load_;
+  std::shared_ptr<ImageCache> decodeCache_;
   QTimer bumpTimer_;
   std::chrono::milliseconds lastBumpDelay_{0};
   WorkQueue workers_{maxConcurrentLoads};

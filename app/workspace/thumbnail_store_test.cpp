@@ -216,6 +216,27 @@ const Case cases[] = {
        f.finish("/a.jpg", Size::small, picture(160));
        EXPECT_FALSE(f.store.image(asset("/a.jpg"), Size::small).isNull());
      }},
+    {"KeepingOnlySomePathsForgetsTheRestWithTheirLoads",
+     [](Fixture& f) {
+       f.store.image(asset("/a.jpg"), Size::small);
+       f.finish("/a.jpg", Size::small, picture(160));
+       f.store.image(asset("/b.jpg"), Size::small);
+       f.finish("/b.jpg", Size::small, std::nullopt);
+       // Photos 0 to 5 load, 6 and 7 wait.
+       for (int i = 0; i < 8; ++i) f.store.image(asset(photoPath(i)), Size::small);
+       ASSERT_TRUE(f.loads.waitForStarts(8));
+       f.store.keepOnly({"/a.jpg", photoPath(7)});
+       EXPECT_TRUE(f.store.isKept({"/a.jpg", Size::small}));
+       EXPECT_FALSE(f.store.hasFailed({"/b.jpg", Size::small}));
+       EXPECT_EQ(f.store.pendingCount(), 7);  // photo 6 waits no more
+       f.finish(photoPath(0), Size::small, picture(160));
+       EXPECT_FALSE(f.store.isKept({photoPath(0), Size::small}));
+       ASSERT_TRUE(f.loads.waitForStarts(9));
+       EXPECT_EQ(f.loads.started().back(), photoPath(7) + "@160");
+       f.finish(photoPath(7), Size::small, picture(160));
+       EXPECT_TRUE(f.store.isKept({photoPath(7), Size::small}));
+       EXPECT_EQ(f.store.usedBytes(), 2 * 160 * 160 * 4);
+     }},
 };
 
 class ThumbnailStoreCase : public ::testing::TestWithParam<Case> {};
@@ -285,6 +306,15 @@ TEST(ThumbnailStore, RealLoaderDecodesAtTheBuckets) {
     EXPECT_EQ(std::max(image.width(), image.height()), side);
     EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
   }
+  // What its loader decoded goes with the pictures it served.
+  EXPECT_GT(store.decodedBytes(), 0);
+  store.invalidate({big.path});
+  EXPECT_EQ(store.decodedBytes(), 0);
+  store.image(big, Size::small);
+  ASSERT_TRUE(qt_test::processEventsUntil([&] { return store.isKept({big.path, Size::small}); }));
+  store.keepOnly({});
+  EXPECT_EQ(store.keptCount(), 0u);
+  EXPECT_EQ(store.decodedBytes(), 0);
   MediaAsset corrupt = asset((folder / "corrupt.jpg").string());
   { std::ofstream(folder / "corrupt.jpg") << "not a photo"; }
   store.image(corrupt, Size::small);

@@ -21,7 +21,8 @@ void WorkQueue::post(std::function<void(std::stop_token)> job) {
   std::unique_lock lock(mutex_);
   if (closed_) return;
   jobs_.push_back({std::move(job), stop_.get_token()});
-  if (idle_ > 0 || std::ssize(threads_) >= maxThreads_) {
+  // Each idle thread takes one of the waiting jobs; more jobs than that need another thread.
+  if (std::ssize(jobs_) <= idle_ || std::ssize(threads_) >= maxThreads_) {
     wake_.notify_one();
     return;
   }

@@ -89,6 +89,38 @@ TEST(WorkQueue, CancellingStopsWhatRunsAndDropsWhatWaitsButLaterJobsRun) {
   EXPECT_EQ(ran, std::vector<int>{2});
 }
 
+// Threads that went idle take the jobs posted next, and as many more threads start as the jobs
+// need, up to the limit.
+TEST(WorkQueue, JobsPostedAtOnceRunSideBySideUpToTheLimitAfterEarlierJobs) {
+  WorkQueue queue(3);
+  HeldJob first;
+  queue.post(first.job());
+  first.waitUntilStarted();
+  {
+    const std::lock_guard lock(first.mutex);
+    first.letGo = true;
+  }
+  first.wake.notify_all();
+  for (auto until = std::chrono::steady_clock::now() + 10s;
+       !first.hasEnded() && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(first.hasEnded());
+
+  // One thread is idle now; three jobs held until all three run.
+  std::mutex mutex;
+  std::condition_variable_any together;
+  int running = 0;
+  for (int i = 0; i < 3; ++i)
+    queue.post([&](std::stop_token stop) {
+      std::unique_lock lock(mutex);
+      ++running;
+      together.notify_all();
+      together.wait(lock, stop, [&] { return running == 3; });
+    });
+  std::unique_lock lock(mutex);
+  EXPECT_TRUE(together.wait_for(lock, 10s, [&] { return running == 3; }));
+}
+
 TEST(WorkQueue, AfterShuttingDownNothingRunsAndJobsRunInPostingOrderBefore) {
   std::vector<int> ran;
   WorkQueue queue(1);

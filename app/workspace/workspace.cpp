@@ -1,6 +1,7 @@
 #include "app/workspace/workspace.hpp"
 
 #include <QWidget>
+#include <unordered_set>
 #include <utility>
 
 #include "app/workspace/export_notifier.hpp"
@@ -283,6 +284,14 @@ void Workspace::close() {
   cancelCoalescing();
   if (closed_) return;
   closed_ = true;
+  // The thumbnails are the process's: those of photos no other open window shows go now.
+  std::unordered_set<std::string> shown;
+  for (QObject* object : WorkspaceRegistry::shared().allWorkspaces()) {
+    const auto* other = qobject_cast<const Workspace*>(object);
+    if (other == nullptr || other->closed_) continue;
+    for (const MediaAsset& asset : other->assets_) shown.insert(asset.path);
+  }
+  thumbnails_.keepOnly(shown);
   if (exportSession_->isBusy()) exportSession_->cancel();
   playback_->stop();
   deferred_.clear();

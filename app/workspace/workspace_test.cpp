@@ -4,10 +4,12 @@
 
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <optional>
 #include <string>
 
+#include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/audio_test_files.hpp"
 
@@ -204,6 +206,35 @@ TEST(WorkspaceClose, ClosingStopsPlaybackRemovesTheObserverAndIsHarmlessTwice) {
   EXPECT_EQ(w.revision(), revision);
   w.close();
   EXPECT_TRUE(w.isClosed());
+}
+
+// The thumbnail store is the process's: what only the closed window showed goes with it, and
+// what another open window shows stays. The store keeps failures here (its loads give nothing).
+TEST(WorkspaceClose, ClosingDropsTheThumbnailsOnlyItsWindowShowed) {
+  WorkspaceFixture closing(timeline(3));
+  Project other = timeline(0);
+  other.assets.assign({testing::numberedPhoto(2), testing::numberedPhoto(7)});
+  WorkspaceFixture staying(other, {}, &closing.thumbnails);
+  QWidget closingWindow, stayingWindow;
+  auto& registry = WorkspaceRegistry::shared();
+  registry.registerWindow(closing.workspace.get(), &closingWindow);
+  registry.registerWindow(staying.workspace.get(), &stayingWindow);
+  ThumbnailStore& store = closing.thumbnails;
+  for (const std::uint32_t n : {0u, 1u, 2u, 7u})
+    store.image(testing::numberedPhoto(n), ThumbnailStore::Size::small);
+  ASSERT_TRUE(testing::processEventsUntil([&] { return store.pendingCount() == 0; }));
+  const auto known = [&](std::uint32_t n) {
+    return store.hasFailed({testing::numberedPhoto(n).path, ThumbnailStore::Size::small});
+  };
+  ASSERT_TRUE(known(0) && known(1) && known(2) && known(7));
+
+  closing.workspace->close();
+  EXPECT_FALSE(known(0));
+  EXPECT_FALSE(known(1));
+  EXPECT_TRUE(known(2));
+  EXPECT_TRUE(known(7));
+  registry.remove(closing.workspace.get());
+  registry.remove(staying.workspace.get());
 }
 
 // A background result (here a chosen soundtrack) arriving during a trim is neither taken into

@@ -30,7 +30,9 @@ using quorvale::testing_support::numberedPhoto;
 using quorvale::testing_support::timeline;
 
 struct WorkspaceFixture {
-  explicit WorkspaceFixture(Project project = {}, WorkspaceOptions options = {})
+  // The workspace uses `sharedThumbnails` instead of its own store when given one.
+  explicit WorkspaceFixture(Project project = {}, WorkspaceOptions options = {},
+                            ThumbnailStore* sharedThumbnails = nullptr)
       : document(std::move(project)) {
     // Frames are "rendered" at once and counted; nothing plays by itself or makes a sound.
     options.playback.timer = false;
@@ -41,7 +43,9 @@ struct WorkspaceFixture {
     options.playback.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize,
                                    std::stop_token) {};
     options.playback.soundtrack.makeOutput = [] { return makeNullAudioOutput([] { return 0.0; }); };
-    workspace = std::make_unique<Workspace>(document, preferences, thumbnails, renderer, options);
+    workspace = std::make_unique<Workspace>(document, preferences,
+                                            sharedThumbnails ? *sharedThumbnails : thumbnails,
+                                            renderer, options);
     workspace->setUndoStack(&undo);
   }
 

@@ -13,6 +13,8 @@ namespace quorvale {
 namespace {
 
 std::atomic<std::uint64_t> lastIdentity{0};
+// The bytes of every picture's pixels that some picture still holds.
+std::atomic<std::int64_t> bytesHeld{0};
 
 // Pictures from this size up get pages of their own straight from the system, so that their
 // memory goes back once they are dropped. The general allocator would keep them in its
@@ -22,16 +24,32 @@ std::atomic<std::uint64_t> lastIdentity{0};
 constexpr std::size_t directlyMappedBytes = std::size_t{1} << 20;
 // Dropped mappings kept for the next picture of the same size (the frames of an export all
 // have one size), so that every frame does not fault in fresh pages; the oldest go first.
-// A timelapse export drops a decoded photo, a frame and a few smaller pictures per frame:
-// room for several of each keeps most of them in use (a 24-megapixel timelapse faults in
-// 60 % fewer pages than with half the room, for under 10 MiB more at its peak).
-constexpr std::size_t keptMappingBytes = std::size_t{128} << 20;
+// A timelapse export drops a decoded photo and a frame per frame, each under 9 MiB at 1080p:
+// room for two of each keeps most of them in use, and more would only sit in memory (every
+// kept page counts towards the export's peak). `releaseKeptMemory` empties it once a burst of
+// pictures is over.
+constexpr std::size_t keptMappingBytes = std::size_t{32} << 20;
 
 class MappingPool {
  public:
   static MappingPool& shared() {
     static MappingPool* pool = new MappingPool;  // never destroyed: pictures may outlive statics
     return *pool;
+  }
+
+  std::size_t keptBytes() {
+    const std::lock_guard lock(mutex_);
+    return keptBytes_;
+  }
+
+  void release() {
+    std::deque<Mapping> dropped;
+    {
+      const std::lock_guard lock(mutex_);
+      dropped.swap(kept_);
+      keptBytes_ = 0;
+    }
+    for (const Mapping& mapping : dropped) ::munmap(mapping.pixels, mapping.bytes);
   }
 
   std::uint8_t* take(std::size_t bytes) {
@@ -80,17 +98,26 @@ class MappingPool {
 };
 
 std::shared_ptr<std::uint8_t[]> pixelMemory(std::size_t bytes) {
+  const auto counted = static_cast<std::int64_t>(bytes);
   // The address checker guards the general allocator's blocks only.
 #if !defined(__SANITIZE_ADDRESS__)
   if (bytes >= directlyMappedBytes) {
-    if (std::uint8_t* pixels = MappingPool::shared().take(bytes))
-      return std::shared_ptr<std::uint8_t[]>(
-          pixels, [bytes](std::uint8_t* p) { MappingPool::shared().give(p, bytes); });
+    if (std::uint8_t* pixels = MappingPool::shared().take(bytes)) {
+      bytesHeld += counted;
+      return std::shared_ptr<std::uint8_t[]>(pixels, [bytes, counted](std::uint8_t* p) {
+        bytesHeld -= counted;
+        MappingPool::shared().give(p, bytes);
+      });
+    }
   }
 #endif
-  return std::shared_ptr<std::uint8_t[]>(
-      new (std::align_val_t{64}) std::uint8_t[bytes],
-      [](std::uint8_t* p) { operator delete[](p, std::align_val_t{64}); });
+  std::shared_ptr<std::uint8_t[]> pixels(new (std::align_val_t{64}) std::uint8_t[bytes],
+                                         [counted](std::uint8_t* p) {
+                                           bytesHeld -= counted;
+                                           operator delete[](p, std::align_val_t{64});
+                                         });
+  bytesHeld += counted;
+  return pixels;
 }
 
 }  // namespace
@@ -122,6 +149,18 @@ PixelImage PixelImage::duplicated() const {
   PixelImage copy = allocateUninitialized(width_, height_);
   if (!copy.empty()) std::memcpy(copy.pixels_.get(), pixels_.get(), byteCount());
   return copy;
+}
+
+std::int64_t PixelImage::heldBytes() {
+  return bytesHeld.load();
+}
+
+std::int64_t PixelImage::bytesKeptForReuse() {
+  return static_cast<std::int64_t>(MappingPool::shared().keptBytes());
+}
+
+void PixelImage::releaseKeptMemory() {
+  MappingPool::shared().release();
 }
 
 bool operator==(const PixelImage& a, const PixelImage& b) {

@@ -56,6 +56,13 @@ class PixelImage {
     return row(y) + static_cast<std::size_t>(x) * bytesPerPixel;
   }
 
+  // The bytes of the pixels that pictures of this process hold now, whoever made them.
+  static std::int64_t heldBytes();
+  // Large pictures' pages that no picture holds any more, kept for the next pictures of the
+  // same size; and giving them back to the system (a burst of pictures is over).
+  static std::int64_t bytesKeptForReuse();
+  static void releaseKeptMemory();
+
   // Whether two pictures hold the same pixels (not the same storage).
   friend bool operator==(const PixelImage& a, const PixelImage& b);
 

@@ -68,5 +68,29 @@ TEST(PixelImage, LargePicturesMadeAfterDroppedOnesStartClean) {
             static_cast<std::ptrdiff_t>(held.byteCount()));
 }
 
+// What holds pictures can be checked to let them go: the count follows every copy, small and
+// large, and the pages kept for reuse go back when asked.
+TEST(PixelImage, CountsTheBytesItsPicturesHoldAndGivesBackTheKeptPages) {
+  const std::int64_t before = PixelImage::heldBytes();
+  {
+    const PixelImage small = PixelImage::allocate(10, 10);
+    PixelImage large = PixelImage::allocateUninitialized(1000, 400);
+    const PixelImage copy = large;
+    EXPECT_EQ(PixelImage::heldBytes() - before,
+              static_cast<std::int64_t>(small.byteCount() + large.byteCount()));
+    large = PixelImage();
+    EXPECT_EQ(PixelImage::heldBytes() - before,
+              static_cast<std::int64_t>(small.byteCount() + copy.byteCount()));
+  }
+  EXPECT_EQ(PixelImage::heldBytes(), before);
+#if !defined(__SANITIZE_ADDRESS__)
+  // The large one's pages wait for the next picture of its size.
+  EXPECT_GT(PixelImage::bytesKeptForReuse(), 0);
+#endif
+  PixelImage::releaseKeptMemory();
+  EXPECT_EQ(PixelImage::bytesKeptForReuse(), 0);
+  EXPECT_FALSE(PixelImage::allocate(1000, 400).empty());
+}
+
 }  // namespace
 }  // namespace quorvale

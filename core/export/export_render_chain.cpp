@@ -9,7 +9,8 @@ namespace quorvale {
 
 ExportRenderChain::ExportRenderChain(FileAccess& registry, std::int64_t cacheBytes)
     : renderer_(std::make_shared<FrameRenderer>(
-          std::make_shared<ImageLoader>(std::make_shared<ImageCache>(cacheBytes), registry))) {}
+          std::make_shared<ImageLoader>(std::make_shared<ImageCache>(cacheBytes), registry),
+          Compositor::defaultCacheBudget, FrameRenderer::DecodeSizes::drawn)) {}
 
 FrameSourceMaker ExportRenderChain::frameSources() const {
   return [renderer = renderer_](const Project& project, PixelSize outputSize) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The renderer chains exports draw with: an image cache of the export budget, a loader on it
-// and a frame renderer on the loader, apart from the window's own, so that an export never
-// competes with the monitor for cache space.
+// and a frame renderer on the loader that decodes each photo at the size it is drawn, apart
+// from the window's own, so that an export never competes with the monitor for cache space.
 
 #include <cstdint>
 #include <memory>
@@ -15,8 +15,9 @@
 
 namespace quorvale {
 
-// A window keeps one for all its movie and GIF exports, so the photos decoded for one export
-// are still cached for the next. Copies share the chain.
+// Copies share the chain. Each export lets go of its photos as it passes them, so a chain kept
+// for several exports caches nothing from one for the next; the application's exports each
+// take a chain of their own (`freshChainPerSource`), which goes when the export ends.
 class ExportRenderChain {
  public:
   // Reads photos through `registry`, which must outlive the chain and every source made from it.
@@ -33,7 +34,7 @@ class ExportRenderChain {
   // staging folder, the activity and the soundtrack check it wants.
   VideoExporter::Setup exporterSetup() const;
 
-  // For stills: every source made comes with a chain of its own, dropped with the source.
+  // Every source made comes with a chain of its own, dropped with the source.
   static FrameSourceMaker freshChainPerSource(FileAccess& registry = FileAccess::shared());
 
  private:

@@ -97,7 +97,7 @@ class ExportRenderChainTest : public testing::Test {
   Project project;
 };
 
-TEST_F(ExportRenderChainTest, MovieAndGIFOfRealPhotosShareOneCache) {
+TEST_F(ExportRenderChainTest, MovieAndGIFOfRealPhotosDecodeEachPhotoOnceAndLetItGoAfter) {
   const VideoExporter movies = exporter();
 
   const fs::path movie = scratch / "out.mp4";
@@ -115,16 +115,18 @@ TEST_F(ExportRenderChainTest, MovieAndGIFOfRealPhotosShareOneCache) {
                "middle of " + std::to_string(frame));
     expectNear(moviePixel(movie, frame, 4, 4), black, "corner of " + std::to_string(frame));
   }
-  const std::int64_t decodes = chain.cache()->decodeCount();
-  EXPECT_EQ(decodes, 3);  // each photo once, whether by the prefetcher or the renderer
+  // Each photo once, whether by the prefetcher or the renderer, and none kept once its last
+  // frame was made.
+  EXPECT_EQ(chain.cache()->decodeCount(), 3);
+  EXPECT_EQ(chain.cache()->count(), 0);
 
-  // The GIF of the same project draws on the photos the movie left in the chain's cache.
   const fs::path gif = scratch / "out.gif";
   const ExportOutcome gifOutcome =
       movies.exportProject(project, settings(ExportContainer::gif), gif);
   ASSERT_TRUE(gifOutcome.has_value());
   EXPECT_EQ(gifOutcome->frameCount, 12);  // 24 frames at 30 fps shown for 7 hundredths each
-  EXPECT_EQ(chain.cache()->decodeCount(), decodes);
+  EXPECT_EQ(chain.cache()->decodeCount(), 6);
+  EXPECT_EQ(chain.cache()->count(), 0);
   ASSERT_TRUE(vipsIsReady());
   const vips::VImage frames =
       vips::VImage::new_from_file(gif.c_str(), vips::VImage::option()->set("n", -1));

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stop_token>
 #include <string>
@@ -63,6 +64,11 @@ struct SourceLog {
   std::vector<std::int64_t> advanced;
   int prefetchStops = 0;
   int made = 0;
+  // What the source heard of the frames done, in order; and whether it ever heard of a frame
+  // done while that frame or one before it was still rendering.
+  std::vector<std::int64_t> doneBefore;
+  std::set<std::int64_t> rendering;
+  bool heardTooEarly = false;
   // How many frames the source offers to render at once; the log is then written under a lock.
   std::size_t concurrency = 1;
   std::mutex mutex;
@@ -82,11 +88,20 @@ class SyntheticFrameSource : public FrameSource {
       log_->rendered.push_back(recipe.frame);
       log_->recipes.push_back(recipe);
       log_->sizes.push_back(size);
+      log_->rendering.insert(recipe.frame);
     }
-    if (paint_) return paint_(recipe, size, stop);
-    return solidPicture(size, colourOfFrame(recipe.frame));
+    PixelImage picture =
+        paint_ ? paint_(recipe, size, stop) : solidPicture(size, colourOfFrame(recipe.frame));
+    const std::lock_guard lock(log_->mutex);
+    log_->rendering.erase(recipe.frame);
+    return picture;
   }
   void advance(std::int64_t frame) override { log_->advanced.push_back(frame); }
+  void framesDoneBefore(std::int64_t frame) override {
+    const std::lock_guard lock(log_->mutex);
+    log_->doneBefore.push_back(frame);
+    if (!log_->rendering.empty() && *log_->rendering.begin() < frame) log_->heardTooEarly = true;
+  }
   void cancelPrefetch() override { ++log_->prefetchStops; }
   std::size_t concurrentRenders() const override { return log_->concurrency; }
 

@@ -35,6 +35,9 @@ class FrameSource {
   virtual void advance(std::int64_t /*frame*/) {}
   // The frame loop has ended, finished, failed or cancelled: stop decoding ahead.
   virtual void cancelPrefetch() {}
+  // Every frame before `frame` that the export shows has its picture: what only those frames
+  // needed may go. From any thread; a frame below one already given changes nothing.
+  virtual void framesDoneBefore(std::int64_t /*frame*/) {}
   // How many frames the source can render at the same time, each on a thread of its own.
   virtual std::size_t concurrentRenders() const { return 1; }
   // The file names of photos that could be read when the source was made but that a frame

@@ -89,6 +89,8 @@ Written writeGIF(const fs::path& file, Job& job) {
       added = std::unexpected(GIFWriter::Failure::frameImage);
     }
     if (!added) return std::unexpected(writerFailure(added.error(), done->sourceFrame));
+    // The frames come back in order: this one and every one before it are done with.
+    source->framesDoneBefore(done->sourceFrame + 1);
     if (auto vanished = source->vanishedPhotos(); !vanished.empty())
       return std::unexpected(ExportError::photosBecameUnreadable(std::move(vanished)));
     job.reporter.frameCompleted(++written, total);

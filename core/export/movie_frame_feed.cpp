@@ -90,6 +90,7 @@ void MovieFrameFeed::dispatch(std::stop_token stop) {
 
     if (recipe.staticKey && keptKey == recipe.staticKey && kept.valid()) {
       if (!queue_.push(Slot{i, kept}, stop)) break;
+      noteMade(i);
       continue;
     }
     std::promise<Picture> promise;
@@ -99,6 +100,7 @@ void MovieFrameFeed::dispatch(std::stop_token stop) {
 
     if (renderers_.empty()) {
       promise.set_value(rendered(recipe, converters_.front(), stop));
+      noteMade(i);
       const Picture& made = picture.get();
       // Stopped: nothing more is handed out. Failed: the failure is the last frame.
       if (!made || !queue_.push(Slot{i, picture}, stop) || !*made) break;
@@ -113,8 +115,25 @@ void MovieFrameFeed::dispatch(std::stop_token stop) {
 
 void MovieFrameFeed::renderJobs(YUVConverter& converter, std::stop_token stop) {
   pthread_setname_np(pthread_self(), "export.render");
-  while (std::optional<Job> job = jobs_.pop(stop))
+  while (std::optional<Job> job = jobs_.pop(stop)) {
     job->picture.set_value(rendered(job->recipe, converter, stop));
+    noteMade(job->recipe.frame);
+  }
+}
+
+void MovieFrameFeed::noteMade(std::int64_t frame) {
+  const std::lock_guard lock(madeLock_);
+  if (frame != madeBefore_) {
+    madeAhead_.insert(frame);
+    return;
+  }
+  ++madeBefore_;
+  while (!madeAhead_.empty() && *madeAhead_.begin() == madeBefore_) {
+    madeAhead_.erase(madeAhead_.begin());
+    ++madeBefore_;
+  }
+  // Told under the lock, so that the source hears the frames in order.
+  source_.framesDoneBefore(madeBefore_);
 }
 
 // What a render throws (no memory to be had) is that frame's failure: on a worker thread it

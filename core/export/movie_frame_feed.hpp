@@ -6,14 +6,17 @@
 // several frames at once gets that many render threads, so one frame's wait for its photo
 // overlaps the next frame's compositing; the frames still come out in order. The frames of a
 // still clip share one picture: a frame whose recipe has the same static key as the frame
-// before it is not rendered again.
+// before it is not rendered again. As soon as every frame up to one has its picture, the
+// source hears so (`FrameSource::framesDoneBefore`), so that it lets go of their photos.
 
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -79,6 +82,8 @@ class MovieFrameFeed {
   };
 
   void dispatch(std::stop_token stop);
+  // The picture of `frame` is made, or shared with one on its way.
+  void noteMade(std::int64_t frame);
   void renderJobs(YUVConverter& converter, std::stop_token stop);
   Picture rendered(const FrameRecipe& recipe, YUVConverter& converter, std::stop_token stop);
 
@@ -91,6 +96,10 @@ class MovieFrameFeed {
   BoundedQueue<Slot> queue_;
   BoundedQueue<Job> jobs_;
   std::optional<std::stop_callback<std::function<void()>>> linkedStop_;
+  // The frames made beyond the unbroken run from the first, and where that run ends.
+  std::mutex madeLock_;
+  std::set<std::int64_t> madeAhead_;
+  std::int64_t madeBefore_ = 0;
   // Last: they stop and join before anything they use goes away.
   std::vector<std::jthread> renderers_;
   std::jthread worker_;

@@ -110,6 +110,31 @@ TEST(MovieFrameFeedTest, ConcurrentRendersHandOutTheSameFramesInOrder) {
   EXPECT_GT(together.mostAtOnce.load(), 1);
 }
 
+// So that the source can let go of what only earlier frames drew: it hears of every frame
+// whose picture is made once all before it are, in order, never while one of them is still
+// rendering; the frames of a still clip count as made with the first.
+TEST(MovieFrameFeedTest, TellsTheSourceOfTheFramesDoneAsSoonAsAllBeforeThemAre) {
+  std::vector<std::int64_t> clips(30, 1);
+  clips.insert(clips.end(), {12, 9});
+  const Project project = fixtures::projectWithClips(clips);
+  for (const std::size_t concurrency : {std::size_t{1}, std::size_t{3}}) {
+    SCOPED_TRACE(concurrency);
+    auto log = std::make_shared<SourceLog>();
+    log->concurrency = concurrency;
+    Staggered staggered;
+    fixtures::SyntheticFrameSource source(log, staggered.paint());
+    MovieFrameFeed feed(source, planOf(project), converter(), 4, {});
+    const Drained drained = drain(feed);
+    feed.stop();
+    EXPECT_FALSE(drained.failure.has_value());
+    const std::lock_guard lock(log->mutex);
+    ASSERT_FALSE(log->doneBefore.empty());
+    EXPECT_TRUE(std::is_sorted(log->doneBefore.begin(), log->doneBefore.end()));
+    EXPECT_EQ(log->doneBefore.back(), project.totalFrames());
+    EXPECT_FALSE(log->heardTooEarly);
+  }
+}
+
 TEST(MovieFrameFeedTest, AFailedFrameEndsTheFramesAfterTheOnesBeforeIt) {
   for (const std::size_t concurrency : {std::size_t{1}, std::size_t{3}}) {
     SCOPED_TRACE(concurrency);

@@ -65,4 +65,8 @@ void RenderedFrameSource::cancelPrefetch() {
   prefetcher_.cancel();
 }
 
+void RenderedFrameSource::framesDoneBefore(std::int64_t frame) {
+  prefetcher_.finishedBefore(frame);
+}
+
 }  // namespace quorvale

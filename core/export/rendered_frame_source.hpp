@@ -35,6 +35,8 @@ class RenderedFrameSource : public FrameSource {
   std::vector<std::string> vanishedPhotos() const override;
   void advance(std::int64_t frame) override;
   void cancelPrefetch() override;
+  // The photos no later frame draws leave the renderer's cache.
+  void framesDoneBefore(std::int64_t frame) override;
   // The renderer is safe from many threads: one frame waiting for its photo need not hold up
   // the compositing of the next.
   std::size_t concurrentRenders() const override { return concurrentRenderCount; }

@@ -55,10 +55,10 @@ std::int64_t fileSizeOf(const fs::path& file) {
 }  // namespace
 
 VideoExporter::VideoExporter(Setup setup) : setup_(std::move(setup)) {
-  // Without sources of its own the exporter draws through a chain of its own, kept by the
-  // sources and shared by every movie and GIF it exports, so photos decoded for one export are
-  // still cached for the next.
-  if (!setup_.frames) setup_.frames = ExportRenderChain().frameSources();
+  // Without sources of its own every export, movie or GIF, draws through a chain of its own,
+  // kept by its source: what it decoded goes when it ends, and it holds memory only while it
+  // runs.
+  if (!setup_.frames) setup_.frames = ExportRenderChain::freshChainPerSource();
   if (!setup_.gif) {
     setup_.gif = [frames = setup_.frames](
                      const Project& project, const ExportSettings& settings,

@@ -39,7 +39,7 @@ class VideoExporter {
 
   struct Setup {
     // Makes each export's frame source (the export's own renderer chain and prefetcher);
-    // none: a chain of the exporter's own, with the export budget.
+    // none: each export a chain of its own, with the export budget.
     FrameSourceMaker frames;
     // Where staging folders are made; none: on the destination's file system.
     std::optional<std::filesystem::path> temporaryDirectory;

@@ -3,6 +3,7 @@
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
+#include <jerror.h>  // the library's warning codes, after the library
 // clang-format on
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "core/base/area_average_rows.hpp"
 
 namespace quorvale {
 
@@ -34,6 +37,54 @@ void leaveOnWarning(j_common_ptr info, int level) {
 
 void stayQuiet(j_common_ptr) {}
 
+// The file's first bytes, then the rest a piece at a time. At the end it gives what the
+// library's own memory source gives past the data, an end marker, with a warning that the
+// data was cut short: so a file that ends early fails here as it would there.
+struct PiecedSource {
+  jpeg_source_mgr manager;  // first, so that the library's pointer to it points to the whole
+  std::span<const std::uint8_t> head;
+  const MoreBytes* more = nullptr;
+  std::vector<std::uint8_t> piece;
+  bool headGiven = false;
+
+  static PiecedSource& of(j_decompress_ptr info) {
+    return *reinterpret_cast<PiecedSource*>(info->src);
+  }
+  static void start(j_decompress_ptr) {}
+  static boolean fill(j_decompress_ptr info) {
+    PiecedSource& self = of(info);
+    if (!self.headGiven) {
+      self.headGiven = true;
+      if (!self.head.empty()) {
+        self.manager.next_input_byte = self.head.data();
+        self.manager.bytes_in_buffer = self.head.size();
+        return TRUE;
+      }
+    }
+    const std::size_t read = (*self.more)(self.piece.data(), self.piece.size());
+    if (read == 0) {
+      static const JOCTET end[] = {0xFF, JPEG_EOI};
+      WARNMS(info, JWRN_JPEG_EOF);
+      self.manager.next_input_byte = end;
+      self.manager.bytes_in_buffer = sizeof end;
+      return TRUE;
+    }
+    self.manager.next_input_byte = self.piece.data();
+    self.manager.bytes_in_buffer = read;
+    return TRUE;
+  }
+  static void skip(j_decompress_ptr info, long count) {
+    jpeg_source_mgr& source = *info->src;
+    while (count > static_cast<long>(source.bytes_in_buffer)) {
+      count -= static_cast<long>(source.bytes_in_buffer);
+      (void)fill(info);
+    }
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= static_cast<std::size_t>(count);
+  }
+  static void end(j_decompress_ptr) {}
+};
+
 // One decompression. Each step that calls into libjpeg sets its own jump point and holds no
 // object with a destructor between that point and the library, so a jump out of the library
 // skips nothing.
@@ -51,11 +102,23 @@ class Decompression {
   ~Decompression() { jpeg_destroy_decompress(&info_); }
 
   // Reads the header and sets up the scaled decode into RGBX; false for anything but one
-  // grey or three colour components.
-  bool start(std::span<const std::uint8_t> bytes, int shrink) {
+  // grey or three colour components. With `more`, the bytes are the first of the file's.
+  bool start(std::span<const std::uint8_t> bytes, const MoreBytes& more, int shrink) {
     if (!created_) return false;
+    if (more) {
+      pieced_.head = bytes;
+      pieced_.more = &more;
+      pieced_.piece.resize(std::size_t{1} << 16);
+      pieced_.manager.init_source = PiecedSource::start;
+      pieced_.manager.fill_input_buffer = PiecedSource::fill;
+      pieced_.manager.skip_input_data = PiecedSource::skip;
+      pieced_.manager.resync_to_restart = jpeg_resync_to_restart;
+      pieced_.manager.term_source = PiecedSource::end;
+      pieced_.manager.bytes_in_buffer = 0;
+      pieced_.manager.next_input_byte = nullptr;
+    }
     if (setjmp(trap_.escape) != 0) return false;
-    return configure(bytes, shrink);
+    return configure(bytes, more ? &pieced_.manager : nullptr, shrink);
   }
 
   // The picture's own sides.
@@ -72,6 +135,13 @@ class Decompression {
     return readRows(image, spare);
   }
 
+  // Decodes the first `rows` rows into `stream`, whose rows have room for a decoded row; the
+  // rest into `spare`.
+  bool decodeInto(AreaAverageStream& stream, std::int64_t rows, std::uint8_t* spare) {
+    if (setjmp(trap_.escape) != 0) return false;
+    return streamRows(stream, rows, spare);
+  }
+
  private:
   bool create() {
     if (setjmp(trap_.escape) != 0) return false;
@@ -79,8 +149,11 @@ class Decompression {
     return true;
   }
 
-  bool configure(std::span<const std::uint8_t> bytes, int shrink) {
-    jpeg_mem_src(&info_, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  bool configure(std::span<const std::uint8_t> bytes, jpeg_source_mgr* source, int shrink) {
+    if (source != nullptr)
+      info_.src = source;
+    else
+      jpeg_mem_src(&info_, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info_, TRUE) != JPEG_HEADER_OK) return false;
     const bool grey = info_.jpeg_color_space == JCS_GRAYSCALE && info_.num_components == 1;
     const bool colour =
@@ -122,27 +195,55 @@ class Decompression {
     return jpeg_finish_decompress(&info_) == TRUE;
   }
 
+  bool streamRows(AreaAverageStream& stream, std::int64_t rows, std::uint8_t* spare) {
+    if (!jpeg_start_decompress(&info_)) return false;
+    while (info_.output_scanline < info_.output_height) {
+      const bool kept = static_cast<std::int64_t>(info_.output_scanline) < rows;
+      JSAMPROW row = kept ? stream.nextRow() : spare;
+      if (jpeg_read_scanlines(&info_, &row, 1) != 1) return false;
+      if (kept) stream.rowDone();
+    }
+    return jpeg_finish_decompress(&info_) == TRUE;
+  }
+
   ErrorTrap trap_{};
   jpeg_decompress_struct info_{};
+  PiecedSource pieced_{};
   bool created_ = false;
 };
 
 }  // namespace
 
 std::optional<PixelImage> decodeJpegBlocks(std::span<const std::uint8_t> bytes, int shrink,
-                                           std::int64_t maximumPixels) {
+                                           std::int64_t maximumPixels,
+                                           std::optional<PixelSize> averagedTo,
+                                           const MoreBytes& more) {
   if (bytes.empty() || (shrink != 1 && shrink != 2 && shrink != 4 && shrink != 8)) return {};
   Decompression decompression;
-  if (!decompression.start(bytes, shrink)) return {};
+  if (!decompression.start(bytes, more, shrink)) return {};
   // libvips' loader rounds the shrunk sides down, dropping a last partial row and column;
   // every photo decodes to the same size whichever road it takes.
   const std::int64_t width = decompression.width() / shrink;
   const std::int64_t height = decompression.height() / shrink;
   if (width < 1 || height < 1 || width * height > maximumPixels) return {};
+  if (averagedTo && (averagedTo->width < 1 || averagedTo->height < 1 || averagedTo->width > width ||
+                     averagedTo->height > height))
+    return {};
   try {
+    const std::size_t decodedRowBytes = static_cast<std::size_t>(decompression.decodedWidth()) * 4;
+    std::vector<std::uint8_t> spare(decodedRowBytes);
+    if (averagedTo) {
+      PixelImage image =
+          PixelImage::allocateUninitialized(static_cast<std::int32_t>(averagedTo->width),
+                                            static_cast<std::int32_t>(averagedTo->height));
+      if (image.empty()) return {};
+      AreaAverageStream stream(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                               image, decodedRowBytes);
+      if (!decompression.decodeInto(stream, height, spare.data())) return {};
+      return image;
+    }
     PixelImage image = PixelImage::allocateUninitialized(static_cast<std::int32_t>(width),
                                                          static_cast<std::int32_t>(height));
-    std::vector<std::uint8_t> spare(static_cast<std::size_t>(decompression.decodedWidth()) * 4);
     if (image.empty() || !decompression.decodeInto(image, spare.data())) return {};
     return image;
   } catch (const std::bad_alloc&) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <vips/vips8>
 
+#include "core/base/area_average_rows.hpp"
 #include "core/base/pixel_size.hpp"
 #include "core/platform/vips_runtime.hpp"
 
@@ -110,6 +112,36 @@ TEST_F(JpegBlockDecoderTest, GivesExactlyTheLibraryLoadersPixelsAtEveryShrink) {
       }
     }
   }
+}
+
+// Averaged down as they come, the rows give the very pixels of the whole shrunk picture
+// averaged afterwards, the decoder's rounded-up last row and column left out alike.
+TEST_F(JpegBlockDecoderTest, AveragesTheShrunkRowsDownToTheAskedSizeAsTheyCome) {
+  const Saving colour{"colour 4:2:0", 3, true, false};
+  const std::vector<std::uint8_t> bytes = jpegOf(colour, 203, 157);
+  struct Case {
+    int shrink;
+    PixelSize size;
+  };
+  for (const Case& c : {Case{1, {110, 85}}, Case{2, {54, 42}}, Case{2, {101, 78}},
+                        Case{8, {25, 19}}, Case{1, {1, 1}}}) {
+    SCOPED_TRACE(std::to_string(c.shrink) + " to " + std::to_string(c.size.width));
+    const auto whole = decodeJpegBlocks(bytes, c.shrink, std::int64_t{1} << 29);
+    ASSERT_TRUE(whole.has_value());
+    PixelImage expected = PixelImage::allocateUninitialized(
+        static_cast<std::int32_t>(c.size.width), static_cast<std::int32_t>(c.size.height));
+    AreaAverageStream stream(whole->width(), whole->height(), expected);
+    for (std::int32_t y = 0; y < whole->height(); ++y) {
+      std::memcpy(stream.nextRow(), whole->row(y), static_cast<std::size_t>(whole->width()) * 4);
+      stream.rowDone();
+    }
+    const auto averaged = decodeJpegBlocks(bytes, c.shrink, std::int64_t{1} << 29, c.size);
+    ASSERT_TRUE(averaged.has_value());
+    EXPECT_EQ(*averaged, expected);
+  }
+  // Larger than the shrunk picture, or empty: not this decoder's to make.
+  for (const PixelSize size : {PixelSize{102, 78}, PixelSize{101, 79}, PixelSize{0, 40}})
+    EXPECT_FALSE(decodeJpegBlocks(bytes, 2, std::int64_t{1} << 29, size).has_value());
 }
 
 TEST_F(JpegBlockDecoderTest, LeavesEverythingButACleanPlainDecodeToTheGeneralRoad) {

@@ -229,19 +229,78 @@ vips::VImage otherThumbnail(const vips::VSource& source, std::string_view loader
   return vips::VImage::thumbnail_source(source, side, thumbnailOptions(side, true));
 }
 
-// Whether the block decoder gives exactly what the general road would: 8-bit sRGB or grey
-// without a profile to convert, already inside the box after the shrink.
-bool suitsBlockDecoder(const vips::VImage& header, int shrink, int side) {
+// Whether the block decoder can take the photo: 8-bit sRGB or grey without a profile to
+// convert.
+bool suitsBlockDecoder(const vips::VImage& header) {
   if (header.format() != VIPS_FORMAT_UCHAR) return false;
   if (vips_image_get_typeof(header.get_image(), VIPS_META_ICC_NAME) != 0) return false;
   const VipsInterpretation space = header.interpretation();
   const bool colour = header.bands() == 3 && space == VIPS_INTERPRETATION_sRGB;
   const bool grey = header.bands() == 1 && space == VIPS_INTERPRETATION_B_W;
-  if (!colour && !grey) return false;
-  return std::max(header.width(), header.height()) / shrink <= side;
+  return colour || grey;
+}
+
+// The size the shrunk picture is averaged down to, as the general road's thumbnail sizes it:
+// the longer side at the box, the other in proportion; none when it is inside the box already.
+std::optional<PixelSize> boxedSize(const vips::VImage& header, int shrink, int side) {
+  const std::int64_t width = header.width() / shrink;
+  const std::int64_t height = header.height() / shrink;
+  const std::int64_t longer = std::max(width, height);
+  if (longer <= side) return std::nullopt;
+  const double scale = static_cast<double>(side) / static_cast<double>(longer);
+  const auto fitted = [&](std::int64_t length) {
+    return std::clamp<std::int64_t>(std::llround(static_cast<double>(length) * scale), 1, side);
+  };
+  return PixelSize{fitted(width), fitted(height)};
+}
+
+int boxSide(std::int64_t maxSide) {
+  return maxSide >= 1 ? static_cast<int>(std::min<std::int64_t>(maxSide, VIPS_MAX_COORD))
+                      : VIPS_MAX_COORD;
+}
+
+// The quick road straight from the file. None when the photo is not a plain JPEG whose header
+// is in the file's first bytes, or when it fails there: the general road then judges it from
+// the whole file.
+std::optional<PixelImage> streamedJpeg(PhotoFile& file, std::int64_t maxSide) {
+  try {
+    const std::span<const std::uint8_t> head = file.head();
+    VipsSource* opened = vips_source_new_from_memory(head.data(), head.size());
+    if (opened == nullptr) {
+      vips_error_clear();
+      return std::nullopt;
+    }
+    const vips::VSource source(opened);
+    const auto loader = knownLoader(source);
+    if (!loader || !loader->starts_with("jpegload")) return std::nullopt;
+    const vips::VImage header = loadJpeg(source, 1);
+    if (!suitsBlockDecoder(header)) return std::nullopt;
+    const int side = boxSide(maxSide);
+    const int shrink = jpegShrink(header, side);
+    const MoreBytes more = [&file](std::uint8_t* into, std::size_t room) {
+      return file.readOn(into, room);
+    };
+    auto decoded =
+        decodeJpegBlocks(head, shrink, maximumDecodedPixels, boxedSize(header, shrink, side), more);
+    if (!decoded) return std::nullopt;
+    return orientedForDisplay(*decoded, orientationOf(header));
+  } catch (const vips::VError&) {
+    vips_error_clear();
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
+
+PhotoDecodeResult decodePhotoWithVips(PhotoFile& file, std::int64_t maxSide) {
+  if (!file.headIsWhole() && vipsIsReady())
+    if (auto streamed = streamedJpeg(file, maxSide)) return std::move(*streamed);
+  auto bytes = file.whole();
+  if (!bytes) return std::unexpected(Kind::cannotOpen);
+  return decodePhotoWithVips(std::move(*bytes), maxSide);
+}
 
 PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int64_t maxSide) {
   if (!vipsIsReady() || bytes.empty()) return std::unexpected(Kind::cannotOpen);
@@ -256,15 +315,14 @@ PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int6
     const auto loader = knownLoader(*source);
     if (!loader) return std::unexpected(Kind::cannotOpen);
 
-    const int side = maxSide >= 1
-                         ? static_cast<int>(std::min<std::int64_t>(maxSide, VIPS_MAX_COORD))
-                         : VIPS_MAX_COORD;
+    const int side = boxSide(maxSide);
     vips::VImage image;
     if (loader->starts_with("jpegload")) {
       const vips::VImage header = loadJpeg(*source, 1);
       const int shrink = jpegShrink(header, side);
-      if (suitsBlockDecoder(header, shrink, side)) {
-        if (auto decoded = decodeJpegBlocks(photo, shrink, maximumDecodedPixels))
+      if (suitsBlockDecoder(header)) {
+        if (auto decoded = decodeJpegBlocks(photo, shrink, maximumDecodedPixels,
+                                            boxedSize(header, shrink, side)))
           return orientedForDisplay(*decoded, orientationOf(header));
       }
       image = jpegThumbnail(*source, header, shrink, side);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/platform/photo_decoding.hpp"
+#include "core/platform/photo_file.hpp"
 
 namespace quorvale {
 
@@ -19,5 +20,10 @@ namespace quorvale {
 // such image. `cannotDecode`: a known format whose data is cut short, damaged or describes a
 // picture larger than `maximumDecodedPixels`. Never caches; safe on any thread.
 PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int64_t maxSide);
+
+// The same for a photo file being read: a plain JPEG whose header lies in the file's first
+// bytes is decoded while the rest of the file is read a piece at a time, so the file is never
+// held whole; any other photo, or one that fails there, is read whole and decoded as above.
+PhotoDecodeResult decodePhotoWithVips(PhotoFile& file, std::int64_t maxSide);
 
 }  // namespace quorvale

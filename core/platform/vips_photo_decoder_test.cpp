@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,6 +112,92 @@ TEST(VipsPhotoDecoder, InkComesOutThroughItsOwnProfileAtEverySize) {
               << "), want (" << want[i][0] << ", " << want[i][1] << ", " << want[i][2] << ")";
         }
         EXPECT_EQ(p[3], 255);
+      }
+    }
+  }
+}
+
+// A plain JPEG asked for a size between the decoder's own shrinks is averaged down by the
+// quick road: it comes out at the size, and very nearly in the pixels, that the general road's
+// thumbnail gives.
+TEST(VipsPhotoDecoder, APlainJpegBetweenTheShrinksComesOutAsTheGeneralRoadGivesIt) {
+  ASSERT_TRUE(vipsIsReady());
+  const vips::VImage xy = vips::VImage::xyz(600, 401);
+  const vips::VImage smooth = (xy[0] / 3).bandjoin(xy[1] / 2).bandjoin((xy[0] + xy[1]) / 5);
+  VipsBlob* blob =
+      smooth.cast(VIPS_FORMAT_UCHAR)
+          .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+          .jpegsave_buffer(vips::VImage::option()->set("Q", 95));
+  std::size_t size = 0;
+  const auto* data = static_cast<const std::uint8_t*>(vips_blob_get(blob, &size));
+  const std::vector<std::uint8_t> bytes(data, data + size);
+  vips_area_unref(reinterpret_cast<VipsArea*>(blob));
+
+  // The general road loads at the largest shrink that still fills the box, then resamples.
+  for (const auto& [side, shrink] : {std::pair{450, 1}, {250, 2}, {113, 4}, {60, 8}}) {
+    SCOPED_TRACE(side);
+    const auto decoded = decodePhotoWithVips(bytes, side);
+    ASSERT_TRUE(decoded.has_value());
+    const vips::VImage general =
+        vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "",
+                                      vips::VImage::option()->set("shrink", shrink))
+            .thumbnail_image(
+                side, vips::VImage::option()->set("height", side)->set("size", VIPS_SIZE_DOWN));
+    ASSERT_EQ(decoded->width(), general.width());
+    ASSERT_EQ(decoded->height(), general.height());
+    const vips::VImage pixels = general.copy_memory();
+    const auto* reference = static_cast<const std::uint8_t*>(pixels.data());
+    double difference = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+      for (int x = 0; x < pixels.width(); ++x)
+        for (int c = 0; c < 3; ++c)
+          difference += std::abs(decoded->pixel(x, y)[c] -
+                                 reference[(static_cast<std::size_t>(y) * pixels.width() + x) * 3 +
+                                           static_cast<std::size_t>(c)]);
+    EXPECT_LT(difference / (3.0 * pixels.width() * pixels.height()), 1.5);
+  }
+}
+
+// A photo file read as it is decoded gives what its whole bytes give, at every size, and fails
+// where they fail: cut short, or not a photo. The head is small, so that the JPEG is decoded
+// from the pieces read after it; the PNG takes the general road.
+TEST(VipsPhotoDecoder, APhotoFileReadInPiecesDecodesAsItsWholeBytesDo) {
+  ASSERT_TRUE(vipsIsReady());
+  ScratchFolder folder;
+  const vips::VImage xy = vips::VImage::xyz(640, 480);
+  const vips::VImage grain = vips::VImage::gaussnoise(640, 480);
+  const vips::VImage picture =
+      (xy[0] / 3 + grain - 128)
+          .bandjoin(xy[1] / 2 + grain - 128)
+          .bandjoin((xy[0] + xy[1]) / 5)
+          .cast(VIPS_FORMAT_UCHAR)
+          .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+  picture.jpegsave((folder / "plain.jpg").c_str(), vips::VImage::option()->set("Q", 95));
+  picture.pngsave((folder / "picture.png").c_str());
+  {
+    auto bytes = readPhotoFile(folder / "plain.jpg");
+    ASSERT_TRUE(bytes.has_value());
+    bytes->resize(bytes->size() * 2 / 3);
+    std::ofstream(folder / "cut.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()),
+               static_cast<std::streamsize>(bytes->size()));
+    std::ofstream(folder / "text.jpg") << std::string(8000, 'x');
+  }
+  for (const char* name : {"plain.jpg", "picture.png", "cut.jpg", "text.jpg"}) {
+    for (const std::int64_t side : {0, 320, 333}) {
+      SCOPED_TRACE(::testing::Message() << name << " at " << side);
+      auto bytes = readPhotoFile(folder / name);
+      ASSERT_TRUE(bytes.has_value());
+      const auto whole = decodePhotoWithVips(*bytes, side);
+      auto file = PhotoFile::open(folder / name, 1024);
+      ASSERT_TRUE(file.has_value());
+      EXPECT_FALSE(file->headIsWhole());
+      const auto pieced = decodePhotoWithVips(*file, side);
+      ASSERT_EQ(pieced.has_value(), whole.has_value());
+      if (whole) {
+        EXPECT_EQ(*pieced, *whole);
+      } else {
+        EXPECT_EQ(pieced.error(), whole.error());
       }
     }
   }

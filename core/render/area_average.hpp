@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/base/area_average_rows.hpp"
 #include "core/base/pixel_image.hpp"
 
 namespace quorvale {
@@ -14,8 +15,6 @@ namespace quorvale {
 // The picture averaged down to width × height: each output pixel the mean of the source area
 // it covers, to within one level. A uniform picture stays exactly uniform, and premultiplied
 // colour never exceeds its alpha. Sides must be at least 1 and at most the picture's, and
-// each side shrink at most `largestStep` times: beyond it the shares of single source pixels
-// grow too fine for the fixed-point weights.
-inline constexpr std::int32_t largestStep = 16;
+// each side shrink at most `largestStep` times.
 PixelImage areaAveraged(const PixelImage& image, std::int32_t width, std::int32_t height);
 }  // namespace quorvale

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "core/render/image_resampling.hpp"
@@ -59,6 +60,14 @@ TEST(AreaAverage, AgreesWithTheExactAverageAtEveryRatio) {
     const PixelImage image = noise(c.fromW, c.fromH, static_cast<unsigned>(c.fromW * 31 + c.toW));
     const PixelImage shrunk = areaAveraged(image, c.toW, c.toH);
     EXPECT_EQ(areaShrunk(image, c.toW, c.toH), shrunk);
+    // Given row by row, as a decoder gives them (its rows a little wider), the same pixels.
+    PixelImage streamed = PixelImage::allocateUninitialized(c.toW, c.toH);
+    AreaAverageStream stream(c.fromW, c.fromH, streamed, image.stride());
+    for (std::int32_t y = 0; y < c.fromH; ++y) {
+      std::memcpy(stream.nextRow(), image.row(y), image.stride());
+      stream.rowDone();
+    }
+    EXPECT_EQ(streamed, shrunk);
     ASSERT_EQ(shrunk.width(), c.toW);
     ASSERT_EQ(shrunk.height(), c.toH);
     double worst = 0;

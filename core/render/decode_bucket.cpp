@@ -25,4 +25,10 @@ std::int64_t decodeBucket(std::int64_t longerSide, double target) {
   return bucket;
 }
 
+std::int64_t drawnDecodeSize(std::int64_t longerSide, double target) {
+  if (longerSide <= 0 || !std::isfinite(target)) return decodeBucket(longerSide, target);
+  const double wanted = std::max(std::ceil(target), static_cast<double>(minimumDecodeSize));
+  return wanted >= static_cast<double>(longerSide) ? 0 : static_cast<std::int64_t>(wanted);
+}
+
 }  // namespace quorvale

@@ -23,4 +23,10 @@ inline constexpr std::array<std::int64_t, 6> unrecordedSizeBuckets{256,  512,  1
 // 1; one that is not finite asks for the largest size.
 std::int64_t decodeBucket(std::int64_t longerSide, double target);
 
+// The decode size for a job that draws each photo at one size from start to end (an export):
+// the target itself, raised to a whole number and to at least 128, so that no pixel is decoded
+// only to be averaged away when the frame is drawn. Full size (0) when that reaches the photo's
+// recorded longer side; a photo whose size is not recorded gets its bucket.
+std::int64_t drawnDecodeSize(std::int64_t longerSide, double target);
+
 }  // namespace quorvale

@@ -50,5 +50,24 @@ TEST(DecodeBucket, HalvesTheRecordedSizeOrClimbsTheLadder) {
   }
 }
 
+TEST(DecodeBucket, AnExportDecodesAtTheSizeItDraws) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    std::int64_t longerSide;
+    double target;
+    std::int64_t want;
+  } cases[] = {
+      {6000, 1620, 1620},                      // fitted into 1080p
+      {6000, 1620.2, 1621}, {6000, 100, 128},  // never below the smallest decode
+      {6000, 5999.5, 0},                       // the whole photo is drawn
+      {6000, 9000, 0},      {100, 50, 0},      // smaller than the smallest decode: full size
+      {6000, inf, 0},       {0, 1620, 2048},   // no recorded size: the ladder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "m " << c.longerSide << ", t " << c.target);
+    EXPECT_EQ(drawnDecodeSize(c.longerSide, c.target), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace quorvale

@@ -66,8 +66,9 @@ FrameRecipe RenderPlan::recipe(std::int64_t frame) const {
   return FrameRecipe::make(frame, index, project.sequence, project.overlay);
 }
 
-FrameRenderer::FrameRenderer(std::shared_ptr<ImageLoader> loader, std::int64_t compositorCacheBytes)
-    : loader_(std::move(loader)), compositor_(compositorCacheBytes) {}
+FrameRenderer::FrameRenderer(std::shared_ptr<ImageLoader> loader, std::int64_t compositorCacheBytes,
+                             DecodeSizes decodeSizes)
+    : loader_(std::move(loader)), decodeSizes_(decodeSizes), compositor_(compositorCacheBytes) {}
 
 std::optional<PixelImage> FrameRenderer::textImage(const Compositor::TextRequest& request) {
   return text_.image(TextRasterizer::Key{request.text, request.fontPixels, request.color,
@@ -90,7 +91,8 @@ std::optional<ImageKey> FrameRenderer::decodeKey(const ClipSample& sample, const
                                          a.pixelWidth, a.pixelHeight, width, height,
                                          plan.project.effectiveFit(sample.clip), sample.clip)
                                    : static_cast<double>(std::max(width, height));
-  return ImageKey{a.path, decodeBucket(longer, target)};
+  return ImageKey{a.path, decodeSizes_ == DecodeSizes::drawn ? drawnDecodeSize(longer, target)
+                                                             : decodeBucket(longer, target)};
 }
 
 PixelImage FrameRenderer::renderClip(const ClipSample& sample, const RenderPlan& plan,
@@ -220,16 +222,12 @@ std::vector<FrameRenderer::KeyUse> FrameRenderer::keyUses(std::int64_t lower, st
                                                           std::int32_t width,
                                                           std::int32_t height) const {
   std::vector<KeyUse> uses;
-  std::unordered_set<ImageKey> seen;
+  std::unordered_map<ImageKey, std::size_t> seen;  // where each key's use is
   const std::int64_t first = std::max<std::int64_t>(lower, 0);
   const std::int64_t end = std::min(upper, plan.frameCount());
   for (std::int64_t f = first; f < end;) {
     const FrameRecipe recipe = plan.recipe(f);
     const auto samples = recipe.samples();
-    for (const ClipSample* sample : samples) {
-      if (auto key = decodeKey(*sample, plan, width, height); key && seen.insert(*key).second)
-        uses.push_back({f, std::move(*key)});
-    }
     std::int64_t next = saturatingAdd(f, 1);
     if (recipe.ownerClipIndex && samples.size() == 1) {
       // A clip's key does not change across the clip, so the rest of its stretch without a
@@ -238,7 +236,14 @@ std::vector<FrameRenderer::KeyUse> FrameRenderer::keyUses(std::int64_t lower, st
       const auto cut = plan.index.cutTransition(clip);
       const std::int64_t stretchEnd =
           cut ? saturatingSub(cut->cutFrame, cut->framesBefore) : plan.index.endFrame(clip);
-      next = std::max(next, stretchEnd);
+      next = std::max(next, std::min(stretchEnd, end));
+    }
+    for (const ClipSample* sample : samples) {
+      auto key = decodeKey(*sample, plan, width, height);
+      if (!key) continue;
+      const auto [at, added] = seen.try_emplace(*key, uses.size());
+      if (added) uses.push_back({f, std::move(*key), f});
+      uses[at->second].lastFrame = next - 1;
     }
     f = next;
   }

@@ -45,8 +45,14 @@ struct RenderPlan {
 // use from several threads at once; the two sides of a transition are built concurrently.
 class FrameRenderer {
  public:
+  // The sizes photos are decoded at: the buckets, so that a cached picture serves a monitor
+  // whose size changes; or the sizes they are drawn at (`drawnDecodeSize`), for an export,
+  // whose frames keep one size and which has no use for the larger pictures.
+  enum class DecodeSizes { buckets, drawn };
+
   explicit FrameRenderer(std::shared_ptr<ImageLoader> loader,
-                         std::int64_t compositorCacheBytes = Compositor::defaultCacheBudget);
+                         std::int64_t compositorCacheBytes = Compositor::defaultCacheBudget,
+                         DecodeSizes decodeSizes = DecodeSizes::buckets);
 
   // Exactly width × height, opaque, sRGB. Never fails: a photo that cannot be shown is the
   // offline card in its clip's place. The paths of photos that were tried and failed to load
@@ -60,13 +66,14 @@ class FrameRenderer {
   std::vector<ImageKey> decodeRequests(std::int64_t lower, std::int64_t upper,
                                        const RenderPlan& plan, std::int32_t width,
                                        std::int32_t height) const;
-  // A key with the first frame of lower..<upper whose rendering asks for it.
+  // A key with the first and the last frame of lower..<upper whose rendering asks for it.
   struct KeyUse {
     std::int64_t frame = 0;
     ImageKey key;
+    std::int64_t lastFrame = 0;
     bool operator==(const KeyUse&) const = default;
   };
-  // The same keys with their first frames, in ascending frame order.
+  // The same keys with their first and last frames, in ascending order of the first.
   std::vector<KeyUse> keyUses(std::int64_t lower, std::int64_t upper, const RenderPlan& plan,
                               std::int32_t width, std::int32_t height) const;
   // Decodes those photos into the cache; stops adding work once `stop` is requested.
@@ -94,6 +101,7 @@ class FrameRenderer {
   void drawWatermark(PixelImage& frame, const Watermark& watermark);
 
   std::shared_ptr<ImageLoader> loader_;
+  DecodeSizes decodeSizes_;
   LoadFailureHandler onLoadFailure_;
   Compositor compositor_;
   TextRasterizer text_;

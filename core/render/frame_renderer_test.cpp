@@ -327,6 +327,32 @@ TEST_F(FrameRendererTest, DecodeRequestsNameEachPhotoOnceInTheOrderFirstNeeded) 
   EXPECT_EQ(cache->decodeCount(), 1);
 }
 
+// A monitor's renderer decodes at the buckets, an export's at the sizes it draws: a 4000 × 3000
+// photo fitted into 1600 × 900 is drawn 1200 pixels wide, its bucket 2000; at half the scale
+// it is drawn 600 wide, its bucket 1000. The last frame of each key's use comes with it.
+TEST_F(FrameRendererTest, AnExportsRendererDecodesAtTheSizesItDraws) {
+  Project project = canvas(1600, 900);
+  MediaAsset a = photo("a.png", 40, 30, {10, 10, 10});
+  a.pixelWidth = 4000;
+  a.pixelHeight = 3000;
+  project.assets.push_back(a);
+  project.clips.push_back(clipOf(a, 30));
+  Clip smaller = clipOf(a, 20);
+  smaller.transform.scale = 0.5;
+  project.clips.push_back(smaller);
+  const RenderPlan plan(project);
+
+  FrameRenderer exporting(renderer.loader(), Compositor::defaultCacheBudget,
+                          FrameRenderer::DecodeSizes::drawn);
+  using KeyUse = FrameRenderer::KeyUse;
+  EXPECT_EQ(renderer.keyUses(0, 50, plan, 1600, 900),
+            (std::vector<KeyUse>{{0, {a.path, 2000}, 29}, {30, {a.path, 1000}, 49}}));
+  EXPECT_EQ(exporting.keyUses(0, 50, plan, 1600, 900),
+            (std::vector<KeyUse>{{0, {a.path, 1200}, 29}, {30, {a.path, 600}, 49}}));
+  EXPECT_EQ(exporting.keyUses(10, 35, plan, 1600, 900),
+            (std::vector<KeyUse>{{10, {a.path, 1200}, 29}, {30, {a.path, 600}, 34}}));
+}
+
 TEST_F(FrameRendererTest, ConcurrentRendersOfTransitionsAgreeWithOneAtATime) {
   Project project = canvas(96, 54);
   const MediaAsset a = photo("a.png", 120, 80, {250, 40, 40});

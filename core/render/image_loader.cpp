@@ -50,11 +50,19 @@ ImageLoader::Result ImageLoader::decode(const std::filesystem::path& url,
     if (path.empty() || !registry.sandbox().permitsRead(url)) {
       return std::unexpected(LoadError::cannotOpen(path));
     }
-    auto bytes = readPhotoFile(url);
-    if (!bytes) return std::unexpected(LoadError::cannotOpen(path));
-    PhotoDecodeResult decoded = isCameraRawPath(url)
-                                    ? decodeCameraRaw(*bytes, maxSide)
-                                    : decodePhotoWithVips(std::move(*bytes), maxSide);
+    PhotoDecodeResult decoded = std::unexpected(LoadError::Kind::cannotOpen);
+    if (isCameraRawPath(url)) {
+      auto bytes = readPhotoFile(url);
+      if (!bytes) return std::unexpected(LoadError::cannotOpen(path));
+      decoded = decodeCameraRaw(*bytes, maxSide);
+    } else {
+      // Room for a camera's headers, its thumbnail and colour profile among them, before the
+      // picture's data, which a plain JPEG's decoder then reads on from the file.
+      constexpr std::size_t headBytes = std::size_t{256} << 10;
+      auto file = PhotoFile::open(url, headBytes);
+      if (!file) return std::unexpected(LoadError::cannotOpen(path));
+      decoded = decodePhotoWithVips(*file, maxSide);
+    }
     if (!decoded) return std::unexpected(LoadError{decoded.error(), path});
     return std::move(*decoded);
   });

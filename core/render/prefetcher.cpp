@@ -40,8 +40,11 @@ std::int64_t estimatedBytes(std::int64_t width, std::int64_t height, std::int64_
 // was requested before a thread picks it up is dropped; one already running finishes.
 class Prefetcher::Workers {
  public:
-  Workers(std::shared_ptr<ImageLoader> loader, std::size_t limit)
-      : loader_(std::move(loader)), limit_(std::max<std::size_t>(limit, 1)) {}
+  Workers(std::shared_ptr<ImageLoader> loader, std::size_t limit,
+          std::shared_ptr<const std::atomic<std::int64_t>> finished)
+      : loader_(std::move(loader)),
+        limit_(std::max<std::size_t>(limit, 1)),
+        finished_(std::move(finished)) {}
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
@@ -54,9 +57,10 @@ class Prefetcher::Workers {
     for (std::jthread& thread : threads_) thread.join();
   }
 
-  void start(ImageKey key, std::stop_token cancelled) {
+  // `lastFrame`: the last frame that draws the key's photo.
+  void start(ImageKey key, std::int64_t lastFrame, std::stop_token cancelled) {
     const std::lock_guard lock(mutex_);
-    jobs_.push_back({std::move(key), std::move(cancelled)});
+    jobs_.push_back({std::move(key), lastFrame, std::move(cancelled)});
     if (jobs_.size() > idle_ && threads_.size() < limit_) {
       try {
         threads_.emplace_back([this](std::stop_token stop) { run(stop); });
@@ -71,8 +75,11 @@ class Prefetcher::Workers {
  private:
   struct Job {
     ImageKey key;
+    std::int64_t lastFrame = 0;
     std::stop_token cancelled;
   };
+
+  bool finishedWith(const Job& job) const { return job.lastFrame < finished_->load(); }
 
   void run(std::stop_token stop) {
     pthread_setname_np(pthread_self(), "export.prefetch");
@@ -84,19 +91,23 @@ class Prefetcher::Workers {
       if (!hasWork) return;
       Job job = std::move(jobs_.front());
       jobs_.pop_front();
-      if (job.cancelled.stop_requested()) continue;
+      // A photo whose frames were rendered meanwhile, the renderer decoded itself.
+      if (job.cancelled.stop_requested() || finishedWith(job)) continue;
       lock.unlock();
       // The picture stays in the cache; a failure is the renderer's to meet again.
       try {
         (void)loader_->imageForKey(job.key);
       } catch (...) {
       }
+      // Its frames were rendered while it decoded, without it: nobody takes it out any more.
+      if (finishedWith(job)) loader_->cache()->removeImages(job.key.path);
       lock.lock();
     }
   }
 
   const std::shared_ptr<ImageLoader> loader_;
   const std::size_t limit_;
+  const std::shared_ptr<const std::atomic<std::int64_t>> finished_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
   std::deque<Job> jobs_;
@@ -106,7 +117,10 @@ class Prefetcher::Workers {
 };
 
 std::int64_t Prefetcher::maxAheadFor(std::int64_t processors) {
-  return clamped<std::int64_t>(processors, 2, 8);
+  // Each load in flight holds a photo's file and its picture. A load for every three
+  // processors keeps a 24-megapixel timelapse as fast as more would (fewer slow it down);
+  // more would only hold more photos at once.
+  return clamped<std::int64_t>(processors / 3, 2, 8);
 }
 
 Prefetcher::Prefetcher(const FrameRenderer& renderer, const RenderPlan& plan, std::int32_t width,
@@ -116,6 +130,8 @@ Prefetcher::Prefetcher(const FrameRenderer& renderer, const RenderPlan& plan, st
   std::unordered_map<std::string, const MediaAsset*> assetsByPath;
   for (const MediaAsset& asset : plan.project.assets) assetsByPath.try_emplace(asset.path, &asset);
 
+  // A photo drawn at several sizes stays until the last frame that draws it at any of them.
+  std::unordered_map<std::string, std::int64_t> lastFrames;
   for (FrameRenderer::KeyUse& use : renderer.keyUses(0, plan.frameCount(), plan, width, height)) {
     const auto found = assetsByPath.find(use.key.path);
     const std::int64_t w =
@@ -123,12 +139,17 @@ Prefetcher::Prefetcher(const FrameRenderer& renderer, const RenderPlan& plan, st
     const std::int64_t h =
         found != assetsByPath.end() ? found->second->pixelHeight.value() : unknownPhotoSide;
     const std::int64_t bytes = estimatedBytes(w, h, use.key.bucket);
+    std::int64_t& last = lastFrames.try_emplace(use.key.path, use.lastFrame).first->second;
+    last = std::max(last, use.lastFrame);
     requests_.push_back({use.frame, std::move(use.key), bytes});
   }
+  for (auto& [path, last] : lastFrames) releases_.emplace_back(last, path);
+  std::sort(releases_.begin(), releases_.end());
+  for (Request& request : requests_) lastFrames_.push_back(lastFrames[request.key.path]);
 
   if (loader_) {
     byteBudget_ = loader_->cache()->budgetBytes() / 2;
-    workers_ = std::make_unique<Workers>(loader_, static_cast<std::size_t>(maxAhead_));
+    workers_ = std::make_unique<Workers>(loader_, static_cast<std::size_t>(maxAhead_), finished_);
   }
 }
 
@@ -157,7 +178,7 @@ void Prefetcher::advance(std::int64_t frame) {
       ++ahead;
     }
     std::stop_source handle;
-    workers_->start(request.key, handle.get_token());
+    workers_->start(request.key, lastFrames_[next_], handle.get_token());
     tasks_.push_back(std::move(handle));
   }
 
@@ -169,6 +190,15 @@ void Prefetcher::advance(std::int64_t frame) {
 void Prefetcher::cancel() {
   for (std::stop_source& task : tasks_) task.request_stop();
   tasks_.clear();
+}
+
+void Prefetcher::finishedBefore(std::int64_t frame) {
+  const std::lock_guard lock(releaseLock_);
+  if (frame <= finished_->load()) return;
+  finished_->store(frame);
+  if (!loader_) return;
+  for (; nextRelease_ < releases_.size() && releases_[nextRelease_].first < frame; ++nextRelease_)
+    loader_->cache()->removeImages(releases_[nextRelease_].second);
 }
 
 }  // namespace quorvale

@@ -2,13 +2,18 @@
 
 // Decodes the photos of an export's coming frames in the background, a bounded number at a
 // time, so that when the exporter reaches a frame its photos are already in the export's image
-// cache. It never renders and never fails: a photo that fails to decode here is decoded again
-// by the renderer when its frame needs it, which then shows the offline card.
+// cache, and takes each photo out of the cache again once the last frame that draws it has
+// been rendered. It never renders and never fails: a photo that fails to decode here is decoded
+// again by the renderer when its frame needs it, which then shows the offline card.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stop_token>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/platform/processor_count.hpp"
@@ -33,7 +38,7 @@ class Prefetcher {
   };
 
   // How many requests may be running or done beyond the current frame on a machine with
-  // `processors` processors: that count brought into 2...8.
+  // `processors` processors: a third of that count, brought into 2...8.
   static std::int64_t maxAheadFor(std::int64_t processors);
 
   // Lists every photo the export of `plan` at width × height will ask for, each once, in the
@@ -53,6 +58,10 @@ class Prefetcher {
   void advance(std::int64_t frame);
   // The frame loop has ended: every remembered load that has not begun decoding never will.
   void cancel();
+  // Every frame before `frame` has its picture: the photos that no later frame draws leave the
+  // cache, and loads of them that have not begun never will. From any thread, in any order
+  // (a frame below one already given changes nothing).
+  void finishedBefore(std::int64_t frame);
 
   const std::vector<Request>& requests() const { return requests_; }
   std::int64_t maxAhead() const { return maxAhead_; }
@@ -61,6 +70,8 @@ class Prefetcher {
   std::size_t nextRequest() const { return next_; }
   // The loads that `cancel` can still reach.
   std::size_t taskCount() const { return tasks_.size(); }
+  // The frame that `finishedBefore` reached.
+  std::int64_t finishedFrame() const { return finished_->load(); }
 
   // The most remembered loads; past it, only the newest `keptTasks` stay cancellable.
   static constexpr std::size_t maxTasks = 256;
@@ -71,6 +82,14 @@ class Prefetcher {
 
   std::shared_ptr<ImageLoader> loader_;
   std::vector<Request> requests_;
+  // The last frame that draws each path, by that frame; those before `nextRelease_` are gone.
+  std::vector<std::pair<std::int64_t, std::string>> releases_;
+  std::size_t nextRelease_ = 0;
+  // The last frame that draws the photo of each request.
+  std::vector<std::int64_t> lastFrames_;
+  std::mutex releaseLock_;
+  std::shared_ptr<std::atomic<std::int64_t>> finished_ =
+      std::make_shared<std::atomic<std::int64_t>>(0);
   std::int64_t maxAhead_ = 2;
   std::int64_t byteBudget_ = 0;
   std::size_t next_ = 0;

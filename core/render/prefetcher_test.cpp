@@ -85,6 +85,10 @@ class PrefetcherTest : public ::testing::Test {
     return timeline;
   }
 
+  // Holds the decodes of the first two of three photos open, so that both workers wait in
+  // them with the third queued, lets `overtake` act on the prefetcher, then lets them finish.
+  void overtakeHeldLoads(const std::function<void(Prefetcher&)>& overtake);
+
   ScratchFolder folder;
   FileAccess registry{std::make_shared<SimulatedSandbox>(), folder / "key"};
   std::shared_ptr<ImageCache> cache;
@@ -178,7 +182,7 @@ TEST_F(PrefetcherTest, KeyOfAPathNoAssetHasIsEstimatedAsALargePhoto) {
 
 TEST_F(PrefetcherTest, LimitsFollowTheMachineAndTheCache) {
   const std::vector<std::pair<std::int64_t, std::int64_t>> processorsToAhead{
-      {-1, 2}, {0, 2}, {1, 2}, {2, 2}, {5, 5}, {8, 8}, {12, 8}};
+      {-1, 2}, {0, 2}, {1, 2}, {8, 2}, {9, 3}, {15, 5}, {24, 8}, {64, 8}};
   for (const auto& [processors, ahead] : processorsToAhead)
     EXPECT_EQ(Prefetcher::maxAheadFor(processors), ahead) << processors;
 
@@ -186,7 +190,7 @@ TEST_F(PrefetcherTest, LimitsFollowTheMachineAndTheCache) {
   const auto renderer = rendererWithBudget(ImageCache::exportBudget);
   const Prefetcher prefetcher(*renderer, RenderPlan(timeline.project()), outputWidth, outputHeight,
                               12);
-  EXPECT_EQ(prefetcher.maxAhead(), 8);
+  EXPECT_EQ(prefetcher.maxAhead(), 4);
   EXPECT_EQ(prefetcher.byteBudget(), 128 * ImageCache::mebibyte);
   EXPECT_TRUE(prefetcher.requests().empty());
 }
@@ -273,7 +277,62 @@ TEST_F(PrefetcherTest, AdvancingDecodesTheComingPhotosIntoTheCache) {
   EXPECT_EQ(cache->decodeCount(), decodes);
 }
 
-TEST_F(PrefetcherTest, CancelledLoadsNeverStart) {
+TEST_F(PrefetcherTest, APhotoLeavesTheCacheOnceNoFrameLeftDrawsIt) {
+  Timeline timeline{folder.path().string(), {}, {}};
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+    fixtures::writeTestImage(timeline.pathOf(name), 400, 300, ".jpg");
+  const Uuid a = timeline.photo("a.jpg", 400, 300);
+  timeline.clip(a, 10);
+  timeline.clip(timeline.photo("b.jpg", 400, 300), 10);
+  timeline.clip(a, 10);  // the first photo again: it stays until frame 29 is done
+  timeline.clip(timeline.photo("c.jpg", 400, 300), 10);
+  const auto renderer = rendererWithBudget(ImageCache::exportBudget);
+  Prefetcher prefetcher(*renderer, RenderPlan(timeline.project()), outputWidth, outputHeight, 2);
+  ASSERT_EQ(prefetcher.requests().size(), 3u);
+  prefetcher.advance(39);
+  ASSERT_TRUE(eventually([&] { return cache->count() == 3; }));
+
+  const auto cached = [&](const char* name) {
+    for (const Prefetcher::Request& request : prefetcher.requests())
+      if (request.key.path == timeline.pathOf(name))
+        return cache
+            ->image(request.key,
+                    [](const ImageKey& key) -> ImageCache::Result {
+                      return std::unexpected(LoadError::cannotDecode(key.path));
+                    })
+            .has_value();
+    return false;
+  };
+  struct Step {
+    std::int64_t finishedBefore;
+    std::vector<bool> kept;  // a, b, c
+  };
+  for (const Step& step : std::vector<Step>{{10, {true, true, true}},
+                                            {20, {true, false, true}},
+                                            {5, {true, false, true}},  // going back keeps all
+                                            {30, {false, false, true}},
+                                            {40, {false, false, false}}}) {
+    prefetcher.finishedBefore(step.finishedBefore);
+    EXPECT_EQ((std::vector<bool>{cached("a.jpg"), cached("b.jpg"), cached("c.jpg")}), step.kept)
+        << "done before frame " << step.finishedBefore;
+  }
+  EXPECT_EQ(prefetcher.finishedFrame(), 40);
+}
+
+// Loads the workers have not begun never begin once the export is done with their photos: it
+// stopped, or it rendered their frames without them.
+TEST_F(PrefetcherTest, LoadsNoLongerNeededNeverStart) {
+  const std::vector<std::pair<const char*, std::function<void(Prefetcher&)>>> overtakers{
+      {"cancelled", [](Prefetcher& p) { p.cancel(); }},
+      {"frames done", [](Prefetcher& p) { p.finishedBefore(30); }},
+  };
+  for (const auto& [name, overtake] : overtakers) {
+    SCOPED_TRACE(name);
+    overtakeHeldLoads(overtake);
+  }
+}
+
+void PrefetcherTest::overtakeHeldLoads(const std::function<void(Prefetcher&)>& overtake) {
   const Timeline timeline = photoClips(3, 10);
   const auto renderer = rendererWithBudget(ImageCache::exportBudget);
   const RenderPlan plan(timeline.project());
@@ -306,8 +365,7 @@ TEST_F(PrefetcherTest, CancelledLoadsNeverStart) {
   // begin once a worker is free.
   prefetcher->advance(0);
   EXPECT_EQ(prefetcher->nextRequest(), 3u);
-  prefetcher->cancel();
-  EXPECT_EQ(prefetcher->taskCount(), 0u);
+  overtake(*prefetcher);
   {
     const std::lock_guard lock(mutex);
     released = true;
