@@ -35,7 +35,7 @@ bool readToEnd(const FileDescriptor& fd, std::vector<std::uint8_t>& bytes, std::
   }
 }
 
-std::optional<std::size_t> sizeOf(const FileDescriptor& fd) {
+std::optional<std::size_t> openedFileSize(const FileDescriptor& fd) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || info.st_size < 0) return std::nullopt;
   return static_cast<std::size_t>(info.st_size);
@@ -59,7 +59,7 @@ std::optional<std::size_t> readUpTo(const FileDescriptor& fd, std::uint8_t* into
 std::optional<std::vector<std::uint8_t>> readPhotoFile(const std::filesystem::path& path) {
   auto opened = openRegularFile(path);
   if (!opened) return std::nullopt;
-  const auto size = sizeOf(*opened);
+  const auto size = openedFileSize(*opened);
   if (!size) return std::nullopt;
   try {
     std::vector<std::uint8_t> bytes(*size);
@@ -103,7 +103,7 @@ std::optional<std::vector<std::uint8_t>> PhotoFile::whole() {
   if (headIsWhole_) return head_;
   if (::lseek(fd_.get(), 0, SEEK_SET) < 0) return std::nullopt;
   try {
-    std::vector<std::uint8_t> bytes(sizeOf(fd_).value_or(0));
+    std::vector<std::uint8_t> bytes(openedFileSize(fd_).value_or(0));
     if (!readToEnd(fd_, bytes, 0)) return std::nullopt;
     return bytes;
   } catch (const std::bad_alloc&) {
