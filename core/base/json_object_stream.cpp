@@ -201,7 +201,35 @@ class FilteredText {
       }
       scan(static_cast<char>(lead));
       ++rawPosition_;
+      // The rest of a number or a literal goes at once.
+      if (!inString_ && !skipping_ && !finished_ && isWordCharacter(static_cast<char>(lead)))
+        scanWordRun();
     }
+  }
+
+  // The characters after the first of a number or a literal, up to the next that isn't one.
+  void scanWordRun() {
+    const char* at = raw_.data() + rawPosition_;
+    const std::size_t left = rawEnd_ - rawPosition_;
+    std::size_t run = 0;
+    while (run < left) {
+      const char c = at[run];
+      if (static_cast<unsigned char>(c) >= 0x80 || isWhitespace(static_cast<unsigned char>(c)) ||
+          !isWordCharacter(c))
+        break;
+      if (!isNumberCharacter(c)) {
+        numberRun_ = 0;
+      } else if (++numberRun_ > limits_.longestNumber) {
+        overlongNumber_ = true;
+        finished_ = true;
+        return;
+      }
+      ++run;
+    }
+    if (run == 0) return;
+    text_.append(at, run);
+    rawPosition_ += run;
+    settle();
   }
 
   // A byte of 0x80 or more: the UTF-8 sequence it starts, or U+FFFD for it when none does.
