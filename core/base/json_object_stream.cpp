@@ -4,6 +4,8 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -33,15 +35,45 @@ std::size_t claimedLength(unsigned char lead) {
   return 0;
 }
 
+// What each byte is to the scan, looked up rather than compared: the filter sees every byte.
+enum ByteClass : std::uint8_t {
+  plainInString = 1,  // ASCII, neither a quote nor a backslash
+  whitespace = 2,
+  word = 4,    // ASCII that makes up a number or a literal, as opposed to structure and strings
+  number = 8,  // a character a number is written with
+};
+
+constexpr std::array<std::uint8_t, 256> byteClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = 0; c < 0x80; ++c) {
+    std::uint8_t bits = 0;
+    if (c != '"' && c != '\\') bits |= plainInString;
+    const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (space) bits |= whitespace;
+    const bool structure =
+        c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == '"';
+    if (!space && !structure) bits |= word;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')
+      bits |= number;
+    classes[static_cast<std::size_t>(c)] = bits;
+  }
+  return classes;
+}();
+
+bool is(char c, ByteClass kind) {
+  return (byteClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
 bool isNumberCharacter(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+  return is(c, number);
 }
 
 bool isWhitespace(unsigned char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+  return is(static_cast<char>(c), whitespace);
 }
 
-// What a number or a literal is made of, as opposed to the structure and the strings.
+// What a number or a literal is made of, as opposed to the structure and the strings (bytes of
+// 0x80 or more count too: they are no structure).
 bool isWordCharacter(char c) {
   return c != '{' && c != '}' && c != '[' && c != ']' && c != ',' && c != ':' && c != '"';
 }
@@ -49,11 +81,7 @@ bool isWordCharacter(char c) {
 // Bytes of a string that need no look: ASCII, neither a quote nor a backslash.
 std::size_t plainRun(const char* at, std::size_t left) {
   std::size_t run = 0;
-  while (run < left) {
-    const auto c = static_cast<unsigned char>(at[run]);
-    if (c >= 0x80 || c == '"' || c == '\\') break;
-    ++run;
-  }
+  while (run < left && is(at[run], plainInString)) ++run;
   return run;
 }
 
@@ -214,9 +242,7 @@ class FilteredText {
     std::size_t run = 0;
     while (run < left) {
       const char c = at[run];
-      if (static_cast<unsigned char>(c) >= 0x80 || isWhitespace(static_cast<unsigned char>(c)) ||
-          !isWordCharacter(c))
-        break;
+      if (!is(c, word)) break;
       if (!isNumberCharacter(c)) {
         numberRun_ = 0;
       } else if (++numberRun_ > limits_.longestNumber) {
