@@ -136,15 +136,18 @@ class FilteredText {
   void advance() { ++position_; }
 
   // For each array that opens in the top-level object, in order: whether its elements are
-  // taken out.
-  bool takeArrayDecision() {
+  // taken out. The parser only reaches what the scan has passed, so there is always one; none
+  // would mean the two read the text differently, and the text is taken for no JSON.
+  std::optional<bool> takeArrayDecision() {
+    if (arrayDecisions_.empty()) return std::nullopt;
     const bool decision = arrayDecisions_.front();
     arrayDecisions_.pop_front();
     return decision;
   }
   // For each element of an array whose elements are taken out, in order, when the parser
-  // reaches it.
-  TakenElement takeElement() {
+  // reaches it; none as above.
+  std::optional<TakenElement> takeElement() {
+    if (elements_.empty()) return std::nullopt;
     TakenElement element = std::move(elements_.front());
     elements_.pop_front();
     return element;
@@ -649,11 +652,12 @@ class ObjectEvents {
     if (place_ == Place::outside) return noObject();
     if (!builder_ && place_ == Place::streamedArray && takenOut_) {
       // The number that stands for an element read on its own.
-      TakenElement element = text_.takeElement();
-      if (element.takenOut) {
-        if (!element.value) return noObject();
-        if (element.dropped) ++dropped_;
-        return keepGoing(visitor_.element(memberKey_, std::move(*element.value), element.size));
+      std::optional<TakenElement> element = text_.takeElement();
+      if (!element) return noObject();
+      if (element->takenOut) {
+        if (!element->value) return noObject();
+        if (element->dropped) ++dropped_;
+        return keepGoing(visitor_.element(memberKey_, std::move(*element->value), element->size));
       }
     }
     if (!builder_) builder_.emplace(limits_.largestValue);
@@ -668,15 +672,21 @@ class ObjectEvents {
       return true;
     }
     if (!builder_ && place_ == Place::topLevel && container.is_array()) {
-      takenOut_ = text_.takeArrayDecision();
+      const std::optional<bool> decision = text_.takeArrayDecision();
+      if (!decision) return noObject();
+      takenOut_ = *decision;
       if (visitor_.streams(memberKey_)) {
         place_ = Place::streamedArray;
         return keepGoing(visitor_.arrayBegins(memberKey_));
       }
+      // The scan took out the elements of an array the visitor wants whole: not reached, as
+      // the scan asks the visitor too.
+      if (takenOut_) return noObject();
     }
     if (!builder_ && place_ == Place::streamedArray && takenOut_) {
       // An element too large to take out, read in place.
-      if (text_.takeElement().takenOut) return noObject();
+      const std::optional<TakenElement> element = text_.takeElement();
+      if (!element || element->takenOut) return noObject();
     }
     if (!builder_) builder_.emplace(limits_.largestValue);
     builder_->add(std::move(container));
