@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <new>
 
 #include "core/platform/regular_file.hpp"
@@ -12,19 +11,20 @@ namespace quorvale {
 
 namespace {
 
+char* asChars(std::uint8_t* bytes) {
+  return reinterpret_cast<char*>(bytes);
+}
+
 // Reads to the end of the file from where the descriptor stands, after the `filled` bytes
 // already in `bytes`; a file that grew since its size was taken is read to its end.
-bool readToEnd(int fd, std::vector<std::uint8_t>& bytes, std::size_t filled) {
+bool readToEnd(const FileDescriptor& fd, std::vector<std::uint8_t>& bytes, std::size_t filled) {
   try {
     for (;;) {
       if (filled == bytes.size()) bytes.resize(bytes.size() + (std::size_t{1} << 16));
-      const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      filled += static_cast<std::size_t>(n);
+      const auto n = readSome(fd, asChars(bytes.data() + filled), bytes.size() - filled);
+      if (!n) return false;
+      if (*n == 0) break;
+      filled += *n;
     }
     bytes.resize(filled);
     return true;
@@ -35,23 +35,21 @@ bool readToEnd(int fd, std::vector<std::uint8_t>& bytes, std::size_t filled) {
   }
 }
 
-std::optional<std::size_t> sizeOf(int fd) {
+std::optional<std::size_t> sizeOf(const FileDescriptor& fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || info.st_size < 0) return std::nullopt;
+  if (::fstat(fd.get(), &info) != 0 || info.st_size < 0) return std::nullopt;
   return static_cast<std::size_t>(info.st_size);
 }
 
 // Up to `count` bytes into `into`, fewer only at the end of the file; none on an error.
-std::optional<std::size_t> readUpTo(int fd, std::uint8_t* into, std::size_t count) {
+std::optional<std::size_t> readUpTo(const FileDescriptor& fd, std::uint8_t* into,
+                                    std::size_t count) {
   std::size_t filled = 0;
   while (filled < count) {
-    const ssize_t n = ::read(fd, into + filled, count - filled);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    filled += static_cast<std::size_t>(n);
+    const auto n = readSome(fd, asChars(into + filled), count - filled);
+    if (!n) return std::nullopt;
+    if (*n == 0) break;
+    filled += *n;
   }
   return filled;
 }
@@ -61,11 +59,11 @@ std::optional<std::size_t> readUpTo(int fd, std::uint8_t* into, std::size_t coun
 std::optional<std::vector<std::uint8_t>> readPhotoFile(const std::filesystem::path& path) {
   auto opened = openRegularFile(path);
   if (!opened) return std::nullopt;
-  const auto size = sizeOf(opened->get());
+  const auto size = sizeOf(*opened);
   if (!size) return std::nullopt;
   try {
     std::vector<std::uint8_t> bytes(*size);
-    if (!readToEnd(opened->get(), bytes, 0)) return std::nullopt;
+    if (!readToEnd(*opened, bytes, 0)) return std::nullopt;
     return bytes;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
@@ -81,7 +79,7 @@ std::optional<PhotoFile> PhotoFile::open(const std::filesystem::path& path, std:
   try {
     // One byte more than the head tells whether the head is the whole file.
     file.head_.resize(headBytes + 1);
-    const auto read = readUpTo(file.fd_.get(), file.head_.data(), file.head_.size());
+    const auto read = readUpTo(file.fd_, file.head_.data(), file.head_.size());
     if (!read) return std::nullopt;
     file.headIsWhole_ = *read <= headBytes;
     if (file.headIsWhole_) {
@@ -98,15 +96,15 @@ std::optional<PhotoFile> PhotoFile::open(const std::filesystem::path& path, std:
 
 std::size_t PhotoFile::readOn(std::uint8_t* into, std::size_t room) {
   if (headIsWhole_) return 0;
-  return readUpTo(fd_.get(), into, room).value_or(0);
+  return readUpTo(fd_, into, room).value_or(0);
 }
 
 std::optional<std::vector<std::uint8_t>> PhotoFile::whole() {
   if (headIsWhole_) return head_;
   if (::lseek(fd_.get(), 0, SEEK_SET) < 0) return std::nullopt;
   try {
-    std::vector<std::uint8_t> bytes(sizeOf(fd_.get()).value_or(0));
-    if (!readToEnd(fd_.get(), bytes, 0)) return std::nullopt;
+    std::vector<std::uint8_t> bytes(sizeOf(fd_).value_or(0));
+    if (!readToEnd(fd_, bytes, 0)) return std::nullopt;
     return bytes;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
