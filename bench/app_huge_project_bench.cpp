@@ -5,7 +5,7 @@
 // opens the same file in a window, with its workspace, edits a clip and saves through the
 // window, as Ctrl+S does. The same project without its whitespace (as another program may write
 // it: the smallest file for the most values) is opened too, and once more in a child whose
-// address space leaves only 2 GiB, where it must be refused. Last, a file of a project whose
+// address-space limit leaves it 1 GiB, where it must be refused. Last, a file of a project whose
 // name is one text of a gigabyte (QUORVALE_BENCH_HUGE_TEXT_MIB sets its size) is opened.
 // Each entry reports its peak (peak_MiB), the file's size (file_MiB) and their ratio
 // (peak_per_file); the saves also report the size of the file they wrote (saved_MiB).
@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,7 @@
 #include "bench/removed_at_exit.hpp"
 #include "core/model/project_codec.hpp"
 #include "core/model/project_generator.hpp"
+#include "core/platform/available_memory.hpp"
 #include "core/platform/environment_override.hpp"
 
 namespace {
@@ -166,28 +168,43 @@ void HugeProjectOpenInChild(benchmark::State& state) {
   }
 }
 
-// The address space the refused opening has left (QUORVALE_BENCH_HUGE_HEADROOM_MIB, 2,048
-// unless set): the threads' own reservations take about half of it, the project more than
-// the rest.
-rlim_t refusalHeadroom() {
-  if (const char* text = std::getenv("QUORVALE_BENCH_HUGE_HEADROOM_MIB")) {
+// The memory the refused opening is left (QUORVALE_BENCH_HUGE_AVAILABLE_MIB, 1,024 unless
+// set): half of it is what its project may take, less than the 2,000,000 clips need.
+std::int64_t refusalAvailable() {
+  if (const char* text = std::getenv("QUORVALE_BENCH_HUGE_AVAILABLE_MIB")) {
     const long long mib = std::atoll(text);
-    if (mib > 0) return static_cast<rlim_t>(mib) << 20;
+    if (mib > 0) return static_cast<std::int64_t>(mib) << 20;
   }
-  return rlim_t{2048} << 20;
+  return std::int64_t{1024} << 20;
 }
 
-// With little address space left, the project can't be opened: it must be refused, and before
-// the memory ran out.
+// With an address-space limit that leaves it little, the project can't be opened: it must be
+// refused, and before the memory ran out.
 void HugeProjectRefusedInChild(benchmark::State& state) {
   const fs::path file = std::getenv(fileVariable);
   for (auto _ : state) {
+    // A limit that leaves something first, to learn what the process itself takes from it
+    // (what it has mapped, what its threads will reserve); then the limit that leaves the
+    // wanted amount.
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
     statm >> pages;
-    const rlim_t mapped = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-    const rlimit limit{mapped + refusalHeadroom(), mapped + refusalHeadroom()};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::exit(5);
+    const auto mapped =
+        static_cast<std::int64_t>(pages) * static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0) std::exit(5);
+    const auto setSoftLimit = [&](std::int64_t bytes) {
+      limit.rlim_cur = std::min(static_cast<rlim_t>(bytes), limit.rlim_max);
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) std::exit(5);
+    };
+    std::int64_t room = std::int64_t{1} << 30;
+    std::int64_t left = 0;
+    for (; room < (std::int64_t{1} << 40); room *= 2) {
+      setSoftLimit(mapped + room);
+      left = availableMemoryBytes().value_or(0);
+      if (left > 0) break;
+    }
+    setSoftLimit(mapped + room - left + refusalAvailable());
     auto document = QuorvaleDocument::open(file);
     if (document) std::exit(3);
     std::fprintf(stderr, "%s\n", document.error().reason.c_str());

@@ -598,8 +598,9 @@ TEST_F(EveryCommandTest, KeysContextMenusAndPanelButtonsDoWhatTheirMenuItemDoes)
     const auto otherResult = run(route.run, before, route.way);
     Outcome byOther = outcomeOf(otherResult, window->undoStack().undoText());
     restore();
-    if (before.rate != 0) {
-      // Playing, the playhead moves on between the two runs; where it stops is not compared.
+    if (before.rate != 0 || byMenu.rest.rate != 0 || byOther.rest.rate != 0) {
+      // Playing before or after, the playhead moves on for as long as each run takes; where it
+      // stops is not compared.
       for (Outcome* each : {&byMenu, &byOther}) {
         each->rest.playhead = 0;
         each->rest.layout = {};

@@ -4,6 +4,8 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -33,15 +35,45 @@ std::size_t claimedLength(unsigned char lead) {
   return 0;
 }
 
+// What each byte is to the scan, looked up rather than compared: the filter sees every byte.
+enum ByteClass : std::uint8_t {
+  plainInString = 1,  // ASCII, neither a quote nor a backslash
+  whitespace = 2,
+  word = 4,    // ASCII that makes up a number or a literal, as opposed to structure and strings
+  number = 8,  // a character a number is written with
+};
+
+constexpr std::array<std::uint8_t, 256> byteClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = 0; c < 0x80; ++c) {
+    std::uint8_t bits = 0;
+    if (c != '"' && c != '\\') bits |= plainInString;
+    const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (space) bits |= whitespace;
+    const bool structure =
+        c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == '"';
+    if (!space && !structure) bits |= word;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')
+      bits |= number;
+    classes[static_cast<std::size_t>(c)] = bits;
+  }
+  return classes;
+}();
+
+bool is(char c, ByteClass kind) {
+  return (byteClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
 bool isNumberCharacter(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+  return is(c, number);
 }
 
 bool isWhitespace(unsigned char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+  return is(static_cast<char>(c), whitespace);
 }
 
-// What a number or a literal is made of, as opposed to the structure and the strings.
+// What a number or a literal is made of, as opposed to the structure and the strings (bytes of
+// 0x80 or more count too: they are no structure).
 bool isWordCharacter(char c) {
   return c != '{' && c != '}' && c != '[' && c != ']' && c != ',' && c != ':' && c != '"';
 }
@@ -49,11 +81,7 @@ bool isWordCharacter(char c) {
 // Bytes of a string that need no look: ASCII, neither a quote nor a backslash.
 std::size_t plainRun(const char* at, std::size_t left) {
   std::size_t run = 0;
-  while (run < left) {
-    const auto c = static_cast<unsigned char>(at[run]);
-    if (c >= 0x80 || c == '"' || c == '\\') break;
-    ++run;
-  }
+  while (run < left && is(at[run], plainInString)) ++run;
   return run;
 }
 
@@ -108,15 +136,18 @@ class FilteredText {
   void advance() { ++position_; }
 
   // For each array that opens in the top-level object, in order: whether its elements are
-  // taken out.
-  bool takeArrayDecision() {
+  // taken out. The parser only reaches what the scan has passed, so there is always one; none
+  // would mean the two read the text differently, and the text is taken for no JSON.
+  std::optional<bool> takeArrayDecision() {
+    if (arrayDecisions_.empty()) return std::nullopt;
     const bool decision = arrayDecisions_.front();
     arrayDecisions_.pop_front();
     return decision;
   }
   // For each element of an array whose elements are taken out, in order, when the parser
-  // reaches it.
-  TakenElement takeElement() {
+  // reaches it; none as above.
+  std::optional<TakenElement> takeElement() {
+    if (elements_.empty()) return std::nullopt;
     TakenElement element = std::move(elements_.front());
     elements_.pop_front();
     return element;
@@ -201,7 +232,33 @@ class FilteredText {
       }
       scan(static_cast<char>(lead));
       ++rawPosition_;
+      // The rest of a number or a literal goes at once.
+      if (!inString_ && !skipping_ && !finished_ && isWordCharacter(static_cast<char>(lead)))
+        scanWordRun();
     }
+  }
+
+  // The characters after the first of a number or a literal, up to the next that isn't one.
+  void scanWordRun() {
+    const char* at = raw_.data() + rawPosition_;
+    const std::size_t left = rawEnd_ - rawPosition_;
+    std::size_t run = 0;
+    while (run < left) {
+      const char c = at[run];
+      if (!is(c, word)) break;
+      if (!isNumberCharacter(c)) {
+        numberRun_ = 0;
+      } else if (++numberRun_ > limits_.longestNumber) {
+        overlongNumber_ = true;
+        finished_ = true;
+        return;
+      }
+      ++run;
+    }
+    if (run == 0) return;
+    text_.append(at, run);
+    rawPosition_ += run;
+    settle();
   }
 
   // A byte of 0x80 or more: the UTF-8 sequence it starts, or U+FFFD for it when none does.
@@ -595,11 +652,12 @@ class ObjectEvents {
     if (place_ == Place::outside) return noObject();
     if (!builder_ && place_ == Place::streamedArray && takenOut_) {
       // The number that stands for an element read on its own.
-      TakenElement element = text_.takeElement();
-      if (element.takenOut) {
-        if (!element.value) return noObject();
-        if (element.dropped) ++dropped_;
-        return keepGoing(visitor_.element(memberKey_, std::move(*element.value), element.size));
+      std::optional<TakenElement> element = text_.takeElement();
+      if (!element) return noObject();
+      if (element->takenOut) {
+        if (!element->value) return noObject();
+        if (element->dropped) ++dropped_;
+        return keepGoing(visitor_.element(memberKey_, std::move(*element->value), element->size));
       }
     }
     if (!builder_) builder_.emplace(limits_.largestValue);
@@ -614,15 +672,21 @@ class ObjectEvents {
       return true;
     }
     if (!builder_ && place_ == Place::topLevel && container.is_array()) {
-      takenOut_ = text_.takeArrayDecision();
+      const std::optional<bool> decision = text_.takeArrayDecision();
+      if (!decision) return noObject();
+      takenOut_ = *decision;
       if (visitor_.streams(memberKey_)) {
         place_ = Place::streamedArray;
         return keepGoing(visitor_.arrayBegins(memberKey_));
       }
+      // The scan took out the elements of an array the visitor wants whole: not reached, as
+      // the scan asks the visitor too.
+      if (takenOut_) return noObject();
     }
     if (!builder_ && place_ == Place::streamedArray && takenOut_) {
       // An element too large to take out, read in place.
-      if (text_.takeElement().takenOut) return noObject();
+      const std::optional<TakenElement> element = text_.takeElement();
+      if (!element || element->takenOut) return noObject();
     }
     if (!builder_) builder_.emplace(limits_.largestValue);
     builder_->add(std::move(container));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,56 @@ TEST(JsonObjectStream, AVisitorThatAnswersFalseAndASourceThatFailsEndTheReading)
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error(), (JsonStreamError{JsonStreamError::Kind::readFailed,
                                              std::make_error_code(std::errc::io_error)}));
+}
+
+}  // namespace
+}  // namespace quorvale
+
+namespace quorvale {
+namespace {
+
+// Texts a byte or two away from a valid one read exactly as the reference parser reads them:
+// refused when it refuses them, the same object when it takes them, streamed lists included.
+TEST(JsonObjectStream, DamagedTextsReadAsTheReferenceParserReadsThem) {
+  const std::string valid = R"({
+    "clips" : [ {"id":"a\"b","n":[1,2.5e3,{"x":null}]}, "s", -7, true, [ ], { } ],
+    "name" : "caf\u00e9 \ud83d\ude00", "grants" : [[1,[2]],{"k":{"k":"v"}}],
+    "z" : {"deep":[[[{"a":false}]]]}, "clips" : [ 1 , 2 ]
+  })";
+  const std::string significant = "{}[],:\"\\ 0-.etrufnl\n";
+  std::mt19937_64 rng(54);
+  int taken = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text = valid;
+    for (int edits = 1 + static_cast<int>(rng() % 2); edits > 0; --edits) {
+      const std::size_t at = rng() % text.size();
+      const char c = significant[rng() % significant.size()];
+      switch (rng() % 3) {
+        case 0:
+          text.erase(at, 1);
+          break;
+        case 1:
+          text.insert(at, 1, c);
+          break;
+        default:
+          text[at] = c;
+          break;
+      }
+    }
+    SCOPED_TRACE(text);
+    const Json reference = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const bool isObject = !reference.is_discarded() && reference.is_object();
+    for (const std::size_t piece : {std::size_t{3}, std::size_t{4096}}) {
+      Recorder recorder({"clips", "grants"});
+      const auto read = readJsonObject(inPieces(text, piece), recorder);
+      ASSERT_EQ(read.has_value(), isObject);
+      if (isObject) {
+        EXPECT_EQ(recorder.object, reference);
+      }
+    }
+    taken += isObject ? 1 : 0;
+  }
+  EXPECT_GT(taken, 100);  // the damage left enough texts that still read
 }
 
 }  // namespace

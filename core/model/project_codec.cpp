@@ -126,8 +126,12 @@ class ListReading {
     std::vector<std::optional<T>> read(pending_.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pending_.size(), 256),
                       [&](const auto& range) {
-                        for (std::size_t i = range.begin(); i != range.end(); ++i)
-                          if (auto value = fromJson<T>(pending_[i])) read[i] = std::move(*value);
+                        for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                          // Freed here, on all cores, too: freeing the trees one by one
+                          // costs about what reading them does.
+                          const Json element = std::move(pending_[i]);
+                          if (auto value = fromJson<T>(element)) read[i] = std::move(*value);
+                        }
                       });
     pending_.clear();
     for (auto& value : read)
