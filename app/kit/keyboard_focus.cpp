@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
@@ -57,6 +58,13 @@ LastInput* lastInput() {
   }
   return watch.data();
 }
+
+// Watching from the application's start, so the first key pressed counts even when no kit
+// control has been made yet.
+void watchInputFromTheStart() {
+  lastInput();
+}
+Q_COREAPP_STARTUP_FUNCTION(watchInputFromTheStart)
 
 void setRing(QWidget* control, bool shown) {
   if (control->property(ringProperty).toBool() == shown) return;

@@ -87,7 +87,7 @@ class PrefetcherTest : public ::testing::Test {
 
   // Holds the decodes of the first two of three photos open, so that both workers wait in
   // them with the third queued, lets `overtake` act on the prefetcher, then lets them finish.
-  void overtakeHeldLoads(const std::function<void(Prefetcher&)>& overtake);
+  void overtakeHeldLoads(const std::function<void(Prefetcher&)>& overtake, bool framesDone);
 
   ScratchFolder folder;
   FileAccess registry{std::make_shared<SimulatedSandbox>(), folder / "key"};
@@ -328,11 +328,12 @@ TEST_F(PrefetcherTest, LoadsNoLongerNeededNeverStart) {
   };
   for (const auto& [name, overtake] : overtakers) {
     SCOPED_TRACE(name);
-    overtakeHeldLoads(overtake);
+    overtakeHeldLoads(overtake, std::string_view(name) == "frames done");
   }
 }
 
-void PrefetcherTest::overtakeHeldLoads(const std::function<void(Prefetcher&)>& overtake) {
+void PrefetcherTest::overtakeHeldLoads(const std::function<void(Prefetcher&)>& overtake,
+                                       bool framesDone) {
   const Timeline timeline = photoClips(3, 10);
   const auto renderer = rendererWithBudget(ImageCache::exportBudget);
   const RenderPlan plan(timeline.project());
@@ -375,7 +376,12 @@ void PrefetcherTest::overtakeHeldLoads(const std::function<void(Prefetcher&)>& o
   prefetcher.reset();  // waits for the workers
 
   EXPECT_EQ(cache->decodeCount(), 2);  // the test's own two
-  EXPECT_EQ(cache->count(), 2);
+  // A photo whose frames are all made may leave the cache as soon as its load lands, so only
+  // an export that stopped keeps both.
+  EXPECT_LE(cache->count(), 2);
+  if (!framesDone) {
+    EXPECT_EQ(cache->count(), 2);
+  }
 }
 
 TEST_F(PrefetcherTest, DroppingThePrefetcherWithLoadsQueuedIsSafe) {
