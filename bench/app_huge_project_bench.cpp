@@ -186,11 +186,7 @@ void HugeProjectRefusedInChild(benchmark::State& state) {
     // A limit that leaves something first, to learn what the process itself takes from it
     // (what it has mapped, what its threads will reserve); then the limit that leaves the
     // wanted amount.
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    statm >> pages;
-    const auto mapped =
-        static_cast<std::int64_t>(pages) * static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+    const std::int64_t mapped = mappedAddressSpaceBytes().value_or(0);
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0) std::exit(5);
     const auto setSoftLimit = [&](std::int64_t bytes) {

@@ -107,20 +107,7 @@ Project slideshow(const fs::path& photos) {
 // ---------------------------------------------------------------------------------------
 // The benchmark
 
-// Runs the event loop until `done` holds or `limit` has passed; a timer of its own wakes the
-// loop, so it waits for events instead of spinning.
-template <typename Done>
-bool runEventsUntil(Done done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  QTimer wake;
-  wake.setInterval(5ms);
-  wake.start();
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
+using bench::runEventsUntil;
 
 struct Played {
   app::PlaybackStats stats;

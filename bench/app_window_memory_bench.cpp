@@ -78,19 +78,7 @@ constexpr auto playTime = 10s;
 // ---------------------------------------------------------------------------------------
 // The child side
 
-// Runs the event loop until `done` holds or `limit` has passed; a timer of its own wakes the
-// loop, so it waits for events instead of spinning.
-bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  QTimer wake;
-  wake.setInterval(5ms);
-  wake.start();
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
+using bench::runEventsUntil;
 
 void runEventsFor(std::chrono::milliseconds time) {
   const auto end = std::chrono::steady_clock::now() + time;

@@ -4,6 +4,10 @@
 // the environment names another; the first benchmark that asks makes it, for the whole run.
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
 #include <cstdlib>
 
 #include "app/kit/theme.hpp"
@@ -30,6 +34,21 @@ inline QApplication& themedQtApplication() {
     return made;
   }();
   return application;
+}
+
+// Runs the event loop until `done` holds or `limit` has passed; a timer of its own wakes the
+// loop, so it waits for events instead of spinning.
+template <typename Done>
+bool runEventsUntil(Done done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  QTimer wake;
+  wake.setInterval(std::chrono::milliseconds(5));
+  wake.start();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
 }
 
 }  // namespace quorvale::bench

@@ -1,6 +1,7 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
 #include "core/platform/image_test_files.hpp"
+#include "app/workspace/photo_timeline_test_support.hpp"
 // clang-format on
 
 #include "app/sheets/export_sheet.hpp"
@@ -42,18 +43,7 @@ using testing::processEventsUntil;
 using testing::WorkspaceFixture;
 
 Project twoPhotos(const ScratchFolder& folder) {
-  Project project = testing::timeline(2);
-  for (std::int64_t i = 0; i < 2; ++i) {
-    const fs::path photo = folder / fmt::format("photo{}.jpg", i);
-    fixtures::writeTestImage(photo, 64, 48, ".jpg");
-    project.assets.modify(i, [&](MediaAsset& asset) {
-      asset.path = photo.string();
-      asset.pixelWidth = 64;
-      asset.pixelHeight = 48;
-    });
-  }
-  project.sequence.setSize({160, 90});
-  return project;
+  return testing::photoTimeline(folder, 2);
 }
 
 QString text(const ExportSheet& sheet, const char* name) {

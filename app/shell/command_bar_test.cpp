@@ -1,6 +1,7 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
 #include "core/platform/image_test_files.hpp"
+#include "app/workspace/photo_timeline_test_support.hpp"
 // clang-format on
 
 #include "app/shell/command_bar.hpp"
@@ -25,20 +26,6 @@ const QString exportHelp = QStringLiteral("Export the sequence as a movie (Ctrl+
 const QString emptyHelp = QStringLiteral("Add images to the timeline to export");
 
 // Clips whose photos exist and export quickly, so a run can be started.
-Project photos(const fixtures::ScratchFolder& folder, std::uint32_t count) {
-  Project project = testing::timeline(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const fs::path photo = folder / fmt::format("photo{}.jpg", i);
-    fixtures::writeTestImage(photo, 64, 48, ".jpg");
-    project.assets.modify(i, [&](MediaAsset& asset) {
-      asset.path = photo.string();
-      asset.pixelWidth = 64;
-      asset.pixelHeight = 48;
-    });
-  }
-  project.sequence.setSize({160, 90});
-  return project;
-}
 
 QString menuHeader(CommandBar& bar) {
   emit bar.sortMenu()->aboutToShow();
@@ -64,7 +51,7 @@ TEST(CommandBar, ButtonsAndSortHeaderFollowTheTimelineSelectionAndExport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkspaceFixture f(photos(folder, c.clips));
+    WorkspaceFixture f(testing::photoTimeline(folder, c.clips));
     CommandBar bar(*f.workspace);
     IDSet selection;
     for (int i = 0; i < c.selected; ++i) selection.insert(clipID(i));

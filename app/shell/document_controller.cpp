@@ -241,18 +241,17 @@ MainWindow* DocumentController::openFile(const std::filesystem::path& file) {
     alert.text = QStringLiteral("\u201C%1\u201D was repaired as it opened.")
                      .arg(QString::fromStdString(wanted.filename().string()));
     QStringList repairs;
-    if (const std::int64_t replaced = report.replacedInvalidText; replaced > 0)
-      repairs << (replaced == 1 ? QStringLiteral("1 character that wasn't valid text was replaced "
-                                                 "with \u201C\uFFFD\u201D.")
-                                : QStringLiteral("%1 characters that weren't valid text were "
-                                                 "replaced with \u201C\uFFFD\u201D.")
-                                      .arg(replaced));
-    if (const std::int64_t dropped = report.droppedOversizedValues; dropped > 0)
-      repairs << (dropped == 1 ? QStringLiteral("1 text or list far larger than a project holds "
-                                                "was left out.")
-                               : QStringLiteral("%1 texts or lists far larger than a project "
-                                                "holds were left out.")
-                                     .arg(dropped));
+    const auto repaired = [&repairs](std::int64_t count, const QString& one, const QString& many) {
+      if (count > 0) repairs << (count == 1 ? one : many.arg(count));
+    };
+    repaired(report.replacedInvalidText,
+             QStringLiteral("1 character that wasn't valid text was replaced with "
+                            "\u201C\uFFFD\u201D."),
+             QStringLiteral("%1 characters that weren't valid text were replaced with "
+                            "\u201C\uFFFD\u201D."));
+    repaired(report.droppedOversizedValues,
+             QStringLiteral("1 text or list far larger than a project holds was left out."),
+             QStringLiteral("%1 texts or lists far larger than a project holds were left out."));
     repairs << QStringLiteral("Saving keeps the repair.");
     alert.detail = repairs.join(QLatin1Char(' '));
     presentAlert(window, alert);

@@ -4,6 +4,7 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
 #include "core/platform/image_test_files.hpp"
+#include "app/workspace/photo_timeline_test_support.hpp"
 // clang-format on
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ namespace fs = std::filesystem;
 using quorvale::testing_support::clipID;
 using quorvale::testing_support::order;
 
-class KeyboardReach : public testing::Test {
+class KeyboardReach : public ::testing::Test {
  protected:
   KeyboardReach() {
     Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
@@ -374,18 +375,7 @@ TEST_F(KeyboardReach, TheDurationSheetsOpenFromTheMenusOnTheirLengthReadyToBeTyp
 TEST_F(KeyboardReach, EachPageOfAnExportHandsTheKeysToItsOwnButton) {
   ASSERT_NE(workspace, nullptr);
   fixtures::ScratchFolder photos;
-  Project project = testing_support::timeline(2, 12);
-  for (std::int64_t i = 0; i < 2; ++i) {
-    const fs::path photo = photos / ("photo" + std::to_string(i) + ".jpg");
-    fixtures::writeTestImage(photo, 64, 48, ".jpg");
-    project.assets.modify(i, [&](MediaAsset& asset) {
-      asset.path = photo.string();
-      asset.pixelWidth = 64;
-      asset.pixelHeight = 48;
-    });
-  }
-  project.sequence.setSize({160, 90});
-  window->document().replaceProject(project);
+  window->document().replaceProject(app::testing::photoTimeline(photos, 2, 12));
   QCoreApplication::processEvents();
   focusTimeline();
 

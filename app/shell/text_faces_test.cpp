@@ -57,6 +57,15 @@ std::set<QString> textsOf(const QObject& root, const QString& prefix) {
   return texts;
 }
 
+// The workspace's whole view in `window`, tall enough that every inspector row is on screen.
+void showWorkspaceIn(QMainWindow& window, Workspace& workspace) {
+  auto* host = new SheetHost(&window);
+  window.setCentralWidget(makeWorkspaceView(workspace, *host));
+  window.resize(1440, 1400);
+  window.show();
+  testing::processPendingEvents();
+}
+
 std::string lines(const std::vector<std::string>& wrong) {
   std::string joined;
   for (const std::string& line : wrong) joined += line + "\n";
@@ -71,11 +80,7 @@ TEST(TextFaces, TheWorkspaceSetsItsValuesWithTabularDigits) {
   project.overlay.burnIn->templateText = "{timecode}";
   WorkspaceFixture f(std::move(project));
   QMainWindow window;
-  auto* host = new SheetHost(&window);
-  window.setCentralWidget(makeWorkspaceView(*f.workspace, *host));
-  window.resize(1440, 1400);
-  window.show();
-  testing::processPendingEvents();
+  showWorkspaceIn(window, *f.workspace);
 
   const struct {
     InspectorTab tab;
@@ -109,11 +114,7 @@ TEST(TextFaces, EveryTextOfTheWorkspaceIsInTheInterfaceFace) {
   WorkspaceFixture f(testing::timeline(3, 24));
   f.workspace->editor().setShowsCustomFrameRate(true);  // its range note beside the field
   QMainWindow window;
-  auto* host = new SheetHost(&window);
-  window.setCentralWidget(makeWorkspaceView(*f.workspace, *host));
-  window.resize(1440, 1400);
-  window.show();
-  testing::processPendingEvents();
+  showWorkspaceIn(window, *f.workspace);
   const std::set<QString> faces{familyName(FontFace::interface), digitsFamily};
   std::set<QString> painted;
   for (const InspectorTab tab :

@@ -1,6 +1,7 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
 #include "core/platform/image_test_files.hpp"
+#include "app/workspace/photo_timeline_test_support.hpp"
 // clang-format on
 
 #include <fmt/format.h>
@@ -34,18 +35,7 @@ using testing::WorkspaceFixture;
 
 // Two photos on a small canvas, so that a run ends quickly.
 Project twoPhotos(const ScratchFolder& folder) {
-  Project project = testing::timeline(2);
-  for (std::int64_t i = 0; i < 2; ++i) {
-    const fs::path photo = folder / fmt::format("photo{}.jpg", i);
-    fixtures::writeTestImage(photo, 64, 48, ".jpg");
-    project.assets.modify(i, [&](MediaAsset& asset) {
-      asset.path = photo.string();
-      asset.pixelWidth = 64;
-      asset.pixelHeight = 48;
-    });
-  }
-  project.sequence.setSize({160, 90});
-  return project;
+  return testing::photoTimeline(folder, 2);
 }
 
 void waitForRun(Workspace& workspace) {

@@ -26,15 +26,6 @@ constexpr std::size_t longestStreamedKey = 256;
 // the text and read on all cores; a longer one is read in place, within the value limit.
 constexpr std::size_t longestTakenOutElement = std::size_t{64} << 10;
 
-// How many bytes a UTF-8 sequence that starts with `lead` says it has; 0 for a byte no
-// sequence starts with.
-std::size_t claimedLength(unsigned char lead) {
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
 // What each byte is to the scan, looked up rather than compared: the filter sees every byte.
 enum ByteClass : std::uint8_t {
   plainInString = 1,  // ASCII, neither a quote nor a backslash
@@ -264,7 +255,7 @@ class FilteredText {
   // A byte of 0x80 or more: the UTF-8 sequence it starts, or U+FFFD for it when none does.
   // False when the piece cuts the sequence short: it waits for the next piece.
   bool scanSequence(unsigned char lead) {
-    if (rawPosition_ + claimedLength(lead) > rawEnd_ && !rawEnded_) return false;
+    if (rawPosition_ + utf8LengthClaimedBy(lead) > rawEnd_ && !rawEnded_) return false;
     const std::size_t length =
         utf8SequenceLength(std::string_view(raw_.data() + rawPosition_, rawEnd_ - rawPosition_), 0);
     if (length == 0) {

@@ -8,6 +8,10 @@
 
 namespace quorvale {
 
+// How many bytes a UTF-8 sequence that starts with `lead` says it has: 1 for ASCII, 2 to 4,
+// and 0 for a byte no sequence starts with. It judges the lead alone, not what follows.
+std::size_t utf8LengthClaimedBy(unsigned char lead);
+
 // The length of the valid UTF-8 sequence that starts at `text[at]`, or 0 when none does
 // (a stray continuation byte, a cut-short, overlong or surrogate sequence, beyond U+10FFFF).
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at);

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "core/platform/processor_count.hpp"
 
 namespace quorvale {
 
@@ -31,13 +32,10 @@ std::optional<std::int64_t> systemAvailable() {
 std::optional<std::int64_t> addressSpaceLeft() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
-  std::ifstream statm("/proc/self/statm");
-  std::int64_t pages = 0;
-  if (!(statm >> pages)) return std::nullopt;
-  const std::int64_t mapped = pages * ::sysconf(_SC_PAGESIZE);
-  const std::int64_t reserved =
-      (std::int64_t{128} << 20) * std::max<std::int64_t>(1, std::thread::hardware_concurrency());
-  return std::max<std::int64_t>(0, static_cast<std::int64_t>(limit.rlim_cur) - mapped - reserved);
+  const auto mapped = mappedAddressSpaceBytes();
+  if (!mapped) return std::nullopt;
+  const std::int64_t reserved = (std::int64_t{128} << 20) * activeProcessorCount();
+  return std::max<std::int64_t>(0, static_cast<std::int64_t>(limit.rlim_cur) - *mapped - reserved);
 }
 
 // What the memory limit of the process's control group (version 2) leaves.
@@ -59,6 +57,13 @@ std::optional<std::int64_t> controlGroupLeft() {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> mappedAddressSpaceBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t pages = 0;
+  if (!(statm >> pages)) return std::nullopt;
+  return pages * ::sysconf(_SC_PAGESIZE);
+}
 
 std::optional<std::int64_t> availableMemoryBytes() {
   std::optional<std::int64_t> least;

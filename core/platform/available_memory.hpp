@@ -11,4 +11,8 @@ namespace quorvale {
 // control group leaves. None when none of them can be read.
 std::optional<std::int64_t> availableMemoryBytes();
 
+// The address space this process has mapped, which its address-space limit counts; none when
+// it can't be read.
+std::optional<std::int64_t> mappedAddressSpaceBytes();
+
 }  // namespace quorvale

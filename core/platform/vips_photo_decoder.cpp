@@ -254,6 +254,20 @@ std::optional<PixelSize> boxedSize(const vips::VImage& header, int shrink, int s
   return PixelSize{fitted(width), fitted(height)};
 }
 
+// The block decoder's picture of a JPEG whose header is `header`, from `bytes` (the file's
+// first bytes when `more` gives the rest), shrunk and averaged into the box of `side` and
+// turned upright; none when the photo doesn't suit it or fails there.
+std::optional<PixelImage> blockDecoded(const vips::VImage& header,
+                                       std::span<const std::uint8_t> bytes, int side,
+                                       const MoreBytes& more = {}) {
+  if (!suitsBlockDecoder(header)) return std::nullopt;
+  const int shrink = jpegShrink(header, side);
+  auto decoded =
+      decodeJpegBlocks(bytes, shrink, maximumDecodedPixels, boxedSize(header, shrink, side), more);
+  if (!decoded) return std::nullopt;
+  return orientedForDisplay(*decoded, orientationOf(header));
+}
+
 int boxSide(std::int64_t maxSide) {
   return maxSide >= 1 ? static_cast<int>(std::min<std::int64_t>(maxSide, VIPS_MAX_COORD))
                       : VIPS_MAX_COORD;
@@ -273,17 +287,10 @@ std::optional<PixelImage> streamedJpeg(PhotoFile& file, std::int64_t maxSide) {
     const vips::VSource source(opened);
     const auto loader = knownLoader(source);
     if (!loader || !loader->starts_with("jpegload")) return std::nullopt;
-    const vips::VImage header = loadJpeg(source, 1);
-    if (!suitsBlockDecoder(header)) return std::nullopt;
-    const int side = boxSide(maxSide);
-    const int shrink = jpegShrink(header, side);
     const MoreBytes more = [&file](std::uint8_t* into, std::size_t room) {
       return file.readOn(into, room);
     };
-    auto decoded =
-        decodeJpegBlocks(head, shrink, maximumDecodedPixels, boxedSize(header, shrink, side), more);
-    if (!decoded) return std::nullopt;
-    return orientedForDisplay(*decoded, orientationOf(header));
+    return blockDecoded(loadJpeg(source, 1), head, boxSide(maxSide), more);
   } catch (const vips::VError&) {
     vips_error_clear();
     return std::nullopt;
@@ -319,13 +326,8 @@ PhotoDecodeResult decodePhotoWithVips(std::vector<std::uint8_t> bytes, std::int6
     vips::VImage image;
     if (loader->starts_with("jpegload")) {
       const vips::VImage header = loadJpeg(*source, 1);
-      const int shrink = jpegShrink(header, side);
-      if (suitsBlockDecoder(header)) {
-        if (auto decoded = decodeJpegBlocks(photo, shrink, maximumDecodedPixels,
-                                            boxedSize(header, shrink, side)))
-          return orientedForDisplay(*decoded, orientationOf(header));
-      }
-      image = jpegThumbnail(*source, header, shrink, side);
+      if (auto decoded = blockDecoded(header, photo, side)) return std::move(*decoded);
+      image = jpegThumbnail(*source, header, jpegShrink(header, side), side);
     } else {
       image = otherThumbnail(*source, *loader, side);
     }
