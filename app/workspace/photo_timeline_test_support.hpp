@@ -4,13 +4,12 @@
 // photo files' header brings the image libraries' headers, which must come before Qt's: a test
 // that includes this includes "core/platform/image_test_files.hpp" first.
 
-#include "core/platform/image_test_files.hpp"
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "core/model/project.hpp"
+#include "core/platform/image_test_files.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"
 
 namespace quorvale::app::testing {
