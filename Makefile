@@ -21,8 +21,10 @@ check-layering: deps
 check-format: deps
 	@scripts/check-format
 
+# A unity build: a fresh build takes half the time. Rebuilding one file rebuilds its batch, so
+# for many small rebuilds configure a folder without it (CMAKE_FLAGS=-DCMAKE_UNITY_BUILD=OFF).
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_UNITY_BUILD=ON $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,12 +33,14 @@ run: build
 	./$(BUILD)/quorvale
 
 UNIT_TESTS = ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
-# make test runs the application's and the developer modes' unit tests in the sanitizer build
-# only: its optimised build leaves their executables out, and its unit tests leave out their
+# make test runs the unit tests in the sanitizer build only (in both locales, as here): its
+# optimised build leaves the test executables out, and its optimised tests leave out their
 # tests (labelled after their executables) and the stand-ins ctest lists for executables that
-# were not built.
+# were not built. The optimised build runs the application's own checks: the self-check, the
+# snapshot mode, the window on a display.
 BUILD_CHECKED = cmake --build $(BUILD) -j $(JOBS) --target quorvale_optimised_checks
-CHECKED_UNIT_TESTS = $(UNIT_TESTS) -LE '^(selfcheck|quorvale_app_tests|quorvale_devmodes_tests)$$' \
+CHECKED_UNIT_TESTS = $(UNIT_TESTS) \
+	  -LE '^(selfcheck|quorvale_core_tests|quorvale_app_tests|quorvale_devmodes_tests)$$' \
 	  -E '_NOT_BUILT$$'
 
 test-unit: build
@@ -68,15 +72,14 @@ test-asan: build-asan
 test-asan-app: test-asan
 
 # The tests where threads meet (caches, shared decodes, prefetching, concurrent rendering),
-# under the thread checker.
-TSAN_TESTS ?= ImageCache.*:CompositorCache.*:ImageLoaderTest.ManyThreads*:ImageLoaderTest.AFailedLoad*:FrameRendererTest.Concurrent*:TextRasterizer.Many*:FileAccessTest.Concurrent*:BoundedParallelFor.*:Prefetcher*:RenderedFrameSource*:NaturalOrder.SortsFromManyThreads*:BookmarkKey.Concurrent*:MovieFrameFeed*:ExportRenderChain*:GIFFramePipelineTest.*
+# under the thread checker; core/CMakeLists.txt names them.
 
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQUORVALE_SANITIZE_THREAD=ON \
 	  -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
 
 BUILD_TSAN = cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvale_core_tests
-RUN_TSAN_TESTS = TSAN_OPTIONS=halt_on_error=1 ./$(TSAN_BUILD)/core/quorvale_core_tests --gtest_filter='$(TSAN_TESTS)'
+RUN_TSAN_TESTS = ctest --test-dir $(TSAN_BUILD) --output-on-failure
 
 build-tsan: deps $(TSAN_BUILD)/build.ninja
 	$(BUILD_TSAN)

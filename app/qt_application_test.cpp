@@ -9,9 +9,9 @@
 
 #include "app/workspace/preferences.hpp"
 
-namespace {
+namespace qt_application_test {
 
-class QtApplicationEnvironment : public testing::Environment {
+class QtApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -30,20 +30,20 @@ class QtApplicationEnvironment : public testing::Environment {
 // on first use instead, they would read and write the user's own file, and their text size
 // would replace the one a test set, in the middle of the test, whenever some view first asks
 // for them.
-class SharedPreferencesInMemory : public testing::EmptyTestEventListener {
-  void OnTestStart(const testing::TestInfo&) override {
+class SharedPreferencesInMemory : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
     using quorvale::app::Preferences;
     if (Preferences::existingShared() == nullptr)
       Preferences::replaceShared(std::make_unique<Preferences>(std::filesystem::path()));
   }
 };
 
-[[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 [[maybe_unused]] const bool listening = [] {
-  testing::UnitTest::GetInstance()->listeners().Append(new SharedPreferencesInMemory);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new SharedPreferencesInMemory);
   return true;
 }();
 
-}  // namespace
+}  // namespace qt_application_test

@@ -28,12 +28,19 @@ set(quorvale_pch_qt_tests <QSignalSpy> <QTemporaryDir> <QTest>)
 # target that links them, plus the test frameworks for a test executable (Qt's own when it
 # links them).
 function(quorvale_precompiled_headers target)
+  cmake_parse_arguments(ARG "QT;TESTS" "" "" ${ARGN})
+  get_target_property(links ${target} LINK_LIBRARIES)
+  # Qt's signals keyword breaks GLib's headers (under libvips) that come after it: in a unity
+  # batch, whose units follow one another, they come first, with or without a precompiled
+  # header.
+  if(ARG_QT AND "PkgConfig::VIPS" IN_LIST links)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_CODE_BEFORE_INCLUDE
+      "#include <vips/vips8>")
+  endif()
   if(NOT QUORVALE_PRECOMPILED_HEADERS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT;TESTS" "" "" ${ARGN})
   set(headers ${quorvale_pch_standard})
-  get_target_property(links ${target} LINK_LIBRARIES)
   if(ARG_QT)
     # Qt's signals keyword breaks GLib's headers (under libvips) that come after it, so where
     # libvips is linked its headers come first.

@@ -21,7 +21,7 @@
 #include "app/workspace/asset_drag_payload.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace media_bin_panel_test {
 
 using testing::BinFixture;
 using testing::BinPhoto;
@@ -293,5 +293,5 @@ TEST(MediaBinPanel, SizesFollowTheTextSize) {
   }
 }
 
-}  // namespace
+}  // namespace media_bin_panel_test
 }  // namespace quorvale::app

@@ -10,7 +10,7 @@
 #include "app/kit/kit_buttons.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace audio_timing_test {
 
 using testing::ShownTab;
 using testing::WorkspaceFixture;
@@ -164,5 +164,5 @@ TEST(AudioFit, TheNotesSpreadThePlayableLengthOverTheClips) {
   EXPECT_TRUE(one.note(1).contains(" evenly over 1 clip — about ")) << one.note(1).toStdString();
 }
 
-}  // namespace
+}  // namespace audio_timing_test
 }  // namespace quorvale::app

@@ -14,7 +14,7 @@
 #include "app/kit/kit_buttons.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace clip_caption_test {
 
 using testing::clipID;
 using testing::ShownTab;
@@ -161,5 +161,5 @@ TEST(ClipCaption, AClipSelectedLaterShowsTheWholeGridAndEveryLineOfItsCaption) {
   }
 }
 
-}  // namespace
+}  // namespace clip_caption_test
 }  // namespace quorvale::app

@@ -27,7 +27,7 @@
 #include "core/timeline/duration_input.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace inspector_panel_test {
 
 using testing::clipID;
 using testing::WorkspaceFixture;
@@ -380,5 +380,5 @@ TEST(InspectorPanel, RendersToPngOnRequest) {
   shown.panel.grab().save(QString::fromLocal8Bit(folder) + "/inspector-clips.png");
 }
 
-}  // namespace
+}  // namespace inspector_panel_test
 }  // namespace quorvale::app

@@ -25,7 +25,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace tab_inspectors_test {
 
 using testing::WorkspaceFixture;
 
@@ -252,5 +252,5 @@ TEST(OverlaysInspector, SwitchesAddTheOverlaysAndTypingKeepsTheField) {
   EXPECT_EQ(f.steps(), (std::vector<std::string>{"Add Burn-in", "Edit Burn-in"}));
 }
 
-}  // namespace
+}  // namespace tab_inspectors_test
 }  // namespace quorvale::app

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace slider_scale_test {
 
 using namespace quorvale::app;
 
@@ -57,7 +57,7 @@ TEST(SliderScale, ImproperRangesGiveNoNaN) {
   };
   const double inputs[] = {nan, inf, -inf, -1e308, 0, 0.5, 1, 1e308};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lo << "..." << c.hi);
+    SCOPED_TRACE(::testing::Message() << c.lo << "..." << c.hi);
     const SliderScale scale(c.lo, c.hi, c.curve);
     EXPECT_FALSE(scale.isProper());
     EXPECT_EQ(scale.lo(), c.point);
@@ -79,4 +79,4 @@ TEST(SliderScale, ImproperRangesGiveNoNaN) {
   EXPECT_EQ(proper.clamp(nan), 0);  // no value: the lower end
 }
 
-}  // namespace
+}  // namespace slider_scale_test

@@ -10,7 +10,7 @@
 
 #include "app/kit/kit_test_support.hpp"
 
-namespace {
+namespace split_handle_test {
 
 using namespace quorvale::app;
 using Axis = SplitHandle::Axis;
@@ -147,4 +147,4 @@ TEST_F(SplitHandleTest, HitBandAndCursorFollowTheAxis) {
   EXPECT_EQ(handle_->sizeHint(), QSize(10, 10));
 }
 
-}  // namespace
+}  // namespace split_handle_test

@@ -12,7 +12,7 @@
 #include "app/kit/theme.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace styled_label_test {
 
 TEST(StyledLabel, ShowsTextAsTypedInItsStyle) {
   testing::installTheme();
@@ -97,5 +97,5 @@ TEST(StyledLabel, AWrappingLabelNarrowerThanItsColumnGetsTheHeightOfItsOwnWidth)
   }
 }
 
-}  // namespace
+}  // namespace styled_label_test
 }  // namespace quorvale::app

@@ -9,7 +9,7 @@
 #include "app/workspace/preferences.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace text_scale_test {
 
 std::unique_ptr<Preferences> inMemory(TextSize size) {
   auto preferences = std::make_unique<Preferences>(std::filesystem::path());
@@ -55,5 +55,5 @@ TEST(TextScale, FollowsTheSharedPreferencesAsTheyArePutInPlaceNeverWhenRead) {
   EXPECT_EQ(textScale.scale(), TextScale::defaultScale);
 }
 
-}  // namespace
+}  // namespace text_scale_test
 }  // namespace quorvale::app

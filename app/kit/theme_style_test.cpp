@@ -16,7 +16,7 @@
 #include "app/kit/theme.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace theme_style_test {
 
 using testing::describe;
 using testing::near;
@@ -141,5 +141,5 @@ TEST(ThemeStyle, AFocusedButtonHasTheThemesOneRing) {
   EXPECT_FALSE(near(focused.pixel(inside), Theme::accent, 60)) << describe(focused.pixel(inside));
 }
 
-}  // namespace
+}  // namespace theme_style_test
 }  // namespace quorvale::app

@@ -13,7 +13,7 @@
 
 #include "app/kit/kit_test_support.hpp"
 
-namespace {
+namespace theme_test {
 
 using namespace quorvale::app;
 
@@ -125,4 +125,4 @@ TEST(Theme, AbbreviatePathUsesTheUsersRealHomeEvenWhenHomeNamesAContainer) {
   EXPECT_EQ(Theme::abbreviatePath(QString::fromStdString(realHome)), QStringLiteral("~"));
 }
 
-}  // namespace
+}  // namespace theme_test

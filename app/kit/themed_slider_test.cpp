@@ -17,7 +17,7 @@
 #include "app/kit/slider_field.hpp"
 #include "app/kit/theme.hpp"
 
-namespace {
+namespace themed_slider_test {
 
 using namespace quorvale;
 using namespace quorvale::app;
@@ -238,4 +238,4 @@ TEST(SliderField, ADisplayScaleOfZeroCountsAsOne) {
   }
 }
 
-}  // namespace
+}  // namespace themed_slider_test

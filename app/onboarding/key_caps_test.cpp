@@ -8,7 +8,7 @@
 #include "app/kit/theme.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace key_caps_test {
 
 const KeyChord del{KeyKind::delete_};
 const KeyChord left{KeyKind::leftArrow};
@@ -72,5 +72,5 @@ TEST(KeyCaps, PaintsRaisedCapsWithADarkerLip) {
   EXPECT_LT(QColor(picture.pixel(12, caps.height() - 1)).red(), Theme::separator.red());
 }
 
-}  // namespace
+}  // namespace key_caps_test
 }  // namespace quorvale::app

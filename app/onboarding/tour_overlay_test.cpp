@@ -11,7 +11,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace tour_overlay_test {
 
 using testing::WorkspaceFixture;
 
@@ -283,5 +283,5 @@ TEST(TourOverlay, TheCardFollowsTheTextSize) {
   }
 }
 
-}  // namespace
+}  // namespace tour_overlay_test
 }  // namespace quorvale::app

@@ -12,7 +12,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace welcome_accessibility_test {
 
 using testing::WorkspaceFixture;
 
@@ -80,5 +80,5 @@ TEST(WelcomeAccessibility, TheFlowFinishesThroughActionsAlone) {
   EXPECT_EQ(s.workspace->editor().tour(), std::nullopt);
 }
 
-}  // namespace
+}  // namespace welcome_accessibility_test
 }  // namespace quorvale::app

@@ -7,7 +7,7 @@
 #include "app/kit/kit_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace welcome_art_test {
 
 void expectNear(const ShapePreviewGeometry& a, const ShapePreviewGeometry& b) {
   for (const auto& [x, y] : {std::pair{a.canvas, b.canvas}, std::pair{a.photo, b.photo},
@@ -71,5 +71,5 @@ TEST(ShapePreviewArt, ANewShapeEasesInAndFitChangesShowAtOnce) {
   }
 }
 
-}  // namespace
+}  // namespace welcome_art_test
 }  // namespace quorvale::app

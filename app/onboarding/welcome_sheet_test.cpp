@@ -21,7 +21,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace welcome_sheet_test {
 
 using testing::WorkspaceFixture;
 
@@ -386,11 +386,11 @@ TEST(WelcomeArt, SceneColoursAndARoundSun) {
   EXPECT_FALSE(sunColour(int(centre.x()) + 10, int(centre.y())));
 }
 
-}  // namespace
+}  // namespace welcome_sheet_test
 }  // namespace quorvale::app
 
 namespace quorvale::app {
-namespace {
+namespace welcome_sheet_test {
 
 TEST(WelcomeControls, ScaledSizesFollowTheTextSize) {
   const struct {
@@ -441,5 +441,5 @@ TEST(WelcomeControls, TheSelectedIntentCardShowsAFilledCheckCircle) {
   }
 }
 
-}  // namespace
+}  // namespace welcome_sheet_test
 }  // namespace quorvale::app

@@ -12,7 +12,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace match_banner_test {
 
 using testing::ScopedTextScale;
 using testing::WorkspaceFixture;
@@ -132,5 +132,5 @@ TEST(ShapeGlyph, DrawsThePhotoInsideTheCanvasAndNothingForZeroSides) {
   }
 }
 
-}  // namespace
+}  // namespace match_banner_test
 }  // namespace quorvale::app

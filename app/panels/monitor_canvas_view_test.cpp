@@ -14,7 +14,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace monitor_canvas_view_test {
 
 using testing::grab;
 using testing::near;
@@ -331,5 +331,5 @@ TEST(SafeAreaGuidesView, LabelsFollowTheTextScaleAndNeverTakeThePointer) {
   EXPECT_TRUE(guides.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-}  // namespace
+}  // namespace monitor_canvas_view_test
 }  // namespace quorvale::app

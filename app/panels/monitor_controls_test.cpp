@@ -15,7 +15,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace monitor_controls_test {
 
 using testing::WorkspaceFixture;
 
@@ -151,5 +151,5 @@ TEST(MonitorControls, ExportFrameIsOffOnAnEmptyTimeline) {
   EXPECT_FALSE(item(more.moreMenu()->items(), "Export Frame…")->isEnabled());
 }
 
-}  // namespace
+}  // namespace monitor_controls_test
 }  // namespace quorvale::app

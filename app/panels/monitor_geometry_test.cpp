@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace quorvale::app {
-namespace {
+namespace monitor_geometry_test {
 
 using MonitorGeometry::guideFrames;
 using MonitorGeometry::imageFrame;
@@ -28,7 +28,7 @@ TEST(MonitorGeometry, ImageFrameAtFitAndActualSize) {
       {{0, 0}, MonitorZoom::fit, 2, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.view.width() << "x" << c.view.height());
+    SCOPED_TRACE(::testing::Message() << c.view.width() << "x" << c.view.height());
     EXPECT_EQ(imageFrame(c.view, hd, c.zoom, c.scale), c.frame);
   }
   // A small canvas is enlarged to fill the view.
@@ -65,5 +65,5 @@ TEST(MonitorGeometry, GuideFramesAreIntegralAndInsetByHalfAPoint) {
   }
 }
 
-}  // namespace
+}  // namespace monitor_geometry_test
 }  // namespace quorvale::app

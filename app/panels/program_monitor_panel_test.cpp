@@ -14,7 +14,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace program_monitor_panel_test {
 
 using testing::WorkspaceFixture;
 
@@ -130,5 +130,5 @@ TEST(ProgramMonitorPanel, TheBannerComesWithTheOfferAndGoesWithIt) {
   EXPECT_EQ(panel.banner(), nullptr);
 }
 
-}  // namespace
+}  // namespace program_monitor_panel_test
 }  // namespace quorvale::app

@@ -14,7 +14,7 @@
 #include "core/timeline/clip_ops_fixture.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace timeline_accessible_test {
 
 using testing::clipID;
 using testing::TimelineFixture;
@@ -117,5 +117,5 @@ TEST(TimelineAccessibility, PressSelectsAndTheFocusFollowsTheAnchor) {
   EXPECT_TRUE(t.face()->child(3)->state().focused);
 }
 
-}  // namespace
+}  // namespace timeline_accessible_test
 }  // namespace quorvale::app

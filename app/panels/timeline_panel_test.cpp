@@ -17,7 +17,7 @@
 #include "app/panels/timeline_view.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace timeline_panel_test {
 
 using testing::timeline;
 using testing::TimelineFixture;
@@ -131,5 +131,5 @@ TEST(TimelinePanelTrackHeaders, TheMuteButtonFollowsTheSoundtrack) {
   EXPECT_EQ(headers.muteButton()->toolTip(), QStringLiteral("Unmute Soundtrack"));
 }
 
-}  // namespace
+}  // namespace timeline_panel_test
 }  // namespace quorvale::app

@@ -9,7 +9,7 @@
 #include "app/panels/timeline_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace timeline_renderer_test {
 
 using testing::near;
 using testing::pixelAt;
@@ -322,5 +322,5 @@ TEST(TimelineRendererBatches, FillsGrowWithPixelColumnsNotWithClips) {
   }
 }
 
-}  // namespace
+}  // namespace timeline_renderer_test
 }  // namespace quorvale::app

@@ -20,7 +20,7 @@
 #include "core/timeline/clip_ops_fixture.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace timeline_view_test {
 
 using quorvale::testing_support::durations;
 using quorvale::testing_support::order;
@@ -348,5 +348,5 @@ TEST(TimelineDropTarget, FileDropsStartTheImportAtTheSlotAndReturnAtOnce) {
   EXPECT_FALSE(v.canvas()->performDragOperation(remote, {120, laneY}));
 }
 
-}  // namespace
+}  // namespace timeline_view_test
 }  // namespace quorvale::app

@@ -12,7 +12,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace transport_bar_test {
 
 using testing::ScopedTextScale;
 using testing::WorkspaceFixture;
@@ -154,5 +154,5 @@ TEST(TransportBar, FollowsTheTextSize) {
   }
 }
 
-}  // namespace
+}  // namespace transport_bar_test
 }  // namespace quorvale::app

@@ -5,7 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 
-namespace {
+namespace fonts_test {
 
 using namespace quorvale::app;
 
@@ -51,4 +51,4 @@ TEST(Fonts, HalfPointsSurviveTheResolution) {
   EXPECT_NEAR(QFontInfo(font).pixelSize(), 14.5, 0.5);
 }
 
-}  // namespace
+}  // namespace fonts_test

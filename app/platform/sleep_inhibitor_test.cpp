@@ -29,7 +29,7 @@
 #include "app/platform/private_session_bus.hpp"
 #include "app/platform/qt_test_support.hpp"
 
-namespace {
+namespace sleep_inhibitor_test {
 
 using namespace std::chrono_literals;
 using quorvale::app::PrivateSessionBus;
@@ -211,7 +211,7 @@ struct HeldLog {
   }
 };
 
-class SleepInhibitorOnBus : public testing::Test {
+class SleepInhibitorOnBus : public ::testing::Test {
  protected:
   void SetUp() override {
     if (bus_.address().isEmpty()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
@@ -473,6 +473,6 @@ TEST(SleepInhibitorWithoutBus, BeginAndEndReturnAtOnceAndHoldNothing) {
   EXPECT_EQ(changes, 0);
 }
 
-}  // namespace
+}  // namespace sleep_inhibitor_test
 
 #include "sleep_inhibitor_test.moc"

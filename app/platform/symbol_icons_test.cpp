@@ -5,7 +5,7 @@
 #include <QImage>
 #include <vector>
 
-namespace {
+namespace symbol_icons_test {
 
 using namespace quorvale::app;
 
@@ -90,4 +90,4 @@ TEST(SymbolIcons, InfoAndOrientationReadAsWhatTheyMean) {
   }
 }
 
-}  // namespace
+}  // namespace symbol_icons_test

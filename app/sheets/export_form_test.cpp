@@ -16,7 +16,7 @@
 #include "core/editor/export_settings_edits.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace export_form_test {
 
 using testing::WorkspaceFixture;
 using C = ExportContainer;
@@ -276,5 +276,5 @@ TEST(ExportForm, RowsScaleWithTheTextSize) {
   TextScale::shared().setScale(before);
 }
 
-}  // namespace
+}  // namespace export_form_test
 }  // namespace quorvale::app

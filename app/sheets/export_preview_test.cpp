@@ -6,7 +6,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace export_preview_test {
 
 using testing::processEventsUntil;
 using testing::WorkspaceFixture;
@@ -61,5 +61,5 @@ TEST(ExportPreview, AnEmptyTimelineShowsTheFilmSymbolWithoutRendering) {
   EXPECT_TRUE(sheet.preview().image().isNull());
 }
 
-}  // namespace
+}  // namespace export_preview_test
 }  // namespace quorvale::app

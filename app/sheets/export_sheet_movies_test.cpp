@@ -21,7 +21,7 @@
 #include "core/platform/movie_test_probe.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace export_sheet_movies_test {
 
 namespace fs = std::filesystem;
 using fixtures::ScratchFolder;
@@ -229,5 +229,5 @@ TEST(ExportSheetMovies, WhatTheSheetSetsUpIsWhatTheFilesHold) {
   }
 }
 
-}  // namespace
+}  // namespace export_sheet_movies_test
 }  // namespace quorvale::app

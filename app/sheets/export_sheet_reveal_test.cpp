@@ -18,7 +18,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace export_sheet_reveal_test {
 
 namespace fs = std::filesystem;
 using fixtures::ScratchFolder;
@@ -165,7 +165,7 @@ TEST(ExportSheetReveal, OpenWithNoApplicationForTheFileSaysSo) {
   EXPECT_FALSE(note->isVisibleTo(&sheet));
 }
 
-}  // namespace
+}  // namespace export_sheet_reveal_test
 }  // namespace quorvale::app
 
 #include "export_sheet_reveal_test.moc"

@@ -19,7 +19,7 @@
 #include "core/export/export_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace export_sheet_sleep_note_test {
 
 using namespace std::chrono_literals;
 using testing::processEventsUntil;
@@ -99,7 +99,7 @@ TEST(ExportSheetSleepNote, ShowsWhileTheSleepLockIsHeldAndGoesWithTheExport) {
   QDBusConnection::disconnectFromBus("sleep-note-portal");
 }
 
-}  // namespace
+}  // namespace export_sheet_sleep_note_test
 }  // namespace quorvale::app
 
 #include "export_sheet_sleep_note_test.moc"

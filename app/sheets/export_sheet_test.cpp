@@ -35,7 +35,7 @@
 #include "core/platform/audio_test_files.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace export_sheet_test {
 
 namespace fs = std::filesystem;
 using fixtures::ScratchFolder;
@@ -778,5 +778,5 @@ TEST(ExportSheet, PlayOnceWritesNoLoopBlockAndForeverLoopsForEver) {
   }
 }
 
-}  // namespace
+}  // namespace export_sheet_test
 }  // namespace quorvale::app

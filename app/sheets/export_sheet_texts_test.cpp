@@ -5,7 +5,7 @@
 #include <QLocale>
 
 namespace quorvale::app {
-namespace {
+namespace export_sheet_texts_test {
 
 using namespace export_texts;
 
@@ -100,5 +100,5 @@ TEST(ExportSheetTexts, HeaderAndResultTexts) {
   EXPECT_EQ(nothingWrittenNote(out), "Nothing was written to “-my “trip” été.mp4”.");
 }
 
-}  // namespace
+}  // namespace export_sheet_texts_test
 }  // namespace quorvale::app

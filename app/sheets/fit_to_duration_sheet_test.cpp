@@ -10,7 +10,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace fit_to_duration_sheet_test {
 
 using testing::WorkspaceFixture;
 using Unit = DurationInput::Unit;
@@ -100,5 +100,5 @@ TEST(FitToDurationSheet, HugeEntriesFitWithoutOverflowAndCancelChangesNothing) {
   EXPECT_EQ(f.steps(), steps);
 }
 
-}  // namespace
+}  // namespace fit_to_duration_sheet_test
 }  // namespace quorvale::app

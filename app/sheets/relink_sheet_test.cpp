@@ -24,7 +24,7 @@
 #include "core/platform/bookmark_key.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace relink_sheet_test {
 
 namespace fs = std::filesystem;
 using fixtures::ScratchFolder;
@@ -266,5 +266,5 @@ TEST(RelinkSheet, ALongListMakesRowsOnlyAroundTheViewAndScrollsToTheLast) {
   }
 }
 
-}  // namespace
+}  // namespace relink_sheet_test
 }  // namespace quorvale::app

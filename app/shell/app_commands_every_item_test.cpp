@@ -53,7 +53,7 @@
 #include "core/timeline/clip_ops_fixture.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace app_commands_every_item_test {
 
 namespace fs = std::filesystem;
 using testing_support::assetID;
@@ -638,5 +638,5 @@ TEST_F(EveryCommandTest, AboutNamesTheVersionTheBuildDeclares) {
   restore();
 }
 
-}  // namespace
+}  // namespace app_commands_every_item_test
 }  // namespace quorvale::app

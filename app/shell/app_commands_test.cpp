@@ -22,7 +22,7 @@
 #include "core/editor/shortcut_catalog.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace app_commands_test {
 
 using testing::clipID;
 using testing::timeline;
@@ -839,5 +839,5 @@ TEST(AppCommands, AFocusedTextFieldTakesTheEditingCommands) {
   EXPECT_EQ(f.workspace->editor().selection().size(), 3u);
 }
 
-}  // namespace
+}  // namespace app_commands_test
 }  // namespace quorvale::app

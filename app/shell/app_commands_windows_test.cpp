@@ -16,7 +16,7 @@
 #include "core/timeline/clip_ops_fixture.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace app_commands_windows_test {
 
 namespace fs = std::filesystem;
 
@@ -84,5 +84,5 @@ TEST_F(AppCommandsWindowsTest, EachWindowsBarFollowsItsOwnWorkspace) {
   first->document().undoStack()->clear();
 }
 
-}  // namespace
+}  // namespace app_commands_windows_test
 }  // namespace quorvale::app

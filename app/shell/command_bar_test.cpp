@@ -16,7 +16,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace command_bar_test {
 
 namespace fs = std::filesystem;
 using testing::clipID;
@@ -133,5 +133,5 @@ TEST(CommandBar, SortIsDrawnAsABarButton) {
   EXPECT_EQ(QColor(face.pixel(0, middle)).rgb(), Theme::separator.rgb());
 }
 
-}  // namespace
+}  // namespace command_bar_test
 }  // namespace quorvale::app

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-namespace {
+namespace desktop_files_test {
 
 const QString dataFolder = QStringLiteral(QUORVALE_TEST_DATA_DIR "/../data");
 
@@ -67,4 +67,4 @@ TEST(DesktopFiles, ProjectFilesAreKnownOnceTheTypeIsInstalled) {
   EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
-}  // namespace
+}  // namespace desktop_files_test

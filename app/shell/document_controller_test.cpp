@@ -10,7 +10,7 @@
 #include "app/workspace/preferences_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace document_controller_test {
 
 // Every window the controller made goes with it, however many it holds and whether or not
 // they were closing, their deletion still queued: none is left to outlive the preferences it
@@ -34,5 +34,5 @@ TEST(DocumentControllerLifetime, EveryWindowGoesWithTheController) {
   }
 }
 
-}  // namespace
+}  // namespace document_controller_test
 }  // namespace quorvale::app

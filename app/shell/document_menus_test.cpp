@@ -19,7 +19,7 @@
 #include "core/platform/environment_override.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace document_menus_test {
 
 namespace fs = std::filesystem;
 
@@ -149,5 +149,5 @@ TEST_F(DocumentMenusTest, QuitAsksAboutUnsavedChangesBeforeClosingAnything) {
   EXPECT_EQ(controller->windows().size(), 2u);
 }
 
-}  // namespace
+}  // namespace document_menus_test
 }  // namespace quorvale::app

@@ -33,7 +33,7 @@
 #include "core/platform/killed_child_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace document_recovery_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -425,5 +425,5 @@ TEST_F(DocumentRecoveryTest, TerminationSignalsKeepEveryWindowsChanges) {
   }
 }
 
-}  // namespace
+}  // namespace document_recovery_test
 }  // namespace quorvale::app

@@ -38,7 +38,7 @@
 #include "core/platform/environment_override.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace document_window_root_test {
 
 namespace fs = std::filesystem;
 
@@ -318,5 +318,5 @@ TEST_F(DocumentWindowRootTest, AWindowClosedWhileItsSampleIsWrittenTakesTheWorkW
   EXPECT_FALSE(reported);
 }
 
-}  // namespace
+}  // namespace document_window_root_test
 }  // namespace quorvale::app

@@ -35,7 +35,7 @@
 #include "core/timeline/clip_ops_fixture.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace keyboard_reach_test {
 
 namespace fs = std::filesystem;
 using quorvale::testing_support::clipID;
@@ -406,5 +406,5 @@ TEST_F(KeyboardReach, EachPageOfAnExportHandsTheKeysToItsOwnButton) {
   EXPECT_TRUE(sheetClosed());
 }
 
-}  // namespace
+}  // namespace keyboard_reach_test
 }  // namespace quorvale::app

@@ -5,7 +5,7 @@
 #include <utility>
 
 namespace quorvale::app {
-namespace {
+namespace launch_options_test {
 
 using Mode = LaunchOptions::Mode;
 
@@ -65,5 +65,5 @@ TEST(LaunchOptions, ModesOperandsAndFiles) {
   }
 }
 
-}  // namespace
+}  // namespace launch_options_test
 }  // namespace quorvale::app

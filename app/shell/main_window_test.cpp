@@ -35,7 +35,7 @@
 #include "core/platform/atomic_file.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace main_window_test {
 
 namespace fs = std::filesystem;
 
@@ -548,5 +548,5 @@ TEST_F(MainWindowTest, SpaceDoesNotPlayWhileTheWelcomeSheetIsUp) {
   window->close();
 }
 
-}  // namespace
+}  // namespace main_window_test
 }  // namespace quorvale::app

@@ -27,7 +27,7 @@ TEST(PanelsGeometry, StoredSizesScaledAndClampedToTheSpace) {
       {1100, 900, 1.0, {1e308, 1e308, 1e308}, 444, 380, 260, 900 - 8 - 4 - 260},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.scale);
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.scale);
     const PanelsGeometry g = PanelsGeometry::make(c.width, c.height, c.stored, c.scale);
     EXPECT_DOUBLE_EQ(g.binWidth, c.bin);
     EXPECT_DOUBLE_EQ(g.monitorWidth, c.monitor);

@@ -31,7 +31,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace preferences_window_test {
 
 namespace fs = std::filesystem;
 
@@ -276,5 +276,5 @@ TEST_F(PreferencesWindowTest, TheTextSizeResizesEveryWindowsPanesAndStoresNoPane
   EXPECT_EQ(json.value("pane.timelineHeight", 0.0), 250);
 }
 
-}  // namespace
+}  // namespace preferences_window_test
 }  // namespace quorvale::app

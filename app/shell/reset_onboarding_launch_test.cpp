@@ -10,7 +10,7 @@
 #include <thread>
 
 namespace quorvale::app {
-namespace {
+namespace reset_onboarding_launch_test {
 
 namespace fs = std::filesystem;
 
@@ -63,5 +63,5 @@ TEST(ResetOnboardingLaunch, ClearsTheOnboardingKeysOnlyAndStarts) {
             QStringLiteral("[\"large\",333]"));
 }
 
-}  // namespace
+}  // namespace reset_onboarding_launch_test
 }  // namespace quorvale::app

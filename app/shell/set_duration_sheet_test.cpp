@@ -13,7 +13,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace set_duration_sheet_test {
 
 using quorvale::testing_support::clipID;
 using quorvale::testing_support::timeline;
@@ -122,5 +122,5 @@ TEST(SetDurationSheet, EscapeChangesNothing) {
   EXPECT_TRUE(f.steps().empty());
 }
 
-}  // namespace
+}  // namespace set_duration_sheet_test
 }  // namespace quorvale::app

@@ -14,7 +14,7 @@
 #include "core/editor/shortcut_catalog.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace shortcut_sheet_test {
 
 TEST(ShortcutSheet, GroupsAreDealtIntoTwoColumns) {
   using Columns = std::pair<std::vector<std::size_t>, std::vector<std::size_t>>;
@@ -103,5 +103,5 @@ TEST(ShortcutSheet, DoneReturnAndEscapeClose) {
   }
 }
 
-}  // namespace
+}  // namespace shortcut_sheet_test
 }  // namespace quorvale::app

@@ -10,7 +10,7 @@
 #include "core/platform/atomic_file.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace smoke_test_launch_test {
 
 namespace fs = std::filesystem;
 
@@ -88,5 +88,5 @@ TEST(SmokeTestLaunch, ARunLeavesTheUsersFoldersAsTheyWere) {
   }
 }
 
-}  // namespace
+}  // namespace smoke_test_launch_test
 }  // namespace quorvale::app

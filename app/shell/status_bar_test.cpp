@@ -13,7 +13,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace status_bar_test {
 
 using testing::WorkspaceFixture;
 
@@ -77,5 +77,5 @@ TEST(SequenceSummary, SizeRateAndLengthFollowTheTextSize) {
   EXPECT_TRUE(summary.accessibleName().endsWith(QStringLiteral("duration 150")));
 }
 
-}  // namespace
+}  // namespace status_bar_test
 }  // namespace quorvale::app

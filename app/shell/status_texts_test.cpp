@@ -5,9 +5,9 @@
 #include <QLocale>
 
 namespace quorvale::app {
-namespace {
+namespace status_texts_test {
 
-class StatusTexts : public testing::Test {
+class StatusTexts : public ::testing::Test {
  protected:
   StatusTexts() : saved_(QLocale()) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -127,5 +127,5 @@ TEST_F(StatusTexts, OneActivityByPrecedence) {
   }
 }
 
-}  // namespace
+}  // namespace status_texts_test
 }  // namespace quorvale::app

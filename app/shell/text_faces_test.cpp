@@ -20,7 +20,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace text_faces_test {
 
 using testing::PaintedText;
 using testing::WorkspaceFixture;
@@ -223,5 +223,5 @@ TEST(TextFaces, TheWelcomeSheetSetsRatiosSizesAndPanelNumbersWithTabularDigits) 
   sheet.close();
 }
 
-}  // namespace
+}  // namespace text_faces_test
 }  // namespace quorvale::app

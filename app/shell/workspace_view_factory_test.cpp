@@ -12,7 +12,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace workspace_view_factory_test {
 
 using testing::WorkspaceFixture;
 
@@ -51,5 +51,5 @@ TEST(WorkspaceViewFactory, EveryPanelHasTheKitFrameAndTheActiveOneItsRing) {
   }
 }
 
-}  // namespace
+}  // namespace workspace_view_factory_test
 }  // namespace quorvale::app

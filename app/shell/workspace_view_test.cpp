@@ -14,7 +14,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace workspace_view_test {
 
 using quorvale::testing_support::assetID;
 using quorvale::testing_support::timeline;
@@ -122,5 +122,5 @@ TEST(WorkspaceView, TheTourSpotlightsEachPanelOfTheWindow) {
   EXPECT_FALSE(overlay->isVisible());
 }
 
-}  // namespace
+}  // namespace workspace_view_test
 }  // namespace quorvale::app

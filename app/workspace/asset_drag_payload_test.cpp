@@ -8,7 +8,7 @@
 #include <string>
 
 namespace quorvale::app {
-namespace {
+namespace asset_drag_payload_test {
 
 const Uuid a = *Uuid::parse("0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9");
 const Uuid b = *Uuid::parse("FEDCBA98-7654-4321-8FED-CBA987654321");
@@ -79,5 +79,5 @@ TEST(AssetDragPayload, MimeDataCarriesOnlyThePayload) {
   EXPECT_TRUE(draggedAssetIDs(other).empty());
 }
 
-}  // namespace
+}  // namespace asset_drag_payload_test
 }  // namespace quorvale::app

@@ -8,7 +8,7 @@
 #include "core/platform/pipe_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace autosave_slot_test {
 
 // A pipe where a copy's lock belongs never keeps the launch waiting: the copy counts as
 // taken. Should the lock be read, the pipe's late writer names a process that is gone, and
@@ -23,5 +23,5 @@ TEST(AutosaveSlot, APipeAsTheLockIsNeverRead) {
   EXPECT_FALSE(slot.lock());
 }
 
-}  // namespace
+}  // namespace autosave_slot_test
 }  // namespace quorvale::app

@@ -16,13 +16,13 @@
 #include "core/platform/atomic_file.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace autosaver_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // A document bound to a saved file, with an autosave after a short delay.
-class AutosaverTest : public testing::Test {
+class AutosaverTest : public ::testing::Test {
  protected:
   AutosaverTest() {
     EXPECT_TRUE(ProjectCodec::write(Project(), file));
@@ -255,5 +255,5 @@ TEST_F(AutosaverTest, SteadyEditingLeavesACopyThatOutlivesAKill) {
   abandoned[0].remove();
 }
 
-}  // namespace
+}  // namespace autosaver_test
 }  // namespace quorvale::app

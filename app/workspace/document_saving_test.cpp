@@ -13,11 +13,11 @@
 #include "core/platform/atomic_file.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace document_saving_test {
 
 namespace fs = std::filesystem;
 
-class SavingTest : public testing::Test {
+class SavingTest : public ::testing::Test {
  protected:
   SavingTest() {
     std::mt19937_64 rng(17);
@@ -98,5 +98,5 @@ TEST_F(SavingTest, AnAutosaveCopyLeavesTheDocumentAlone) {
   EXPECT_EQ(document.fileURL(), std::nullopt);
 }
 
-}  // namespace
+}  // namespace document_saving_test
 }  // namespace quorvale::app

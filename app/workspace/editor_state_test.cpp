@@ -9,7 +9,7 @@
 #include "app/workspace/observation.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace editor_state_test {
 
 const Uuid clipA = Uuid::random();
 const Uuid clipB = Uuid::random();
@@ -143,5 +143,5 @@ TEST(EditorState, LaneMetricsFollowTheTextSize) {
   }
 }
 
-}  // namespace
+}  // namespace editor_state_test
 }  // namespace quorvale::app

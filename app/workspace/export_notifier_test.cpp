@@ -18,7 +18,7 @@
 #include "app/platform/qt_test_support.hpp"
 #include "app/workspace/preferences.hpp"
 
-namespace {
+namespace export_notifier_test {
 
 using namespace std::chrono_literals;
 using quorvale::ExportResult;
@@ -99,7 +99,7 @@ class LauncherListener : public QObject {
   QDBusConnection bus_;
 };
 
-class ExportNotifierOnBus : public testing::Test {
+class ExportNotifierOnBus : public ::testing::Test {
  protected:
   void SetUp() override {
     if (bus_.address().isEmpty()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
@@ -347,6 +347,6 @@ TEST(ExportNotice, BodiesNameTheFileItsLengthSizeAndBytes) {
             (ExportNotice{QStringLiteral("Export of “Trip” failed"), QStringLiteral("No room.")}));
 }
 
-}  // namespace
+}  // namespace export_notifier_test
 
 #include "export_notifier_test.moc"

@@ -24,7 +24,7 @@
 #include "core/platform/atomic_file.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace export_session_test {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -48,12 +48,12 @@ ExportSettings mp4() {
   return settings;
 }
 
-class ExportSessionTest : public testing::Test {
+class ExportSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("quorvale-export-session-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() /
+              ("quorvale-export-session-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -130,7 +130,7 @@ TEST_F(ExportSessionTest, AGIFsEstimateProgressAndFileCountTheSameFrames) {
     double maxFrameRate;
   } cases[] = {{FrameRate(24, 1), 15}, {FrameRate(30, 1), 10}, {FrameRate(25, 1), 50}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rate.fps() << " fps, at most " << c.maxFrameRate);
+    SCOPED_TRACE(::testing::Message() << c.rate.fps() << " fps, at most " << c.maxFrameRate);
     ExportSession session(syntheticExporter());
     std::vector<std::int64_t> totals;
     QObject::connect(&session, &ExportSession::progressChanged, [&] {
@@ -346,5 +346,5 @@ TEST(ProgressRelay, DeliversTheNewestOnceAndNothingAfterTheEnd) {
   EXPECT_EQ(delivered, std::vector<int>{1000});
 }
 
-}  // namespace
+}  // namespace export_session_test
 }  // namespace quorvale::app

@@ -23,7 +23,7 @@
 #include "core/editor/shortcut_catalog.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace key_router_test {
 
 using testing::timeline;
 using testing::WorkspaceFixture;
@@ -380,5 +380,5 @@ TEST(KeyChordBridge, SingleKeyItemsReadBackFromTheirShownText) {
   EXPECT_FALSE(keyChord(unreadable).has_value());
 }
 
-}  // namespace
+}  // namespace key_router_test
 }  // namespace quorvale::app

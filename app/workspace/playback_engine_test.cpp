@@ -17,7 +17,7 @@
 #include "core/sample/sample_media_generator.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace playback_engine_test {
 
 using namespace std::chrono_literals;
 
@@ -473,5 +473,5 @@ TEST(PlaybackEngine, PlaysGeneratedPhotosWithTheRealRenderer) {
   for (const QSize& size : sizes) EXPECT_EQ(size, QSize(960, 540));
 }
 
-}  // namespace
+}  // namespace playback_engine_test
 }  // namespace quorvale::app

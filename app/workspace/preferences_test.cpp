@@ -12,9 +12,9 @@
 #include "core/platform/atomic_file.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace preferences_test {
 
-class PreferencesTest : public testing::Test {
+class PreferencesTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const {
     return std::filesystem::path(folder_.path().toStdString()) / "Quorvale" / "preferences.json";
@@ -241,5 +241,5 @@ TEST(TextSize, ScalesLengthsAndFonts) {
   EXPECT_EQ(scaledFontSize(13, TextSize::medium), 14.5);
 }
 
-}  // namespace
+}  // namespace preferences_test
 }  // namespace quorvale::app

@@ -10,7 +10,7 @@
 #include "app/workspace/editor_values.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace progress_relay_test {
 
 // Several threads report 10,000 values between them; the GUI thread sees only a few
 // deliveries, the last of them the newest report, and nothing once the relay is finished.
@@ -46,5 +46,5 @@ TEST(ProgressRelay, DeliversOnlyTheNewestAndNothingAfterFinish) {
   EXPECT_EQ(delivered.size(), before);
 }
 
-}  // namespace
+}  // namespace progress_relay_test
 }  // namespace quorvale::app

@@ -10,7 +10,7 @@
 #include "app/workspace/undo_actions.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace quorvale_document_test {
 
 // A project with two photos in a pictures folder and two clips, and the grants of a folder
 // that holds the photos and of one that holds nothing the project uses.
@@ -48,7 +48,7 @@ auto lengthen(std::int64_t frames) {
   return [frames](Project& p) { p.clips.modify(0, [&](Clip& c) { c.durationFrames = frames; }); };
 }
 
-class DocumentTest : public testing::Test {
+class DocumentTest : public ::testing::Test {
  protected:
   DocumentTest() { document.setUndoStack(&stack); }
 
@@ -248,5 +248,5 @@ TEST(DocumentOpen, RefusesWhatIsNoProjectAndOpensWhatItForgives) {
   EXPECT_TRUE((*foreign)->decodeReport());
 }
 
-}  // namespace
+}  // namespace quorvale_document_test
 }  // namespace quorvale::app

@@ -6,7 +6,7 @@
 #include <fstream>
 
 namespace quorvale::app {
-namespace {
+namespace recent_projects_test {
 
 namespace fs = std::filesystem;
 
@@ -48,5 +48,5 @@ TEST(RecentProjects, AListThatIsNotJSONReadsAsEmptyUntilTheNextWrite) {
   EXPECT_TRUE(RecentProjects({}).files().empty());
 }
 
-}  // namespace
+}  // namespace recent_projects_test
 }  // namespace quorvale::app

@@ -11,7 +11,7 @@
 #include "app/platform/qt_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace sheet_host_test {
 
 using qt_test::processEventsUntil;
 using qt_test::processPendingEvents;
@@ -123,5 +123,5 @@ TEST(SheetHost, AWaitingSheetOpensOverTheWindowsPlaceWhenItsTurnComes) {
   second->reject();
 }
 
-}  // namespace
+}  // namespace sheet_host_test
 }  // namespace quorvale::app

@@ -12,7 +12,7 @@
 #include "core/platform/audio_test_files.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace soundtrack_player_test {
 
 constexpr int rate = 48000;
 constexpr double toneSeconds = 4.0;
@@ -211,5 +211,5 @@ TEST_F(SoundtrackPlayerTest, StaysInStepOnARealDevice) {
   EXPECT_NEAR(*player.currentTime(), clock() - start, 0.08);
 }
 
-}  // namespace
+}  // namespace soundtrack_player_test
 }  // namespace quorvale::app

@@ -9,12 +9,12 @@
 #include "core/platform/environment_override.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace test_environment_test {
 
 using fixtures::EnvironmentOverride;
 namespace fs = std::filesystem;
 
-class TestEnvironmentTest : public testing::Test {
+class TestEnvironmentTest : public ::testing::Test {
  protected:
   fs::path root() const { return fs::path(folder_.path().toStdString()); }
   static void put(const fs::path& file, const std::string& bytes) {
@@ -142,5 +142,5 @@ TEST_F(TestEnvironmentTest, TheSelfCheckHidesItsWindowsAndTheSnapshotModeDoesNot
   snapshots->cleanUp();
 }
 
-}  // namespace
+}  // namespace test_environment_test
 }  // namespace quorvale::app

@@ -17,7 +17,7 @@
 #include "core/sample/sample_media_generator.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace thumbnail_store_test {
 
 using Size = ThumbnailStore::Size;
 using namespace std::chrono_literals;
@@ -324,5 +324,5 @@ TEST(ThumbnailStore, RealLoaderDecodesAtTheBuckets) {
   EXPECT_EQ(store.pendingCount(), 0);
 }
 
-}  // namespace
+}  // namespace thumbnail_store_test
 }  // namespace quorvale::app

@@ -17,7 +17,7 @@
 #include "core/sample/sample_media_generator.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace welcome_flow_test {
 
 using quorvale::fixtures::EnvironmentOverride;
 using testing::processEventsUntil;
@@ -311,5 +311,5 @@ TEST(WelcomeFlow, NothingReachesAWorkspaceThatWentAway) {
   EXPECT_FALSE(NewDocumentSlot::isFilled());
 }
 
-}  // namespace
+}  // namespace welcome_flow_test
 }  // namespace quorvale::app

@@ -14,7 +14,7 @@
 #include "core/platform/audio_test_files.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace workspace_edits_test {
 
 using testing::assetID;
 using testing::clipID;
@@ -341,7 +341,7 @@ TEST(ShowInFolder, TheFileManagerOnTheBusGetsFileUrisAndWithoutItTheFolderOpens)
   QDBusConnection::disconnectFromBus("show-in-folder");
 }
 
-}  // namespace
+}  // namespace workspace_edits_test
 }  // namespace quorvale::app
 
 #include "workspace_edits_test.moc"

@@ -8,7 +8,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace workspace_inspector_sequence_test {
 
 using testing::assetID;
 using testing::clipID;
@@ -268,5 +268,5 @@ TEST(WorkspaceInspectorSequence, DefaultLengthsAndSequenceEditsAreNamedSteps) {
             (std::vector<std::string>{"Apply Default Duration to All Clips", "Change Fade In"}));
 }
 
-}  // namespace
+}  // namespace workspace_inspector_sequence_test
 }  // namespace quorvale::app

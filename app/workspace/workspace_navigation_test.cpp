@@ -8,7 +8,7 @@
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace workspace_navigation_test {
 
 using testing::assetID;
 using testing::clipID;
@@ -336,5 +336,5 @@ TEST(WorkspaceSelection, SelectingClipsNoneOfWhichAreOnTheTimelineLeavesNoAnchor
   EXPECT_TRUE(w.editor().selection().empty());
 }
 
-}  // namespace
+}  // namespace workspace_navigation_test
 }  // namespace quorvale::app

@@ -19,7 +19,7 @@
 #include "core/platform/bookmark_key.hpp"
 
 namespace quorvale::app {
-namespace {
+namespace workspace_relink_test {
 
 namespace fs = std::filesystem;
 using fixtures::ScratchFolder;
@@ -198,5 +198,5 @@ TEST_F(WorkspaceRelinkTest, ThePanelsOpenOnTheSheetTheWindowShows) {
   WorkspaceRegistry::shared().remove(f.workspace.get());
 }
 
-}  // namespace
+}  // namespace workspace_relink_test
 }  // namespace quorvale::app

@@ -13,7 +13,7 @@ static void PrintTo(const PixelSize& s, std::ostream* os) {
   *os << s.description();
 }
 
-namespace {
+namespace canvas_math_test {
 
 using CanvasMath::resizedCanvas;
 using Side = std::optional<std::int64_t>;
@@ -102,5 +102,5 @@ TEST(CanvasMath, EveryResultIsAValidCanvas) {
           }
 }
 
-}  // namespace
+}  // namespace canvas_math_test
 }  // namespace quorvale

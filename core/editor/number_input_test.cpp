@@ -9,7 +9,7 @@
 #include "core/base/numeric.hpp"
 
 namespace quorvale {
-namespace {
+namespace number_input_test {
 
 TEST(NumberInput, ParsesTypedNumbers) {
   const struct {
@@ -139,5 +139,5 @@ TEST(NumberInput, FormatsWithTrimmedDecimals) {
   EXPECT_EQ(NumberInput::format(1e300, std::numeric_limits<int>::max()).substr(0, 4), "1000");
 }
 
-}  // namespace
+}  // namespace number_input_test
 }  // namespace quorvale

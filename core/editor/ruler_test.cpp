@@ -9,7 +9,7 @@
 #include "core/editor/timeline_layout.hpp"
 
 namespace quorvale {
-namespace {
+namespace ruler_test {
 
 using Steps = std::vector<std::int64_t>;
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -123,5 +123,5 @@ TEST(RulerTicks, NeverMoreThanTwentyThousandCandidates) {
   }
 }
 
-}  // namespace
+}  // namespace ruler_test
 }  // namespace quorvale

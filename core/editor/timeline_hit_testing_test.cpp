@@ -7,7 +7,7 @@
 #include "core/editor/timeline_layout.hpp"
 
 namespace quorvale {
-namespace {
+namespace timeline_hit_testing_test {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -162,5 +162,5 @@ TEST(TimelineHitTesting, SaturatedTimelinesAreSafe) {
   EXPECT_EQ((TimelineLayout{0.005, 1e300, 0}).visibleClipRange(1000, index), ClipIndexRange{});
 }
 
-}  // namespace
+}  // namespace timeline_hit_testing_test
 }  // namespace quorvale

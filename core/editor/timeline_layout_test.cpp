@@ -8,7 +8,7 @@
 #include "core/base/numeric.hpp"
 
 namespace quorvale {
-namespace {
+namespace timeline_layout_test {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -200,5 +200,5 @@ TEST(TimelineLayout, TrimmedLengthRoundsWholeFramesAwayFromZero) {
   }
 }
 
-}  // namespace
+}  // namespace timeline_layout_test
 }  // namespace quorvale

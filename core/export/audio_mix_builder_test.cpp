@@ -12,7 +12,7 @@
 #include "core/platform/audio_test_files.hpp"
 
 namespace quorvale {
-namespace {
+namespace audio_mix_builder_test {
 
 using AudioMixBuilder::Fades;
 using AudioMixBuilder::Mix;
@@ -246,5 +246,5 @@ TEST_F(AudioMixBuild, GoesWithoutAudioOrFails) {
   EXPECT_EQ(garbled.error().kind, AudioError::Kind::unrecognizedFormat);
 }
 
-}  // namespace
+}  // namespace audio_mix_builder_test
 }  // namespace quorvale

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace quorvale {
-namespace {
+namespace export_progress_reporter_test {
 
 using namespace std::chrono_literals;
 using Clock = ExportProgressReporter::Clock;
@@ -61,5 +61,5 @@ TEST(ExportProgressReporterWithoutCallback, KeepsTheClockOnly) {
   EXPECT_EQ(reporter.secondsSinceStart(start - 1s), 0.0);
 }
 
-}  // namespace
+}  // namespace export_progress_reporter_test
 }  // namespace quorvale

@@ -21,7 +21,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "core/platform/image_test_files.hpp"
 
 namespace quorvale {
-namespace {
+namespace gif_exporter_test {
 
 namespace fs = std::filesystem;
 using fixtures::colourOfFrame;
@@ -427,5 +427,5 @@ TEST_F(GIFExporterTest, MemoryDoesNotGrowWithTheNumberOfFrames) {
       << "bytes in use grew from " << settled << " to " << late;
 }
 
-}  // namespace
+}  // namespace gif_exporter_test
 }  // namespace quorvale

@@ -11,7 +11,7 @@
 #include "core/export/export_test_support.hpp"
 
 namespace quorvale {
-namespace {
+namespace gif_frame_pipeline_test {
 
 using fixtures::colourOfFrame;
 using fixtures::SourceLog;
@@ -129,5 +129,5 @@ TEST(GIFFramePipelineTest, StopEndsTheWaitAndTheRender) {
   EXPECT_FALSE(pipeline.next(stopper.get_token()).has_value());
 }
 
-}  // namespace
+}  // namespace gif_frame_pipeline_test
 }  // namespace quorvale

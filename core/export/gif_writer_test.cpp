@@ -6,7 +6,7 @@
 #include "core/platform/image_test_files.hpp"
 
 namespace quorvale {
-namespace {
+namespace gif_writer_test {
 
 using fixtures::Colour;
 using fixtures::solidPicture;
@@ -94,5 +94,5 @@ TEST(GIFWriterTest, RefusesWhatItCannotWrite) {
   EXPECT_EQ(fixtures::gifsicleInfo(folder / "a.gif").images, 1);
 }
 
-}  // namespace
+}  // namespace gif_writer_test
 }  // namespace quorvale

@@ -8,7 +8,7 @@
 #include "core/platform/movie_test_probe.hpp"
 
 namespace quorvale {
-namespace {
+namespace movie_audio_input_test {
 
 TEST(MovieAudioInput, RunsAtMostASecondAheadOfThePicturesUntilTheyAreAllWritten) {
   fixtures::TemporaryFolder folder;
@@ -63,5 +63,5 @@ TEST(MovieAudioInput, RunsAtMostASecondAheadOfThePicturesUntilTheyAreAllWritten)
   EXPECT_TRUE(input.failure().has_value());
 }
 
-}  // namespace
+}  // namespace movie_audio_input_test
 }  // namespace quorvale

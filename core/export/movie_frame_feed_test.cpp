@@ -17,7 +17,7 @@ extern "C" {
 }
 
 namespace quorvale {
-namespace {
+namespace movie_frame_feed_test {
 
 using fixtures::SourceLog;
 
@@ -182,5 +182,5 @@ TEST(MovieFrameFeedTest, StoppingWhileFramesAreRenderingEndsEveryWorker) {
   }
 }
 
-}  // namespace
+}  // namespace movie_frame_feed_test
 }  // namespace quorvale

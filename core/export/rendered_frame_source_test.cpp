@@ -9,7 +9,7 @@
 #include "core/platform/image_test_files.hpp"
 
 namespace quorvale {
-namespace {
+namespace rendered_frame_source_test {
 
 // Two clips of ten frames over photos a.jpg and b.jpg in `folder`.
 Project twoClips(const std::filesystem::path& folder) {
@@ -83,5 +83,5 @@ TEST(RenderedFrameSourceTest, OnlyPhotosThatGoAwayDuringTheExportVanish) {
   EXPECT_EQ(source.vanishedPhotos(), std::vector<std::string>{"b.jpg"});
 }
 
-}  // namespace
+}  // namespace rendered_frame_source_test
 }  // namespace quorvale

@@ -13,7 +13,7 @@
 #include "core/platform/image_test_files.hpp"
 
 namespace quorvale {
-namespace {
+namespace still_exporter_test {
 
 namespace fs = std::filesystem;
 using fixtures::Colour;
@@ -230,5 +230,5 @@ TEST(StillExporterFormatTest, StoredTextsAndExtensions) {
   EXPECT_EQ(caseNamed<Format>("JPEG"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace still_exporter_test
 }  // namespace quorvale

@@ -33,7 +33,7 @@
 #include "core/platform/pipe_test_support.hpp"
 
 namespace quorvale {
-namespace {
+namespace video_exporter_test {
 
 namespace fs = std::filesystem;
 using fixtures::ScratchFolder;
@@ -1088,5 +1088,5 @@ TEST_F(VideoExporterTest, AnimatedGIFsGoToTheGIFExporter) {
   EXPECT_EQ(*exportErrorIn(empty), ExportError::emptyTimeline());
 }
 
-}  // namespace
+}  // namespace video_exporter_test
 }  // namespace quorvale

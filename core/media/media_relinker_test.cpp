@@ -5,7 +5,7 @@
 #include "core/platform/image_test_files.hpp"
 
 namespace quorvale {
-namespace {
+namespace media_relinker_test {
 
 namespace fs = std::filesystem;
 using fixtures::ScratchFolder;
@@ -229,5 +229,5 @@ TEST(RelinkReport, DidRelinkWhenAnAssetOrTheWatermarkWasRelinked) {
   EXPECT_NE(std::hash<RelinkReport>{}(a), std::hash<RelinkReport>{}(b));
 }
 
-}  // namespace
+}  // namespace media_relinker_test
 }  // namespace quorvale

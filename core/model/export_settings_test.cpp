@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace quorvale {
-namespace {
+namespace export_settings_test {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
@@ -200,5 +200,5 @@ TEST(ExportSettings, NumbersFromCodeStayWritable) {
   EXPECT_EQ(fromJson<ExportSettings>(Json::parse(text)), s);
 }
 
-}  // namespace
+}  // namespace export_settings_test
 }  // namespace quorvale

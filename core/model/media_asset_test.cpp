@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace quorvale {
-namespace {
+namespace media_asset_test {
 
 const Uuid fixedId = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 
@@ -141,5 +141,5 @@ TEST(MediaAsset, DatesFromCodeAlwaysStayWritable) {
   EXPECT_EQ(a, a);
 }
 
-}  // namespace
+}  // namespace media_asset_test
 }  // namespace quorvale

@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace quorvale {
-namespace {
+namespace motion_test {
 
 TEST(Easing, CurvesAtKnownPointsAndOutsideTheRange) {
   const struct {
@@ -91,5 +91,5 @@ TEST(Motion, JsonDefaultsAndFallbacks) {
   EXPECT_EQ(fromJson<Motion>(toJson(m)), m);
 }
 
-}  // namespace
+}  // namespace motion_test
 }  // namespace quorvale

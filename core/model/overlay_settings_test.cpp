@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace quorvale {
-namespace {
+namespace overlay_settings_test {
 
 const double nan = std::nan("");
 
@@ -136,5 +136,5 @@ TEST(Overlays, NumbersFromCodeStayInRange) {
   EXPECT_EQ(fromJson<OverlaySettings>(Json::parse(text)), o);
 }
 
-}  // namespace
+}  // namespace overlay_settings_test
 }  // namespace quorvale

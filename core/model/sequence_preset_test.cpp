@@ -17,7 +17,7 @@ static void PrintTo(const PixelSize& s, std::ostream* os) {
   *os << s.description();
 }
 
-namespace {
+namespace sequence_preset_test {
 
 constexpr std::int64_t huge = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
@@ -133,5 +133,5 @@ TEST(SequencePreset, AspectDiffers) {
   }
 }
 
-}  // namespace
+}  // namespace sequence_preset_test
 }  // namespace quorvale

@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace quorvale {
-namespace {
+namespace soundtrack_test {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan = std::nan("");
@@ -83,5 +83,5 @@ TEST(Soundtrack, PlayableSecondsFileNameAndRoundTrip) {
   EXPECT_EQ(hash(other), hash(s));
 }
 
-}  // namespace
+}  // namespace soundtrack_test
 }  // namespace quorvale

@@ -10,7 +10,7 @@
 #include "core/platform/simulated_sandbox.hpp"
 
 namespace quorvale {
-namespace {
+namespace audio_decoder_test {
 
 using fixtures::quoted;
 using fixtures::runFfmpeg;
@@ -433,5 +433,5 @@ TEST(AudioDecoder, StopsWhenAsked) {
   EXPECT_TRUE(again.error().isCancelled());
 }
 
-}  // namespace
+}  // namespace audio_decoder_test
 }  // namespace quorvale

@@ -5,7 +5,7 @@
 #include "core/platform/raw_image_header.hpp"
 
 namespace quorvale {
-namespace {
+namespace image_header_test {
 
 TEST(ExifFieldValue, DropsTheDescriptionLibvipsAppends) {
   const struct {
@@ -34,5 +34,5 @@ TEST(RawImageHeader, RotationCodesMapBackToTheirEXIFOrientation) {
   }
 }
 
-}  // namespace
+}  // namespace image_header_test
 }  // namespace quorvale

@@ -13,7 +13,7 @@
 #include "core/platform/vips_runtime.hpp"
 
 namespace quorvale {
-namespace {
+namespace jpeg_block_decoder_test {
 
 struct Saving {
   const char* name;
@@ -178,5 +178,5 @@ TEST_F(JpegBlockDecoderTest, LeavesEverythingButACleanPlainDecodeToTheGeneralRoa
   EXPECT_FALSE(decodeJpegBlocks(jpegOf({"tiny", 3, false, false}, 7, 7), 8, limit).has_value());
 }
 
-}  // namespace
+}  // namespace jpeg_block_decoder_test
 }  // namespace quorvale

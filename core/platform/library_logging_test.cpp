@@ -19,7 +19,7 @@ extern "C" {
 #include "core/platform/vips_photo_decoder.hpp"
 
 namespace quorvale {
-namespace {
+namespace library_logging_test {
 
 namespace fs = std::filesystem;
 
@@ -79,5 +79,5 @@ TEST(LibraryLogging, ATruncatedPhotoAndAShortMovieWriteNothingToStandardError) {
   EXPECT_EQ(written, "");
 }
 
-}  // namespace
+}  // namespace library_logging_test
 }  // namespace quorvale

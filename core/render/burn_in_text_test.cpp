@@ -9,7 +9,7 @@
 #include <string>
 
 namespace quorvale {
-namespace {
+namespace burn_in_text_test {
 
 MediaAsset assetNamed(std::string fileName, std::optional<Date> taken = std::nullopt,
                       std::optional<Date> modified = std::nullopt) {
@@ -133,5 +133,5 @@ TEST_F(BurnInTextInZone, DatesFarBeyondTheCalendarGiveNoText) {
   }
 }
 
-}  // namespace
+}  // namespace burn_in_text_test
 }  // namespace quorvale

@@ -9,7 +9,7 @@
 #include "core/render/test_pictures.hpp"
 
 namespace quorvale {
-namespace {
+namespace color_table_test {
 
 using namespace testing_pictures;
 
@@ -191,5 +191,5 @@ TEST(ColorTable, SharedTablesAreBakedOncePerAdjustment) {
   EXPECT_EQ(ColorTable::shared(adjust)->adjust(), adjust);
 }
 
-}  // namespace
+}  // namespace color_table_test
 }  // namespace quorvale

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace quorvale {
-namespace {
+namespace compositor_cache_test {
 
 using Key = CompositorCache::Key;
 
@@ -175,5 +175,5 @@ TEST(CompositorCache, ConcurrentRequestsShareOneMake) {
   EXPECT_EQ(made.load(), 1);
 }
 
-}  // namespace
+}  // namespace compositor_cache_test
 }  // namespace quorvale

@@ -9,7 +9,7 @@
 #include "core/render/test_pictures.hpp"
 
 namespace quorvale {
-namespace {
+namespace compositor_test {
 
 using namespace testing_pictures;
 
@@ -433,5 +433,5 @@ TEST(Compositor, OfflineCardTextAndLayout) {
   expectRegion(Compositor::offlineCard("a.png", large, W, H), 0, 0, W, H, {255, 255, 255, 255});
 }
 
-}  // namespace
+}  // namespace compositor_test
 }  // namespace quorvale

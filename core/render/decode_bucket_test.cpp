@@ -7,7 +7,7 @@
 #include "core/base/numeric.hpp"
 
 namespace quorvale {
-namespace {
+namespace decode_bucket_test {
 
 TEST(DecodeBucket, HalvesTheRecordedSizeOrClimbsTheLadder) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -69,5 +69,5 @@ TEST(DecodeBucket, AnExportDecodesAtTheSizeItDraws) {
   }
 }
 
-}  // namespace
+}  // namespace decode_bucket_test
 }  // namespace quorvale

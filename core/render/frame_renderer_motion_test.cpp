@@ -19,7 +19,7 @@
 #include "core/render/test_pictures.hpp"
 
 namespace quorvale {
-namespace {
+namespace frame_renderer_motion_test {
 
 using namespace testing_pictures;
 
@@ -127,5 +127,5 @@ TEST(FrameRendererMotion, SlowMotionChangesTheFrameEvenlyThroughTheClip) {
   }
 }
 
-}  // namespace
+}  // namespace frame_renderer_motion_test
 }  // namespace quorvale

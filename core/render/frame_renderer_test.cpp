@@ -18,7 +18,7 @@
 #include "core/render/test_pictures.hpp"
 
 namespace quorvale {
-namespace {
+namespace frame_renderer_test {
 
 using fixtures::ScratchFolder;
 using testing_pictures::at;
@@ -387,5 +387,5 @@ TEST_F(FrameRendererTest, ConcurrentRendersOfTransitionsAgreeWithOneAtATime) {
       EXPECT_EQ(results[i], serial[serial.size() - 1 - i]) << "frame " << serial.size() - 1 - i;
 }
 
-}  // namespace
+}  // namespace frame_renderer_test
 }  // namespace quorvale

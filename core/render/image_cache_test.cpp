@@ -15,7 +15,7 @@
 #include "core/base/numeric.hpp"
 
 namespace quorvale {
-namespace {
+namespace image_cache_test {
 
 using namespace std::chrono_literals;
 using Result = ImageCache::Result;
@@ -391,5 +391,5 @@ TEST(ImageCache, ManyThreadsWithEvictionAndRemovalsStayConsistent) {
   EXPECT_EQ(cache.count(), 0);
 }
 
-}  // namespace
+}  // namespace image_cache_test
 }  // namespace quorvale

@@ -7,7 +7,7 @@
 #include "core/render/test_pictures.hpp"
 
 namespace quorvale {
-namespace {
+namespace image_resampling_test {
 
 using namespace testing_pictures;
 
@@ -204,5 +204,5 @@ TEST(ImageResampling, DegeneratePlacementsDrawNothing) {
       WarpedImage(source, Affine::identity(), 0, -3, WarpEdges::transparent).drawsNothing());
 }
 
-}  // namespace
+}  // namespace image_resampling_test
 }  // namespace quorvale

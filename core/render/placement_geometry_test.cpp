@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace quorvale {
-namespace {
+namespace placement_geometry_test {
 
 using namespace PlacementGeometry;
 
@@ -298,5 +298,5 @@ TEST(PlacementGeometry, HeadroomAndDecodeTarget) {
   }
 }
 
-}  // namespace
+}  // namespace placement_geometry_test
 }  // namespace quorvale

@@ -15,7 +15,7 @@
 #include "core/platform/image_test_files.hpp"
 
 namespace quorvale {
-namespace {
+namespace prefetcher_test {
 
 using fixtures::ScratchFolder;
 using namespace std::chrono_literals;
@@ -395,5 +395,5 @@ TEST_F(PrefetcherTest, DroppingThePrefetcherWithLoadsQueuedIsSafe) {
   EXPECT_LE(cache->count(), 4);
 }
 
-}  // namespace
+}  // namespace prefetcher_test
 }  // namespace quorvale

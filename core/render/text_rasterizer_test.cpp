@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace quorvale {
-namespace {
+namespace text_rasterizer_test {
 
 using Key = TextRasterizer::Key;
 
@@ -323,5 +323,5 @@ TEST(TextRasterizer, ManyThreadsShareOneRasterizer) {
   EXPECT_EQ(rasterizer.cachedImageCount(), keys.size());
 }
 
-}  // namespace
+}  // namespace text_rasterizer_test
 }  // namespace quorvale

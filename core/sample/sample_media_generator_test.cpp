@@ -24,7 +24,7 @@
 #include "core/sample/sample_generation_lock.hpp"
 
 namespace quorvale {
-namespace {
+namespace sample_media_generator_test {
 
 namespace fs = std::filesystem;
 using namespace SampleMediaGenerator;
@@ -280,5 +280,5 @@ TEST_F(SampleMediaTest, GenerationLockHoldsOffOtherProcesses) {
   EXPECT_TRUE(tryLock());
 }
 
-}  // namespace
+}  // namespace sample_media_generator_test
 }  // namespace quorvale

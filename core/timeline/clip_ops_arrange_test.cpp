@@ -9,7 +9,7 @@
 #include "core/timeline/clip_ops_fixture.hpp"
 
 namespace quorvale {
-namespace {
+namespace clip_ops_arrange_test {
 
 using namespace testing_support;
 
@@ -224,5 +224,5 @@ TEST(ReorderClips, SeededShuffleRepeatsAndStaysInItsSlots) {
   EXPECT_TRUE(sharesStorage(start.clips, single.clips));
 }
 
-}  // namespace
+}  // namespace clip_ops_arrange_test
 }  // namespace quorvale

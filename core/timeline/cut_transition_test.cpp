@@ -7,7 +7,7 @@
 #include "core/base/numeric.hpp"
 
 namespace quorvale {
-namespace {
+namespace cut_transition_test {
 
 Clip clipOf(std::int64_t frames, std::optional<std::int64_t> transitionFrames = std::nullopt) {
   Clip clip{.durationFrames = frames};
@@ -66,5 +66,5 @@ TEST(CutTransition, LengthsNearTheLimitNeitherOverflowNorWrap) {
   EXPECT_EQ(cut->frameRange().end, int64Max);  // saturated
 }
 
-}  // namespace
+}  // namespace cut_transition_test
 }  // namespace quorvale

@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace quorvale {
-namespace {
+namespace frame_recipe_test {
 
 Clip clipOf(std::int64_t frames, std::optional<Transition> out = std::nullopt) {
   Clip clip;
@@ -124,5 +124,5 @@ TEST(FrameRecipe, StaticKeysOnlyForFramesThatLookAlike) {
   EXPECT_EQ(FrameRecipe::make(15, index, sequence, overlay).staticKey, 0);
 }
 
-}  // namespace
+}  // namespace frame_recipe_test
 }  // namespace quorvale

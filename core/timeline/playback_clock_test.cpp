@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace quorvale {
-namespace {
+namespace playback_clock_test {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -156,5 +156,5 @@ TEST(PlaybackClock, EqualClocksHashAlike) {
   EXPECT_NE(a, b);
 }
 
-}  // namespace
+}  // namespace playback_clock_test
 }  // namespace quorvale

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace quorvale {
-namespace {
+namespace shuttle_test {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -56,5 +56,5 @@ TEST(Shuttle, Labels) {
   EXPECT_EQ(Shuttle::label(1e20), "100000000000000000000\u00D7");
 }
 
-}  // namespace
+}  // namespace shuttle_test
 }  // namespace quorvale

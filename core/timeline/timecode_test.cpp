@@ -6,7 +6,7 @@
 #include <string>
 
 namespace quorvale {
-namespace {
+namespace timecode_test {
 
 constexpr std::int64_t i64max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t i64min = std::numeric_limits<std::int64_t>::min();
@@ -116,5 +116,5 @@ TEST(Timecode, ParseReadsWhatStringWrites) {
   }
 }
 
-}  // namespace
+}  // namespace timecode_test
 }  // namespace quorvale

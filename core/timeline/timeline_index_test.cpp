@@ -10,7 +10,7 @@
 #include "core/base/numeric.hpp"
 
 namespace quorvale {
-namespace {
+namespace timeline_index_test {
 
 using Frames = std::vector<std::int64_t>;
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -290,5 +290,5 @@ TEST(TimelineIndex, LengthsNearTheLimitSaturate) {
   EXPECT_EQ(index.snapFrame(-9.3e18, inf), 0);
 }
 
-}  // namespace
+}  // namespace timeline_index_test
 }  // namespace quorvale

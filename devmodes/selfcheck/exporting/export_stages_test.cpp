@@ -19,7 +19,7 @@
 #include "devmodes/selfcheck/exporting/stage_window_fixture.hpp"
 
 namespace quorvale::devmodes {
-namespace {
+namespace export_stages_test {
 
 namespace fs = std::filesystem;
 using namespace selfcheck;
@@ -305,5 +305,5 @@ TEST_F(ExportStagesTest, AWindowClosedMidExportEndsTheStageWithAnError) {
   EXPECT_TRUE(context.window.isNull());
 }
 
-}  // namespace
+}  // namespace export_stages_test
 }  // namespace quorvale::devmodes

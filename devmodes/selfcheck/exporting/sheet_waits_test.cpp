@@ -10,7 +10,7 @@
 #include "devmodes/selfcheck/harness/test_support.hpp"
 
 namespace quorvale::devmodes {
-namespace {
+namespace sheet_waits_test {
 
 using namespace selfcheck;
 using namespace std::chrono_literals;
@@ -102,5 +102,5 @@ TEST(ExportFinished, OnlyAFinishedExportCounts) {
   }
 }
 
-}  // namespace
+}  // namespace sheet_waits_test
 }  // namespace quorvale::devmodes

@@ -11,7 +11,7 @@
 #include "devmodes/selfcheck/harness/test_support.hpp"
 
 namespace quorvale::selfcheck {
-namespace {
+namespace movie_probe_test {
 
 namespace fs = std::filesystem;
 
@@ -171,5 +171,5 @@ TEST_F(MovieProbeTest, TheWaitingFormsRunOnAWorker) {
   EXPECT_TRUE(std::get<0>(outcome));
 }
 
-}  // namespace
+}  // namespace movie_probe_test
 }  // namespace quorvale::selfcheck

@@ -200,7 +200,7 @@ template <class T>
 class Completion {
  public:
   explicit Completion(std::shared_ptr<detail::OneShot<T>> state) : state_(std::move(state)) {}
-  void operator()(std::expected<T, RunError> result) const { state_->post(std::move(result)); }
+  void operator()(const std::expected<T, RunError>& result) const { state_->post(result); }
 
  private:
   std::shared_ptr<detail::OneShot<T>> state_;
