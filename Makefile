@@ -79,6 +79,9 @@ $(TSAN_BUILD)/build.ninja:
 	  -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
 
 BUILD_TSAN = cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvale_core_tests
+# Beside the AddressSanitizer build, on a few jobs: it fills the cores that build leaves idle
+# while a target waits for its precompiled header or its link.
+BUILD_TSAN_BESIDE = cmake --build $(TSAN_BUILD) -j $$(( ($(JOBS) + 2) / 3 )) --target quorvale_core_tests
 RUN_TSAN_TESTS = ctest --test-dir $(TSAN_BUILD) --output-on-failure
 
 build-tsan: deps $(TSAN_BUILD)/build.ninja
@@ -88,17 +91,18 @@ test-tsan: build-tsan
 	$(RUN_TSAN_TESTS)
 
 # make test keeps every core busy. The optimised build comes first, without the test
-# executables whose tests only the sanitizers run. The unit tests leave cores idle (the
-# self-check entries run apart, after the others), so the sanitizer builds run beside them at
-# the lowest priority, which leaves the tests the time they need. The fuzzers are built first
-# in the AddressSanitizer build and start at normal priority, while the rest of that build and
-# then the thread checker's take what they leave. Then the sanitizer tests run, side by side.
-# Each part's output goes to a log of its own, printed when it ends.
+# executables whose tests only the sanitizers run. Its checks leave cores idle (the self-check
+# entries run apart, after the others), so the sanitizer builds run beside them at the lowest
+# priority, which leaves the checks the time they need. The fuzzers are built first in the
+# AddressSanitizer build and start at normal priority, while the rest of that build and the
+# thread checker's, on a few jobs beside it, take what they leave. Then the sanitizer tests
+# run, side by side. Each part's output goes to a log of its own, printed when it ends.
 test: check-layering check-format deps $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja
 	$(BUILD_CHECKED)
 	@{ nice -n 19 $(BUILD_ASAN_FUZZERS) || exit 1; \
 	   scripts/run-fuzzers --built $(ASAN_BUILD) >$(ASAN_BUILD)/fuzzers.log 2>&1 & fuzz=$$!; \
-	   nice -n 19 $(BUILD_ASAN) && nice -n 19 $(BUILD_TSAN); built=$$?; wait $$fuzz; fuzzed=$$?; \
+	   nice -n 19 $(BUILD_TSAN_BESIDE) & tsan=$$!; nice -n 19 $(BUILD_ASAN); asan=$$?; \
+	   wait $$tsan && test $$asan -eq 0; built=$$?; wait $$fuzz; fuzzed=$$?; \
 	   test $$built -eq 0 || exit 1; test $$fuzzed -eq 0 || exit 2; } \
 	  >$(ASAN_BUILD)/sanitizer-builds.log 2>&1 & sanitizers=$$!; \
 	  $(CHECKED_UNIT_TESTS); unit=$$?; \

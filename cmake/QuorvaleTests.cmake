@@ -45,5 +45,11 @@ function(quorvale_test_shards name prefix locale)
     add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test-shard
              $<TARGET_FILE:${name}> ${shard} ${QUORVALE_TEST_SHARDS})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "LC_ALL=${locale}")
+    # Without timings of an earlier run ctest starts the costliest entries first: the Qt
+    # layers' shards take several times the core's, and started last they would end the run
+    # alone.
+    if(NOT name STREQUAL "quorvale_core_tests")
+      set_tests_properties(${test} PROPERTIES COST 100)
+    endif()
   endforeach()
 endfunction()

@@ -200,7 +200,11 @@ template <class T>
 class Completion {
  public:
   explicit Completion(std::shared_ptr<detail::OneShot<T>> state) : state_(std::move(state)) {}
-  void operator()(const std::expected<T, RunError>& result) const { state_->post(result); }
+  // Out of line: inlined into a caller that hands it a plain value, g++ 12 takes the unused
+  // error's text for uninitialised (-Wmaybe-uninitialized) in the optimised unity build.
+  [[gnu::noinline]] void operator()(std::expected<T, RunError> result) const {
+    state_->post(std::move(result));
+  }
 
  private:
   std::shared_ptr<detail::OneShot<T>> state_;
