@@ -178,8 +178,7 @@ StagingExporter stalledExporter(std::shared_ptr<std::atomic<bool>> release = {})
     setup.frames = [release](const Project&, PixelSize) {
       // Held until released, the export can't stop however early its cancel comes: a cancel
       // that reached it before its first frame would otherwise end it at once.
-      while (release && !release->load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      while (release && !release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       return std::make_unique<StalledFrames>(release);
     };
     setup.temporaryDirectory = staging;
