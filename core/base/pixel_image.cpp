@@ -26,10 +26,10 @@ std::atomic<std::int64_t> bytesHeld{0};
 constexpr std::size_t directlyMappedBytes = std::size_t{1} << 20;
 // Dropped mappings kept for the next picture of the same size (the frames of an export all
 // have one size), so that every frame does not fault in fresh pages; the oldest go first.
-// A timelapse export drops a decoded photo and a frame per frame, each under 9 MiB at 1080p:
-// room for two of each keeps most of them in use, and more would only sit in memory (every
-// kept page counts towards the export's peak). `releaseKeptMemory` empties it once a burst of
-// pictures is over.
+// A timelapse export drops a frame-sized canvas per frame, under 9 MiB at 1080p (its photos,
+// made for their rows, neither take nor leave pages here): room for a few keeps them in use,
+// and more would only sit in memory (every kept page counts towards the export's peak).
+// `releaseKeptMemory` empties it once a burst of pictures is over.
 constexpr std::size_t keptMappingBytes = std::size_t{32} << 20;
 
 // Pages straight from the system, zeroed, each in memory once first written; none when the
