@@ -6,6 +6,8 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace quorvale {
@@ -24,11 +26,18 @@ std::atomic<std::int64_t> bytesHeld{0};
 constexpr std::size_t directlyMappedBytes = std::size_t{1} << 20;
 // Dropped mappings kept for the next picture of the same size (the frames of an export all
 // have one size), so that every frame does not fault in fresh pages; the oldest go first.
-// A timelapse export drops a decoded photo and a frame per frame, each under 9 MiB at 1080p:
-// room for two of each keeps most of them in use, and more would only sit in memory (every
-// kept page counts towards the export's peak). `releaseKeptMemory` empties it once a burst of
-// pictures is over.
+// A timelapse export drops a frame-sized canvas per frame, under 9 MiB at 1080p (its photos,
+// made for their rows, neither take nor leave pages here): room for a few keeps them in use,
+// and more would only sit in memory (every kept page counts towards the export's peak).
+// `releaseKeptMemory` empties it once a burst of pictures is over.
 constexpr std::size_t keptMappingBytes = std::size_t{32} << 20;
+
+// Pages straight from the system, zeroed, each in memory once first written; none when the
+// system has none to give.
+std::uint8_t* freshPages(std::size_t bytes) {
+  void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+}
 
 class MappingPool {
  public:
@@ -63,9 +72,7 @@ class MappingPool {
         return reused;
       }
     }
-    void* mapped =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+    return freshPages(bytes);
   }
 
   void give(std::uint8_t* pixels, std::size_t bytes) {
@@ -97,19 +104,38 @@ class MappingPool {
   std::size_t keptBytes_ = 0;
 };
 
-std::shared_ptr<std::uint8_t[]> pixelMemory(std::size_t bytes) {
+// The pixel storage of `bytes`, and whether it is known to read as zeros. Kept pages are
+// reused whole; fresh ones (`fresh`) are the system's zeroed pages, each resident only once
+// something writes it.
+std::pair<std::shared_ptr<std::uint8_t[]>, bool> pixelMemory(std::size_t bytes, bool fresh) {
   const auto counted = static_cast<std::int64_t>(bytes);
   // The address checker guards the general allocator's blocks only.
 #if !defined(__SANITIZE_ADDRESS__)
+  if (bytes >= directlyMappedBytes && fresh) {
+    if (std::uint8_t* pixels = freshPages(bytes)) {
+      bytesHeld += counted;
+      // Not kept for reuse either: a picture that takes such pages would hold them whole.
+      return {std::shared_ptr<std::uint8_t[]>(pixels,
+                                              [bytes, counted](std::uint8_t* p) {
+                                                bytesHeld -= counted;
+                                                ::munmap(p, bytes);
+                                              }),
+              true};
+    }
+  }
   if (bytes >= directlyMappedBytes) {
     if (std::uint8_t* pixels = MappingPool::shared().take(bytes)) {
       bytesHeld += counted;
-      return std::shared_ptr<std::uint8_t[]>(pixels, [bytes, counted](std::uint8_t* p) {
-        bytesHeld -= counted;
-        MappingPool::shared().give(p, bytes);
-      });
+      return {std::shared_ptr<std::uint8_t[]>(pixels,
+                                              [bytes, counted](std::uint8_t* p) {
+                                                bytesHeld -= counted;
+                                                MappingPool::shared().give(p, bytes);
+                                              }),
+              false};
     }
   }
+#else
+  (void)fresh;
 #endif
   std::shared_ptr<std::uint8_t[]> pixels(new (std::align_val_t{64}) std::uint8_t[bytes],
                                          [counted](std::uint8_t* p) {
@@ -117,7 +143,7 @@ std::shared_ptr<std::uint8_t[]> pixelMemory(std::size_t bytes) {
                                            operator delete[](p, std::align_val_t{64});
                                          });
   bytesHeld += counted;
-  return pixels;
+  return {std::move(pixels), false};
 }
 
 }  // namespace
@@ -129,6 +155,14 @@ PixelImage PixelImage::allocate(std::int32_t width, std::int32_t height) {
 }
 
 PixelImage PixelImage::allocateUninitialized(std::int32_t width, std::int32_t height) {
+  return uninitialized(width, height, false);
+}
+
+PixelImage PixelImage::allocateForRows(std::int32_t width, std::int32_t height) {
+  return uninitialized(width, height, true);
+}
+
+PixelImage PixelImage::uninitialized(std::int32_t width, std::int32_t height, bool freshPages) {
   PixelImage image;
   if (width <= 0 || height <= 0) return image;
   image.width_ = width;
@@ -136,10 +170,12 @@ PixelImage PixelImage::allocateUninitialized(std::int32_t width, std::int32_t he
   image.identity_ = lastIdentity.fetch_add(1, std::memory_order_relaxed) + 1;
   // Rows start on 64-byte boundaries for the vectorised loops.
   image.stride_ = (static_cast<std::size_t>(width) * bytesPerPixel + 63) / 64 * 64;
-  image.pixels_ = pixelMemory(image.byteCount());
-  // The bytes past each row's pixels are never written by anyone: keep them defined.
+  bool zeroed = false;
+  std::tie(image.pixels_, zeroed) = pixelMemory(image.byteCount(), freshPages);
+  // The bytes past each row's pixels are never written by anyone: keep them defined. Fresh
+  // pages read as zeros already; writing there would make every page resident at once.
   const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
-  if (image.stride_ > rowBytes)
+  if (image.stride_ > rowBytes && !zeroed)
     for (std::int32_t y = 0; y < height; ++y)
       std::memset(image.row(y) + rowBytes, 0, image.stride_ - rowBytes);
   return image;

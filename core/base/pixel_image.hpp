@@ -22,6 +22,11 @@ class PixelImage {
   // whose every pixel is written next: clearing a frame-sized picture costs as much as a pass
   // of compositing, on one core.
   static PixelImage allocateUninitialized(std::int32_t width, std::int32_t height);
+  // The same, for a picture whose rows are written one after another over a long time (a
+  // photo decoded as the file is read): a large one takes pages of its own that become
+  // resident only as its rows are written, where reused pages would be resident whole from
+  // the start.
+  static PixelImage allocateForRows(std::int32_t width, std::int32_t height);
 
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
@@ -67,6 +72,8 @@ class PixelImage {
   friend bool operator==(const PixelImage& a, const PixelImage& b);
 
  private:
+  static PixelImage uninitialized(std::int32_t width, std::int32_t height, bool freshPages);
+
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::size_t stride_ = 0;

@@ -1,10 +1,13 @@
 #include "core/base/pixel_image.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace quorvale {
 namespace {
@@ -90,6 +93,48 @@ TEST(PixelImage, CountsTheBytesItsPicturesHoldAndGivesBackTheKeptPages) {
   PixelImage::releaseKeptMemory();
   EXPECT_EQ(PixelImage::bytesKeptForReuse(), 0);
   EXPECT_FALSE(PixelImage::allocate(1000, 400).empty());
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// How many of the picture's pages are in memory.
+std::size_t residentPages(const PixelImage& image) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> states((image.byteCount() + page - 1) / page);
+  if (::mincore(const_cast<std::uint8_t*>(image.data()), image.byteCount(), states.data()) != 0)
+    return states.size() + 1;  // no answer: more than the picture has
+  return static_cast<std::size_t>(
+      std::count_if(states.begin(), states.end(), [](unsigned char s) { return (s & 1) != 0; }));
+}
+#endif
+
+// A picture made for its rows to be written one after another (a photo as it decodes) is in
+// memory only as far as they are: its pages are fresh (its row padding reads as zeros without
+// being written), neither taken from the pages kept for reuse nor given back to them.
+TEST(PixelImage, PicturesForRowsHoldOnlyThePagesOfTheRowsWritten) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under the address checker every picture comes from the general allocator";
+#else
+  constexpr std::int32_t width = 1001;  // rows padded past their pixels
+  constexpr std::int32_t height = 400;  // well over a mebibyte
+  PixelImage::releaseKeptMemory();
+  (void)PixelImage::allocateUninitialized(width, height);  // its pages wait for the next one
+  const std::int64_t kept = PixelImage::bytesKeptForReuse();
+  ASSERT_GT(kept, 0);
+  {
+    PixelImage image = PixelImage::allocateForRows(width, height);
+    ASSERT_FALSE(image.empty());
+    EXPECT_EQ(PixelImage::bytesKeptForReuse(), kept);
+    EXPECT_EQ(residentPages(image), 0u);
+    std::memset(image.row(0), 0xAB, std::size_t{width} * PixelImage::bytesPerPixel);
+    EXPECT_LE(residentPages(image), 2u);
+    const std::size_t rowBytes = std::size_t{width} * PixelImage::bytesPerPixel;
+    for (const std::int32_t y : {0, height / 2, height - 1})
+      for (std::size_t x = rowBytes; x < image.stride(); ++x)
+        ASSERT_EQ(image.row(y)[x], 0) << "padding of row " << y;
+  }
+  EXPECT_EQ(PixelImage::bytesKeptForReuse(), kept);
+  PixelImage::releaseKeptMemory();
+#endif
 }
 
 }  // namespace

@@ -37,11 +37,14 @@ class RenderedFrameSource : public FrameSource {
   void cancelPrefetch() override;
   // The photos no later frame draws leave the renderer's cache.
   void framesDoneBefore(std::int64_t frame) override;
-  // The renderer is safe from many threads: one frame waiting for its photo need not hold up
-  // the compositing of the next.
+  // One frame at a time, though the renderer is safe from many threads. Each frame's compositing
+  // is spread over the cores already, and the photos of the coming frames decode meanwhile in
+  // the prefetcher; a second frame drawn at once would hold another frame-sized canvas and
+  // its photo (about 20 MiB at 1080p, a fifth of what the export holds besides the encoder)
+  // for no gain in speed that a 24-megapixel timelapse shows.
   std::size_t concurrentRenders() const override { return concurrentRenderCount; }
 
-  static constexpr std::size_t concurrentRenderCount = 2;
+  static constexpr std::size_t concurrentRenderCount = 1;
 
   const RenderPlan& plan() const { return plan_; }
   const Prefetcher& prefetcher() const { return prefetcher_; }

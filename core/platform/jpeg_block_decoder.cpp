@@ -233,17 +233,16 @@ std::optional<PixelImage> decodeJpegBlocks(std::span<const std::uint8_t> bytes, 
     const std::size_t decodedRowBytes = static_cast<std::size_t>(decompression.decodedWidth()) * 4;
     std::vector<std::uint8_t> spare(decodedRowBytes);
     if (averagedTo) {
-      PixelImage image =
-          PixelImage::allocateUninitialized(static_cast<std::int32_t>(averagedTo->width),
-                                            static_cast<std::int32_t>(averagedTo->height));
+      PixelImage image = PixelImage::allocateForRows(static_cast<std::int32_t>(averagedTo->width),
+                                                     static_cast<std::int32_t>(averagedTo->height));
       if (image.empty()) return {};
       AreaAverageStream stream(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
                                image, decodedRowBytes);
       if (!decompression.decodeInto(stream, height, spare.data())) return {};
       return image;
     }
-    PixelImage image = PixelImage::allocateUninitialized(static_cast<std::int32_t>(width),
-                                                         static_cast<std::int32_t>(height));
+    PixelImage image = PixelImage::allocateForRows(static_cast<std::int32_t>(width),
+                                                   static_cast<std::int32_t>(height));
     if (image.empty() || !decompression.decodeInto(image, spare.data())) return {};
     return image;
   } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include <vips/vips8>
@@ -176,6 +177,34 @@ TEST_F(JpegBlockDecoderTest, LeavesEverythingButACleanPlainDecodeToTheGeneralRoa
   EXPECT_TRUE(decodeJpegBlocks(colour, 2, 32 * 24).has_value());
   // A picture smaller than the shrink has no whole pixel left.
   EXPECT_FALSE(decodeJpegBlocks(jpegOf({"tiny", 3, false, false}, 7, 7), 8, limit).has_value());
+}
+
+// A photo decodes into pages of its own, in memory only as its rows come, whether whole or
+// averaged: never into a dropped picture's pages, which would be in memory whole from the
+// start of the decode.
+TEST_F(JpegBlockDecoderTest, DecodesIntoPagesOfItsOwn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under the address checker every picture comes from the general allocator";
+#else
+  const std::vector<std::uint8_t> bytes = jpegOf({"colour 4:2:0", 3, true, false}, 1001, 400);
+  for (const std::optional<PixelSize> size :
+       {std::optional<PixelSize>(), std::optional<PixelSize>(PixelSize{900, 380})}) {
+    SCOPED_TRACE(size ? "averaged" : "whole");
+    const PixelSize made = size.value_or(PixelSize{1001, 400});
+    PixelImage::releaseKeptMemory();
+    (void)PixelImage::allocateUninitialized(static_cast<std::int32_t>(made.width),
+                                            static_cast<std::int32_t>(made.height));
+    const std::int64_t kept = PixelImage::bytesKeptForReuse();
+    ASSERT_GT(kept, 0);
+    {
+      const auto decoded = decodeJpegBlocks(bytes, 1, std::int64_t{1} << 29, size);
+      ASSERT_TRUE(decoded.has_value());
+      EXPECT_EQ(PixelImage::bytesKeptForReuse(), kept);
+    }
+    EXPECT_EQ(PixelImage::bytesKeptForReuse(), kept);
+  }
+  PixelImage::releaseKeptMemory();
+#endif
 }
 
 }  // namespace jpeg_block_decoder_test

@@ -160,22 +160,32 @@ Prefetcher::~Prefetcher() {
 void Prefetcher::advance(std::int64_t frame) {
   if (!workers_) return;
 
-  // What is already started for later frames.
-  std::int64_t ahead = 0;
-  std::int64_t aheadBytes = 0;
-  for (std::size_t i = next_; i > 0 && requests_[i - 1].frame > frame; --i) {
-    ++ahead;
-    aheadBytes = saturatingAdd(aheadBytes, requests_[i - 1].bytes);
+  // What is already started for frames not drawn yet. Counted from the drawing rather than from
+  // `frame`: the frames between the two (handed to the drawing, waiting for their photos) hold
+  // their photos as much as those ahead do. Counted from `frame`, the loads ran on whenever the
+  // encoder held up the frames, until nearly twice `maxAhead` photos sat decoded at once; the
+  // export is no faster for it, since those photos wait for the encoder all the same.
+  const std::int64_t drawn = finished_->load();
+  std::int64_t started = 0;
+  std::int64_t startedBytes = 0;
+  bool beyond = false;  // whether one of them is for a frame after `frame`
+  for (std::size_t i = next_; i > 0 && requests_[i - 1].frame >= drawn; --i) {
+    ++started;
+    startedBytes = saturatingAdd(startedBytes, requests_[i - 1].bytes);
+    beyond = beyond || requests_[i - 1].frame > frame;
   }
 
   for (; next_ < requests_.size(); ++next_) {
     const Request& request = requests_[next_];
+    const std::int64_t withThis = saturatingAdd(startedBytes, request.bytes);
     if (request.frame > frame) {
-      if (ahead >= maxAhead_) break;
-      const std::int64_t withThis = saturatingAdd(aheadBytes, request.bytes);
-      if (ahead > 0 && withThis > byteBudget_) break;
-      aheadBytes = withThis;
-      ++ahead;
+      if (started >= maxAhead_) break;
+      if (beyond && withThis > byteBudget_) break;
+      beyond = true;
+    }
+    if (request.frame >= drawn) {
+      ++started;
+      startedBytes = withThis;
     }
     std::stop_source handle;
     workers_->start(request.key, lastFrames_[next_], handle.get_token());

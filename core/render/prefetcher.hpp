@@ -37,7 +37,7 @@ class Prefetcher {
     bool operator==(const Request&) const = default;
   };
 
-  // How many requests may be running or done beyond the current frame on a machine with
+  // How many requests may be running or done for frames not drawn yet on a machine with
   // `processors` processors: a third of that count, brought into 2...8.
   static std::int64_t maxAheadFor(std::int64_t processors);
 
@@ -53,8 +53,10 @@ class Prefetcher {
 
   // The exporter is about to make `frame` (never less than the frame before): starts the loads
   // of every request for a frame up to it that has not been started, then of the requests
-  // ahead while fewer than `maxAhead` are ahead and their bytes stay within `byteBudget` (the
-  // first one ahead is always admitted, however large). Returns without waiting for any load.
+  // beyond it while fewer than `maxAhead` started ones are for frames not drawn yet (from
+  // `finishedFrame()` on, those up to `frame` included) and their bytes stay within
+  // `byteBudget` (the first one beyond `frame` is always admitted, however large). Returns
+  // without waiting for any load.
   void advance(std::int64_t frame);
   // The frame loop has ended: every remembered load that has not begun decoding never will.
   void cancel();

@@ -202,31 +202,47 @@ TEST_F(PrefetcherTest, AdmitsRequestsAheadWithinCountAndBytes) {
     timeline.clip(timeline.photo(name, 4000, 3000), 10);
   const RenderPlan plan(timeline.project());
 
+  // The frames drawn so far, the frame the export is about to make, and the next request.
+  struct Step {
+    std::int64_t drawnBefore;
+    std::int64_t frame;
+    std::size_t next;
+  };
   struct Case {
     const char* name;
+    std::int64_t processors;  // 2: two at once, 9: three
     std::int64_t cacheBudget;
-    std::vector<std::pair<std::int64_t, std::size_t>> advancesToNext;  // frame → next request
+    std::vector<Step> steps;
   };
   const std::vector<Case> cases{
-      {"two ahead of the current frame",
+      {"two started for frames not drawn yet, the current one among them",
+       2,
        ImageCache::exportBudget,
-       {{0, 3}, {5, 3}, {10, 4}, {30, 4}}},
-      {"a request larger than the budget still goes when nothing is ahead",
+       {{0, 0, 2}, {0, 5, 2}, {10, 10, 3}, {30, 30, 4}}},
+      {"the frames handed on but not drawn hold their places",
+       2,
+       ImageCache::exportBudget,
+       {{0, 10, 2}, {0, 20, 3}, {20, 20, 4}}},
+      {"a request larger than the budget still goes when nothing beyond the frame is started",
+       2,
        1000,  // half of it is far below one photo
-       {{0, 2}, {5, 2}, {10, 3}, {20, 4}}},
-      {"requests the export has reached go without counting", 1000, {{35, 4}}},
-      {"the byte budget holds back a second request ahead",
+       {{0, 0, 2}, {0, 5, 2}, {10, 10, 3}, {20, 20, 4}}},
+      {"requests the export has reached go without counting", 2, 1000, {{0, 35, 4}}},
+      {"the byte budget holds back a second request beyond the frame",
+       9,
        3 * smallBytes,  // room for one and a half
-       {{0, 2}, {10, 3}}},
+       {{0, 0, 2}, {10, 10, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto renderer = rendererWithBudget(c.cacheBudget);
-    Prefetcher prefetcher(*renderer, plan, outputWidth, outputHeight, 2);
+    Prefetcher prefetcher(*renderer, plan, outputWidth, outputHeight, c.processors);
     ASSERT_EQ(prefetcher.requests().size(), 4u);
-    for (const auto& [frame, next] : c.advancesToNext) {
-      prefetcher.advance(frame);
-      EXPECT_EQ(prefetcher.nextRequest(), next) << "at frame " << frame;
+    for (const Step& step : c.steps) {
+      prefetcher.finishedBefore(step.drawnBefore);
+      prefetcher.advance(step.frame);
+      EXPECT_EQ(prefetcher.nextRequest(), step.next)
+          << "at frame " << step.frame << ", drawn before " << step.drawnBefore;
     }
     prefetcher.cancel();
     EXPECT_EQ(prefetcher.taskCount(), 0u);
@@ -256,21 +272,21 @@ TEST_F(PrefetcherTest, AdvancingDecodesTheComingPhotosIntoTheCache) {
     Prefetcher prefetcher(*renderer, plan, outputWidth, outputHeight, 2);
     ASSERT_EQ(prefetcher.requests().size(), 6u);
 
-    prefetcher.advance(0);  // the current photo and two ahead
-    ASSERT_TRUE(eventually([&] { return cache->count() == 3; }));
-    prefetcher.advance(10);  // one more comes into reach
-    ASSERT_TRUE(eventually([&] { return cache->count() == 4; }));
-    EXPECT_EQ(cache->decodeCount(), 4);
+    prefetcher.advance(0);  // the current photo and one ahead
+    ASSERT_TRUE(eventually([&] { return cache->count() == 2; }));
+    prefetcher.finishedBefore(10);  // the first clip is drawn: its photo goes, one more comes
+    prefetcher.advance(10);
+    ASSERT_TRUE(eventually([&] { return cache->decodeCount() == 3 && cache->count() == 2; }));
     const auto failing = [](const ImageKey& key) -> ImageCache::Result {
       return std::unexpected(LoadError::cannotDecode(key.path));
     };
     for (std::size_t i = 0; i < 4; ++i)
-      EXPECT_TRUE(cache->image(prefetcher.requests()[i].key, failing).has_value()) << i;
-    EXPECT_FALSE(cache->image(prefetcher.requests()[4].key, failing).has_value());
+      EXPECT_EQ(cache->image(prefetcher.requests()[i].key, failing).has_value(), i == 1 || i == 2)
+          << i;
   }
   // The renderer finds every photo of those frames where the prefetcher put it.
   const std::int64_t decodes = cache->decodeCount();
-  for (const std::int64_t frame : {0, 15, 25, 39}) {
+  for (const std::int64_t frame : {10, 15, 25, 29}) {
     const PixelImage picture = renderer->image(frame, plan, outputWidth, outputHeight);
     EXPECT_EQ(picture.width(), outputWidth);
   }
@@ -364,7 +380,7 @@ void PrefetcherTest::overtakeHeldLoads(const std::function<void(Prefetcher&)>& o
 
   // Starts all three without waiting for any (both workers are stuck); the third can only
   // begin once a worker is free.
-  prefetcher->advance(0);
+  prefetcher->advance(20);
   EXPECT_EQ(prefetcher->nextRequest(), 3u);
   overtake(*prefetcher);
   {
