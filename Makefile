@@ -78,10 +78,11 @@ $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQUORVALE_SANITIZE_THREAD=ON \
 	  -DQUORVALE_BUILD_APP=OFF -DQUORVALE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
 
-BUILD_TSAN = cmake --build $(TSAN_BUILD) -j $(JOBS) --target quorvale_core_tests
+BUILD_TSAN_ON = cmake --build $(TSAN_BUILD) --target quorvale_core_tests -j
+BUILD_TSAN = $(BUILD_TSAN_ON) $(JOBS)
 # Beside the AddressSanitizer build, on a few jobs: it fills the cores that build leaves idle
 # while a target waits for its precompiled header or its link.
-BUILD_TSAN_BESIDE = cmake --build $(TSAN_BUILD) -j $$(( ($(JOBS) + 2) / 3 )) --target quorvale_core_tests
+BUILD_TSAN_BESIDE = $(BUILD_TSAN_ON) $$(( ($(JOBS) + 2) / 3 ))
 RUN_TSAN_TESTS = ctest --test-dir $(TSAN_BUILD) --output-on-failure
 
 build-tsan: deps $(TSAN_BUILD)/build.ninja

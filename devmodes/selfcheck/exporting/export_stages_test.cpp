@@ -156,20 +156,13 @@ TEST_F(ExportStagesTest, EveryCheckPassesAndTheFilesReadBackFromOutside) {
       std::holds_alternative<app::ExportSession::Idle>(window.workspace().exportSession().phase()));
 }
 
-// Frames that never come: each render waits for its stop, and, when there is a release
-// flag, also for that.
+// Frames that never come: each render waits for its stop.
 class StalledFrames : public FrameSource {
  public:
-  explicit StalledFrames(std::shared_ptr<std::atomic<bool>> release = {})
-      : release_(std::move(release)) {}
   PixelImage render(const FrameRecipe&, PixelSize, std::stop_token stop) override {
-    while (!stop.stop_requested() || (release_ && !release_->load()))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return {};
   }
-
- private:
-  std::shared_ptr<std::atomic<bool>> release_;
 };
 
 StagingExporter stalledExporter(std::shared_ptr<std::atomic<bool>> release = {}) {
@@ -179,7 +172,7 @@ StagingExporter stalledExporter(std::shared_ptr<std::atomic<bool>> release = {})
       // Held until released, the export can't stop however early its cancel comes: a cancel
       // that reached it before its first frame would otherwise end it at once.
       while (release && !release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      return std::make_unique<StalledFrames>(release);
+      return std::make_unique<StalledFrames>();
     };
     setup.temporaryDirectory = staging;
     return std::make_shared<const VideoExporter>(std::move(setup));
