@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 
 namespace qt_application_test {
 

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <random>
 
-#include "app/workspace/autosaver.hpp"
-#include "app/workspace/quorvale_document.hpp"
+#include "app/document/autosaver.hpp"
+#include "app/document/quorvale_document.hpp"
 #include "bench/qt_bench_application.hpp"
 #include "core/model/project_generator.hpp"
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/workspace/export_session.hpp"
+#include "app/exporting/export_session.hpp"
 #include "bench/gui_heartbeat.hpp"
 #include "bench/photo_projects.hpp"
 #include "bench/process_clock.hpp"

@@ -25,19 +25,19 @@
 #include <random>
 #include <string>
 
+#include "app/document/document_saving.hpp"
+#include "app/document/quorvale_document.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/document_saving.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/quorvale_document.hpp"
 #include "bench/child_benchmark.hpp"
 #include "bench/qt_bench_application.hpp"
 #include "bench/removed_at_exit.hpp"
 #include "core/model/project_codec.hpp"
 #include "core/model/project_generator.hpp"
-#include "core/platform/available_memory.hpp"
-#include "core/platform/environment_override.hpp"
+#include "core/platform/system/available_memory.hpp"
+#include "core/platform/system/environment_override.hpp"
 
 namespace {
 

@@ -33,11 +33,11 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/editor_state.hpp"
-#include "app/workspace/monitor_quality.hpp"
-#include "app/workspace/playback_engine.hpp"
-#include "app/workspace/playback_stats.hpp"
-#include "app/workspace/preferences.hpp"
+#include "app/editor/editor_state.hpp"
+#include "app/playback/playback_engine.hpp"
+#include "app/playback/playback_stats.hpp"
+#include "app/settings/monitor_quality.hpp"
+#include "app/settings/preferences.hpp"
 #include "bench/generated_photos.hpp"
 #include "bench/photo_projects.hpp"
 #include "bench/qt_bench_application.hpp"

@@ -16,9 +16,9 @@
 #include <vips/vips8>
 
 #include "core/media/file_access.hpp"
-#include "core/platform/bookmark_key.hpp"
-#include "core/platform/simulated_sandbox.hpp"
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/files/bookmark_key.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 #include "core/render/image_loader.hpp"
 
 namespace {

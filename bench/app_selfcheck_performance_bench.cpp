@@ -21,7 +21,7 @@
 
 #include "bench/generated_photos.hpp"
 #include "bench/measured_process.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <memory>
 
 #include "app/kit/split_handle.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/panels_layout.hpp"
 #include "app/shell/status_bar.hpp"
-#include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace.hpp"
 #include "bench/generated_projects.hpp"
 #include "bench/headless_workspace.hpp"
 #include "bench/qt_bench_application.hpp"
 #include "core/model/project_codec.hpp"
-#include "core/platform/environment_override.hpp"
+#include "core/platform/system/environment_override.hpp"
 
 namespace {
 

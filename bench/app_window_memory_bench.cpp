@@ -42,12 +42,12 @@
 #include <string>
 #include <vector>
 
+#include "app/exporting/export_session.hpp"
+#include "app/playback/playback_engine.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/export_session.hpp"
-#include "app/workspace/playback_engine.hpp"
-#include "app/workspace/preferences.hpp"
 #include "app/workspace/thumbnail_store.hpp"
 #include "app/workspace/workspace.hpp"
 #include "bench/camera_photo_folder.hpp"
@@ -57,7 +57,7 @@
 #include "bench/resident_memory.hpp"
 #include "core/base/pixel_image.hpp"
 #include "core/model/project_codec.hpp"
-#include "core/platform/freed_memory.hpp"
+#include "core/platform/system/freed_memory.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vips/vips8>
 
 #include "bench/camera_photo.hpp"
-#include "core/platform/bounded_parallel_for.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/images/image_test_files.hpp"
+#include "core/platform/images/vips_runtime.hpp"
+#include "core/platform/system/bounded_parallel_for.hpp"
 
 namespace quorvale::bench {
 

@@ -45,9 +45,9 @@
 #include "core/model/export_settings.hpp"
 #include "core/model/motion.hpp"
 #include "core/model/project.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/processor_count.hpp"
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/images/image_test_files.hpp"
+#include "core/platform/images/vips_runtime.hpp"
+#include "core/platform/system/processor_count.hpp"
 #include "core/timeline/frame_recipe.hpp"
 #include "core/timeline/timeline_index.hpp"
 

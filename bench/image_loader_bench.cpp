@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vips/vips8>
 
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 #include "core/render/decode_bucket.hpp"
 #include "core/render/image_loader.hpp"
 

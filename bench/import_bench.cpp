@@ -24,8 +24,8 @@
 #include <vips/vips8>
 
 #include "core/media/media_importer.hpp"
-#include "core/platform/bounded_parallel_for.hpp"
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/images/vips_runtime.hpp"
+#include "core/platform/system/bounded_parallel_for.hpp"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/bin/bin_services.hpp"
-#include "app/workspace/editor_state.hpp"
+#include "app/editor/editor_state.hpp"
 
 class QMenu;
 class QWidget;

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/workspace/editor_state.hpp"
+#include "app/editor/editor_state.hpp"
 #include "core/model/media_asset.hpp"
 
 namespace quorvale::app {

@@ -9,10 +9,10 @@
 
 #include "app/bin/bin_accessible.hpp"
 #include "app/bin/bin_context_menu.hpp"
+#include "app/keys/focus_keys.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/asset_drag_payload.hpp"
-#include "app/workspace/focus_keys.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {

@@ -6,12 +6,12 @@
 #include <QPainter>
 
 #include "app/bin/bin_metrics.hpp"
+#include "app/editor/editor_state.hpp"
 #include "app/kit/field_well.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/workspace/editor_state.hpp"
 
 namespace quorvale::app {
 

@@ -5,13 +5,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "app/keys/focus_keys.hpp"
 #include "app/kit/accessibility.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/workspace/focus_keys.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {

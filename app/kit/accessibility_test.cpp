@@ -23,7 +23,7 @@
 #include "app/kit/slider_field.hpp"
 #include "app/kit/themed_slider.hpp"
 #include "app/platform/qt_test_support.hpp"
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/keys/focus_keys.hpp"
 #include "app/kit/accessibility.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/workspace/focus_keys.hpp"
 
 namespace quorvale::app {
 

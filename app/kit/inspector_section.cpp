@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "app/keys/focus_keys.hpp"
 #include "app/kit/accessibility.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/workspace/focus_keys.hpp"
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 
 namespace quorvale::app {
 

@@ -15,7 +15,7 @@
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/platform/qt_test_support.hpp"
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 
 namespace {
 

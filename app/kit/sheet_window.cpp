@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/workspace/test_environment.hpp"
+#include "app/settings/test_environment.hpp"
 
 namespace quorvale::app {
 

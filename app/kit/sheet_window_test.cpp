@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "app/workspace/test_environment.hpp"
-#include "core/platform/environment_override.hpp"
+#include "app/settings/test_environment.hpp"
+#include "core/platform/system/environment_override.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 
 namespace quorvale::app {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 
 namespace quorvale::app {
 namespace text_scale_test {

@@ -8,12 +8,12 @@
 #include <QWindow>
 #include <cmath>
 
+#include "app/keys/focus_keys.hpp"
 #include "app/kit/accessibility.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/panels/monitor_geometry.hpp"
 #include "app/panels/safe_area_guides_view.hpp"
-#include "app/workspace/focus_keys.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {

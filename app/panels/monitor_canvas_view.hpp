@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/workspace/editor_values.hpp"
+#include "app/editor/editor_values.hpp"
 #include "core/base/pixel_size.hpp"
 
 namespace quorvale::app {

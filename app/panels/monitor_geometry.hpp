@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/workspace/editor_values.hpp"
+#include "app/editor/editor_values.hpp"
 #include "core/base/pixel_size.hpp"
 #include "core/render/safe_areas.hpp"
 

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "app/keys/focus_keys.hpp"
 #include "app/panels/timeline_accessible.hpp"
 #include "app/panels/timeline_metrics.hpp"
-#include "app/workspace/focus_keys.hpp"
 #include "core/base/overloaded.hpp"
 
 namespace quorvale::app {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/workspace/editor_state.hpp"
+#include "app/editor/editor_state.hpp"
 
 namespace quorvale::app {
 

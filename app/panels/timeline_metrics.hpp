@@ -3,7 +3,7 @@
 // The rows of the timeline at a text size: one table that the drawing, the mouse bands and the
 // track headers share, so the headers line up with the lanes they name.
 
-#include "app/workspace/text_size.hpp"
+#include "app/settings/text_size.hpp"
 
 namespace quorvale::app {
 

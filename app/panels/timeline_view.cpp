@@ -5,7 +5,7 @@
 
 #include "app/panels/playhead_view.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
-#include "app/workspace/observation_loop.hpp"
+#include "app/work/observation_loop.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {

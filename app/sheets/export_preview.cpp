@@ -10,7 +10,7 @@
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/workspace/playback_engine.hpp"
+#include "app/playback/playback_engine.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/render/frame_renderer.hpp"
 

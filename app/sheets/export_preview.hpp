@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/workspace/gui_relay.hpp"
-#include "app/workspace/work_queue.hpp"
+#include "app/work/gui_relay.hpp"
+#include "app/work/work_queue.hpp"
 #include "core/base/pixel_size.hpp"
 
 namespace quorvale::app {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/exporting/export_notifier.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/elided_label.hpp"
 #include "app/kit/keyboard_focus.hpp"
@@ -32,7 +33,6 @@
 #include "app/sheets/export_form.hpp"
 #include "app/sheets/export_preview.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
-#include "app/workspace/export_notifier.hpp"
 #include "app/workspace/sheet_fit.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/byte_count_text.hpp"

@@ -1,6 +1,6 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 // clang-format on
 
 #include <fmt/format.h>
@@ -17,8 +17,8 @@
 #include "app/sheets/export_sheet_texts.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/base/byte_count_text.hpp"
-#include "core/platform/audio_test_files.hpp"
-#include "core/platform/movie_test_probe.hpp"
+#include "core/platform/av/audio_test_files.hpp"
+#include "core/platform/av/movie_test_probe.hpp"
 
 namespace quorvale::app {
 namespace export_sheet_movies_test {

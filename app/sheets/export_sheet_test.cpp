@@ -1,6 +1,6 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 #include "app/workspace/photo_timeline_test_support.hpp"
 // clang-format on
 
@@ -22,17 +22,17 @@
 #include <functional>
 #include <vector>
 
+#include "app/exporting/export_notifier.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
-#include "app/workspace/export_notifier.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/editor/export_settings_edits.hpp"
 #include "core/model/export_preset.hpp"
-#include "core/platform/audio_test_files.hpp"
+#include "core/platform/av/audio_test_files.hpp"
 
 namespace quorvale::app {
 namespace export_sheet_test {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/workspace/export_session.hpp"
+#include "app/exporting/export_session.hpp"
 #include "core/base/frame_rate.hpp"
 #include "core/export/export_progress.hpp"
 #include "core/model/export_settings.hpp"

@@ -1,6 +1,6 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 // clang-format on
 
 #include "app/sheets/relink_sheet.hpp"
@@ -21,7 +21,7 @@
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace_test_support.hpp"
-#include "core/platform/bookmark_key.hpp"
+#include "core/platform/files/bookmark_key.hpp"
 
 namespace quorvale::app {
 namespace relink_sheet_test {

@@ -5,10 +5,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/alert.hpp"
 #include "app/kit/menu_mnemonics.hpp"
-#include "app/workspace/key_chord_bridge.hpp"
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/editor/shortcut_catalog.hpp"
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <tuple>
 
+#include "app/keys/selection_keys.hpp"
 #include "app/platform/qt_text.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/shell/panel_keys.hpp"
 #include "app/shell/text_commands.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/selection_keys.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/frame_rate.hpp"

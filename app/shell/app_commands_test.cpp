@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/menu_mnemonics.hpp"
-#include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/editor/shortcut_catalog.hpp"

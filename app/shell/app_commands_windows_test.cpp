@@ -6,12 +6,12 @@
 #include <QTest>
 
 #include "app/kit/menu_mnemonics.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/preferences_test_support.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/preferences_test_support.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"
 

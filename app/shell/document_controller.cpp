@@ -5,17 +5,17 @@
 #include <QThreadPool>
 #include <utility>
 
+#include "app/document/document_saving.hpp"
 #include "app/kit/screen_fit.hpp"
 #include "app/platform/termination_signals.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/preferences_window.hpp"
-#include "app/workspace/document_saving.hpp"
 #include "app/workspace/file_panels.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/file_stamp.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/files/file_stamp.hpp"
 
 namespace quorvale::app {
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/document/autosave_slot.hpp"
+#include "app/document/autosaver.hpp"
+#include "app/document/quorvale_document.hpp"
+#include "app/document/recent_projects.hpp"
 #include "app/kit/alert.hpp"
-#include "app/workspace/autosave_slot.hpp"
-#include "app/workspace/autosaver.hpp"
-#include "app/workspace/quorvale_document.hpp"
-#include "app/workspace/recent_projects.hpp"
 
 class QWidget;
 

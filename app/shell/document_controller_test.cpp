@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/settings/preferences_test_support.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/preferences_test_support.hpp"
 
 namespace quorvale::app {
 namespace document_controller_test {

@@ -12,11 +12,11 @@
 
 #include "app/kit/menu_mnemonics.hpp"
 #include "app/platform/qt_test_support.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/preferences.hpp"
 #include "core/model/project_codec.hpp"
-#include "core/platform/environment_override.hpp"
+#include "core/platform/system/environment_override.hpp"
 
 namespace quorvale::app {
 namespace document_menus_test {

@@ -21,16 +21,16 @@
 
 #include "app/platform/qt_test_support.hpp"
 #include "app/platform/termination_signals.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/preferences_test_support.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/preferences_test_support.hpp"
 #include "app/workspace/sheet_host.hpp"
-#include "app/workspace/test_environment.hpp"
 #include "core/model/project_codec.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/environment_override.hpp"
-#include "core/platform/killed_child_test_support.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/system/environment_override.hpp"
+#include "core/platform/system/killed_child_test_support.hpp"
 
 namespace quorvale::app {
 namespace document_recovery_test {

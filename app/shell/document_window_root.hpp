@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/workspace/quorvale_document.hpp"
+#include "app/document/quorvale_document.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {

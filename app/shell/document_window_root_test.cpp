@@ -1,5 +1,5 @@
 // Before any Qt header: GLib (under libvips) names a member "signals", which Qt defines away.
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 // clang-format off
 #include "app/shell/document_window_root.hpp"
 // clang-format on
@@ -22,20 +22,20 @@
 #include "app/bin/bin_item_model.hpp"
 #include "app/bin/bin_item_painting.hpp"
 #include "app/bin/media_bin_panel.hpp"
+#include "app/exporting/export_session.hpp"
 #include "app/panels/monitor_canvas_view.hpp"
 #include "app/platform/qt_test_support.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/preferences_test_support.hpp"
 #include "app/sheets/export_sheet.hpp"
 #include "app/sheets/relink_sheet.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/status_bar.hpp"
-#include "app/workspace/export_session.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/preferences_test_support.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/model/project_codec.hpp"
-#include "core/platform/environment_override.hpp"
+#include "core/platform/system/environment_override.hpp"
 
 namespace quorvale::app {
 namespace document_window_root_test {

@@ -3,7 +3,7 @@
 
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 #include "app/workspace/photo_timeline_test_support.hpp"
 // clang-format on
 
@@ -19,16 +19,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/keys/focus_keys.hpp"
+#include "app/keys/key_router.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/menu_mnemonics.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/focus_keys.hpp"
-#include "app/workspace/key_router.hpp"
-#include "app/workspace/preferences.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"

@@ -7,21 +7,21 @@
 #include <memory>
 #include <optional>
 
+#include "app/document/document_saving.hpp"
+#include "app/document/undo_actions.hpp"
 #include "app/kit/alert.hpp"
 #include "app/kit/menu_mnemonics.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
-#include "app/workspace/application_work.hpp"
-#include "app/workspace/document_saving.hpp"
+#include "app/work/application_work.hpp"
 #include "app/workspace/file_panels.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/undo_actions.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
-#include "core/platform/file_stamp.hpp"
-#include "core/platform/file_writability.hpp"
-#include "core/platform/freed_memory.hpp"
+#include "core/platform/files/file_stamp.hpp"
+#include "core/platform/files/file_writability.hpp"
+#include "core/platform/system/freed_memory.hpp"
 
 namespace quorvale::app {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/workspace/autosave_slot.hpp"
-#include "app/workspace/autosaver.hpp"
-#include "app/workspace/quorvale_document.hpp"
+#include "app/document/autosave_slot.hpp"
+#include "app/document/autosaver.hpp"
+#include "app/document/quorvale_document.hpp"
 
 namespace quorvale::app {
 

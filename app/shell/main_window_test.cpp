@@ -20,19 +20,19 @@
 #include <semaphore>
 #include <thread>
 
+#include "app/document/document_saving.hpp"
+#include "app/keys/key_router.hpp"
 #include "app/platform/qt_test_support.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/preferences_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/status_bar.hpp"
-#include "app/workspace/document_saving.hpp"
-#include "app/workspace/key_router.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/preferences_test_support.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
-#include "core/platform/atomic_file.hpp"
+#include "core/platform/files/atomic_file.hpp"
 
 namespace quorvale::app {
 namespace main_window_test {

@@ -5,8 +5,8 @@
 #include <QContextMenuEvent>
 #include <QWidget>
 
-#include "app/workspace/focus_keys.hpp"
-#include "app/workspace/key_chord_bridge.hpp"
+#include "app/keys/focus_keys.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/editor/shortcut_catalog.hpp"
 

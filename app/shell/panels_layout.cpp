@@ -4,7 +4,7 @@
 
 #include "app/kit/split_handle.hpp"
 #include "app/kit/text_scale.hpp"
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 
 namespace quorvale::app {
 

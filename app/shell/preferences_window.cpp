@@ -8,7 +8,7 @@
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/styled_label.hpp"
 #include "app/kit/theme.hpp"
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 
 namespace quorvale::app {
 

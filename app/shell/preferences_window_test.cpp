@@ -20,14 +20,14 @@
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/menu_mnemonics.hpp"
 #include "app/platform/qt_test_support.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/preferences_file.hpp"
 #include "app/sheets/fit_to_duration_sheet.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/panels_layout.hpp"
 #include "app/shell/set_duration_sheet.hpp"
 #include "app/workspace/file_panels.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/preferences_file.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "core/platform/atomic_file.hpp"
+#include "core/platform/files/atomic_file.hpp"
 
 namespace quorvale::app {
 namespace smoke_test_launch_test {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-#include "app/workspace/editor_values.hpp"
+#include "app/editor/editor_values.hpp"
 #include "core/base/frame_rate.hpp"
 #include "core/model/export_settings.hpp"
 

@@ -16,7 +16,7 @@
 #include <tuple>
 
 #include "app/workspace/sheet_host.hpp"
-#include "core/platform/image_types.hpp"
+#include "core/platform/images/image_types.hpp"
 
 namespace quorvale::app {
 

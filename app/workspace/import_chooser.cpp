@@ -9,7 +9,7 @@
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
-#include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
 
 namespace quorvale::app {
 

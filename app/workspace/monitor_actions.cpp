@@ -6,8 +6,8 @@
 
 #include <QPointer>
 
+#include "app/exporting/frame_format_chooser.hpp"
 #include "app/workspace/file_panels.hpp"
-#include "app/workspace/frame_format_chooser.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_media_work.hpp"
 #include "app/workspace/workspace_registry.hpp"

@@ -2,14 +2,14 @@
 
 // Timelines over real photos on disk, for the tests that export or decode what they show. The
 // photo files' header brings the image libraries' headers, which must come before Qt's: a test
-// that includes this includes "core/platform/image_test_files.hpp" first.
+// that includes this includes "core/platform/images/image_test_files.hpp" first.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "core/model/project.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"
 
 namespace quorvale::app::testing {

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "app/settings/test_environment.hpp"
 #include "app/workspace/sheet_fit.hpp"
-#include "app/workspace/test_environment.hpp"
 
 namespace quorvale::app {
 

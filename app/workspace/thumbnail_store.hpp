@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/workspace/gui_relay.hpp"
-#include "app/workspace/work_queue.hpp"
+#include "app/work/gui_relay.hpp"
+#include "app/work/work_queue.hpp"
 #include "core/model/media_asset.hpp"
 
 namespace quorvale {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/platform/qt_test_support.hpp"
-#include "core/platform/audio_test_files.hpp"
+#include "core/platform/av/audio_test_files.hpp"
 #include "core/sample/sample_media_generator.hpp"
 
 namespace quorvale::app {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-#include "app/workspace/test_environment.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/sample/sample_media_generator.hpp"
 

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "app/workspace/gui_relay.hpp"
-#include "app/workspace/work_queue.hpp"
+#include "app/work/gui_relay.hpp"
+#include "app/work/work_queue.hpp"
 #include "core/base/frame_rate.hpp"
 #include "core/editor/tour_step.hpp"
 #include "core/model/canvas_shape.hpp"

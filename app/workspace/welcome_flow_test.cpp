@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/workspace/workspace_test_support.hpp"
-#include "core/platform/environment_override.hpp"
+#include "core/platform/system/environment_override.hpp"
 #include "core/sample/sample_media_generator.hpp"
 
 namespace quorvale::app {

@@ -4,8 +4,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/workspace/export_notifier.hpp"
-#include "app/workspace/observation.hpp"
+#include "app/exporting/export_notifier.hpp"
+#include "app/work/observation.hpp"
 #include "app/workspace/workspace_media_work.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/media/file_access.hpp"

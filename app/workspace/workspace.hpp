@@ -1,5 +1,7 @@
 #pragma once
 
+// app/workspace: the workspace facade and its edits, the sheet host, thumbnails, the registry.
+//
 // The model and controller of one document window. Every panel, sheet, menu and key reads the
 // project through it and changes it only through its edit path, so each change becomes one
 // named undo step (a gesture's edits one step together, a run of typed edits one step). It
@@ -25,16 +27,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/workspace/editor_state.hpp"
-#include "app/workspace/export_session.hpp"
-#include "app/workspace/gui_relay.hpp"
+#include "app/document/quorvale_document.hpp"
+#include "app/editor/editor_state.hpp"
+#include "app/exporting/export_session.hpp"
+#include "app/playback/playback_engine.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/work/gui_relay.hpp"
+#include "app/work/work_queue.hpp"
 #include "app/workspace/import_summary.hpp"
 #include "app/workspace/media_work_options.hpp"
-#include "app/workspace/playback_engine.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/quorvale_document.hpp"
 #include "app/workspace/thumbnail_store.hpp"
-#include "app/workspace/work_queue.hpp"
 #include "app/workspace/workspace_command.hpp"
 #include "app/workspace/workspace_inspector.hpp"
 #include "core/base/cow_list.hpp"
@@ -47,7 +49,7 @@
 #include "core/media/media_relinker.hpp"
 #include "core/media/waveform.hpp"
 #include "core/model/project.hpp"
-#include "core/platform/file_stamp.hpp"
+#include "core/platform/files/file_stamp.hpp"
 #include "core/timeline/clip_scope.hpp"
 #include "core/timeline/sort_key.hpp"
 #include "core/timeline/timeline_index.hpp"

@@ -1,6 +1,6 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 // clang-format on
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "app/platform/qimage_pixels.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
-#include "core/platform/audio_test_files.hpp"
+#include "core/platform/av/audio_test_files.hpp"
 #include "core/render/image_key.hpp"
 #include "core/timeline/clip_ops.hpp"
 

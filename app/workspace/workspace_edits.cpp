@@ -8,7 +8,7 @@
 
 #include "app/platform/qt_text.hpp"
 #include "app/platform/show_in_folder.hpp"
-#include "app/workspace/seeded_random.hpp"
+#include "app/work/seeded_random.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/model/transition.hpp"
 #include "core/timeline/clip_ops.hpp"

@@ -8,10 +8,10 @@
 
 #include "app/platform/private_session_bus.hpp"
 #include "app/platform/show_in_folder.hpp"
-#include "app/workspace/seeded_random.hpp"
+#include "app/work/seeded_random.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
-#include "core/platform/audio_test_files.hpp"
+#include "core/platform/av/audio_test_files.hpp"
 
 namespace quorvale::app {
 namespace workspace_edits_test {

@@ -1,6 +1,6 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 #include "app/workspace/photo_timeline_test_support.hpp"
 // clang-format on
 
@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/workspace/export_notifier.hpp"
+#include "app/exporting/export_notifier.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"

@@ -18,7 +18,7 @@
 #include "core/base/canonical_path.hpp"
 #include "core/base/natural_order.hpp"
 #include "core/media/access_grants.hpp"
-#include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
 #include "core/timeline/clip_ops.hpp"
 
 namespace quorvale::app {

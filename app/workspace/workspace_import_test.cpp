@@ -1,6 +1,6 @@
 // libvips (through GLib) first: its headers name a member "signals", which Qt defines away.
 // clang-format off
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 // clang-format on
 
 #include <fmt/format.h>
@@ -14,8 +14,8 @@
 
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
-#include "core/platform/audio_test_files.hpp"
-#include "core/platform/bookmark_key.hpp"
+#include "core/platform/av/audio_test_files.hpp"
+#include "core/platform/files/bookmark_key.hpp"
 
 namespace quorvale::app {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/editor_state.hpp"
-#include "app/workspace/work_queue.hpp"
+#include "app/editor/editor_state.hpp"
+#include "app/work/work_queue.hpp"
 #include "core/base/frame_rate.hpp"
 #include "core/base/pixel_size.hpp"
 #include "core/editor/inspector_tab.hpp"

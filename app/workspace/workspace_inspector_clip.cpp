@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/platform/qt_text.hpp"
-#include "app/workspace/seeded_random.hpp"
+#include "app/work/seeded_random.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_inspector.hpp"
 #include "core/editor/mixed.hpp"

@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "app/workspace/document_saving.hpp"
+#include "app/document/document_saving.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/base/canonical_path.hpp"
-#include "core/platform/audio_test_files.hpp"
+#include "core/platform/av/audio_test_files.hpp"
 
 namespace quorvale::app {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/base/canonical_path.hpp"
-#include "core/platform/audio_test_files.hpp"
+#include "core/platform/av/audio_test_files.hpp"
 
 namespace quorvale::app {
 namespace {

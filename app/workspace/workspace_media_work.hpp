@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/workspace/editor_state.hpp"
-#include "app/workspace/editor_values.hpp"
+#include "app/editor/editor_state.hpp"
+#include "app/editor/editor_values.hpp"
+#include "app/work/progress_relay.hpp"
+#include "app/work/work_queue.hpp"
 #include "app/workspace/import_summary.hpp"
-#include "app/workspace/progress_relay.hpp"
-#include "app/workspace/work_queue.hpp"
 
 namespace quorvale::app {
 

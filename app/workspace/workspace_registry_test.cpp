@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "app/workspace/editor_state.hpp"
-#include "app/workspace/observation_loop.hpp"
+#include "app/editor/editor_state.hpp"
+#include "app/work/observation_loop.hpp"
 
 namespace quorvale::app {
 namespace {

@@ -13,7 +13,7 @@
 #include "app/workspace/workspace_media_work.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/media/access_grants.hpp"
-#include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
 
 namespace quorvale::app {
 

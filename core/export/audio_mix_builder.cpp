@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "core/base/numeric.hpp"
-#include "core/platform/audio_decoder.hpp"
-#include "core/platform/decoded_length.hpp"
+#include "core/platform/av/audio_decoder.hpp"
+#include "core/platform/av/decoded_length.hpp"
 
 namespace quorvale::AudioMixBuilder {
 

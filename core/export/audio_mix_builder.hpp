@@ -14,7 +14,7 @@
 #include "core/base/media_time.hpp"
 #include "core/model/project.hpp"
 #include "core/model/soundtrack.hpp"
-#include "core/platform/audio_error.hpp"
+#include "core/platform/av/audio_error.hpp"
 #include "core/timeline/audio_segment.hpp"
 
 namespace quorvale::AudioMixBuilder {

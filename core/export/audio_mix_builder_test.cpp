@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/export/audio_mix_reader.hpp"
-#include "core/platform/audio_decoder.hpp"
-#include "core/platform/audio_test_files.hpp"
+#include "core/platform/av/audio_decoder.hpp"
+#include "core/platform/av/audio_test_files.hpp"
 
 namespace quorvale {
 namespace audio_mix_builder_test {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform/audio_decoder.hpp"
+#include "core/platform/av/audio_decoder.hpp"
 
 namespace quorvale {
 

@@ -11,7 +11,7 @@
 #include <stop_token>
 
 #include "core/export/audio_mix_builder.hpp"
-#include "core/platform/audio_error.hpp"
+#include "core/platform/av/audio_error.hpp"
 
 namespace quorvale {
 

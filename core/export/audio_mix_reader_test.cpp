@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/platform/audio_test_files.hpp"
+#include "core/platform/av/audio_test_files.hpp"
 
 namespace quorvale {
 namespace {

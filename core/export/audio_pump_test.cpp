@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/platform/audio_encoder.hpp"
-#include "core/platform/audio_test_files.hpp"
+#include "core/platform/av/audio_encoder.hpp"
+#include "core/platform/av/audio_test_files.hpp"
 
 namespace quorvale {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/export/export_test_support.hpp"
 #include "core/export/still_exporter.hpp"
 #include "core/export/video_exporter.hpp"
-#include "core/platform/atomic_file.hpp"
+#include "core/platform/files/atomic_file.hpp"
 
 namespace quorvale {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/export/export_error.hpp"
 #include "core/export/export_progress.hpp"
-#include "core/platform/audio_error.hpp"
+#include "core/platform/av/audio_error.hpp"
 
 namespace quorvale {
 

@@ -9,8 +9,8 @@
 #include <vips/vips8>
 
 #include "core/export/still_exporter.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/movie_test_probe.hpp"
+#include "core/platform/av/movie_test_probe.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace {

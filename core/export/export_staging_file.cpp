@@ -12,9 +12,9 @@
 
 #include "core/base/path_text.hpp"
 #include "core/base/uuid.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/disk_space.hpp"
-#include "core/platform/user_folders.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/files/disk_space.hpp"
+#include "core/platform/files/user_folders.hpp"
 
 namespace quorvale {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/export/export_error.hpp"
-#include "core/platform/file_descriptor.hpp"
+#include "core/platform/files/file_descriptor.hpp"
 
 namespace quorvale {
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/base/uuid.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/environment_override.hpp"
-#include "core/platform/killed_child_test_support.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/system/environment_override.hpp"
+#include "core/platform/system/killed_child_test_support.hpp"
 
 namespace quorvale {
 namespace {

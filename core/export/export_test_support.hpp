@@ -24,8 +24,8 @@
 #include "core/base/pixel_image.hpp"
 #include "core/export/frame_source.hpp"
 #include "core/model/project.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/images/image_test_files.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 
 namespace quorvale::fixtures {
 

@@ -5,8 +5,8 @@
 #include "core/base/hashing.hpp"
 #include "core/base/overloaded.hpp"
 #include "core/base/path_text.hpp"
-#include "core/platform/regular_file.hpp"
-#include "core/platform/system_error_text.hpp"
+#include "core/platform/files/regular_file.hpp"
+#include "core/platform/system/system_error_text.hpp"
 
 namespace quorvale {
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace {

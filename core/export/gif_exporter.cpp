@@ -14,7 +14,7 @@
 #include "core/export/gif_frame_pipeline.hpp"
 #include "core/export/gif_plan.hpp"
 #include "core/export/gif_writer.hpp"
-#include "core/platform/disk_space.hpp"
+#include "core/platform/files/disk_space.hpp"
 #include "core/timeline/frame_recipe.hpp"
 #include "core/timeline/timeline_index.hpp"
 

@@ -17,8 +17,8 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 #include "core/export/export_test_support.hpp"
 #include "core/export/gif_plan.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace gif_exporter_test {

@@ -23,7 +23,7 @@
 #include "core/export/bounded_queue.hpp"
 #include "core/export/frame_source.hpp"
 #include "core/export/gif_frame_quantiser.hpp"
-#include "core/platform/processor_count.hpp"
+#include "core/platform/system/processor_count.hpp"
 #include "core/timeline/frame_recipe.hpp"
 
 namespace quorvale {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/export/export_test_support.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace gif_writer_test {

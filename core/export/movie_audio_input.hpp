@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/export/audio_input.hpp"
-#include "core/platform/audio_encoder.hpp"
-#include "core/platform/movie_muxer.hpp"
+#include "core/platform/av/audio_encoder.hpp"
+#include "core/platform/av/movie_muxer.hpp"
 
 namespace quorvale {
 

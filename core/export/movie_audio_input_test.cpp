@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/platform/audio_test_files.hpp"
-#include "core/platform/movie_test_probe.hpp"
+#include "core/platform/av/audio_test_files.hpp"
+#include "core/platform/av/movie_test_probe.hpp"
 
 namespace quorvale {
 namespace movie_audio_input_test {

@@ -27,7 +27,7 @@
 #include "core/export/frame_source.hpp"
 #include "core/model/overlay_settings.hpp"
 #include "core/model/sequence_settings.hpp"
-#include "core/platform/yuv_converter.hpp"
+#include "core/platform/av/yuv_converter.hpp"
 #include "core/timeline/timeline_index.hpp"
 
 namespace quorvale {

@@ -9,7 +9,7 @@
 
 #include "core/base/path_text.hpp"
 #include "core/export/movie_timing.hpp"
-#include "core/platform/processor_count.hpp"
+#include "core/platform/system/processor_count.hpp"
 
 namespace quorvale {
 

@@ -14,9 +14,9 @@
 #include "core/export/movie_audio_input.hpp"
 #include "core/model/export_settings.hpp"
 #include "core/model/project.hpp"
-#include "core/platform/movie_muxer.hpp"
-#include "core/platform/video_encoder.hpp"
-#include "core/platform/yuv_converter.hpp"
+#include "core/platform/av/movie_muxer.hpp"
+#include "core/platform/av/video_encoder.hpp"
+#include "core/platform/av/yuv_converter.hpp"
 
 namespace quorvale {
 

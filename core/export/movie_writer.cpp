@@ -13,8 +13,8 @@
 #include "core/export/movie_timing.hpp"
 #include "core/export/movie_tracks.hpp"
 #include "core/export/video_exporter.hpp"
-#include "core/platform/disk_space.hpp"
-#include "core/platform/movie_muxer.hpp"
+#include "core/platform/av/movie_muxer.hpp"
+#include "core/platform/files/disk_space.hpp"
 #include "core/timeline/timeline_index.hpp"
 
 namespace quorvale {

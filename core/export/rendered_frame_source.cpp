@@ -5,7 +5,7 @@
 
 #include "core/base/numeric.hpp"
 #include "core/base/path_text.hpp"
-#include "core/platform/regular_file.hpp"
+#include "core/platform/files/regular_file.hpp"
 
 namespace quorvale {
 

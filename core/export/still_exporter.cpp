@@ -11,7 +11,7 @@
 #include "core/base/path_text.hpp"
 #include "core/export/export_destination.hpp"
 #include "core/export/still_image_encoder.hpp"
-#include "core/platform/atomic_file.hpp"
+#include "core/platform/files/atomic_file.hpp"
 #include "core/timeline/frame_recipe.hpp"
 #include "core/timeline/timeline_index.hpp"
 

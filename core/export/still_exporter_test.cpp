@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "core/export/export_test_support.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace still_exporter_test {

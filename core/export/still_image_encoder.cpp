@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vips/vips8>
 
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 
 namespace quorvale::StillImageEncoder {
 

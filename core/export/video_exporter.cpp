@@ -15,7 +15,7 @@
 #include "core/export/gif_exporter.hpp"
 #include "core/export/movie_writer.hpp"
 #include "core/media/file_access.hpp"
-#include "core/platform/disk_space.hpp"
+#include "core/platform/files/disk_space.hpp"
 
 namespace quorvale {
 

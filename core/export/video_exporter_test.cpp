@@ -26,11 +26,11 @@
 
 #include "core/export/export_estimator.hpp"
 #include "core/export/export_render_chain.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/audio_test_files.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/movie_test_probe.hpp"
-#include "core/platform/pipe_test_support.hpp"
+#include "core/platform/av/audio_test_files.hpp"
+#include "core/platform/av/movie_test_probe.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/images/image_test_files.hpp"
+#include "core/platform/system/pipe_test_support.hpp"
 
 namespace quorvale {
 namespace video_exporter_test {

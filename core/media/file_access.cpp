@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "core/platform/bookmark.hpp"
+#include "core/platform/files/bookmark.hpp"
 
 namespace quorvale {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/model/access_grant.hpp"
-#include "core/platform/bookmark_key.hpp"
-#include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/files/bookmark_key.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
 
 namespace quorvale {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/platform/bookmark.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/files/bookmark.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
 
 namespace quorvale {
 

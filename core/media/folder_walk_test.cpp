@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace {

@@ -12,9 +12,9 @@
 #include "core/base/path_text.hpp"
 #include "core/media/folder_walk.hpp"
 #include "core/media/metadata_reader.hpp"
-#include "core/platform/bounded_parallel_for.hpp"
-#include "core/platform/image_types.hpp"
-#include "core/platform/processor_count.hpp"
+#include "core/platform/images/image_types.hpp"
+#include "core/platform/system/bounded_parallel_for.hpp"
+#include "core/platform/system/processor_count.hpp"
 
 namespace quorvale::MediaImporter {
 

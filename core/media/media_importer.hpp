@@ -17,7 +17,7 @@
 #include "core/media/file_access.hpp"
 #include "core/model/media_asset.hpp"
 #include "core/model/soundtrack.hpp"
-#include "core/platform/audio_error.hpp"
+#include "core/platform/av/audio_error.hpp"
 
 namespace quorvale {
 

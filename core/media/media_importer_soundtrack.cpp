@@ -3,8 +3,8 @@
 #include "core/base/canonical_path.hpp"
 #include "core/base/path_text.hpp"
 #include "core/media/media_importer.hpp"
-#include "core/platform/audio_decoder.hpp"
-#include "core/platform/decoded_length.hpp"
+#include "core/platform/av/audio_decoder.hpp"
+#include "core/platform/av/decoded_length.hpp"
 
 namespace quorvale::MediaImporter {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/media/media_importer.hpp"
-#include "core/platform/audio_test_files.hpp"
-#include "core/platform/bookmark.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/av/audio_test_files.hpp"
+#include "core/platform/files/bookmark.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace {

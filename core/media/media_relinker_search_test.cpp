@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/media/media_relinker.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace {

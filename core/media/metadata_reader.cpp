@@ -4,10 +4,10 @@
 
 #include "core/base/path_text.hpp"
 #include "core/media/file_access.hpp"
-#include "core/platform/image_header.hpp"
-#include "core/platform/image_types.hpp"
-#include "core/platform/raw_image_header.hpp"
-#include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
+#include "core/platform/images/image_header.hpp"
+#include "core/platform/images/image_types.hpp"
+#include "core/platform/images/raw_image_header.hpp"
 
 namespace quorvale::MetadataReader {
 

@@ -8,8 +8,8 @@
 #include "core/base/numeric.hpp"
 #include "core/media/file_access.hpp"
 #include "core/media/peak_accumulator.hpp"
-#include "core/platform/audio_decoder.hpp"
-#include "core/platform/low_priority_work.hpp"
+#include "core/platform/av/audio_decoder.hpp"
+#include "core/platform/system/low_priority_work.hpp"
 
 namespace quorvale {
 

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "core/media/waveform.hpp"
-#include "core/platform/audio_error.hpp"
+#include "core/platform/av/audio_error.hpp"
 
 namespace quorvale {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/media/file_access.hpp"
-#include "core/platform/audio_test_files.hpp"
-#include "core/platform/bookmark.hpp"
+#include "core/platform/av/audio_test_files.hpp"
+#include "core/platform/files/bookmark.hpp"
 
 namespace quorvale {
 namespace {

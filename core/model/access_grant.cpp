@@ -7,8 +7,8 @@
 #include "core/base/hashing.hpp"
 #include "core/base/json_file_name.hpp"
 #include "core/base/path_text.hpp"
-#include "core/platform/bookmark.hpp"
-#include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/files/bookmark.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
 
 namespace quorvale {
 

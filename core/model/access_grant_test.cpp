@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/platform/bookmark.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/simulated_sandbox.hpp"
+#include "core/platform/files/bookmark.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace {

@@ -13,8 +13,8 @@
 #include "core/base/byte_count_text.hpp"
 #include "core/base/json_object_stream.hpp"
 #include "core/base/json_text.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/available_memory.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/system/available_memory.hpp"
 
 namespace quorvale::ProjectCodec {
 

@@ -10,7 +10,7 @@
 
 #include "core/base/utf8_text.hpp"
 #include "core/model/project_generator.hpp"
-#include "core/platform/atomic_file.hpp"
+#include "core/platform/files/atomic_file.hpp"
 
 namespace quorvale {
 namespace {

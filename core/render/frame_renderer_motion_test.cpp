@@ -12,9 +12,9 @@
 
 #include "core/media/file_access.hpp"
 #include "core/model/project.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/simulated_sandbox.hpp"
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
+#include "core/platform/images/image_test_files.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/test_pictures.hpp"
 

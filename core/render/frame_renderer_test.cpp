@@ -8,9 +8,9 @@
 #include <vips/vips8>
 
 #include "core/media/file_access.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/simulated_sandbox.hpp"
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
+#include "core/platform/images/image_test_files.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 #include "core/render/compositor.hpp"
 #include "core/render/decode_bucket.hpp"
 #include "core/render/image_cache.hpp"

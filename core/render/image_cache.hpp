@@ -18,7 +18,7 @@
 #include <unordered_map>
 
 #include "core/base/pixel_image.hpp"
-#include "core/platform/load_error.hpp"
+#include "core/platform/images/load_error.hpp"
 #include "core/render/image_key.hpp"
 
 namespace quorvale {

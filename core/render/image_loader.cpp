@@ -5,10 +5,10 @@
 
 #include "core/media/file_access.hpp"
 #include "core/model/media_asset.hpp"
-#include "core/platform/image_types.hpp"
-#include "core/platform/photo_file.hpp"
-#include "core/platform/raw_photo_decoder.hpp"
-#include "core/platform/vips_photo_decoder.hpp"
+#include "core/platform/images/image_types.hpp"
+#include "core/platform/images/photo_file.hpp"
+#include "core/platform/images/raw_photo_decoder.hpp"
+#include "core/platform/images/vips_photo_decoder.hpp"
 #include "core/render/decode_bucket.hpp"
 
 namespace quorvale {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/base/pixel_image.hpp"
-#include "core/platform/load_error.hpp"
+#include "core/platform/images/load_error.hpp"
 #include "core/render/image_cache.hpp"
 #include "core/render/image_key.hpp"
 

@@ -13,11 +13,11 @@
 
 #include "core/media/file_access.hpp"
 #include "core/model/media_asset.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/bookmark.hpp"
-#include "core/platform/image_header.hpp"
-#include "core/platform/image_test_files.hpp"
-#include "core/platform/raw_test_files.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/files/bookmark.hpp"
+#include "core/platform/images/image_header.hpp"
+#include "core/platform/images/image_test_files.hpp"
+#include "core/platform/images/raw_test_files.hpp"
 
 namespace quorvale {
 namespace {

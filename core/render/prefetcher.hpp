@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform/processor_count.hpp"
+#include "core/platform/system/processor_count.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/image_key.hpp"
 #include "core/render/image_loader.hpp"

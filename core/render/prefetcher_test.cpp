@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/media/file_access.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace prefetcher_test {

@@ -10,7 +10,7 @@
 #include <vips/vips8>
 
 #include "core/base/numeric.hpp"
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 
 namespace quorvale {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vips/vips8>
 
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 
 namespace quorvale {
 namespace {

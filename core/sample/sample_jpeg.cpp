@@ -11,8 +11,8 @@
 
 #include "core/base/numeric.hpp"
 #include "core/base/path_text.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 #include "core/sample/sample_media_generator.hpp"
 
 namespace quorvale::SampleMediaGenerator {

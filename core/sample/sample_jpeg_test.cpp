@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/media/metadata_reader.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/images/image_test_files.hpp"
 #include "core/sample/sample_media_generator.hpp"
 
 namespace quorvale {

@@ -13,8 +13,8 @@
 #include "core/base/numeric.hpp"
 #include "core/media/media_importer.hpp"
 #include "core/model/project_template.hpp"
-#include "core/platform/processor_count.hpp"
-#include "core/platform/user_folders.hpp"
+#include "core/platform/files/user_folders.hpp"
+#include "core/platform/system/processor_count.hpp"
 #include "core/sample/sample_generation_lock.hpp"
 #include "core/timeline/clip_ops.hpp"
 

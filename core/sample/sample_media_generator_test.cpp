@@ -18,9 +18,9 @@
 
 #include "core/media/metadata_reader.hpp"
 #include "core/model/project_template.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/environment_override.hpp"
-#include "core/platform/image_test_files.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/images/image_test_files.hpp"
+#include "core/platform/system/environment_override.hpp"
 #include "core/sample/sample_generation_lock.hpp"
 
 namespace quorvale {

@@ -9,8 +9,8 @@
 #include <numbers>
 #include <vector>
 
-#include "core/platform/ffmpeg_error.hpp"
-#include "core/platform/ffmpeg_handles.hpp"
+#include "core/platform/av/ffmpeg_error.hpp"
+#include "core/platform/av/ffmpeg_handles.hpp"
 
 namespace quorvale::devmodes {
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/workspace/thumbnail_store.hpp"
 #include "core/render/frame_renderer.hpp"
 #include "core/render/image_cache.hpp"

@@ -7,7 +7,7 @@
 #include <QUndoStack>
 #include <memory>
 
-#include "app/workspace/quorvale_document.hpp"
+#include "app/document/quorvale_document.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/model/project.hpp"
 

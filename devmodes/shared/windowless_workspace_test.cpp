@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/workspace/thumbnail_store.hpp"
 #include "devmodes/shared/test_application.hpp"
 

@@ -4,9 +4,9 @@
 
 #include "app/inspector/inspector_panel.hpp"
 #include "app/onboarding/welcome_sheet.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/sheets/export_sheet.hpp"
 #include "app/shell/shortcut_sheet.hpp"
-#include "app/workspace/preferences.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/model/export_preset.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/text_size.hpp"
+#include "app/settings/text_size.hpp"
 #include "devmodes/snapshots/capture.hpp"
 
 namespace quorvale::devmodes::snapshots {

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include "app/settings/preferences.hpp"
 #include "app/shell/workspace_view.hpp"
 #include "app/shell/workspace_view_factory.hpp"
-#include "app/workspace/preferences.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/workspace.hpp"
 

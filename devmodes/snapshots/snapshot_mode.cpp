@@ -13,8 +13,8 @@
 
 #include "app/kit/theme.hpp"
 #include "app/panels/monitor_canvas_view.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/test_environment.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/test_environment.hpp"
 #include "devmodes/snapshots/snapshot_run.hpp"
 #include "devmodes/snapshots/snapshot_text.hpp"
 

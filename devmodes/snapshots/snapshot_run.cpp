@@ -10,8 +10,8 @@
 
 #include "app/bin/media_bin_panel.hpp"
 #include "app/panels/timeline_panel.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/test_environment.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/media/media_importer.hpp"
 #include "core/model/project_template.hpp"

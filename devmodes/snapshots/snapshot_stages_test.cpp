@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "app/workspace/quorvale_document.hpp"
+#include "app/document/quorvale_document.hpp"
 #include "core/export/export_error.hpp"
 #include "core/media/media_importer.hpp"
 #include "devmodes/shared/test_tone.hpp"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 #include "devmodes/shared/test_application.hpp"
 
 namespace quorvale::devmodes::snapshots::testing {

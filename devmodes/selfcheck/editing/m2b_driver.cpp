@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/workspace/test_environment.hpp"
+#include "app/settings/test_environment.hpp"
 #include "devmodes/selfcheck/editing/editing_stages.hpp"
 #include "devmodes/selfcheck/editing/leave_as_found.hpp"
 #include "devmodes/selfcheck/editing/stage_limit.hpp"

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/test_environment.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/sample/sample_media_generator.hpp"
 #include "devmodes/shared/test_tone.hpp"

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "core/platform/processor_count.hpp"
+#include "core/platform/system/processor_count.hpp"
 #include "core/sample/sample_media_generator.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/platform/vips_runtime.hpp"
+#include "core/platform/images/vips_runtime.hpp"
 
 namespace quorvale::devmodes {
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/workspace/export_session.hpp"
+#include "app/exporting/export_session.hpp"
 #include "app/workspace/workspace.hpp"
 #include "devmodes/selfcheck/harness/task.hpp"
 #include "devmodes/selfcheck/harness/waits.hpp"

@@ -16,11 +16,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/document/recent_projects.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/preferences.hpp"
-#include "app/workspace/recent_projects.hpp"
-#include "app/workspace/test_environment.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/sample/sample_media_generator.hpp"
 #include "devmodes/selfcheck/editing/m2b_context.hpp"

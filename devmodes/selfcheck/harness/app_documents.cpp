@@ -7,10 +7,10 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 
+#include "app/document/document_saving.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/document_saving.hpp"
 #include "app/workspace/sheet_host.hpp"
-#include "app/workspace/test_environment.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/model/project_codec.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/document/quorvale_document.hpp"
 #include "app/shell/document_controller.hpp"
-#include "app/workspace/quorvale_document.hpp"
 #include "app/workspace/workspace.hpp"
 #include "devmodes/selfcheck/harness/run_error.hpp"
 #include "devmodes/selfcheck/harness/smoke_checks.hpp"

@@ -6,10 +6,10 @@
 
 #include <QTemporaryDir>
 
-#include "app/workspace/test_environment.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/model/project_codec.hpp"
-#include "core/platform/atomic_file.hpp"
+#include "core/platform/files/atomic_file.hpp"
 #include "devmodes/selfcheck/harness/test_support.hpp"
 #include "devmodes/shared/windowless_workspace.hpp"
 

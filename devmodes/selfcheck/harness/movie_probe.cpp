@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/platform/ffmpeg_error.hpp"
-#include "core/platform/ffmpeg_handles.hpp"
+#include "core/platform/av/ffmpeg_error.hpp"
+#include "core/platform/av/ffmpeg_handles.hpp"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

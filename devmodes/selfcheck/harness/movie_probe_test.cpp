@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/platform/movie_test_probe.hpp"
+#include "core/platform/av/movie_test_probe.hpp"
 #include "devmodes/selfcheck/harness/test_support.hpp"
 
 namespace quorvale::selfcheck {

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/workspace/application_work.hpp"
+#include "app/work/application_work.hpp"
 #include "devmodes/selfcheck/harness/run_error.hpp"
 #include "devmodes/selfcheck/harness/task.hpp"
 

@@ -4,7 +4,7 @@
 // application is frontmost, a notice for an export that ends in the background, and one for
 // an export that fails.
 
-#include "app/workspace/export_notifier.hpp"
+#include "app/exporting/export_notifier.hpp"
 #include "devmodes/selfcheck/onboarding/stage_support.hpp"
 
 namespace quorvale::devmodes {

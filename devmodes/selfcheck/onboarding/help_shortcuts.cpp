@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/workspace/key_chord_bridge.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/lenient_enum.hpp"
 #include "core/editor/shortcut_catalog.hpp"

@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <memory>
 
-#include "app/workspace/key_chord_bridge.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "core/editor/shortcut_catalog.hpp"
 #include "devmodes/selfcheck/harness/test_support.hpp"
 #include "devmodes/selfcheck/harness/value_forms.hpp"

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/keys/key_router.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/key_router.hpp"
-#include "app/workspace/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "devmodes/selfcheck/harness/test_support.hpp"

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "app/keys/key_router.hpp"
 #include "app/panels/monitor_canvas_view.hpp"
-#include "app/workspace/key_router.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/harness/value_forms.hpp"

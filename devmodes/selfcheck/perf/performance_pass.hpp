@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/workspace/export_session.hpp"
+#include "app/exporting/export_session.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/uuid.hpp"
 #include "devmodes/selfcheck/harness/run_error.hpp"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <regex>
 
-#include "app/workspace/export_session.hpp"
+#include "app/exporting/export_session.hpp"
 #include "core/sample/sample_media_generator.hpp"
 #include "devmodes/selfcheck/perf/perf_tools.hpp"
 #include "devmodes/selfcheck/perf/performance_pass.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/workspace/playback_stats.hpp"
+#include "app/playback/playback_stats.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/pixel_size.hpp"
 #include "devmodes/selfcheck/harness/run_error.hpp"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/workspace/playback_stats.hpp"
+#include "app/playback/playback_stats.hpp"
 
 namespace quorvale::devmodes::perf {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/preferences.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/preferences.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "devmodes/selfcheck/harness/smoke_checks.hpp"

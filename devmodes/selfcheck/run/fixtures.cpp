@@ -10,7 +10,7 @@
 #include <fstream>
 #include <numbers>
 
-#include "core/platform/processor_count.hpp"
+#include "core/platform/system/processor_count.hpp"
 #include "core/sample/sample_media_generator.hpp"
 
 namespace quorvale::devmodes {

@@ -8,8 +8,8 @@
 #include <QMenuBar>
 #include <cmath>
 
+#include "app/keys/key_router.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
-#include "app/workspace/key_router.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
 #include "devmodes/selfcheck/harness/menu_shortcuts.hpp"
 #include "devmodes/selfcheck/harness/view_finders.hpp"

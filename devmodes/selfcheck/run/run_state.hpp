@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/test_environment.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/workspace/test_environment.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/base/uuid.hpp"
 #include "devmodes/selfcheck/harness/run_error.hpp"

@@ -5,7 +5,7 @@
 
 #include "core/media/access_grants.hpp"
 #include "core/model/project_codec.hpp"
-#include "core/platform/atomic_file.hpp"
+#include "core/platform/files/atomic_file.hpp"
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/run/phase_support.hpp"
 #include "devmodes/selfcheck/run/phase_table.hpp"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <stop_token>
 
+#include "app/settings/test_environment.hpp"
 #include "app/shell/document_controller.hpp"
-#include "app/workspace/test_environment.hpp"
 #include "devmodes/selfcheck/harness/app_documents.hpp"
 #include "devmodes/selfcheck/harness/value_forms.hpp"
 #include "devmodes/selfcheck/run/phase_table.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/platform/ffmpeg_handles.hpp"
+#include "core/platform/av/ffmpeg_handles.hpp"
 
 namespace quorvale::devmodes::sandbox {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/workspace/export_session.hpp"
+#include "app/exporting/export_session.hpp"
 #include "core/export/video_exporter.hpp"
 #include "core/media/media_relinker.hpp"
 #include "devmodes/selfcheck/sandbox/movie_facts.hpp"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/workspace/export_session.hpp"
-#include "app/workspace/preferences.hpp"
+#include "app/exporting/export_session.hpp"
+#include "app/settings/preferences.hpp"
 #include "core/export/export_render_chain.hpp"
 #include "core/export/still_exporter.hpp"
 #include "core/export/video_exporter.hpp"

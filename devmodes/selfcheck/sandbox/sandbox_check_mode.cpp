@@ -13,8 +13,8 @@
 #include <stop_token>
 #include <string>
 
-#include "app/workspace/preferences.hpp"
-#include "core/platform/simulated_sandbox.hpp"
+#include "app/settings/preferences.hpp"
+#include "core/platform/files/simulated_sandbox.hpp"
 #include "devmodes/selfcheck/harness/smoke_checks.hpp"
 #include "devmodes/selfcheck/harness/waits.hpp"
 #include "devmodes/selfcheck/sandbox/hand_over.hpp"

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "core/model/project_codec.hpp"
-#include "core/platform/atomic_file.hpp"
-#include "core/platform/user_folders.hpp"
+#include "core/platform/files/atomic_file.hpp"
+#include "core/platform/files/user_folders.hpp"
 
 namespace quorvale::devmodes::sandbox {
 

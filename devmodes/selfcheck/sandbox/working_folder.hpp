@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/workspace/quorvale_document.hpp"
+#include "app/document/quorvale_document.hpp"
 #include "core/model/project.hpp"
 
 namespace quorvale::devmodes::sandbox {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "core/model/project_codec.hpp"
-#include "core/platform/atomic_file.hpp"
+#include "core/platform/files/atomic_file.hpp"
 
 namespace quorvale::devmodes::sandbox {
 namespace {

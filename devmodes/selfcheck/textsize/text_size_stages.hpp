@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/workspace/preferences.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/workspace/workspace.hpp"
 #include "devmodes/selfcheck/harness/smoke_checks.hpp"
 #include "devmodes/selfcheck/harness/task.hpp"

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <cmath>
 
-#include "app/workspace/preferences_file.hpp"
+#include "app/settings/preferences_file.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "core/base/lenient_enum.hpp"
 #include "devmodes/selfcheck/harness/failure_details.hpp"
