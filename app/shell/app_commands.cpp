@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "app/kit/alert.hpp"
+#include "app/kit/menu_focus.hpp"
 #include "app/kit/menu_mnemonics.hpp"
 #include "app/workspace/key_chord_bridge.hpp"
 #include "app/workspace/preferences.hpp"
@@ -102,6 +103,7 @@ void AppCommands::install(QMenuBar& bar, QMenu& file, QMenu& edit) {
                       menus[playbackGroup], menus[helpGroup]}) {
     connect(menu, &QMenu::aboutToShow, this, [this] { refresh(); });
   }
+  returnFocusOnEscape(bar);
   refresh();
 }
 
