@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -84,6 +85,9 @@ KeyRouter* KeyRouter::installed() {
 
 KeyRouter::Decision KeyRouter::decide(QWidget* receiver, const QKeyEvent& event,
                                       Workspace** workspace) const {
+  // A key an open menu passes on to its bar (an arrow walking to the next menu, a key no item
+  // took) is the bar's, as is any key while the bar holds the focus.
+  if (qobject_cast<QMenuBar*>(receiver) != nullptr) return Decision::pass;
   QWidget* window = receiver->window();
   if (window == nullptr || !options_.workspaceFor || SheetHost::showsSheet(window))
     return Decision::pass;

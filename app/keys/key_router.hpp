@@ -6,11 +6,11 @@
 // application, sends the catalog's plain keys (play, shuttle, stepping, cuts, start and end,
 // delete, zoom to fit) to the workspace of the window they were pressed in and serves the
 // tour's keys while the tour runs. Keys pass untouched in a window showing a sheet (as its sheet
-// host says), in windows without a workspace, with Ctrl, Alt or Meta held (the menus own those),
-// to a focused control that works with that key (focus_keys.hpp), and, for the single-key
-// commands, whenever the focus is on a control rather than a panel's canvas. Nor does it take
-// F6 or F10, which move between the panels and open the menus. A key the router serves goes no
-// further.
+// host says), to the menu bar (the keys an open menu passes on to it too), in windows without a
+// workspace, with Ctrl, Alt or Meta held (the menus own those), to a focused control that works
+// with that key (focus_keys.hpp), and, for the single-key commands, whenever the focus is on a
+// control rather than a panel's canvas. Nor does it take F6 or F10, which move between the
+// panels and open the menus. A key the router serves goes no further.
 
 #include <QObject>
 #include <functional>

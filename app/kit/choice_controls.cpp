@@ -54,7 +54,8 @@ InspectorMenu::InspectorMenu(const QString& label, std::vector<std::vector<QStri
   setKitAccessibleRole(this, KitRole::comboBox);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   takeKeyboardFocus(this);
-  // Space opens the menu; Return is the sheet's, for its default button.
+  // Space opens the menu; Return is the sheet's, for its default button, as a menu button is
+  // no button to Return (keyboard_focus.hpp).
   setAutoDefault(false);
   menu_->setSeparatorsCollapsible(false);
   for (const auto& group : sections_) titles_.insert(titles_.end(), group.begin(), group.end());

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/kit/theme.hpp"
+#include "app/workspace/focus_keys.hpp"
 
 namespace quorvale::app {
 
@@ -59,18 +60,51 @@ LastInput* lastInput() {
   return watch.data();
 }
 
-// Watching from the application's start, so the first key pressed counts even when no kit
-// control has been made yet.
-void watchInputFromTheStart() {
-  lastInput();
-}
-Q_COREAPP_STARTUP_FUNCTION(watchInputFromTheStart)
-
 void setRing(QWidget* control, bool shown) {
   if (control->property(ringProperty).toBool() == shown) return;
   control->setProperty(ringProperty, shown);
   control->update();
 }
+
+bool isPlainReturn(const QKeyEvent& key) {
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+         (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Return for every window, the kit's buttons and Qt's alike. The application sees a key at
+// each widget it reaches, the focused one first, then its parents while none takes it.
+class ReturnPresses : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || !isPlainReturn(key)) return false;
+    if (widget->hasFocus() && focusKind(widget) == FocusKind::button) {
+      // Held down, the key repeats; the button acts once, on the press.
+      if (key.isAutoRepeat()) return true;
+      auto* button = qobject_cast<QAbstractButton*>(widget);
+      if (button == nullptr) return false;  // a self-painted one presses itself
+      setRing(button, true);
+      if (button->isEnabled()) button->click();
+      return true;
+    }
+    // No button took it on the way: the dialog presses its default button, on the press alone.
+    return key.isAutoRepeat() && qobject_cast<QDialog*>(widget) != nullptr;
+  }
+};
+
+// Watching from the application's start, so the first key pressed counts even when no kit
+// control has been made yet, and Return works alike in every window.
+void watchInputFromTheStart() {
+  // Filters installed later see the events first: the last input is recorded before Return
+  // can be taken.
+  qApp->installEventFilter(new ReturnPresses(qApp));
+  lastInput();
+}
+Q_COREAPP_STARTUP_FUNCTION(watchInputFromTheStart)
 
 class FocusWatcher : public QObject {
  public:
@@ -85,20 +119,9 @@ class FocusWatcher : public QObject {
       case QEvent::FocusOut:
         setRing(control, false);
         break;
-      case QEvent::KeyPress: {
+      case QEvent::KeyPress:
         if (control->hasFocus()) setRing(control, true);
-        // Return presses the focused button, as Space does, outside a sheet or dialog, where
-        // it belongs to the default button.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* button = qobject_cast<QAbstractButton*>(control);
-        const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (button != nullptr && isReturn && !(key->modifiers() & ~Qt::KeypadModifier) &&
-            qobject_cast<QDialog*>(control->window()) == nullptr && button->isEnabled()) {
-          button->click();
-          return true;
-        }
         break;
-      }
       default:
         break;
     }

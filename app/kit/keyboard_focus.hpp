@@ -6,6 +6,11 @@
 // pressed on it). Focus handed out otherwise (a window opening on its first control, a menu
 // closing on its button) shows the ring when the last thing the user did was press a key, so a
 // keyboard user sees where the keys now go, and not after a click.
+//
+// Return, in every window, presses the focused button, the kit's or Qt's, as Linux desktops
+// have it; a sheet's or dialog's default button only when no button has the focus (a button
+// that opens a menu counts as none). Either acts on the press: a held key's repeats press
+// nothing more.
 
 #include <Qt>
 

@@ -5,12 +5,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/color_swatches.hpp"
@@ -222,24 +228,86 @@ TEST(KeyboardFocus, AMenuClosedWithTheKeysGivesItsButtonTheRingBack) {
 }
 
 }  // namespace
-// In a dialog Return is the default button's, whichever button has the focus.
-TEST(KeyboardFocus, ReturnInADialogIsTheDefaultButtons) {
-  QDialog dialog;
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* cancel = new BarButton(QStringLiteral("Cancel"));
-  auto* done = new BarButton(QStringLiteral("Done"), true);
-  done->setDefault(true);
-  layout->addWidget(cancel);
-  layout->addWidget(done);
-  int cancels = 0;
-  int dones = 0;
-  QObject::connect(cancel, &QAbstractButton::clicked, [&cancels] { ++cancels; });
-  QObject::connect(done, &QAbstractButton::clicked, [&dones] { ++dones; });
-  ASSERT_TRUE(testing::showActive(dialog));
-  cancel->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(cancel, Qt::Key_Return);
-  EXPECT_EQ(cancels, 0);
-  EXPECT_EQ(dones, 1);
+
+namespace keyboard_focus_test {
+
+// Return as the window system delivers it to a window: to its focused widget, then on up
+// while none takes it; held down, the press comes again marked as a repeat.
+void holdReturn(QWidget& window, int repeats) {
+  QWindow* handle = window.windowHandle();
+  ASSERT_NE(handle, nullptr);
+  for (int i = 0; i <= repeats; ++i) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), i > 0);
+    QCoreApplication::sendEvent(handle, &press);
+  }
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(handle, &release);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace keyboard_focus_test
+
+// Return presses the focused button, the kit's or Qt's, in a dialog as in any window; the
+// default button only when the focus is on no button (a field, a menu button). Held down, it
+// presses once.
+TEST(KeyboardFocus, ReturnPressesTheFocusedButtonOnceAndTheDefaultOnlyWhenNoButtonHasIt) {
+  struct Case {
+    const char* focused;  // object name
+    const char* pressed;  // the one button that acts
+    bool dialog;
+  };
+  const Case cases[] = {
+      {"kit cancel", "kit cancel", true},
+      {"qt button", "qt button", true},
+      {"qt plain", "qt plain", true},
+      {"icon", "icon", true},
+      {"done", "done", true},
+      {"field", "done", true},
+      {"menu", "done", true},
+      {"kit cancel", "kit cancel", false},
+      {"icon", "icon", false},
+      {"qt plain", "qt plain", false},
+  };
+  for (const Case& c : cases) {
+    for (int repeats : {0, 5}) {
+      SCOPED_TRACE(std::string(c.focused) + (c.dialog ? " in a dialog" : " in a window") +
+                   " held for " + std::to_string(repeats) + " repeats");
+      std::unique_ptr<QWidget> window =
+          c.dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+      auto* layout = new QVBoxLayout(window.get());
+      std::map<QString, int> presses;
+      const auto add = [&](QWidget* widget, const char* name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(widget);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+          QObject::connect(button, &QAbstractButton::clicked,
+                           [&presses, name = widget->objectName()] { ++presses[name]; });
+        }
+      };
+      add(new QLineEdit, "field");
+      add(new BarButton(QStringLiteral("Cancel")), "kit cancel");
+      add(new QPushButton(QStringLiteral("Qt")), "qt button");
+      auto* plain = new QPushButton(QStringLiteral("Plain"));
+      plain->setAutoDefault(false);
+      add(plain, "qt plain");
+      add(new IconButton("plus", QStringLiteral("Import")), "icon");
+      add(new InspectorMenu(QStringLiteral("Motion"), {{QStringLiteral("None")}}), "menu");
+      auto* done = new BarButton(QStringLiteral("Done"), true);
+      done->setDefault(true);
+      add(done, "done");
+      ASSERT_TRUE(testing::showActive(*window));
+      auto* focused = window->findChild<QWidget*>(QString::fromLatin1(c.focused));
+      focused->setFocus(Qt::TabFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), focused);
+
+      keyboard_focus_test::holdReturn(*window, repeats);
+      const auto* menu = window->findChild<InspectorMenu*>(QStringLiteral("menu"));
+      EXPECT_FALSE(menu->popup()->isVisible());
+      std::map<QString, int> expected;
+      if (c.dialog || std::string_view(c.pressed) != "done") expected[c.pressed] = 1;
+      EXPECT_EQ(presses, expected);
+    }
+  }
 }
 
 }  // namespace quorvale::app

@@ -24,8 +24,8 @@ BarButton::BarButton(const QString& title, bool prominent, QWidget* parent)
     : QPushButton(title, parent), prominent_(prominent) {
   setAttribute(Qt::WA_Hover);
   takeKeyboardFocus(this);
-  // Return presses a sheet's default button whichever button has the focus; Space presses
-  // the focused one.
+  // Return and Space press the focused button (keyboard_focus.hpp); taking the focus never
+  // makes it the sheet's default, which stays the button the sheet named.
   setAutoDefault(false);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setAccessibleName(title);

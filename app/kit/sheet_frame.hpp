@@ -3,7 +3,7 @@
 // The chrome every sheet shares: a header (title, optional subtitle), a body the sheet fills,
 // and a footer row of buttons at the right. Each sheet passes its own measurements, so moving
 // a sheet onto the frame changes none of its pixels. Esc and the Cancel role reject the
-// dialog; the default role is the button Return presses.
+// dialog; the default role is the button Return presses while no button has the focus.
 
 #include <QMargins>
 #include <QString>

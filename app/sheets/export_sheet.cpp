@@ -600,7 +600,8 @@ void ExportSheet::buildFooter(SheetFrame& frame) {
   back_ = button(QStringLiteral("Back to Settings"), true);
   for (QWidget* w : std::initializer_list<QWidget*>{reveal_, open_, footerNote_})
     frame.addFooterItem(w);
-  // Return and Esc press whichever of the phase's buttons is shown (see keyPressEvent).
+  // Esc, and Return while no button has the focus, press whichever of the phase's buttons is
+  // shown (see keyPressEvent).
   frame.addButton(cancel_, SheetButtonRole::cancel);
   frame.addButton(export_, SheetButtonRole::defaultAction);
   frame.addButton(cancelExport_, SheetButtonRole::other);
@@ -754,7 +755,8 @@ void ExportSheet::openResult() {
 void ExportSheet::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Escape) {
-    for (BarButton* b : {cancel_, cancelExport_, close_}) {
+    // The finished page has Done alone to close it.
+    for (BarButton* b : {cancel_, cancelExport_, close_, done_}) {
       if (b->isVisible() && b->isEnabled()) {
         b->click();
         break;

@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "app/exporting/export_notifier.hpp"
@@ -28,6 +31,7 @@
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/symbol_view.hpp"
 #include "app/kit/text_scale.hpp"
+#include "app/platform/show_in_folder.hpp"
 #include "app/sheets/export_sheet_texts.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/editor/export_settings_edits.hpp"
@@ -755,6 +759,108 @@ TEST(ExportSheet, AFailedExportShowsItsSuggestionAndBackKeepsTheWorkingSettings)
   EXPECT_EQ(text(sheet, "exportTitle"), "Export");
   EXPECT_EQ(sheet.settings(), settings);
   EXPECT_TRUE(sheet.isVisible());
+}
+
+// A sheet showing one page of its session, whose Open and Show in Folder reach no program.
+struct PagedSheet {
+  explicit PagedSheet(const ExportSession::Phase& phase)
+      : folders({.sessionBus = [] { return QDBusConnection(QStringLiteral("no bus")); },
+                 .openFolder =
+                     [this](const QUrl& url) {
+                       shown.push_back(url);
+                       return true;
+                     }}),
+        f(testing::timeline(2), [this] {
+          WorkspaceOptions options;
+          options.showInFolder = &folders;
+          return options;
+        }()) {
+    // The sheet shown first: showing it starts a session that isn't running afresh.
+    f.workspace->showExportSheet();
+    const bool busy = std::holds_alternative<ExportSession::Exporting>(phase);
+    f.workspace->exportSession().presentState(
+        phase, busy ? std::optional(ExportProgress{20, 60, 1.5}) : std::nullopt, "/Movies/A.mp4",
+        ExportSettings{});
+    sheet = std::make_unique<ExportSheet>(*f.workspace);
+    sheet->openFile = [this](const QUrl& url) {
+      opened.push_back(url);
+      return true;
+    };
+    sheet->open();
+  }
+  ~PagedSheet() {
+    sheet.reset();
+    f.workspace->exportSession().presentState(ExportSession::Idle{}, {}, {}, {});
+  }
+
+  std::vector<QUrl> shown;
+  std::vector<QUrl> opened;
+  ShowInFolder folders;
+  WorkspaceFixture f;
+  std::unique_ptr<ExportSheet> sheet;
+};
+
+ExportSession::Phase finishedPhase() {
+  ExportResult result;
+  result.url = "/Movies/A.mp4";
+  result.size = {64, 36};
+  return ExportSession::Finished{result};
+}
+
+// Return presses the button the keys are on, whichever button is the page's default.
+TEST(ExportSheet, ReturnPressesTheFocusedButtonOnEveryPage) {
+  const struct {
+    const char* page;
+    ExportSession::Phase phase;
+    const char* focused;
+  } cases[] = {
+      {"settings", ExportSession::Idle{}, "Cancel"},
+      {"progress", ExportSession::Exporting{}, "Cancel Export"},
+      {"finished", finishedPhase(), "Show in Folder"},
+      {"finished", finishedPhase(), "Open"},
+      {"failed", ExportSession::Failed{"No space is left.", "Free some space."}, "Close"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + ", " + c.focused);
+    PagedSheet paged(c.phase);
+    ExportSheet& sheet = *paged.sheet;
+    ASSERT_TRUE(testing::showActive(sheet));
+    std::map<QString, int> clicks;
+    for (BarButton* b : sheet.findChildren<BarButton*>()) {
+      QObject::connect(b, &QAbstractButton::clicked,
+                       [&clicks, name = b->objectName()] { ++clicks[name]; });
+    }
+    BarButton* focused = button(sheet, c.focused);
+    ASSERT_NE(focused, nullptr);
+    ASSERT_TRUE(focused->isVisibleTo(&sheet));
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    QTest::keyClick(sheet.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(clicks, (std::map<QString, int>{{QString::fromUtf8(c.focused), 1}}));
+    EXPECT_EQ(exportPanel(), nullptr);
+  }
+}
+
+// Esc closes the sheet on every page but a running export's, where it cancels the export.
+TEST(ExportSheet, EscapeClosesTheSettingsTheFinishedAndTheFailedPage) {
+  const struct {
+    const char* page;
+    ExportSession::Phase phase;
+  } cases[] = {
+      {"settings", ExportSession::Idle{}},
+      {"finished", finishedPhase()},
+      {"failed", ExportSession::Failed{"No space is left.", "Free some space."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    PagedSheet paged(c.phase);
+    ASSERT_TRUE(testing::showActive(*paged.sheet));
+    QTest::keyClick(paged.sheet->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(paged.sheet->isVisible());
+    EXPECT_FALSE(paged.f.workspace->editor().isExportPresented());
+    EXPECT_TRUE(
+        std::holds_alternative<ExportSession::Idle>(paged.f.workspace->exportSession().phase()));
+  }
 }
 
 TEST(ExportSheet, PlayOnceWritesNoLoopBlockAndForeverLoopsForEver) {

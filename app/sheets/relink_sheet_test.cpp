@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QScrollArea>
@@ -107,6 +108,36 @@ TEST_F(RelinkSheetTest, NothingOfflineSaysSoAndDisablesTheSearch) {
   QTest::keyClick(&sheet, Qt::Key_Return);
   EXPECT_FALSE(sheet.isVisible());
   EXPECT_FALSE(f.workspace->editor().isRelinkPresented());
+}
+
+// Return on Locate… or Search Folder… presses it, opening its panel over the sheet, which stays.
+TEST_F(RelinkSheetTest, ReturnPressesTheFocusedButtonAndTheSheetStays) {
+  for (const char* name : {"Locate…", "Search Folder…"}) {
+    SCOPED_TRACE(name);
+    WorkspaceFixture f(project, options());
+    f.workspace->editor().setRelinkPresented(true);
+    RelinkSheet sheet(*f.workspace);
+    sheet.open();
+    ASSERT_TRUE(testing::showActive(sheet));
+    auto* focused = sheet.findChild<BarButton*>(QString::fromUtf8(name));
+    ASSERT_NE(focused, nullptr);
+    int clicks = 0;
+    QObject::connect(focused, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    QTest::keyClick(sheet.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_TRUE(f.workspace->editor().isRelinkPresented());
+    bool panelShown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible()) {
+        panelShown = true;
+        panel->reject();
+      }
+    }
+    EXPECT_TRUE(panelShown);
+  }
 }
 
 TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {

@@ -7,6 +7,7 @@
 
 #include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/alert.hpp"
+#include "app/kit/menu_focus.hpp"
 #include "app/kit/menu_mnemonics.hpp"
 #include "app/settings/preferences.hpp"
 #include "app/workspace/workspace.hpp"
@@ -102,6 +103,7 @@ void AppCommands::install(QMenuBar& bar, QMenu& file, QMenu& edit) {
                       menus[playbackGroup], menus[helpGroup]}) {
     connect(menu, &QMenu::aboutToShow, this, [this] { refresh(); });
   }
+  returnFocusOnEscape(bar);
   refresh();
 }
 

@@ -12,12 +12,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
+#include <QWindow>
 
 #include "app/keys/focus_keys.hpp"
 #include "app/keys/key_router.hpp"
@@ -82,6 +85,34 @@ class KeyboardReach : public ::testing::Test {
     QWidget* to = focus();
     QTest::keyClick(to != nullptr ? to : window, key, modifiers);
     QCoreApplication::processEvents();
+  }
+  // A key as the window system delivers it: to the window holding the keyboard, shortcuts
+  // first, then on to its open menu or its focused widget.
+  void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* popup = QApplication::activePopupWidget();
+    // A desktop gives the window the keyboard back when its menu closes; the offscreen window
+    // system leaves it with the closed menu.
+    if (popup == nullptr && QApplication::activeWindow() != window)
+      QApplication::setActiveWindow(window);
+    QTest::keyClick((popup != nullptr ? popup : window)->windowHandle(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  // Return held down on the window: pressed, then `repeats` presses marked as repeats.
+  void holdReturn(int repeats) {
+    QWindow* to = window->windowHandle();
+    for (int i = 0; i <= repeats; ++i) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                      i > 0);
+      QCoreApplication::sendEvent(to, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(to, &release);
+    QCoreApplication::processEvents();
+  }
+  QMenu* menuTitled(const QString& title) const {
+    for (QAction* a : window->menuBar()->actions())
+      if (withoutMnemonic(a->text()) == title) return a->menu();
+    return nullptr;
   }
   // Opens a menu of the bar with Alt and its letter, then chooses an item with the item's.
   void chooseFromMenu(const QString& menuTitle, const QString& itemTitle) {
@@ -296,6 +327,81 @@ TEST_F(KeyboardReach, AltWithALetterAndF10OpenTheMenus) {
   press(Qt::Key_V, Qt::AltModifier);
   EXPECT_EQ(QApplication::activePopupWidget(), view);
   view->close();
+}
+
+// Escape from the menus hands the keys back: the letters typed next reach the field that had
+// them, rather than the bar, whose letters would open a menu and run one of its items.
+TEST_F(KeyboardReach, EscapeFromTheMenusGivesTheKeysBackToTheFieldThatHadThem) {
+  ASSERT_NE(workspace, nullptr);
+  auto* field = named<QLineEdit>(QStringLiteral("bin.search.field"));
+  ASSERT_NE(field, nullptr);
+  struct Case {
+    const char* name;
+    std::vector<QKeyCombination> open;
+  };
+  const Case cases[] = {
+      {"Alt+E", {Qt::ALT | Qt::Key_E}},
+      {"F10", {QKeyCombination(Qt::Key_F10)}},
+      {"Alt+E, then the next menu", {Qt::ALT | Qt::Key_E, QKeyCombination(Qt::Key_Right)}},
+      {"F10, then the next menu", {QKeyCombination(Qt::Key_F10), QKeyCombination(Qt::Key_Right)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->clear();
+    field->setFocus(Qt::TabFocusReason);
+    const int steps = window->undoStack().count();
+    for (const QKeyCombination key : c.open) type(key.key(), key.keyboardModifiers());
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    type(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(focus(), field);
+    type(Qt::Key_S);
+    type(Qt::Key_A);
+    EXPECT_EQ(field->text(), QStringLiteral("sa"));
+    EXPECT_EQ(window->undoStack().count(), steps);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+  field->clear();
+}
+
+// In a menu opened from the keyboard the arrows walk the bar's menus; the playhead stays.
+TEST_F(KeyboardReach, TheArrowsInAnOpenMenuOpenTheNextMenuAndLeaveThePlayhead) {
+  ASSERT_NE(workspace, nullptr);
+  struct Case {
+    const char* name;
+    QKeyCombination open;
+    Qt::Key arrow;
+    QString opens;
+  };
+  const Case cases[] = {
+      {"Alt+V, then →", Qt::ALT | Qt::Key_V, Qt::Key_Right, QStringLiteral("Clip")},
+      {"Alt+V, then ←", Qt::ALT | Qt::Key_V, Qt::Key_Left, QStringLiteral("Edit")},
+      {"F10, then →", QKeyCombination(Qt::Key_F10), Qt::Key_Right, QStringLiteral("Edit")},
+      {"F10, then ←", QKeyCombination(Qt::Key_F10), Qt::Key_Left, QStringLiteral("Help")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    focusTimeline();
+    workspace->seek(10);
+    type(c.open.key(), c.open.keyboardModifiers());
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    type(c.arrow);
+    EXPECT_EQ(QApplication::activePopupWidget(), menuTitled(c.opens));
+    EXPECT_EQ(workspace->editor().playheadFrame(), 10);
+    type(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+}
+
+// Return held down on a focused button presses it once, as Space does: Play starts and stays.
+TEST_F(KeyboardReach, ReturnHeldOnAFocusedButtonPressesItOnce) {
+  ASSERT_NE(workspace, nullptr);
+  auto* play = named<QAbstractButton>(QStringLiteral("transport.play"));
+  ASSERT_NE(play, nullptr);
+  play->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(focus(), play);
+  holdReturn(5);
+  EXPECT_TRUE(workspace->playback().isPlaying());
 }
 
 // The context menus take letters as the menu bar's menus do: Shift+F10, then the letter.
