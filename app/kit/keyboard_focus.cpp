@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "app/kit/theme.hpp"
-#include "app/workspace/focus_keys.hpp"
+#include "app/keys/focus_keys.hpp"
 
 namespace quorvale::app {
 
