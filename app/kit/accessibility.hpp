@@ -15,7 +15,8 @@ namespace quorvale::app {
 
 // `heading` marks a panel or section title; `hidden` keeps a purely mechanical widget (a split
 // handle) or a label its control already names out of what assistive technology presents.
-// `pageTab` is one tab of a `pageTabList`.
+// `pageTab` is one tab of a `pageTabList`; `radioButton` one choice of a group of which one is
+// chosen (give it its checked state); `text` a line read as its accessible name.
 enum class KitRole {
   slider,
   button,
@@ -26,7 +27,9 @@ enum class KitRole {
   heading,
   hidden,
   pageTab,
-  pageTabList
+  pageTabList,
+  radioButton,
+  text
 };
 
 // Marks `widget` as a kit control; the first call installs the interface factory.
@@ -40,7 +43,8 @@ void setKitAccessibleChecked(QWidget* widget, std::optional<bool> checked);
 void setKitAccessibleExpanded(QWidget* widget, bool expanded);
 // What pressing a control that is no QAbstractButton does (a button's press is its click).
 void setKitAccessiblePress(QWidget* widget, std::function<void()> press);
-// Tells listeners the value changed (the slider reads its own).
+// Tells listeners the value changed (the slider reads its own), where it can be read as a value:
+// from a slider or a menu.
 void notifyAccessibleValue(QWidget* widget);
 
 QString kitAccessibleValue(const QWidget* widget);

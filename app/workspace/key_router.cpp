@@ -48,6 +48,20 @@ std::optional<TourKeyAction> tourKeyAction(const QKeyEvent& event) {
   }
 }
 
+namespace {
+constexpr const char* tourCardProperty = "quorvale.tourCard";
+}  // namespace
+
+void markTourCard(QWidget* card) {
+  card->setProperty(tourCardProperty, true);
+}
+
+bool isInTourCard(const QWidget* widget) {
+  for (; widget != nullptr; widget = widget->parentWidget())
+    if (widget->property(tourCardProperty).toBool()) return true;
+  return false;
+}
+
 bool isEditableField(const QWidget* widget) {
   if (widget == nullptr) return false;
   if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
@@ -92,7 +106,14 @@ KeyRouter::Decision KeyRouter::decide(QWidget* receiver, const QKeyEvent& event,
   const FocusKind focus = focusKind(window->focusWidget());
   const bool taken = takesKey(focus, event.key(), event.modifiers());
 
-  if ((*workspace)->editor().tour() && !taken && tourKeyAction(event)) return Decision::tour;
+  if (const auto tourKey = tourKeyAction(event); tourKey && (*workspace)->editor().tour()) {
+    // The tour's keys are its own: in its card, but for Return on the card's focused button,
+    // which presses it; elsewhere, but for the keys of a text field.
+    const bool returnKey = *tourKey == TourKeyAction::next && event.key() != Qt::Key_Right;
+    if (isInTourCard(window->focusWidget()))
+      return returnKey && focus == FocusKind::button ? Decision::toControl : Decision::tour;
+    if (focus != FocusKind::field || !taken) return Decision::tour;
+  }
 
   const auto chord = keyChord(event);
   if (!chord) return Decision::pass;

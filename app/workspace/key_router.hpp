@@ -26,6 +26,11 @@ enum class TourKeyAction { back, next, end };
 // The tour's keys, all without modifiers: ← back, → or Return next, Esc end.
 std::optional<TourKeyAction> tourKeyAction(const QKeyEvent& event);
 
+// Marks the tour's card: while the tour runs, the focus is in it and the tour's keys are its
+// own there (Return presses the card's focused button); elsewhere too, but for a text field's.
+void markTourCard(QWidget* card);
+bool isInTourCard(const QWidget* widget);
+
 // A focused QLineEdit, QTextEdit, QPlainTextEdit or spin box that can be written to.
 bool isEditableField(const QWidget* widget);
 
