@@ -3,7 +3,10 @@
 // What assistive technology learns of the kit's painted controls: a role, a name (the widget's
 // accessible name), a value, the selected, checked and expanded states, and the action a click
 // does (Press, Toggle or ShowMenu; increase and decrease for sliders), which works as the
-// click does.
+// click does. A group or tab list that takes the keyboard focus itself stands for its chosen
+// item: to assistive technology the focus is on that item, and moves with each new choice.
+// Changes go out as the events Qt's AT-SPI bridge turns into signals: selection events for the
+// selected state, value events only from sliders and menus.
 
 #include <QString>
 #include <functional>

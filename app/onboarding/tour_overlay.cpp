@@ -276,6 +276,7 @@ void TourCallout::rebuild() {
   skip->setAccessibleName(QStringLiteral("Skip Tour"));
   skip->setToolTip(QStringLiteral("End the tour (Esc). Help \u25B8 Take the Tour replays it."));
   skip->action = [this] { endTour(); };
+  setTourButtonAction(skip, TourKeyAction::end);
   header->addWidget(skip);
   column->addLayout(header);
   column->addSpacing(8);
@@ -326,6 +327,7 @@ void TourCallout::rebuild() {
     backButton->setAutoDefault(true);
     backButton->setAccessibleDescription(qtext(quorvale::text(step_)));
     connect(backButton, &QPushButton::clicked, this, &TourCallout::back);
+    setTourButtonAction(backButton, TourKeyAction::back);
     controls->addWidget(backButton);
   }
   auto* forward =
@@ -336,6 +338,7 @@ void TourCallout::rebuild() {
   forward->setToolTip(isLast(step_) ? QStringLiteral("Finish the tour (Return)")
                                     : QStringLiteral("Next tip (\u2192 or Return)"));
   connect(forward, &QPushButton::clicked, this, &TourCallout::next);
+  setTourButtonAction(forward, TourKeyAction::next);
   controls->addWidget(forward);
   column->addLayout(controls);
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWidget>
 
 #include "app/workspace/focus_keys.hpp"
@@ -50,7 +51,12 @@ std::optional<TourKeyAction> tourKeyAction(const QKeyEvent& event) {
 
 namespace {
 constexpr const char* tourCardProperty = "quorvale.tourCard";
+constexpr const char* tourButtonProperty = "quorvale.tourButtonAction";
 }  // namespace
+
+void setTourButtonAction(QWidget* button, TourKeyAction action) {
+  button->setProperty(tourButtonProperty, static_cast<int>(action));
+}
 
 void markTourCard(QWidget* card) {
   card->setProperty(tourCardProperty, true);
@@ -107,12 +113,9 @@ KeyRouter::Decision KeyRouter::decide(QWidget* receiver, const QKeyEvent& event,
   const bool taken = takesKey(focus, event.key(), event.modifiers());
 
   if (const auto tourKey = tourKeyAction(event); tourKey && (*workspace)->editor().tour()) {
-    // The tour's keys are its own: in its card, but for Return on the card's focused button,
-    // which presses it; elsewhere, but for the keys of a text field.
-    const bool returnKey = *tourKey == TourKeyAction::next && event.key() != Qt::Key_Right;
-    if (isInTourCard(window->focusWidget()))
-      return returnKey && focus == FocusKind::button ? Decision::toControl : Decision::tour;
-    if (focus != FocusKind::field || !taken) return Decision::tour;
+    // The tour's keys are its own: in its card (Return doing what its focused button does),
+    // and elsewhere but for the keys of a text field.
+    if (isInTourCard(window->focusWidget()) || focus != FocusKind::field) return Decision::tour;
   }
 
   const auto chord = keyChord(event);
@@ -132,7 +135,14 @@ bool KeyRouter::route(QWidget* receiver, QKeyEvent& event) {
       return false;
     case Decision::tour: {
       WelcomeFlow& flow = WelcomeFlow::of(*workspace);
-      switch (*tourKeyAction(event)) {
+      TourKeyAction action = *tourKeyAction(event);
+      // Return does what the card's focused button does (Back goes back, Skip ends).
+      const QWidget* focused = receiver->window()->focusWidget();
+      if (event.key() != Qt::Key_Right && action == TourKeyAction::next && focused != nullptr &&
+          isInTourCard(focused))
+        if (const QVariant own = focused->property(tourButtonProperty); own.isValid())
+          action = static_cast<TourKeyAction>(own.toInt());
+      switch (action) {
         case TourKeyAction::back:
           flow.previousTourStep();
           break;

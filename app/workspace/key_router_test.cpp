@@ -293,16 +293,17 @@ TEST(KeyRouter, TourKeysWhileTheTourRuns) {
   EXPECT_TRUE(r.f.preferences.hasSeenTour());
 }
 
-// In the tour's card the tour's keys are its own, but Return presses the card's focused
-// button, as Return does on Linux.
+// In the tour's card the tour's keys are its own, Return doing what the card's focused button
+// does; the card's controls see none of them.
 TEST(KeyRouter, TheTourCardKeepsTheTourKeys) {
   RoutedWindow r;
   auto* card = new QWidget;
   markTourCard(card);
   auto* back = new QPushButton(QStringLiteral("Back"), card);
   back->setAutoDefault(true);
-  int backs = 0;
-  QObject::connect(back, &QPushButton::clicked, [&backs] { ++backs; });
+  setTourButtonAction(back, TourKeyAction::back);
+  int clicks = 0;
+  QObject::connect(back, &QPushButton::clicked, [&clicks] { ++clicks; });
   // A slider in the card would take the arrows elsewhere; here they turn the tour.
   auto* slider = new QSlider(Qt::Horizontal, card);
   slider->setRange(0, 10);
@@ -317,21 +318,17 @@ TEST(KeyRouter, TheTourCardKeepsTheTourKeys) {
     QWidget* focus;
     Qt::Key key;
     std::optional<TourStep> then;
-    int backs;
   } cases[] = {
-      {back, Qt::Key_Right, TourStep::program, 0},
-      {back, Qt::Key_Left, TourStep::timeline, 0},
-      {back, Qt::Key_Return, TourStep::timeline, 1},
-      {slider, Qt::Key_Right, TourStep::program, 1},
-      {slider, Qt::Key_Return, TourStep::inspector, 1},
-      {back, Qt::Key_Escape, std::nullopt, 1},
+      {back, Qt::Key_Right, TourStep::program},    {back, Qt::Key_Left, TourStep::timeline},
+      {back, Qt::Key_Return, TourStep::media},     {slider, Qt::Key_Right, TourStep::timeline},
+      {slider, Qt::Key_Return, TourStep::program}, {back, Qt::Key_Escape, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
     c.focus->setFocus();
     r.key(c.key, Qt::NoModifier, c.focus);
     EXPECT_EQ(editor.tour(), c.then);
-    EXPECT_EQ(backs, c.backs);
+    EXPECT_EQ(clicks, 0);
     EXPECT_EQ(slider->value(), 0);
   }
 }
