@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWidget>
 
 #include "app/keys/focus_keys.hpp"
@@ -47,6 +48,25 @@ std::optional<TourKeyAction> tourKeyAction(const QKeyEvent& event) {
     default:
       return std::nullopt;
   }
+}
+
+namespace {
+constexpr const char* tourCardProperty = "quorvale.tourCard";
+constexpr const char* tourButtonProperty = "quorvale.tourButtonAction";
+}  // namespace
+
+void setTourButtonAction(QWidget* button, TourKeyAction action) {
+  button->setProperty(tourButtonProperty, static_cast<int>(action));
+}
+
+void markTourCard(QWidget* card) {
+  card->setProperty(tourCardProperty, true);
+}
+
+bool isInTourCard(const QWidget* widget) {
+  for (; widget != nullptr; widget = widget->parentWidget())
+    if (widget->property(tourCardProperty).toBool()) return true;
+  return false;
 }
 
 bool isEditableField(const QWidget* widget) {
@@ -96,7 +116,11 @@ KeyRouter::Decision KeyRouter::decide(QWidget* receiver, const QKeyEvent& event,
   const FocusKind focus = focusKind(window->focusWidget());
   const bool taken = takesKey(focus, event.key(), event.modifiers());
 
-  if ((*workspace)->editor().tour() && !taken && tourKeyAction(event)) return Decision::tour;
+  if (const auto tourKey = tourKeyAction(event); tourKey && (*workspace)->editor().tour()) {
+    // The tour's keys are its own: in its card (Return doing what its focused button does),
+    // and elsewhere but for the keys of a text field.
+    if (isInTourCard(window->focusWidget()) || focus != FocusKind::field) return Decision::tour;
+  }
 
   const auto chord = keyChord(event);
   if (!chord) return Decision::pass;
@@ -115,7 +139,14 @@ bool KeyRouter::route(QWidget* receiver, QKeyEvent& event) {
       return false;
     case Decision::tour: {
       WelcomeFlow& flow = WelcomeFlow::of(*workspace);
-      switch (*tourKeyAction(event)) {
+      TourKeyAction action = *tourKeyAction(event);
+      // Return does what the card's focused button does (Back goes back, Skip ends).
+      const QWidget* focused = receiver->window()->focusWidget();
+      if (event.key() != Qt::Key_Right && action == TourKeyAction::next && focused != nullptr &&
+          isInTourCard(focused))
+        if (const QVariant own = focused->property(tourButtonProperty); own.isValid())
+          action = static_cast<TourKeyAction>(own.toInt());
+      switch (action) {
         case TourKeyAction::back:
           flow.previousTourStep();
           break;

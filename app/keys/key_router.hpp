@@ -28,6 +28,14 @@ enum class TourKeyAction { back, next, end };
 // The tour's keys, all without modifiers: ← back, → or Return next, Esc end.
 std::optional<TourKeyAction> tourKeyAction(const QKeyEvent& event);
 
+// Marks the tour's card: while the tour runs, the focus is in it and the tour's keys are its
+// own there, Return doing what the card's focused button does; elsewhere too, but for a text
+// field's.
+void markTourCard(QWidget* card);
+bool isInTourCard(const QWidget* widget);
+// What a button of the card does, for Return while it has the focus.
+void setTourButtonAction(QWidget* button, TourKeyAction action);
+
 // A focused QLineEdit, QTextEdit, QPlainTextEdit or spin box that can be written to.
 bool isEditableField(const QWidget* widget);
 

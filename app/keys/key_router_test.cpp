@@ -89,8 +89,8 @@ TEST(KeyRouter, SpaceTogglesPlaybackButTypesIntoAFocusedField) {
 }
 
 // Which focus gets which key: the single-key commands act only on a panel's canvas or with no
-// control focused; a focused control keeps the keys it works with, and the tour's keys it does
-// not work with still turn the tour's pages.
+// control focused; a focused control keeps the keys it works with, but while the tour runs its
+// keys are the tour's everywhere but in a text field.
 TEST(KeyRouter, TheFocusDecidesWhoGetsTheKey) {
   enum class Focus { nothing, canvas, button, menuButton, picker, slider, field };
   struct Case {
@@ -98,7 +98,7 @@ TEST(KeyRouter, TheFocusDecidesWhoGetsTheKey) {
     Qt::Key key;
     bool commandActs;
     bool controlActs;
-    bool tourTurns;  // while the tour runs, for → and Return
+    bool tourTurns;  // while the tour runs, for → and Return, instead of the control
   };
   const std::vector<Case> cases{
       {Focus::nothing, Qt::Key_Space, true, false, false},
@@ -108,18 +108,18 @@ TEST(KeyRouter, TheFocusDecidesWhoGetsTheKey) {
       {Focus::canvas, Qt::Key_L, true, false, false},
       {Focus::canvas, Qt::Key_Return, false, false, true},
       {Focus::button, Qt::Key_Space, false, true, false},
-      {Focus::button, Qt::Key_Return, false, true, false},
+      {Focus::button, Qt::Key_Return, false, true, true},
       {Focus::button, Qt::Key_Right, false, false, true},
       {Focus::button, Qt::Key_L, false, false, false},
       {Focus::button, Qt::Key_Home, false, false, false},
-      {Focus::menuButton, Qt::Key_Right, false, false, false},
+      {Focus::menuButton, Qt::Key_Right, false, false, true},
       {Focus::picker, Qt::Key_Down, false, true, false},
       {Focus::picker, Qt::Key_Space, false, false, false},
       {Focus::picker, Qt::Key_J, false, false, false},
-      {Focus::slider, Qt::Key_Right, false, true, false},
+      {Focus::slider, Qt::Key_Right, false, true, true},
       {Focus::slider, Qt::Key_Up, false, true, false},
       {Focus::slider, Qt::Key_End, false, true, false},
-      {Focus::slider, Qt::Key_Return, false, false, false},
+      {Focus::slider, Qt::Key_Return, false, false, true},
       {Focus::field, Qt::Key_L, false, true, false},
       {Focus::field, Qt::Key_Right, false, false, false},
   };
@@ -182,7 +182,7 @@ TEST(KeyRouter, TheFocusDecidesWhoGetsTheKey) {
       EXPECT_EQ(acted, c.commandActs && !(tour && c.tourTurns));
       const bool controlActed = clicks > 0 || picker->currentIndex() != 0 || slider->value() != 0 ||
                                 !r.field->text().isEmpty();
-      EXPECT_EQ(controlActed, c.controlActs);
+      EXPECT_EQ(controlActed, c.controlActs && !(tour && c.tourTurns));
       const bool tourTurned = tour && editor.tour() != TourStep::timeline;
       EXPECT_EQ(tourTurned, tour && c.tourTurns);
       r.f.workspace->stopPlayback();
@@ -291,6 +291,46 @@ TEST(KeyRouter, TourKeysWhileTheTourRuns) {
   r.key(Qt::Key_Right);
   EXPECT_FALSE(editor.tour().has_value());
   EXPECT_TRUE(r.f.preferences.hasSeenTour());
+}
+
+// In the tour's card the tour's keys are its own, Return doing what the card's focused button
+// does; the card's controls see none of them.
+TEST(KeyRouter, TheTourCardKeepsTheTourKeys) {
+  RoutedWindow r;
+  auto* card = new QWidget;
+  markTourCard(card);
+  auto* back = new QPushButton(QStringLiteral("Back"), card);
+  back->setAutoDefault(true);
+  setTourButtonAction(back, TourKeyAction::back);
+  int clicks = 0;
+  QObject::connect(back, &QPushButton::clicked, [&clicks] { ++clicks; });
+  // A slider in the card would take the arrows elsewhere; here they turn the tour.
+  auto* slider = new QSlider(Qt::Horizontal, card);
+  slider->setRange(0, 10);
+  auto* column = new QVBoxLayout(card);
+  column->addWidget(back);
+  column->addWidget(slider);
+  r.window.layout()->addWidget(card);
+  card->show();
+  EditorState& editor = r.f.workspace->editor();
+  editor.setTour(TourStep::timeline);
+  const struct {
+    QWidget* focus;
+    Qt::Key key;
+    std::optional<TourStep> then;
+  } cases[] = {
+      {back, Qt::Key_Right, TourStep::program},    {back, Qt::Key_Left, TourStep::timeline},
+      {back, Qt::Key_Return, TourStep::media},     {slider, Qt::Key_Right, TourStep::timeline},
+      {slider, Qt::Key_Return, TourStep::program}, {back, Qt::Key_Escape, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    c.focus->setFocus();
+    r.key(c.key, Qt::NoModifier, c.focus);
+    EXPECT_EQ(editor.tour(), c.then);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(slider->value(), 0);
+  }
 }
 
 // The keys of the menus and the panels reach their shortcuts from the canvas and from a field.

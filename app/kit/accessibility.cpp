@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QVariant>
@@ -46,6 +47,10 @@ QAccessible::Role qtRole(KitRole role) {
       return QAccessible::PageTab;
     case KitRole::pageTabList:
       return QAccessible::PageTabList;
+    case KitRole::radioButton:
+      return QAccessible::RadioButton;
+    case KitRole::text:
+      return QAccessible::StaticText;
   }
   return QAccessible::Client;
 }
@@ -79,6 +84,56 @@ void later(QWidget* widget, std::function<void(QWidget*)> run) {
   });
 }
 
+bool isChooser(const QWidget* widget) {
+  const QVariant role = widget->property(roleProperty);
+  if (!role.isValid()) return false;
+  const auto kind = static_cast<KitRole>(role.toInt());
+  return (kind == KitRole::group || kind == KitRole::pageTabList) &&
+         widget->focusPolicy() != Qt::NoFocus;
+}
+
+// The chosen item of a chooser: its selected kit child that takes no focus of its own.
+QWidget* chosenItem(const QWidget* chooser) {
+  if (!isChooser(chooser)) return nullptr;
+  for (QObject* child : chooser->children()) {
+    auto* item = qobject_cast<QWidget*>(child);
+    if (item != nullptr && item->focusPolicy() == Qt::NoFocus &&
+        item->property(roleProperty).isValid() && kitAccessibleSelected(item))
+      return item;
+  }
+  return nullptr;
+}
+
+// Whether `item` is the chosen item of a chooser that has the keyboard focus: the item the
+// focus is on to assistive technology, as a list's current item is.
+bool standsForFocus(const QWidget* item) {
+  const QWidget* chooser = item->parentWidget();
+  return chooser != nullptr && chooser->hasFocus() && chosenItem(chooser) == item;
+}
+
+void notifyFocus(QWidget* widget) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent event(widget, QAccessible::Focus);
+  QAccessible::updateAccessibility(&event);
+}
+
+// Sends the focus on to a chooser's chosen item once the chooser has taken the focus (Qt tells
+// of the chooser's focus after its focus-in event, so the item's comes after that).
+class ChooserFocus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+      auto* chooser = static_cast<QWidget*>(watched);
+      QTimer::singleShot(0, chooser, [chooser] {
+        if (QWidget* chosen = chosenItem(chooser); chosen != nullptr && standsForFocus(chosen))
+          notifyFocus(chosen);
+      });
+    }
+    return false;
+  }
+};
+
 class KitAccessible : public QAccessibleWidget,
                       public QAccessibleValueInterface,
                       public QAccessibleTextInterface {
@@ -108,6 +163,10 @@ class KitAccessible : public QAccessibleWidget,
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     if (role_ == KitRole::hidden) s.invisible = true;
+    if (standsForFocus(widget())) {
+      s.focusable = true;
+      s.focused = true;
+    }
     if (role_ == KitRole::pageTab || role_ == KitRole::cell) s.selectable = true;
     if (kitAccessibleSelected(widget())) {
       s.selectable = true;
@@ -127,6 +186,13 @@ class KitAccessible : public QAccessibleWidget,
     return s;
   }
 
+  // A chooser holding the keyboard focus is on its chosen item.
+  QAccessibleInterface* focusChild() const override {
+    if (QWidget* chosen = chosenItem(widget()); chosen != nullptr && standsForFocus(chosen))
+      return QAccessible::queryAccessibleInterface(chosen);
+    return QAccessibleWidget::focusChild();
+  }
+
   QStringList actionNames() const override {
     switch (role_) {
       case KitRole::slider:
@@ -135,6 +201,7 @@ class KitAccessible : public QAccessibleWidget,
       case KitRole::heading:
       case KitRole::hidden:
       case KitRole::pageTabList:
+      case KitRole::text:
         return {};
       case KitRole::comboBox:
         return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
@@ -142,6 +209,7 @@ class KitAccessible : public QAccessibleWidget,
       case KitRole::checkBox:
       case KitRole::cell:
       case KitRole::pageTab:
+      case KitRole::radioButton:
         break;
     }
     const QString click =
@@ -259,6 +327,11 @@ void setKitAccessibleRole(QWidget* widget, KitRole role) {
   }();
   (void)installed;
   widget->setProperty(roleProperty, static_cast<int>(role));
+  if (role == KitRole::group || role == KitRole::pageTabList) {
+    static ChooserFocus* const chooserFocus = new ChooserFocus(qApp);
+    widget->removeEventFilter(chooserFocus);
+    widget->installEventFilter(chooserFocus);
+  }
   // Setting a widget's accessible name makes and keeps a plain interface for it; one made
   // before the role was known, or for a role a subclass has replaced, goes, so the next
   // question gets the kit's for this role.
@@ -279,10 +352,21 @@ void setKitAccessibleValue(QWidget* widget, const QString& value) {
 void setKitAccessibleSelected(QWidget* widget, bool selected) {
   if (widget->property(selectedProperty).toBool() == selected) return;
   widget->setProperty(selectedProperty, selected);
-  notifyState(widget, [](QAccessible::State& s) {
-    s.selected = true;
-    s.checked = true;
-  });
+  if (!QAccessible::isActive()) return;
+  // Where being chosen also reads as checked, the checked state changed with it.
+  const QVariant role = widget->property(roleProperty);
+  const auto kind = role.isValid() ? static_cast<KitRole>(role.toInt()) : KitRole::button;
+  if (kind != KitRole::slider && kind != KitRole::pageTab)
+    notifyState(widget, [](QAccessible::State& s) {
+      s.selected = true;
+      s.checked = true;
+    });
+  // Selection events are what reaches a reader as the selected state's change.
+  QAccessibleEvent event(widget,
+                         selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+  QAccessible::updateAccessibility(&event);
+  // A chooser with the focus moves it to its new choice, as a list moves its current item.
+  if (selected && standsForFocus(widget)) notifyFocus(widget);
 }
 
 void setKitAccessibleChecked(QWidget* widget, std::optional<bool> checked) {
@@ -313,6 +397,11 @@ void setKitAccessiblePress(QWidget* widget, std::function<void()> press) {
 
 void notifyAccessibleValue(QWidget* widget) {
   if (!QAccessible::isActive()) return;
+  // Elsewhere the value is no value to a reader, and the event only a warning in its log.
+  const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  if (face == nullptr || (const_cast<QAccessibleInterface*>(face)->valueInterface() == nullptr &&
+                          face->role() != QAccessible::ComboBox))
+    return;
   QAccessibleValueChangeEvent event(widget, QVariant());
   QAccessible::updateAccessibility(&event);
 }

@@ -9,15 +9,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/kit/accessibility_event_recorder.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/color_swatches.hpp"
 #include "app/kit/inspector_section.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
 #include "app/kit/number_field.hpp"
 #include "app/kit/property_row.hpp"
 #include "app/kit/slider_field.hpp"
@@ -305,6 +308,112 @@ TEST_F(KitAccessibilityTest, SwatchesReadAsColourNames) {
     EXPECT_EQ(face(row.swatchButton(i))->text(QAccessible::Name), names[std::size_t(i)]);
   // The tooltip keeps the colour's code.
   EXPECT_EQ(row.swatchButton(1)->toolTip(), QStringLiteral("#1C1C20"));
+}
+
+// A step in a chooser that has the keyboard focus is heard as a reader on Linux hears it: the
+// new choice is selected and takes the focus, the old one is no longer selected; the focus
+// taken by the chooser lands on its choice, and each named.
+TEST_F(KitAccessibilityTest, AStepInAChooserIsHeardWhereTheFocusIs) {
+  app::testing::AccessibleEventRecorder recorder;
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* picker = new SegmentedPicker(
+      QStringLiteral("Frame rate"),
+      {QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30")}, {}, &window);
+  picker->onSelect = [picker](int i) { picker->setSelection(Mixed<int>::uniform(i)); };
+  picker->setSelection(Mixed<int>::uniform(0));
+  auto* grid = new PositionGrid(QStringLiteral("Position"), &window);
+  grid->onSelect = [grid](OverlayPosition p) {
+    grid->setSelection(Mixed<OverlayPosition>::uniform(p));
+  };
+  grid->setSelection(Mixed<OverlayPosition>::uniform(OverlayPosition::center));
+  column->addWidget(picker);
+  column->addWidget(grid);
+  ASSERT_TRUE(app::testing::showActive(window));
+
+  struct Case {
+    QWidget* chooser;
+    Qt::Key key;
+    QWidget* was;
+    QWidget* now;
+    QString nowName;
+  };
+  const std::vector<Case> cases{
+      {picker, Qt::Key_Right, picker->segment(0), picker->segment(1), QStringLiteral("25")},
+      {picker, Qt::Key_Left, picker->segment(1), picker->segment(0), QStringLiteral("24")},
+      {picker, Qt::Key_Left, picker->segment(0), picker->segment(0), QStringLiteral("24")},
+      {grid, Qt::Key_Up, grid->cell(OverlayPosition::center), grid->cell(OverlayPosition::top),
+       QStringLiteral("Top")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nowName.toStdString() + " after " + std::to_string(c.key));
+    if (!c.chooser->hasFocus()) {
+      recorder.clear();
+      c.chooser->setFocus(Qt::TabFocusReason);
+      qt_test::processPendingEvents();
+      const auto focus = recorder.of(QStringLiteral("focus"));
+      ASSERT_FALSE(focus.empty());
+      EXPECT_EQ(focus.back().object, c.was);
+      EXPECT_FALSE(focus.back().name.isEmpty());
+    }
+    recorder.clear();
+    QTest::keyClick(c.chooser, c.key);
+    qt_test::processPendingEvents();
+    const auto selected = recorder.of(QStringLiteral("state-changed:selected"));
+    const auto focus = recorder.of(QStringLiteral("focus"));
+    if (c.was == c.now) {  // at the first already: nothing changed, nothing said
+      EXPECT_TRUE(selected.empty());
+      EXPECT_TRUE(focus.empty());
+      continue;
+    }
+    ASSERT_EQ(selected.size(), 2u);
+    for (const auto& event : selected)
+      EXPECT_EQ(event.detail, event.object == c.now ? 1 : 0) << event.name.toStdString();
+    EXPECT_TRUE(selected[0].object == c.now || selected[1].object == c.now);
+    EXPECT_TRUE(selected[0].object == c.was || selected[1].object == c.was);
+    ASSERT_EQ(focus.size(), 1u);
+    EXPECT_EQ(focus[0].object, c.now);
+    EXPECT_EQ(focus[0].name, c.nowName);
+    EXPECT_EQ(face(c.chooser)->focusChild(), face(c.now));
+    EXPECT_TRUE(face(c.now)->state().focused);
+    EXPECT_FALSE(face(c.was)->state().focused);
+  }
+  EXPECT_TRUE(recorder.warnings.empty());
+}
+
+// Value changes go out only from what a reader reads a value of, a slider or a menu; elsewhere
+// the bridge could do nothing with them but log a warning.
+TEST_F(KitAccessibilityTest, ValueChangesComeOnlyFromSlidersAndMenus) {
+  app::testing::AccessibleEventRecorder recorder;
+  SliderField scale(QStringLiteral("Scale"), {.lo = 0.1,
+                                              .hi = 4,
+                                              .displayScale = 100,
+                                              .unit = QStringLiteral("%"),
+                                              .decimals = 0,
+                                              .typedRange = std::nullopt,
+                                              .curve = SliderCurve::linear});
+  InspectorMenu menu(QStringLiteral("Easing"), {{QStringLiteral("Linear"), QStringLiteral("Out")}});
+  QWidget plain;
+  setKitAccessibleRole(&plain, KitRole::button);
+  plain.setAccessibleName(QStringLiteral("Card"));
+  const struct {
+    std::function<void()> change;
+    QString signal;
+  } cases[] = {
+      {[&] { scale.setValue(Mixed<double>::uniform(2.0)); },
+       QStringLiteral("property-change:accessible-value")},
+      {[&] { menu.setSelection(Mixed<int>::uniform(1)); }, QStringLiteral("selection-changed")},
+      {[&] { setKitAccessibleValue(&plain, QStringLiteral("Timelapse")); }, QString()},
+  };
+  for (const auto& c : cases) {
+    recorder.clear();
+    c.change();
+    EXPECT_TRUE(recorder.warnings.empty()) << recorder.warnings.front().toStdString();
+    if (c.signal.isEmpty())
+      EXPECT_TRUE(recorder.heard.empty());
+    else
+      EXPECT_EQ(recorder.of(c.signal).size(), 1u) << c.signal.toStdString();
+  }
 }
 
 }  // namespace

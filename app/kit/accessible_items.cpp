@@ -233,12 +233,9 @@ void AccessibleItemsView::refresh() {
     // Only elements a reader has asked for can have listeners.
     if (!made_.contains(now.key)) continue;
     const AccessibleItem& old = before[static_cast<std::size_t>(*was)];
-    if (old.selected != now.selected) {
-      QAccessible::State changed;
-      changed.selected = true;
-      QAccessibleStateChangeEvent event(interfaceFor(now.key), changed);
-      QAccessible::updateAccessibility(&event);
-    }
+    // A selection event is what reaches a reader as the selected state's change.
+    if (old.selected != now.selected)
+      send(now.key, now.selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
     if (old.name != now.name) send(now.key, QAccessible::NameChanged);
     if (old.description != now.description) send(now.key, QAccessible::DescriptionChanged);
   }

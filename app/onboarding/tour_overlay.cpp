@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
+#include "app/kit/accessibility.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/styled_label.hpp"
 #include "app/kit/text_scale.hpp"
@@ -17,6 +19,7 @@
 #include "app/onboarding/welcome_art.hpp"
 #include "app/onboarding/welcome_controls.hpp"
 #include "app/platform/qt_text.hpp"
+#include "app/keys/key_router.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 
@@ -165,8 +168,40 @@ QPointF lerp(QPointF a, QPointF b, double t) {
 TourCallout::TourCallout(Workspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("tour.callout"));
+  markTourCard(this);
   followTextScale(this, [this] { rebuild(); });
   rebuild();
+}
+
+void TourCallout::takeFocus() {
+  if (body_ == nullptr) return;
+  if (auto* forward = body_->findChild<QWidget*>(QStringLiteral("tour.next")))
+    forward->setFocus(Qt::OtherFocusReason);
+}
+
+bool TourCallout::focusNextPrevChild(bool next) {
+  // A card going away lets the focus go on through the window, as any widget does.
+  if (isHidden()) return QWidget::focusNextPrevChild(next);
+  // Tab goes round the card's buttons: the focus stays in the card while the tour shows.
+  std::vector<QWidget*> stops;
+  if (body_ != nullptr)
+    for (QWidget* w : body_->findChildren<QWidget*>())
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+        stops.push_back(w);
+  if (stops.empty()) return QWidget::focusNextPrevChild(next);
+  // In the card's reading order: top to bottom, then left to right.
+  std::stable_sort(stops.begin(), stops.end(), [this](QWidget* a, QWidget* b) {
+    const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  const auto at = std::find(stops.begin(), stops.end(), focusWidget());
+  const auto count = static_cast<std::ptrdiff_t>(stops.size());
+  std::ptrdiff_t index = at == stops.end()
+                             ? (next ? 0 : count - 1)
+                             : ((at - stops.begin()) + (next ? 1 : count - 1)) % count;
+  stops[static_cast<std::size_t>(index)]->setFocus(next ? Qt::TabFocusReason
+                                                        : Qt::BacktabFocusReason);
+  return true;
 }
 
 QString TourCallout::counterText(TourStep step) {
@@ -200,12 +235,11 @@ QSize TourCallout::sizeHint() const {
 
 void TourCallout::rebuild() {
   delete layout();
-  if (body_) {
-    // Out of the tree at once; deleted later, since a click inside it may have asked.
-    body_->hide();
-    body_->setParent(nullptr);
-    body_->deleteLater();
-  }
+  QWidget* const old = body_;
+  // The button the keys were on: its like on the new card takes them.
+  QString focused;
+  if (QWidget* had = focusWidget(); old != nullptr && had != nullptr && old->isAncestorOf(had))
+    focused = had->objectName();
   body_ = new QWidget(this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +247,12 @@ void TourCallout::rebuild() {
   auto* column = new QVBoxLayout(body_);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(0);
-  setAccessibleName(accessibleLabel(step_));
+  // Each step's card is a group of its own, named by the step and described by its text, so a
+  // reader hears the step where the focus lands in it.
+  setKitAccessibleRole(body_, KitRole::group);
+  body_->setObjectName(QStringLiteral("tour.card"));
+  body_->setAccessibleName(accessibleLabel(step_));
+  body_->setAccessibleDescription(qtext(quorvale::text(step_)));
 
   auto* header = new QHBoxLayout;
   QLabel* counter = styledLabel(
@@ -237,6 +276,7 @@ void TourCallout::rebuild() {
   skip->setAccessibleName(QStringLiteral("Skip Tour"));
   skip->setToolTip(QStringLiteral("End the tour (Esc). Help \u25B8 Take the Tour replays it."));
   skip->action = [this] { endTour(); };
+  setTourButtonAction(skip, TourKeyAction::end);
   header->addWidget(skip);
   column->addLayout(header);
   column->addSpacing(8);
@@ -282,22 +322,39 @@ void TourCallout::rebuild() {
   if (previous(step_)) {
     auto* backButton = new BarButton(QStringLiteral("Back"), false, body_);
     backButton->setObjectName(QStringLiteral("tour.back"));
-    backButton->setAutoDefault(false);
     backButton->setToolTip(QStringLiteral("Previous tip (\u2190)"));
+    // Return presses the focused button of the card.
+    backButton->setAutoDefault(true);
+    backButton->setAccessibleDescription(qtext(quorvale::text(step_)));
     connect(backButton, &QPushButton::clicked, this, &TourCallout::back);
+    setTourButtonAction(backButton, TourKeyAction::back);
     controls->addWidget(backButton);
   }
   auto* forward =
       new BarButton(isLast(step_) ? QStringLiteral("Done") : QStringLiteral("Next"), true, body_);
   forward->setObjectName(QStringLiteral("tour.next"));
-  forward->setAutoDefault(false);
+  forward->setAutoDefault(true);
+  forward->setAccessibleDescription(qtext(quorvale::text(step_)));
   forward->setToolTip(isLast(step_) ? QStringLiteral("Finish the tour (Return)")
                                     : QStringLiteral("Next tip (\u2192 or Return)"));
   connect(forward, &QPushButton::clicked, this, &TourCallout::next);
+  setTourButtonAction(forward, TourKeyAction::next);
   controls->addWidget(forward);
   column->addLayout(controls);
 
   body_->show();
+  if (!focused.isEmpty()) {
+    auto* same = body_->findChild<QWidget*>(focused);
+    auto* target = same != nullptr ? same : body_->findChild<QWidget*>(QStringLiteral("tour.next"));
+    target->setFocus(Qt::TabFocusReason);
+  }
+  if (old != nullptr) {
+    // Out of the tree once the focus has moved to the new card, so it never passes through
+    // the window on the way; deleted later, since a click inside it may have asked.
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+  }
   setFixedWidth(cardWidth());
   column->activate();
   const int height = column->hasHeightForWidth() ? column->heightForWidth(cardWidth())
@@ -410,6 +467,12 @@ void TourOverlay::tourChanged() {
   shownStep_ = step;
   callout_->setStep(*step);
   relayout();
+  // While the tour shows, the keys are on its card.
+  // The window's own focus, also while another window (the welcome sheet) is in front.
+  if (QWidget* had = window()->focusWidget(); had == nullptr || !callout_->isAncestorOf(had)) {
+    returnFocus_ = had;
+    callout_->takeFocus();
+  }
 }
 
 void TourOverlay::fadeOut() {
@@ -434,6 +497,11 @@ void TourOverlay::fadeOut() {
       layer->render(&picture, layer->pos(), QRegion(), QWidget::DrawChildren);
     new FadingPicture(std::move(picture), reached, host);
   }
+  // The keys go back where they were before the tour, if that is still there.
+  if (QWidget* back = returnFocus_.data();
+      back != nullptr && back->isVisible() && back->isEnabled() && back->window() == window())
+    back->setFocus(Qt::OtherFocusReason);
+  returnFocus_ = nullptr;
   hide();
   decoration_->hide();
   callout_->hide();

@@ -5,6 +5,8 @@
 // step's card beside it with an arrow. The parts of the window register themselves as the
 // steps' targets; the overlay follows `EditorState.tour` and changes nothing but the step (the
 // card's buttons). Clicks in the hole reach the panel beneath; the dimmed area swallows them.
+// While the tour shows, the keyboard focus is on its card, Tab goes round the card's buttons,
+// and at the end the focus goes back where it was before the tour.
 
 #include <QImage>
 #include <QPointer>
@@ -50,6 +52,9 @@ class TourCallout : public QWidget {
   // The width fixed, the height of the content.
   QSize sizeHint() const override;
 
+  // Puts the keyboard focus on the card's forward button (Next or Done).
+  void takeFocus();
+
   // The actions, on the workspace's current step.
   void back();
   void next();
@@ -57,6 +62,7 @@ class TourCallout : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void rebuild();
@@ -130,6 +136,7 @@ class TourOverlay : public QWidget {
   QVariantAnimation glide_;
   QVariantAnimation fade_;
   QGraphicsOpacityEffect* calloutOpacity_;
+  QPointer<QWidget> returnFocus_;  // where the keys were before the tour
 };
 
 }  // namespace quorvale::app

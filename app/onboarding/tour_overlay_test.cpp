@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
 
+#include "app/kit/accessibility_event_recorder.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_test_support.hpp"
+#include "app/platform/qt_text.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 
 namespace quorvale::app {
@@ -281,6 +284,85 @@ TEST(TourOverlay, TheCardFollowsTheTextSize) {
     testing::processPendingEvents();
     EXPECT_EQ(f.overlay->callout()->width(), width) << scale;
   }
+}
+
+// While the tour shows, the keys are on its card: the card takes the focus on Next, heard in a
+// group named by the step and described by its text; Tab goes round the card's buttons;
+// Return presses the focused one and the keys stay on the card, never passing through the
+// window; at the end they go back where they were.
+TEST(TourOverlay, TheCardHasTheKeysWhileTheTourShows) {
+  TourFixture f;
+  auto* before = new BarButton(QStringLiteral("Import"), false, &f.host);
+  before->setObjectName(QStringLiteral("import"));
+  before->show();
+  ASSERT_TRUE(testing::showActive(f.host));
+  before->setFocus(Qt::TabFocusReason);
+  testing::AccessibleEventRecorder recorder;
+  auto* callout = f.overlay->callout();
+  const auto focused = [] {
+    QWidget* w = QApplication::focusWidget();
+    return w != nullptr ? w->objectName() : QString();
+  };
+  const auto key = [](Qt::Key pressed) {
+    QTest::keyClick(QApplication::focusWidget(), pressed);
+    testing::processPendingEvents();
+  };
+  // Every focus heard since the last look is on the card, in the step's group, and named.
+  const auto heardOnCard = [&](TourStep step) {
+    const auto focus = recorder.of(QStringLiteral("focus"));
+    ASSERT_FALSE(focus.empty());
+    for (const auto& event : focus) {
+      auto* widget = qobject_cast<QWidget*>(event.object.data());
+      EXPECT_TRUE(widget != nullptr && callout->isAncestorOf(widget)) << event.name.toStdString();
+      EXPECT_FALSE(event.name.isEmpty());
+    }
+    QAccessibleInterface* group = focus.back().face->parent();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), TourCallout::accessibleLabel(step));
+    EXPECT_EQ(group->text(QAccessible::Description), qtext(quorvale::text(step)));
+    recorder.clear();
+  };
+
+  f.flow().startTour(true);
+  testing::processPendingEvents();
+  EXPECT_EQ(focused(), QStringLiteral("tour.next"));
+  heardOnCard(TourStep::media);
+
+  std::vector<QString> round;
+  for (int i = 0; i < 3; ++i) {
+    key(Qt::Key_Tab);
+    round.push_back(focused());
+  }
+  EXPECT_EQ(round, (std::vector<QString>{QStringLiteral("tour.skip"), QStringLiteral("tour.next"),
+                                         QStringLiteral("tour.skip")}));
+  key(Qt::Key_Backtab);
+  EXPECT_EQ(focused(), QStringLiteral("tour.next"));
+  recorder.clear();
+
+  const struct {
+    const char* on;
+    TourStep then;
+    const char* lands;
+  } presses[] = {
+      {"tour.next", TourStep::timeline, "tour.next"},
+      {"tour.next", TourStep::program, "tour.next"},
+      {"tour.back", TourStep::timeline, "tour.back"},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.on);
+    for (int i = 0; i < 4 && focused() != QString::fromLatin1(p.on); ++i) key(Qt::Key_Tab);
+    recorder.clear();
+    key(Qt::Key_Return);
+    EXPECT_EQ(f.workspace->editor().tour(), p.then);
+    EXPECT_EQ(focused(), QString::fromLatin1(p.lands));
+    heardOnCard(p.then);
+  }
+
+  for (int i = 0; i < 4 && focused() != QStringLiteral("tour.skip"); ++i) key(Qt::Key_Tab);
+  key(Qt::Key_Return);
+  EXPECT_FALSE(f.workspace->editor().tour());
+  EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 }  // namespace tour_overlay_test

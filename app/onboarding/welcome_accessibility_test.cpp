@@ -2,11 +2,14 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
+#include "app/kit/accessibility_event_recorder.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
 #include "app/onboarding/welcome_controls.hpp"
 #include "app/onboarding/welcome_sheet.hpp"
 #include "app/workspace/workspace_test_support.hpp"
@@ -58,13 +61,13 @@ TEST(WelcomeAccessibility, TheFlowFinishesThroughActionsAlone) {
   EXPECT_TRUE(Sheet::face(labels[0])->state().invisible);
 
   QWidget* card = s.find("welcome.intent.slideshow");
-  s.act(card, press,
+  s.act(card, toggle,
         [&] { return s.flow.model()->projectTemplate() == ProjectTemplate::slideshow; });
-  EXPECT_TRUE(Sheet::face(card)->state().selected);
+  EXPECT_TRUE(Sheet::face(card)->state().checked);
   s.act(s.sheet->continueButton(), press, [&] { return s.title() == "Pick a shape"; });
   EXPECT_EQ(Sheet::face(s.find("welcome.title"))->role(), QAccessible::Heading);
   QWidget* square = s.find("welcome.shape.square");
-  s.act(square, press, [&] { return Sheet::face(square)->state().selected; });
+  s.act(square, toggle, [&] { return Sheet::face(square)->state().checked; });
   s.act(s.sheet->continueButton(), press, [&] { return s.title() == "Your workspace"; });
   s.act(s.sheet->continueButton(), press, [&] { return s.title() == "How do you want to start?"; });
 
@@ -78,6 +81,75 @@ TEST(WelcomeAccessibility, TheFlowFinishesThroughActionsAlone) {
         [&] { return !s.workspace->editor().isWelcomePresented(); });
   EXPECT_TRUE(s.preferences.hasCompletedOnboarding());
   EXPECT_EQ(s.workspace->editor().tour(), std::nullopt);
+}
+
+// Each page is heard when it comes, by a reader's action or by the keys: the focus lands in a
+// group named by the page's title (the first page's, on the sheet, which it describes). The
+// cards and shape rows are radio buttons whose choice is heard as checked, the summary is a
+// line of text, every focus lands on something named, and no value event goes where the
+// bridge can only log a warning.
+TEST(WelcomeAccessibility, EachPageIsHeardWhenItComes) {
+  testing::AccessibleEventRecorder recorder;
+  Sheet s;
+  ASSERT_TRUE(testing::showActive(*s.sheet));
+  testing::processPendingEvents();
+  const QString toggle = QAccessibleActionInterface::toggleAction();
+  // The page the last focus was heard on: a group's title around it, or the sheet's
+  // description when the sheet itself has it.
+  const auto heardPage = [&]() -> QString {
+    const auto focus = recorder.of(QStringLiteral("focus"));
+    if (focus.empty()) return {};
+    for (const auto& event : focus) EXPECT_FALSE(event.name.isEmpty());
+    QAccessibleInterface* at = focus.back().face;
+    if (focus.back().object == s.sheet.get()) return focus.back().description;
+    for (; at != nullptr; at = at->parent())
+      if (at->role() == QAccessible::Grouping && at->object() != nullptr &&
+          at->object()->findChild<QObject*>(QStringLiteral("welcome.title")) != nullptr)
+        return at->text(QAccessible::Name);
+    return {};
+  };
+  EXPECT_EQ(heardPage(), WelcomeSheet::title(WelcomePage::intent));
+
+  for (const char* name : {"welcome.intent.timelapse", "welcome.intent.stopMotion"}) {
+    QAccessibleInterface* choice = Sheet::face(s.find(name));
+    EXPECT_EQ(choice->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(choice->state().checkable);
+    EXPECT_FALSE(choice->state().checked);
+  }
+  recorder.clear();
+  QWidget* card = s.find("welcome.intent.stopMotion");
+  s.act(card, toggle,
+        [&] { return s.flow.model()->projectTemplate() == ProjectTemplate::stopMotion; });
+  const auto checked = recorder.of(QStringLiteral("state-changed:checked"));
+  ASSERT_EQ(checked.size(), 1u);
+  EXPECT_EQ(checked[0].object, card);
+  EXPECT_EQ(checked[0].detail, 1);
+
+  const struct {
+    bool byKey;
+    WelcomePage page;
+  } steps[] = {
+      {false, WelcomePage::shape}, {true, WelcomePage::workspace}, {false, WelcomePage::start}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(WelcomeSheet::title(step.page).toStdString());
+    recorder.clear();
+    if (step.byKey) {
+      ASSERT_EQ(QApplication::focusWidget(), s.sheet->continueButton());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      testing::processPendingEvents();
+    } else {
+      s.act(s.sheet->continueButton(), QAccessibleActionInterface::pressAction(),
+            [&] { return s.title() == WelcomeSheet::title(step.page); });
+    }
+    ASSERT_EQ(s.title(), WelcomeSheet::title(step.page));
+    EXPECT_EQ(heardPage(), WelcomeSheet::title(step.page));
+  }
+  QAccessibleInterface* summary = Sheet::face(s.find("welcome.summary"));
+  EXPECT_EQ(summary->role(), QAccessible::StaticText);
+  ASSERT_TRUE(s.flow.model()->setup());
+  EXPECT_EQ(summary->text(QAccessible::Name),
+            WelcomeSheet::setupSummaryLabel(*s.flow.model()->setup()));
+  EXPECT_TRUE(recorder.warnings.empty()) << recorder.warnings.front().toStdString();
 }
 
 }  // namespace welcome_accessibility_test

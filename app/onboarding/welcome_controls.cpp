@@ -15,6 +15,7 @@
 #include "app/kit/theme.hpp"
 #include "app/onboarding/welcome_art.hpp"
 #include "app/platform/qt_text.hpp"
+#include "app/keys/focus_keys.hpp"
 #include "core/timeline/project_setup.hpp"
 
 namespace quorvale::app {
@@ -38,6 +39,8 @@ WelcomeButton::WelcomeButton(QWidget* parent) : QWidget(parent) {
     if (action) action();
   });
   takeKeyboardFocus(this);
+  // Space and Return are its own, also where the window's keys are served.
+  setFocusKind(this, FocusKind::button);
   followTextScale(this, [this] { updateGeometry(); });
 }
 
@@ -214,14 +217,17 @@ IntentCard::IntentCard(ProjectTemplate t, QWidget* parent)
     : WelcomeButton(parent), template_(t), art_(new IntentArt(t, this)) {
   art_->setAttribute(Qt::WA_TransparentForMouseEvents);
   setAccessibleName(name(t) + QStringLiteral(": ") + description(t));
-  setKitAccessibleValue(this, summaryText(t));
+  setAccessibleDescription(summaryText(t));
+  // One of the page's choices, of which one is chosen.
+  setKitAccessibleRole(this, KitRole::radioButton);
+  setKitAccessibleChecked(this, false);
 }
 
 void IntentCard::setSelected(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
   art_->setSelected(selected);
-  setKitAccessibleSelected(this, selected);
+  setKitAccessibleChecked(this, selected);
   update();
 }
 
@@ -274,6 +280,8 @@ ShapeRow::ShapeRow(CanvasShape shape, QWidget* parent)
       glyph_(new AspectGlyph(quorvale::size(shape), false, this)) {
   glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
   setAccessibleName(accessibleLabel(shape));
+  setKitAccessibleRole(this, KitRole::radioButton);
+  setKitAccessibleChecked(this, false);
 }
 
 QString ShapeRow::accessibleLabel(CanvasShape shape) {
@@ -289,7 +297,7 @@ void ShapeRow::setSelected(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
   glyph_->setSelected(selected);
-  setKitAccessibleSelected(this, selected);
+  setKitAccessibleChecked(this, selected);
   update();
 }
 
@@ -389,14 +397,12 @@ CheckRow::CheckRow(QString title, QWidget* parent)
     : WelcomeButton(parent), title_(std::move(title)) {
   setAccessibleName(title_);
   setKitAccessibleRole(this, KitRole::checkBox);
-  setKitAccessibleValue(this, QStringLiteral("Off"));
   setKitAccessibleChecked(this, false);
 }
 
 void CheckRow::setOn(bool on) {
   if (on_ == on) return;
   on_ = on;
-  setKitAccessibleValue(this, on ? QStringLiteral("On") : QStringLiteral("Off"));
   setKitAccessibleChecked(this, on);
   update();
 }

@@ -5,7 +5,8 @@
 // them, or Space or Return while they have the focus, calls their action once and they change
 // no model themselves; the page passes the new selection back. Each is a Tab stop with the
 // focus ring, and the arrows move the focus among the buttons of its kind beside it (the
-// cards, the shape rows, the start options). They follow the text size.
+// cards, the shape rows, the start options). They follow the text size. To assistive
+// technology the cards and the rows are radio buttons, checked while chosen.
 
 #include <QVariantAnimation>
 #include <QWidget>

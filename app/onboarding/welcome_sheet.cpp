@@ -78,15 +78,22 @@ class PreviewWell : public QWidget {
 // The start page's summary chip.
 class SummaryChip : public QWidget {
  public:
-  SummaryChip(const QString& text, QWidget* parent) : QWidget(parent) {
+  // Read as its line of text, `spoken`.
+  SummaryChip(const QString& text, const QString& spoken, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 5, 10, 5);
     row->setSpacing(6);
     auto* mark = new SymbolView("checkmark", 9, Theme::accent, this);
     mark->setObjectName(QStringLiteral("welcome.summaryMark"));
     row->addWidget(mark);
-    row->addWidget(styledLabel(
-        text, {.points = 11, .colour = Theme::textSecondary, .weight = FontWeight::medium}, this));
+    QLabel* line = styledLabel(
+        text, {.points = 11, .colour = Theme::textSecondary, .weight = FontWeight::medium}, this);
+    row->addWidget(line);
+    // One line of text to assistive technology, its parts silent.
+    setAccessibleName(spoken);
+    setKitAccessibleRole(this, KitRole::text);
+    setKitAccessibleRole(mark, KitRole::hidden);
+    setKitAccessibleRole(line, KitRole::hidden);
   }
 
  protected:
@@ -269,6 +276,13 @@ void WelcomeSheet::rebuild() {
   layout()->addWidget(content_);
   if (model == nullptr) return;  // the flow has ended: an empty view while the sheet goes
 
+  // Each page is a group named by its title, so wherever the focus lands on it a reader hears
+  // the page first; the sheet's description follows the page too.
+  setKitAccessibleRole(content_, KitRole::group);
+  content_->setAccessibleName(title(model->page()));
+  content_->setAccessibleDescription(subtitle(model->page()));
+  setAccessibleDescription(title(model->page()));
+
   const Sizes sizes = currentSizes();
   SheetFrame frame(*content_, title(model->page()),
                    {.headerMargins = {36, 24, 36, 0},
@@ -320,14 +334,24 @@ void WelcomeSheet::rebuild() {
   connect(model, &WelcomeModel::projectTemplateChanged, this, &WelcomeSheet::refreshFooter);
   refreshFooter();
   content_->show();
+  const auto usable = [](QWidget* w) { return w != nullptr && !w->isHidden() && w->isEnabled(); };
   auto* keep = focused.isEmpty() ? nullptr : content_->findChild<QWidget*>(focused);
-  if (keep != nullptr && !keep->isHidden() && keep->isEnabled()) {
+  if (usable(keep)) {
     keep->setFocus(Qt::TabFocusReason);
   } else if (QWidget* first =
                  focused.isEmpty() || page_ == nullptr ? nullptr : firstTabStop(*page_)) {
     // The control the keys were on is not on this page (Continue on the last): they go on
     // from the page's first choice, which shows it.
     first->setFocus(Qt::TabFocusReason);
+  } else if (firstPage) {
+    setFocus();
+  } else if (usable(continue_)) {
+    // A new page reached otherwise (a click, a reader's action) puts the focus on the page
+    // too, on Continue as the keys would have it, so the page is heard; a ring shows only
+    // after a key.
+    continue_->setFocus(Qt::OtherFocusReason);
+  } else if (QWidget* choice = page_ != nullptr ? firstTabStop(*page_) : nullptr) {
+    choice->setFocus(Qt::OtherFocusReason);
   } else {
     setFocus();
   }
@@ -393,6 +417,9 @@ QWidget* WelcomeSheet::makePage(WelcomeModel& model) {
 QWidget* WelcomeSheet::makeIntentPage(WelcomeModel& model) {
   auto* page = new QWidget(content_);
   page->setObjectName(QStringLiteral("welcome.intentPage"));
+  // The cards are one group of choices.
+  setKitAccessibleRole(page, KitRole::group);
+  page->setAccessibleName(QStringLiteral("Kind of project"));
   auto* row = new QHBoxLayout(page);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(16);
@@ -455,18 +482,24 @@ QWidget* WelcomeSheet::makeShapePage(WelcomeModel& model) {
 
   auto* right = new QVBoxLayout;
   right->setSpacing(0);
-  auto* shapes = new QVBoxLayout;
+  // The rows are one group of choices.
+  auto* shapeList = new QWidget(page);
+  shapeList->setObjectName(QStringLiteral("welcome.shapes"));
+  setKitAccessibleRole(shapeList, KitRole::group);
+  shapeList->setAccessibleName(QStringLiteral("Shape"));
+  auto* shapes = new QVBoxLayout(shapeList);
+  shapes->setContentsMargins(0, 0, 0, 0);
   shapes->setSpacing(4);
   std::vector<ShapeRow*> rows;
   for (const auto& [shape, name] : EnumCases<CanvasShape>::cases) {
-    auto* shapeRow = new ShapeRow(shape, page);
+    auto* shapeRow = new ShapeRow(shape, shapeList);
     shapeRow->setObjectName(QString::fromStdString(fmt::format("welcome.shape.{}", name)));
     shapeRow->setFixedHeight(currentSizes().length(42));
     shapeRow->action = [this, shape = shape] { flow_.chooseShape(shape); };
     shapes->addWidget(shapeRow);
     rows.push_back(shapeRow);
   }
-  right->addLayout(shapes);
+  right->addWidget(shapeList);
   right->addSpacing(16);
   auto* rateRow = new QHBoxLayout;
   rateRow->setSpacing(12);
@@ -635,9 +668,8 @@ QWidget* WelcomeSheet::makeStartPage(WelcomeModel& model) {
   last->addWidget(check);
   last->addStretch(1);
   if (auto setup = model.setup()) {
-    auto* chip = new SummaryChip(setupSummary(*setup), page);
+    auto* chip = new SummaryChip(setupSummary(*setup), setupSummaryLabel(*setup), page);
     chip->setObjectName(QStringLiteral("welcome.summary"));
-    chip->setAccessibleName(setupSummaryLabel(*setup));
     last->addWidget(chip);
   }
   column->addLayout(last);

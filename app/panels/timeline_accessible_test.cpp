@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 
+#include "app/kit/accessibility_event_recorder.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/panels/timeline_panel.hpp"
@@ -115,6 +116,34 @@ TEST(TimelineAccessibility, PressSelectsAndTheFocusFollowsTheAnchor) {
   t.f.workspace().selectTimelineClip(2, SelectionLogic::Modifier::none);
   EXPECT_EQ(t.face()->focusChild(), t.face()->child(3));
   EXPECT_TRUE(t.face()->child(3)->state().focused);
+}
+
+// Choosing all clips and then none is heard as a reader on Linux hears it: each clip a reader
+// has met says it is selected, then that it is not.
+TEST(TimelineAccessibility, SelectingAllAndNoneIsHeardOnEveryClip) {
+  Timeline t;
+  testing::AccessibleEventRecorder recorder;
+  // A reader meets the elements before it can hear of them.
+  t.heard();
+  const struct {
+    std::function<void()> change;
+    int detail;
+  } cases[] = {
+      {[&] { t.f.workspace().selectAll(); }, 1},
+      {[&] { t.f.workspace().clearSelection(); }, 0},
+  };
+  for (const auto& c : cases) {
+    recorder.clear();
+    c.change();
+    qt_test::processPendingEvents();
+    std::vector<std::string> heard;
+    for (const auto& event : recorder.of(QStringLiteral("state-changed:selected")))
+      heard.push_back(event.name.toStdString() + " " + std::to_string(event.detail));
+    const std::string d = std::to_string(c.detail);
+    EXPECT_EQ(heard, (std::vector<std::string>{"photo 0.jpg " + d, "photo 1.jpg " + d,
+                                               "photo 2.jpg " + d}));
+    EXPECT_TRUE(recorder.warnings.empty());
+  }
 }
 
 }  // namespace timeline_accessible_test

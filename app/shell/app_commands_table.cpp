@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "app/keys/selection_keys.hpp"
+#include "app/inspector/inspector_tab_bar.hpp"
 #include "app/platform/qt_text.hpp"
 #include "app/settings/preferences.hpp"
 #include "app/shell/app_commands.hpp"
@@ -265,7 +266,15 @@ std::vector<MenuGroup> AppCommands::makeTable() {
     view.push_back(toggle(
         qtext(title(tab)) + QStringLiteral(" Inspector"), hasWorkspace,
         [tab](Workspace* w) { return w && w->editor().inspectorTabs().tab() == tab; },
-        perform([tab](Workspace& w) { w.showInspectorTab(tab); }), key));
+        [&window, tab](Workspace* w, bool) {
+          if (w == nullptr) return;
+          w->showInspectorTab(tab);
+          // The keys go to the tabs, where the tab now shown is the one they are on; a click
+          // on the menu item leaves no ring there.
+          if (auto* tabs = window.findChild<InspectorTabBar*>(); tabs && tabs->isVisible())
+            tabs->setFocus(Qt::OtherFocusReason);
+        },
+        key));
   }
   for (auto [title, key, forward] :
        {std::tuple{QStringLiteral("Next Panel"), ShortcutID::nextPanel, true},

@@ -24,6 +24,8 @@
 
 #include "app/keys/focus_keys.hpp"
 #include "app/keys/key_router.hpp"
+#include "app/inspector/inspector_tab_bar.hpp"
+#include "app/kit/accessibility_event_recorder.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
@@ -510,6 +512,31 @@ TEST_F(KeyboardReach, EachPageOfAnExportHandsTheKeysToItsOwnButton) {
   EXPECT_TRUE(showsFocusRing(focus()));
   press(Qt::Key_Return);
   EXPECT_TRUE(sheetClosed());
+}
+
+// Ctrl+1 to Ctrl+4 put the keys on the inspector's tabs, ringed, where the tab just shown is
+// what a reader hears; the arrows go on from it.
+TEST_F(KeyboardReach, AnInspectorTabsKeyPutsTheKeysOnTheTabShown) {
+  ASSERT_NE(workspace, nullptr);
+  auto* tabs = window->findChild<InspectorTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  app::testing::AccessibleEventRecorder recorder;
+  for (const auto& [key, tab] :
+       {std::pair{Qt::Key_3, InspectorTab::audio}, std::pair{Qt::Key_1, InspectorTab::clip}}) {
+    focusTimeline();
+    recorder.clear();
+    press(key, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workspace->editor().inspectorTabs().tab(), tab);
+    EXPECT_EQ(focus(), tabs);
+    EXPECT_TRUE(showsFocusRing(tabs));
+    const auto heard = recorder.of(QStringLiteral("focus"));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().object, tabs->button(tab));
+    EXPECT_EQ(heard.back().name, tabs->button(tab)->text());
+  }
+  press(Qt::Key_Right);
+  EXPECT_EQ(workspace->editor().inspectorTabs().tab(), InspectorTab::sequence);
 }
 
 }  // namespace keyboard_reach_test
