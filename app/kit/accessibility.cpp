@@ -296,6 +296,12 @@ void setKitAccessibleChecked(QWidget* widget, std::optional<bool> checked) {
   });
 }
 
+void clearKitAccessibleChecked(QWidget* widget) {
+  if (!widget->property(checkedProperty).isValid()) return;
+  widget->setProperty(checkedProperty, QVariant());
+  notifyState(widget, [](QAccessible::State& s) { s.checkable = true; });
+}
+
 void setKitAccessibleExpanded(QWidget* widget, bool expanded) {
   const QVariant old = widget->property(expandedProperty);
   if (old.isValid() && old.toBool() == expanded) return;
@@ -313,6 +319,13 @@ void setKitAccessiblePress(QWidget* widget, std::function<void()> press) {
 
 void notifyAccessibleValue(QWidget* widget) {
   if (!QAccessible::isActive()) return;
+  // The Linux bridge forwards a value change only from an object with a Value interface (or
+  // a combo box) and complains of any other; a control whose value is only its text tells
+  // its change by the state or name that changes with it.
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  if (face == nullptr ||
+      (face->valueInterface() == nullptr && face->role() != QAccessible::ComboBox))
+    return;
   QAccessibleValueChangeEvent event(widget, QVariant());
   QAccessible::updateAccessibility(&event);
 }
