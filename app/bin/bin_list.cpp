@@ -21,18 +21,18 @@ namespace {
 constexpr double thumbnailRadius = 2;
 const QString emDash = QStringLiteral("—");
 
-QString takenText(const MediaAsset& asset) {
-  if (!asset.dateTaken) return emDash;
-  const auto millis = static_cast<qint64>(asset.dateTaken->unixSeconds() * 1000.0);
-  return QLocale().toString(QDateTime::fromMSecsSinceEpoch(millis), QLocale::ShortFormat);
-}
-
 QString elided(const QFont& font, const QString& text, int width) {
   const QFontMetrics fm(font);
   return fm.horizontalAdvance(text) <= width ? text : fm.elidedText(text, Qt::ElideMiddle, width);
 }
 
 }  // namespace
+
+QString binTakenText(const MediaAsset& asset) {
+  if (!asset.dateTaken) return emDash;
+  const auto millis = static_cast<qint64>(asset.dateTaken->unixSeconds() * 1000.0);
+  return QLocale().toString(QDateTime::fromMSecsSinceEpoch(millis), QLocale::ShortFormat);
+}
 
 void binSortClick(Preferences& preferences, BinOrder order) {
   if (preferences.binOrder() == order) {
@@ -120,7 +120,7 @@ void BinListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   if (columns.date) {
     const QRect taken = layout.taken.translated(origin);
     painter->drawText(taken, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      elided(figures, takenText(*asset), taken.width()));
+                      elided(figures, binTakenText(*asset), taken.width()));
   }
   const std::int64_t usage = model.usage(row);
   if (usage >= 1) {

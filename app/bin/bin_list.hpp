@@ -17,6 +17,9 @@ namespace quorvale::app {
 class BinListView;
 class Preferences;
 
+// The Taken column's text: the date in the user's short format, or a dash.
+QString binTakenText(const MediaAsset& asset);
+
 // A click on a sort header: a new column starts ascending, the active one flips.
 void binSortClick(Preferences& preferences, BinOrder order);
 

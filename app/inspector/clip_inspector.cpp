@@ -12,6 +12,7 @@
 #include "app/inspector/inspector_shared_views.hpp"
 #include "app/inspector/inspector_text.hpp"
 #include "app/inspector/section_host.hpp"
+#include "app/kit/accessibility.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
@@ -337,6 +338,12 @@ QWidget* ClipInspector::makeFramingRows() {
   connect(right, &QAbstractButton::clicked, this, [this] { workspace_.rotateSelectedClips(90); });
   left->setState(false);
   right->setState(false);
+  // Never lit: each press turns the clips once more, so to assistive technology they are
+  // buttons, not toggles that stay off.
+  for (IconToggle* rotate : {left, right}) {
+    setKitAccessibleRole(rotate, KitRole::button);
+    clearKitAccessibleChecked(rotate);
+  }
   auto* divider = new QWidget;
   divider->setFixedSize(1, 14);
   divider->setAutoFillBackground(true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -256,6 +258,37 @@ TEST(ClipInspector, FramingSummaryTypedRotationAndQuarterTurns) {
   testing::processPendingEvents();
   EXPECT_EQ(f.document.project().clips[0].transform.rotationDegrees, -100.0);
   EXPECT_EQ(shown.find<NumberField>("inspector.field.Rotation")->text(), "-100");
+}
+
+// The quarter turns act once per press and are never lit: buttons with a Press action; the
+// flips are toggles that say whether they are on.
+TEST(ClipInspector, QuarterTurnsAreButtonsAndFlipsAreToggles) {
+  WorkspaceFixture f(testing::timeline(1));
+  Shown shown(*f.workspace);
+  f.workspace->selectClips({clipID(0)});
+  testing::processPendingEvents();
+  const struct {
+    const char* name;
+    QAccessible::Role role;
+    bool checkable;
+    QString action;
+  } cases[] = {
+      {"Rotate 90° Left", QAccessible::Button, false, QAccessibleActionInterface::pressAction()},
+      {"Rotate 90° Right", QAccessible::Button, false, QAccessibleActionInterface::pressAction()},
+      {"Flip Horizontal", QAccessible::CheckBox, true, QAccessibleActionInterface::toggleAction()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IconToggle* control = nullptr;
+    for (IconToggle* t : shown.panel.findChildren<IconToggle*>())
+      if (t->accessibleName() == QString::fromUtf8(c.name)) control = t;
+    ASSERT_NE(control, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    EXPECT_EQ(face->role(), c.role);
+    EXPECT_EQ(bool(face->state().checkable), c.checkable);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    EXPECT_EQ(face->actionInterface()->actionNames().value(0), c.action);
+  }
 }
 
 TEST(ClipInspector, MotionAndColourSummariesAndEnabling) {

@@ -89,6 +89,8 @@ OverlaysInspector::OverlaysInspector(Workspace& workspace, QWidget* parent)
   burnIn.content = [this] { return makeBurnInRows(); };
   burnIn_ = new SectionHost(std::move(burnIn), layout_, this, [this] {
     auto* toggle = new MiniSwitch(QStringLiteral("Burn-in"));
+    // Named apart from the section's header beside it, which a reader would hear twice.
+    toggle->setAccessibleName(QStringLiteral("Show burn-in"));
     toggle->setOn(workspace_.project().overlay.burnIn.has_value());
     toggle->action = [this](bool on) { workspace_.setBurnInEnabled(on); };
     return toggle;
@@ -100,6 +102,7 @@ OverlaysInspector::OverlaysInspector(Workspace& workspace, QWidget* parent)
   watermark.content = [this] { return makeWatermarkRows(); };
   watermark_ = new SectionHost(std::move(watermark), layout_, this, [this] {
     auto* toggle = new MiniSwitch(QStringLiteral("Watermark"));
+    toggle->setAccessibleName(QStringLiteral("Show watermark"));
     toggle->setOn(workspace_.project().overlay.watermark.has_value());
     toggle->action = [this](bool on) { workspace_.setWatermarkEnabled(on); };
     return toggle;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDate>
 #include <QMenu>
 #include <functional>
@@ -214,6 +215,30 @@ TEST(WatermarkSection, SlidersAndGridAreNamedStepsAndOffThenOnStartsAfresh) {
   const QString year = QString::number(QDate::currentDate().year());
   EXPECT_EQ(QString::fromStdString(tab.overlay().watermark->text), QStringLiteral("© ") + year);
   EXPECT_EQ(tab.overlay().watermark->position, OverlayPosition::bottomRight);
+}
+
+// The on/off switches beside the headers are check boxes with their state and names of their
+// own, never the header's.
+TEST(OverlaySections, TheSwitchesAreCheckBoxesNamedApartFromTheirHeaders) {
+  OverlaysTab tab(withBurnIn());
+  const struct {
+    SectionHost* host;
+    const char* header;
+    const char* name;
+    bool on;
+  } cases[] = {{tab.overlays()->burnIn(), "Burn-in", "Show burn-in", true},
+               {tab.overlays()->watermark(), "Watermark", "Show watermark", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* toggle = qobject_cast<MiniSwitch*>(c.host->accessory());
+    ASSERT_NE(toggle, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(toggle);
+    EXPECT_EQ(face->role(), QAccessible::CheckBox);
+    EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(c.name));
+    EXPECT_NE(face->text(QAccessible::Name), QString::fromUtf8(c.header));
+    EXPECT_TRUE(face->state().checkable);
+    EXPECT_EQ(bool(face->state().checked), c.on);
+  }
 }
 
 }  // namespace

@@ -380,6 +380,12 @@ void setKitAccessibleChecked(QWidget* widget, std::optional<bool> checked) {
   });
 }
 
+void clearKitAccessibleChecked(QWidget* widget) {
+  if (!widget->property(checkedProperty).isValid()) return;
+  widget->setProperty(checkedProperty, QVariant());
+  notifyState(widget, [](QAccessible::State& s) { s.checkable = true; });
+}
+
 void setKitAccessibleExpanded(QWidget* widget, bool expanded) {
   const QVariant old = widget->property(expandedProperty);
   if (old.isValid() && old.toBool() == expanded) return;
@@ -397,10 +403,12 @@ void setKitAccessiblePress(QWidget* widget, std::function<void()> press) {
 
 void notifyAccessibleValue(QWidget* widget) {
   if (!QAccessible::isActive()) return;
-  // Elsewhere the value is no value to a reader, and the event only a warning in its log.
-  const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-  if (face == nullptr || (const_cast<QAccessibleInterface*>(face)->valueInterface() == nullptr &&
-                          face->role() != QAccessible::ComboBox))
+  // The Linux bridge forwards a value change only from an object with a Value interface (or
+  // a combo box) and complains of any other; a control whose value is only its text tells
+  // its change by the state or name that changes with it.
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  if (face == nullptr ||
+      (face->valueInterface() == nullptr && face->role() != QAccessible::ComboBox))
     return;
   QAccessibleValueChangeEvent event(widget, QVariant());
   QAccessible::updateAccessibility(&event);

@@ -42,6 +42,9 @@ void setKitAccessibleSelected(QWidget* widget, bool selected);
 // Makes the control checkable and gives its state; absent is the mixed state of a selection
 // that disagrees.
 void setKitAccessibleChecked(QWidget* widget, std::optional<bool> checked);
+// Makes the control a plain one again, with no checked state: a toggle that is never lit acts
+// as a button.
+void clearKitAccessibleChecked(QWidget* widget);
 // Makes the control expandable and gives its state.
 void setKitAccessibleExpanded(QWidget* widget, bool expanded);
 // What pressing a control that is no QAbstractButton does (a button's press is its click).

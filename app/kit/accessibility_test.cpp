@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/kit/accessibility_event_recorder.hpp"
+#include "app/kit/accessibility_events_test_support.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/color_swatches.hpp"
 #include "app/kit/inspector_section.hpp"
@@ -208,11 +209,19 @@ TEST_F(KitAccessibilityTest, SectionHeadersAreExpandableAndSayWhichWay) {
   EXPECT_TRUE(state.expandable);
   EXPECT_TRUE(state.expanded);
   EXPECT_FALSE(state.collapsed);
+  quorvale::app::testing::AccessibleEventLog log;
   act(section.disclosure(), QAccessibleActionInterface::pressAction());
   EXPECT_TRUE(section.isCollapsed());
   state = face(section.disclosure())->state();
   EXPECT_FALSE(state.expanded);
   EXPECT_TRUE(state.collapsed);
+  // The bridge forwards no expanded or collapsed state change: the change is told by the
+  // description, and by no value change it would refuse.
+  std::vector<QString> told;
+  for (const auto& e : log.from(section.disclosure()))
+    if (e.type == QAccessible::DescriptionChanged) told.push_back(e.description);
+  EXPECT_EQ(told, std::vector<QString>{QStringLiteral("Collapsed. Shows the Framing settings")});
+  EXPECT_TRUE(log.unforwardedValueChanges().empty());
 }
 
 // The chosen segment and cell are selected; the others are selectable and not selected.
@@ -302,8 +311,8 @@ TEST_F(KitAccessibilityTest, SwatchesReadAsColourNames) {
   ColorSwatches row(
       QStringLiteral("Background colour"),
       {RGBA::black(), RGBA::fromHex(0x1C1C20), RGBA::fromHex(0x6C6C78), RGBA::fromHex(0x1E3A5F)});
-  const std::vector<QString> names{QStringLiteral("Black"), QStringLiteral("Panel"),
-                                   QStringLiteral("Tertiary Text"), QStringLiteral("#1E3A5F")};
+  const std::vector<QString> names{QStringLiteral("Black"), QStringLiteral("Very dark grey"),
+                                   QStringLiteral("Dark grey"), QStringLiteral("Dark blue")};
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(face(row.swatchButton(i))->text(QAccessible::Name), names[std::size_t(i)]);
   // The tooltip keeps the colour's code.

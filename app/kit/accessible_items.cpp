@@ -18,7 +18,9 @@ AccessibleItemsView* viewInterface(QWidget* view) {
 
 // One item: it holds only its view and key and asks the view for everything else, so it
 // never shows what the view no longer has.
-class ItemInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+class ItemInterface : public QAccessibleInterface,
+                      public QAccessibleActionInterface,
+                      public QAccessibleTableCellInterface {
  public:
   ItemInterface(QWidget* view, QString key) : view_(view), key_(std::move(key)) {}
 
@@ -82,8 +84,31 @@ class ItemInterface : public QAccessibleInterface, public QAccessibleActionInter
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    if (type == QAccessible::TableCellInterface) {
+      AccessibleItem item;
+      if (current(item) && item.row >= 0) return static_cast<QAccessibleTableCellInterface*>(this);
+    }
     return nullptr;
   }
+
+  // A cell of a table view: where it stands, one row and one column large.
+  bool isSelected() const override {
+    AccessibleItem item;
+    return current(item) && item.selected;
+  }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override {
+    AccessibleItem item;
+    return current(item) ? item.column : -1;
+  }
+  int rowIndex() const override {
+    AccessibleItem item;
+    return current(item) ? item.row : -1;
+  }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return parent(); }
   QStringList actionNames() const override {
     AccessibleItem item;
     return current(item) && item.pressable ? QStringList{pressAction()} : QStringList{};
@@ -241,6 +266,56 @@ void AccessibleItemsView::refresh() {
   }
   if (!nowCurrent.isEmpty() && nowCurrent != wasCurrent && widget()->hasFocus())
     send(nowCurrent, QAccessible::Focus);
+}
+
+AccessibleTableView::AccessibleTableView(QWidget* widget, QAccessible::Role role,
+                                         const QString& name)
+    : AccessibleItemsView(widget, role, name) {}
+
+void* AccessibleTableView::interface_cast(QAccessible::InterfaceType type) {
+  if (type == QAccessible::TableInterface && !columnTitles().isEmpty())
+    return static_cast<QAccessibleTableInterface*>(this);
+  return AccessibleItemsView::interface_cast(type);
+}
+
+int AccessibleTableView::columnCount() const {
+  return static_cast<int>(columnTitles().size());
+}
+
+int AccessibleTableView::rowCount() const {
+  const int columns = columnCount();
+  return columns > 0 ? childCount() / columns : 0;
+}
+
+QAccessibleInterface* AccessibleTableView::cellAt(int row, int column) const {
+  const int columns = columnCount();
+  if (row < 0 || column < 0 || column >= columns) return nullptr;
+  return child(row * columns + column);
+}
+
+QString AccessibleTableView::columnDescription(int column) const {
+  return columnTitles().value(column);
+}
+
+int AccessibleTableView::selectedCellCount() const {
+  return static_cast<int>(selectedCells().size());
+}
+
+QList<QAccessibleInterface*> AccessibleTableView::selectedCells() const {
+  QList<QAccessibleInterface*> cells;
+  for (int i = 0; i < childCount(); ++i)
+    if (QAccessibleInterface* cell = child(i); cell != nullptr && cell->state().selected)
+      cells.push_back(cell);
+  return cells;
+}
+
+QList<int> AccessibleTableView::selectedRows() const {
+  QList<int> rows;
+  const int columns = columnCount();
+  for (int row = 0; columns > 0 && row < rowCount(); ++row)
+    if (QAccessibleInterface* first = child(row * columns); first && first->state().selected)
+      rows.push_back(row);
+  return rows;
 }
 
 void adoptAccessibleItemsView(QWidget* view) {

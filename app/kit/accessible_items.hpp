@@ -25,6 +25,9 @@ struct AccessibleItem {
   bool current = false;    // the keyboard's item in the view, focused while the view is
   bool pressable = false;  // Press runs `press` of the view's interface
   QRect rect;              // in the view's coordinates
+  // A cell of an AccessibleTableView: its row and column; -1 for an item of a plain view.
+  int row = -1;
+  int column = -1;
 };
 
 class AccessibleItemsView : public QAccessibleWidget {
@@ -64,6 +67,41 @@ class AccessibleItemsView : public QAccessibleWidget {
   mutable QHash<QString, int> indexByKey_;
   mutable bool stale_ = true;
   mutable QHash<QString, QAccessible::Id> made_;
+};
+
+// A painted view whose items are the cells of a table, row by row: to assistive technology a
+// table with its size, its column titles and its cells, each knowing its row and column, so a
+// reader moves along a row or down a column and names the column it is in.
+class AccessibleTableView : public AccessibleItemsView, public QAccessibleTableInterface {
+ public:
+  AccessibleTableView(QWidget* widget, QAccessible::Role role, const QString& name = {});
+
+  // The titles of the columns now; none makes the view a plain one.
+  virtual QStringList columnTitles() const = 0;
+
+  void* interface_cast(QAccessible::InterfaceType type) override;
+
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override;
+  int selectedCellCount() const override;
+  QList<QAccessibleInterface*> selectedCells() const override;
+  QString columnDescription(int column) const override;
+  int columnCount() const override;
+  QString rowDescription(int) const override { return {}; }
+  int rowCount() const override;
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override;
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int row) const override { return selectedRows().contains(row); }
+  // Selection goes by the view's own commands (Press selects a photo as a click does).
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
 };
 
 // Drops an interface Qt made for the view before the view's factory was installed (setting

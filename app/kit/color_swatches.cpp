@@ -115,32 +115,43 @@ QString colorName(double red, double green, double blue) {
 QString spokenColourName(double red, double green, double blue) {
   const QString name = colorName(red, green, blue);
   if (!name.startsWith(QLatin1Char('#'))) return name;
-  // The palette's own colours, by the names the interface gives them.
-  static const std::pair<QColor, const char*> palette[] = {
-      {Theme::background, "Background"},
-      {Theme::panel, "Panel"},
-      {Theme::raised, "Raised"},
-      {Theme::hover, "Hover"},
-      {Theme::separator, "Separator"},
-      {Theme::textPrimary, "Primary Text"},
-      {Theme::textSecondary, "Secondary Text"},
-      {Theme::textTertiary, "Tertiary Text"},
-      {Theme::accent, "Accent"},
-      {Theme::onAccent, "On Accent"},
-      {Theme::clip, "Clip"},
-      {Theme::clipAlternate, "Alternate Clip"},
-      {Theme::success, "Success"},
-      {Theme::danger, "Danger"},
-      {Theme::lane, "Lane"},
-      {Theme::clipDark, "Dark Clip"},
-      {Theme::successDark, "Dark Success"},
-  };
-  const QColor truncated(static_cast<int>(red * 255), static_cast<int>(green * 255),
-                         static_cast<int>(blue * 255));
-  if (truncated == QColor(Qt::black)) return QStringLiteral("Black");
-  for (const auto& [colour, spoken] : palette)
-    if (colour.rgb() == truncated.rgb()) return QString::fromLatin1(spoken);
-  return name;
+  // Any other colour as a person names it: its hue, lighter or darker, or a grey. A reader
+  // saying a code or the name of a part of the interface tells the user nothing of the colour.
+  const QColor c(static_cast<int>(red * 255), static_cast<int>(green * 255),
+                 static_cast<int>(blue * 255));
+  const double lightness = c.lightnessF();
+  const double saturation = c.hslSaturationF();
+  if (lightness < 0.06) return QStringLiteral("Black");
+  if (lightness > 0.96) return QStringLiteral("White");
+  if (saturation < 0.15) {
+    if (lightness < 0.25) return QStringLiteral("Very dark grey");
+    if (lightness < 0.45) return QStringLiteral("Dark grey");
+    if (lightness < 0.65) return QStringLiteral("Grey");
+    if (lightness < 0.85) return QStringLiteral("Light grey");
+    return QStringLiteral("Very light grey");
+  }
+  const int hue = c.hslHue();
+  static const std::pair<int, const char*> hues[] = {
+      {15, "red"},   {40, "orange"},  {65, "yellow"},  {80, "lime"},  {160, "green"}, {195, "cyan"},
+      {250, "blue"}, {280, "violet"}, {320, "purple"}, {345, "pink"}, {360, "red"}};
+  QString hueName;
+  for (const auto& [upTo, named] : hues) {
+    if (hue < upTo) {
+      hueName = QString::fromLatin1(named);
+      break;
+    }
+  }
+  if (hueName.isEmpty()) hueName = QStringLiteral("red");
+  // Dark orange and yellow read as brown.
+  if ((hueName == QLatin1String("orange") || hueName == QLatin1String("yellow")) &&
+      lightness < 0.35)
+    hueName = QStringLiteral("brown");
+  QString shade = lightness < 0.3    ? QStringLiteral("dark ")
+                  : lightness > 0.75 ? QStringLiteral("light ")
+                                     : QString();
+  if (saturation < 0.35) shade += QStringLiteral("greyish ");
+  const QString spoken = shade + hueName;
+  return spoken.left(1).toUpper() + spoken.mid(1);
 }
 
 ColorSwatches::ColorSwatches(const QString& label, std::vector<RGBA> swatches, QWidget* parent)

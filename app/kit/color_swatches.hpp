@@ -25,8 +25,8 @@ const std::vector<NamedSwatch>& defaultSwatches();
 // The swatch name of a colour whose components (times 255, truncated) match one exactly, else
 // "#RRGGBB" of the truncated components.
 QString colorName(double red, double green, double blue);
-// What a swatch of the colour is called aloud: its swatch name, else the palette's name for
-// it, else colorName's "#RRGGBB".
+// What a swatch of the colour is called aloud: its swatch name, else its hue and shade as a
+// person names them ("Dark blue", "Light grey").
 QString spokenColourName(double red, double green, double blue);
 
 class ColorSwatches : public QWidget {

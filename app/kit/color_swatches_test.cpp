@@ -27,6 +27,25 @@ TEST(ColorSwatches, NamesTruncateTheirComponents) {
   EXPECT_EQ(colorName(245 / 255.0, 0.8431, 110 / 255.0), QStringLiteral("#F5D66E"));
 }
 
+// A colour off the swatches is said as a person names it, never as a code.
+TEST(ColorSwatches, OtherColoursAreSaidByHueAndShade) {
+  const struct {
+    std::uint32_t hex;
+    const char* spoken;
+  } cases[] = {
+      {0xF5A524, "Amber"},      {0x1E3A5F, "Dark blue"},  {0x1C1C20, "Very dark grey"},
+      {0xC8C8CC, "Light grey"}, {0xE02020, "Red"},        {0x20A040, "Green"},
+      {0x6B3A10, "Dark brown"}, {0xFFB0C8, "Light pink"}, {0x5A7A9A, "Greyish blue"},
+      {0x000002, "Black"},      {0xFEFEFE, "White"},
+  };
+  for (const auto& c : cases) {
+    const RGBA colour = RGBA::fromHex(c.hex);
+    EXPECT_EQ(spokenColourName(double(colour.red), double(colour.green), double(colour.blue)),
+              QString::fromLatin1(c.spoken))
+        << std::hex << c.hex;
+  }
+}
+
 TEST(ColorSwatches, SelectionMarkerAndMixed) {
   ColorSwatches row(QStringLiteral("Caption colour"), defaults());
   row.setColor(Mixed<RGBA>::uniform(RGBA::fromHex(0xF5A524)));
@@ -40,7 +59,7 @@ TEST(ColorSwatches, SelectionMarkerAndMixed) {
   EXPECT_EQ(row.selectedSwatch(), -1);
   EXPECT_TRUE(row.showsMarker());
   EXPECT_EQ(row.marker()->toolTip(), QStringLiteral("#1E3A5F"));
-  EXPECT_EQ(row.marker()->accessibleName(), QStringLiteral("Custom colour #1E3A5F"));
+  EXPECT_EQ(row.marker()->accessibleName(), QStringLiteral("Custom colour Dark blue"));
   row.setColor(Mixed<RGBA>::mixed(RGBA::fromHex(0xF5A524)));
   EXPECT_EQ(row.selectedSwatch(), -1);
   EXPECT_FALSE(row.showsMarker());

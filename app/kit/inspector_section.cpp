@@ -191,9 +191,11 @@ void InspectorSection::refresh() {
   } else if (changed) {
     endMotion();
   }
+  // The bridge drops expanded and collapsed state changes, so the description, whose change
+  // it forwards, says which way the section now is.
   disclosure_->setAccessibleDescription(
-      collapsed ? QStringLiteral("Shows the %1 settings").arg(options_.title)
-                : QStringLiteral("Hides the %1 settings").arg(options_.title));
+      collapsed ? QStringLiteral("Collapsed. Shows the %1 settings").arg(options_.title)
+                : QStringLiteral("Expanded. Hides the %1 settings").arg(options_.title));
   setKitAccessibleValue(disclosure_,
                         collapsed ? QStringLiteral("Collapsed") : QStringLiteral("Expanded"));
   setKitAccessibleExpanded(disclosure_, !collapsed);

@@ -109,13 +109,13 @@ TEST_F(InspectorSectionTest, TheHeaderIsAButtonForTheKeyboardAndSaysItsState) {
     return face->text(QAccessible::Name) + QStringLiteral(": ") + face->text(QAccessible::Value) +
            QStringLiteral(" (") + face->text(QAccessible::Description) + QStringLiteral(")");
   };
-  EXPECT_EQ(heard(), QStringLiteral("Caption: Expanded (Hides the Caption settings)"));
+  EXPECT_EQ(heard(), QStringLiteral("Caption: Expanded (Expanded. Hides the Caption settings)"));
   QTest::keyClick(section->disclosure(), Qt::Key_Space);
   EXPECT_TRUE(section->isCollapsed());
-  EXPECT_EQ(heard(), QStringLiteral("Caption: Collapsed (Shows the Caption settings)"));
+  EXPECT_EQ(heard(), QStringLiteral("Caption: Collapsed (Collapsed. Shows the Caption settings)"));
   QTest::keyClick(section->disclosure(), Qt::Key_Return);
   EXPECT_FALSE(section->isCollapsed());
-  EXPECT_EQ(heard(), QStringLiteral("Caption: Expanded (Hides the Caption settings)"));
+  EXPECT_EQ(heard(), QStringLiteral("Caption: Expanded (Expanded. Hides the Caption settings)"));
 }
 
 // Collapsing slides the rows away and expanding slides them in, with the chevron turning,

@@ -172,7 +172,9 @@ MiniSwitch::MiniSwitch(const QString& label, QWidget* parent)
   setAccessibleName(label);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   takeKeyboardFocus(this);
-  setKitAccessibleRole(this, KitRole::button);
+  // An on/off switch: a check box to assistive technology, which the bridge tells as checked
+  // or not (a checkable push button reads as a plain one).
+  setKitAccessibleRole(this, KitRole::checkBox);
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (action) action(!on_);
   });

@@ -15,6 +15,7 @@
 #include "app/panels/monitor_geometry.hpp"
 #include "app/panels/safe_area_guides_view.hpp"
 #include "app/workspace/workspace.hpp"
+#include "core/timeline/timecode.hpp"
 
 namespace quorvale::app {
 
@@ -70,6 +71,15 @@ void MonitorCanvasView::connectWorkspace() {
           [this, ws] { setCanvasSize(ws->sequence().size()); });
   connect(&workspace.preferences(), &Preferences::showSafeAreaGuidesChanged, this,
           [this, ws] { setShowsGuides(ws->preferences().showSafeAreaGuides()); });
+  // The keys move the playhead over the focused picture: the picture says where it now is,
+  // where the reader's focus is. Playback's moves are not told one by one.
+  connect(&workspace.editor(), &EditorState::playheadFrameChanged, this, [this, ws] {
+    if (!hasFocus() || ws->playback().rate() != 0) return;
+    setAccessibleDescription(QStringLiteral("Playhead at ") +
+                             QString::fromStdString(Timecode::label(
+                                 ws->editor().playheadFrame(), ws->sequence().frameRate,
+                                 ws->preferences().showFrameNumbers())));
+  });
 
   // The newest canvas receives the frames; the engine calls at once with the picture on show.
   QPointer<MonitorCanvasView> self(this);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "app/kit/accessibility_events_test_support.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/panels/safe_area_guides_view.hpp"
 #include "app/workspace/workspace_test_support.hpp"
@@ -113,6 +116,34 @@ TEST(MonitorCanvasView, ReadsAsOnePictureToAssistiveTechnology) {
   QAccessibleInterface* guides = QAccessible::queryAccessibleInterface(canvas.guidesView());
   ASSERT_NE(guides, nullptr);
   EXPECT_TRUE(guides->state().invisible);
+}
+
+// The keys move the playhead over the focused picture; its description says where, so the
+// move is heard where the focus is. Without the focus nothing is said.
+TEST(MonitorCanvasView, APlayheadMoveOverTheFocusedPictureIsHeard) {
+  WorkspaceFixture f(testing::timeline(2, 30));
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* elsewhere = new QLineEdit;
+  auto* canvasWidget = new MonitorCanvasView(f.workspace.get());
+  MonitorCanvasView& canvas = *canvasWidget;
+  column->addWidget(elsewhere);
+  column->addWidget(canvasWidget);
+  window.resize(400, 300);
+  ASSERT_TRUE(testing::showActive(window));
+  elsewhere->setFocus();
+  testing::processPendingEvents();
+  testing::AccessibleEventLog log;
+  f.workspace->step(1);  // the keys are elsewhere
+  canvas.setFocus();
+  testing::processPendingEvents();
+  ASSERT_TRUE(canvas.hasFocus());
+  f.workspace->step(1);
+  f.workspace->goToEnd();
+  std::vector<QString> told;
+  for (const auto& e : log.from(&canvas))
+    if (e.type == QAccessible::DescriptionChanged) told.push_back(e.description);
+  EXPECT_EQ(told, (std::vector<QString>{"Playhead at 00:00:00:02", "Playhead at 00:00:01:29"}));
 }
 
 TEST(MonitorCanvasView, TheNewestCanvasReceivesFramesAndAnOlderOneLeavesItAlone) {

@@ -16,6 +16,15 @@ namespace {
 const QString clipKey = QStringLiteral("clip:");
 const QString transitionKey = QStringLiteral("transition:");
 const QString soundtrackKey = QStringLiteral("soundtrack");
+const QString playheadKey = QStringLiteral("playhead");
+// Set while the keys last moved the playhead in the focused canvas: the playhead is then the
+// canvas's accessible focus, named with its position, so each move is heard where the focus
+// is; a new selection takes the focus back to its clip.
+constexpr const char* playheadFocusProperty = "quorvale.playheadHasAccessibleFocus";
+
+bool playheadHasFocus(const QWidget* canvas) {
+  return canvas->property(playheadFocusProperty).toBool();
+}
 
 QString qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -56,8 +65,11 @@ class TimelineAccessible : public AccessibleItemsView {
                              .arg(count)
                              .arg(QString::fromStdString(Timecode::string(start, rate)))
                              .arg(QString::fromStdString(DurationInput::format(end - start, rate)));
+      // The clip shows OFFLINE where its photo's file is missing; the reader says it too.
+      if (workspace->missingAssetIDs().contains(clip.assetID))
+        item.description += QStringLiteral(", offline");
       item.selected = editor.selection().contains(clip.id);
-      item.current = editor.selectionAnchor() == clip.id;
+      item.current = editor.selectionAnchor() == clip.id && !playheadHasFocus(canvas_);
       item.pressable = true;
       item.rect =
           spanRect(layout.xOfFrame(start), layout.xOfFrame(end), m.clipBodyTop, m.clipBodyHeight);
@@ -88,6 +100,20 @@ class TimelineAccessible : public AccessibleItemsView {
       item.rect = spanRect(layout.xOfFrame(0), layout.xOfFrame(index.totalFrames()),
                            m.soundtrackLaneTop, m.soundtrackLaneHeight);
       items.push_back(std::move(item));
+    }
+    if (playheadHasFocus(canvas_)) {
+      const std::int64_t frame = editor.playheadFrame();
+      const QString position = QString::fromStdString(
+          Timecode::label(frame, rate, workspace->preferences().showFrameNumbers()));
+      AccessibleItem playhead;
+      playhead.key = playheadKey;
+      playhead.role = QAccessible::Slider;
+      playhead.name = QStringLiteral("Playhead at ") + position;
+      playhead.value = position;
+      playhead.current = true;
+      const double x = layout.xOfFrame(frame);
+      playhead.rect = spanRect(x - 1, x + 1, 0, canvas_->height());
+      items.push_back(std::move(playhead));
     }
     return items;
   }
@@ -121,8 +147,29 @@ void watchTimelineAccessibility(TimelineCanvasView* canvas) {
   Workspace* workspace = canvas->workspace();
   if (workspace == nullptr) return;
   auto refresh = [canvas] { refreshAccessibleItems(canvas); };
-  for (auto signal : {&Workspace::projectChanged, &Workspace::indexChanged,
-                      &Workspace::assetsChanged, &Workspace::sequenceChanged})
+  // A new selection, or the keyboard leaving, takes the focus from the playhead; connected
+  // before the refreshes below, so they read the focus as it now is.
+  auto leavePlayhead = [canvas] { canvas->setProperty(playheadFocusProperty, false); };
+  const EditorState& editorState = workspace->editor();
+  for (auto signal : {&EditorState::selectionChanged, &EditorState::selectionAnchorChanged,
+                      &EditorState::selectedTransitionClipIDChanged})
+    QObject::connect(&editorState, signal, canvas, leavePlayhead);
+  QObject::connect(&editorState, &EditorState::playheadFrameChanged, canvas, [canvas, workspace] {
+    // Only a move by the keys over the focused canvas, never playback, whose moves nobody could
+    // follow one by one.
+    if (!canvas->hasFocus() || workspace->playback().rate() != 0) {
+      if (playheadHasFocus(canvas)) {
+        canvas->setProperty(playheadFocusProperty, false);
+        refreshAccessibleItems(canvas);
+      }
+      return;
+    }
+    canvas->setProperty(playheadFocusProperty, true);
+    refreshAccessibleItems(canvas);
+  });
+  for (auto signal :
+       {&Workspace::projectChanged, &Workspace::indexChanged, &Workspace::assetsChanged,
+        &Workspace::sequenceChanged, &Workspace::missingAssetIDsChanged})
     QObject::connect(workspace, signal, canvas, refresh);
   const EditorState& editor = workspace->editor();
   for (auto signal : {&EditorState::selectionChanged, &EditorState::selectionAnchorChanged,

@@ -4,8 +4,10 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <filesystem>
 
 #include "app/kit/accessibility_event_recorder.hpp"
+#include "app/kit/accessibility_events_test_support.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/panels/timeline_panel.hpp"
@@ -91,6 +93,19 @@ TEST(TimelineAccessibility, TheGroupHoldsClipsTransitionsAndTheSoundtrack) {
   EXPECT_EQ(header->rect().size(), t.panel.trackHeaders()->videoHeaderRect().toRect().size());
 }
 
+// A clip whose photo's file is missing shows OFFLINE, and its element says so.
+TEST(TimelineAccessibility, AnOfflineClipSaysSo) {
+  Timeline t;
+  QAccessibleInterface* first = t.face()->child(0);
+  EXPECT_FALSE(first->text(QAccessible::Description).contains(QStringLiteral("offline")));
+  std::filesystem::remove(t.f.workspace().project().assets[0].path);
+  t.f.workspace().refreshMissingAssets();
+  qt_test::processPendingEvents();
+  ASSERT_FALSE(t.f.workspace().missingAssetIDs().empty());
+  EXPECT_EQ(first->text(QAccessible::Description),
+            QStringLiteral("Clip 1 of 3, at 00:00:00:00, 1s, offline"));
+}
+
 // Press selects a clip or a transition as a click does; the accessible focus is the
 // selection's anchor while the canvas has the keyboard focus.
 TEST(TimelineAccessibility, PressSelectsAndTheFocusFollowsTheAnchor) {
@@ -144,6 +159,48 @@ TEST(TimelineAccessibility, SelectingAllAndNoneIsHeardOnEveryClip) {
                                                "photo 2.jpg " + d}));
     EXPECT_TRUE(recorder.warnings.empty());
   }
+}
+
+// The arrows and Home/End over the focused canvas move the playhead and nothing else: the playhead
+// takes the accessible focus there, named with its position, and each move renames it; a new
+// selection takes the focus back to its clip.
+TEST(TimelineAccessibility, PlayheadMovesAreHeardWhereTheFocusIs) {
+  Timeline t;
+  t.canvas()->setFocus();
+  qt_test::processPendingEvents();
+  ASSERT_TRUE(t.canvas()->hasFocus());
+  testing::AccessibleEventLog log;
+  t.heard();  // a reader has read the elements
+  log.clear();
+  const auto told = [&] {
+    std::vector<std::string> lines;
+    for (const auto& e : log.events()) {
+      if (e.type == QAccessible::Focus)
+        lines.push_back("focus " + e.name.toStdString());
+      else if (e.type == QAccessible::NameChanged)
+        lines.push_back("name " + e.name.toStdString());
+    }
+    return lines;
+  };
+  // What →, → and End do.
+  t.f.workspace().step(1);
+  t.f.workspace().step(1);
+  t.f.workspace().goToEnd();
+  qt_test::processPendingEvents();
+  ASSERT_EQ(t.f.editor().playheadFrame(), 89);
+  EXPECT_EQ(told(), (std::vector<std::string>{"focus Playhead at 00:00:00:01",
+                                              "name Playhead at 00:00:00:02",
+                                              "name Playhead at 00:00:02:29"}));
+  QAccessibleInterface* playhead = t.face()->focusChild();
+  ASSERT_NE(playhead, nullptr);
+  EXPECT_EQ(playhead->role(), QAccessible::Slider);
+  EXPECT_EQ(playhead->text(QAccessible::Value), QStringLiteral("00:00:02:29"));
+
+  log.clear();
+  t.f.workspace().selectTimelineClip(1, SelectionLogic::Modifier::none);
+  qt_test::processPendingEvents();
+  EXPECT_EQ(told(), std::vector<std::string>{"focus photo 1.jpg"});
+  EXPECT_EQ(t.face()->focusChild()->text(QAccessible::Name), QStringLiteral("photo 1.jpg"));
 }
 
 }  // namespace timeline_accessible_test

@@ -1,5 +1,7 @@
 #include "app/panels/transport_bar.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -18,10 +20,47 @@ namespace {
 
 constexpr int iconSize = 26;
 
+// The bar holds a row for each width it may have and shows one: to assistive technology it
+// holds only the row on show, so the playhead position and each button are there once.
+class TransportBarAccessible : public QAccessibleWidget {
+ public:
+  explicit TransportBarAccessible(TransportBar* bar)
+      : QAccessibleWidget(bar, QAccessible::ToolBar, QStringLiteral("Transport")) {}
+
+  int childCount() const override { return shown() != nullptr ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    QWidget* row = shown();
+    return index == 0 && row != nullptr ? QAccessible::queryAccessibleInterface(row) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && shown() != nullptr && child->object() == shown() ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QAccessibleInterface* row = child(0);
+    return row != nullptr && row->rect().contains(x, y) ? row : nullptr;
+  }
+
+ private:
+  QWidget* shown() const {
+    const auto* bar = static_cast<const TransportBar*>(widget());
+    return bar->chosenRow() >= 0 ? bar->row(bar->chosenRow()) : nullptr;
+  }
+};
+
+QAccessibleInterface* transportBarFactory(const QString&, QObject* object) {
+  auto* bar = qobject_cast<TransportBar*>(object);
+  return bar != nullptr ? new TransportBarAccessible(bar) : nullptr;
+}
+
 }  // namespace
 
 TransportBar::TransportBar(Workspace* workspace, SharedMonitorActions actions, QWidget* parent)
     : QWidget(parent), workspace_(workspace), actions_(std::move(actions)) {
+  static const bool installed = [] {
+    QAccessible::installFactory(transportBarFactory);
+    return true;
+  }();
+  (void)installed;
   setObjectName(QStringLiteral("TransportBar"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   for (std::size_t i = 0; i < candidates.size(); ++i) rows_[i] = makeRow(candidates[i]);

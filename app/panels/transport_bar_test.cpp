@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
+#include <functional>
 
+#include "app/kit/accessibility_events_test_support.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/panels/monitor_controls.hpp"
@@ -76,7 +79,8 @@ TEST(TransportBar, ShowsPositionAndTotalAsTimecodeOrFrameNumbers) {
   b.f.workspace->seek(299);
   TimecodeButton* timecode = b.bar.timecode(0);
   EXPECT_EQ(timecode->positionText() + " " + timecode->totalText(), "00:00:09:29 / 00:00:10:00");
-  EXPECT_EQ(timecode->accessibleDescription(), "00:00:09:29");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(timecode)->text(QAccessible::Value),
+            "00:00:09:29");
   EXPECT_EQ(timecode->toolTip(), "Showing timecode — click for frame numbers");
 
   QTest::mouseClick(timecode, Qt::LeftButton);
@@ -85,6 +89,46 @@ TEST(TransportBar, ShowsPositionAndTotalAsTimecodeOrFrameNumbers) {
   EXPECT_EQ(b.bar.timecode(1)->positionText(), "299");
   EXPECT_EQ(b.bar.timecode(1)->totalText(), "");
   EXPECT_EQ(timecode->toolTip(), "Showing frame numbers — click for timecode");
+}
+
+// The bar holds a row for each width but shows one: a reader meets the playhead position
+// once, as a button whose value is the position, and hears each move of it there.
+TEST(TransportBar, ThePlayheadPositionIsOneObjectWhoseValueIsHeardAsItMoves) {
+  BarFixture b;
+  b.bar.resize(1200, b.bar.height());
+  ASSERT_TRUE(testing::showActive(b.bar));
+  std::vector<QAccessibleInterface*> positions;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* face) {
+    if (face->text(QAccessible::Name) == QStringLiteral("Playhead position"))
+      positions.push_back(face);
+    for (int i = 0; i < face->childCount(); ++i)
+      if (QAccessibleInterface* child = face->child(i)) walk(child);
+  };
+  walk(QAccessible::queryAccessibleInterface(&b.bar));
+  ASSERT_EQ(positions.size(), 1u);
+  TimecodeButton* shown = b.bar.timecode(b.bar.chosenRow());
+  EXPECT_EQ(positions[0]->object(), shown);
+  QAccessibleValueInterface* value = positions[0]->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->maximumValue().toLongLong(), 300);
+
+  testing::AccessibleEventLog log;
+  b.f.workspace->step(1);
+  b.f.workspace->step(1);
+  b.f.workspace->step(1);
+  ASSERT_TRUE(
+      qt_test::processEventsUntil([&] { return log.of(QAccessible::ValueChanged).size() >= 2; }));
+  std::vector<QString> heard;
+  for (const auto& e : log.of(QAccessible::ValueChanged)) {
+    EXPECT_EQ(e.object, shown);
+    EXPECT_TRUE(e.hasValueInterface);
+    heard.push_back(e.value);
+  }
+  // The first move at once, the latest once the pause is over.
+  EXPECT_EQ(heard, (std::vector<QString>{"00:00:00:01", "00:00:00:03"}));
+  EXPECT_EQ(value->currentValue().toLongLong(), 3);
+  EXPECT_TRUE(log.of(QAccessible::DescriptionChanged).empty());
+  EXPECT_TRUE(log.unforwardedValueChanges().empty());
 }
 
 TEST(TransportBar, NarrowingGivesUpTheTotalThenExportFrameThenFoldsIntoMore) {

@@ -1,11 +1,15 @@
 #include "app/panels/transport_buttons.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/notice_pacer.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -30,6 +34,46 @@ const QFont& positionFont(const QWidget* widget) {
 const QFont& totalFont(const QWidget* widget) {
   return KitFonts::font(widget, currentSizes().font(totalPoints), FontWeight::regular, false,
                         FontFace::digits);
+}
+
+// The playhead position to assistive technology: a button (a press switches between timecode
+// and frame numbers) whose value is the position as it reads, over the timeline's frames.
+class TimecodeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit TimecodeAccessible(TimecodeButton* button)
+      : QAccessibleWidget(button, QAccessible::Button) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return button()->positionText();
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name != pressAction()) return;
+    // After the asking call has returned, as a click's work would be.
+    QTimer::singleShot(0, button(), [b = button()] {
+      if (b->isEnabled()) b->click();
+    });
+  }
+
+  QVariant currentValue() const override { return qint64(button()->frame()); }
+  // The position moves by the transport and the timeline, not by this value.
+  void setCurrentValue(const QVariant&) override {}
+  QVariant maximumValue() const override { return qint64(button()->totalFrames()); }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+
+ private:
+  TimecodeButton* button() const { return static_cast<TimecodeButton*>(widget()); }
+};
+
+QAccessibleInterface* timecodeFactory(const QString&, QObject* object) {
+  auto* button = qobject_cast<TimecodeButton*>(object);
+  return button != nullptr ? new TimecodeAccessible(button) : nullptr;
 }
 
 }  // namespace
@@ -72,8 +116,20 @@ void PlayButton::paintEvent(QPaintEvent*) {
 
 TimecodeButton::TimecodeButton(Workspace* workspace, bool compact, QWidget* parent)
     : QAbstractButton(parent), workspace_(workspace), compact_(compact) {
+  static const bool installed = [] {
+    QAccessible::installFactory(timecodeFactory);
+    return true;
+  }();
+  (void)installed;
   setObjectName(QStringLiteral("transport.timecode"));
   setAccessibleName(QStringLiteral("Playhead position"));
+  // Told a few times a second at most: the position runs at the frame rate while playing.
+  pacer_ = new NoticePacer(this, [this] {
+    if (!isVisible() || !QAccessible::isActive()) return false;
+    QAccessibleValueChangeEvent event(this, QVariant(qint64(frame())));
+    QAccessible::updateAccessibility(&event);
+    return true;
+  });
   setFocusPolicy(Qt::NoFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   followTextScale(this);
@@ -102,14 +158,24 @@ void TimecodeButton::refresh() {
                                                         ws->timeline().totalFrames, rate, frames));
   setToolTip(frames ? QStringLiteral("Showing frame numbers — click for timecode")
                     : QStringLiteral("Showing timecode — click for frame numbers"));
-  // Widgets have no settable accessible value; the description carries the position.
-  setAccessibleDescription(position);
   if (position == position_ && total == total_) return;
   const bool wider = position.size() != position_.size() || total.size() != total_.size();
+  const bool moved = position != position_;
   position_ = std::move(position);
   total_ = std::move(total);
+  if (moved) pacer_->changed();
   if (wider) updateGeometry();
   update();
+}
+
+std::int64_t TimecodeButton::frame() const {
+  const Workspace* ws = workspace_.data();
+  return ws != nullptr ? ws->editor().playheadFrame() : 0;
+}
+
+std::int64_t TimecodeButton::totalFrames() const {
+  const Workspace* ws = workspace_.data();
+  return ws != nullptr ? ws->timeline().totalFrames : 0;
 }
 
 QSize TimecodeButton::sizeHint() const {

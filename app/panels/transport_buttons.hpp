@@ -5,8 +5,11 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <cstdint>
 
 namespace quorvale::app {
+
+class NoticePacer;
 
 class Workspace;
 
@@ -37,6 +40,9 @@ class TimecodeButton : public QAbstractButton {
 
   bool isCompact() const { return compact_; }
   QString positionText() const { return position_; }
+  // The playhead's frame and the timeline's length, as the value assistive technology reads.
+  std::int64_t frame() const;
+  std::int64_t totalFrames() const;
   // "/ " and the total; empty when compact.
   QString totalText() const { return total_; }
   QSize sizeHint() const override;
@@ -51,6 +57,7 @@ class TimecodeButton : public QAbstractButton {
   bool compact_;
   QString position_;
   QString total_;
+  NoticePacer* pacer_;
 };
 
 }  // namespace quorvale::app

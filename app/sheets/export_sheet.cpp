@@ -18,6 +18,8 @@
 #include <cmath>
 
 #include "app/exporting/export_notifier.hpp"
+#include "app/kit/accessible_notice.hpp"
+#include "app/kit/accessible_progress.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/elided_label.hpp"
 #include "app/kit/keyboard_focus.hpp"
@@ -51,15 +53,18 @@ QLabel* label(const QString& name, double points, QColor colour, bool bold = fal
 }
 
 // The bar of the progress page: a capsule filled up to the share done, never thinner than its
-// own roundness, muted while the export is being cancelled.
+// own roundness, muted while the export is being cancelled; to assistive technology a
+// progress bar in whole percent.
 class ThemedProgressBar : public QWidget {
  public:
   ThemedProgressBar() {
     setFixedHeight(8);
     setObjectName(QStringLiteral("exportProgressBar"));
     setAccessibleName(QStringLiteral("Export progress"));
+    accessible_ = new AccessibleProgress(this);
   }
-  void set(double fraction, bool dimmed) {
+  void set(double fraction, int percent, bool dimmed) {
+    accessible_->setPercent(percent);
     if (fraction == fraction_ && dimmed == dimmed_) return;
     fraction_ = fraction;
     dimmed_ = dimmed;
@@ -89,6 +94,7 @@ class ThemedProgressBar : public QWidget {
  private:
   double fraction_ = 0;
   bool dimmed_ = false;
+  AccessibleProgress* accessible_ = nullptr;
 };
 
 // The page area's layout: one page shown at a time, and the area as large as that page. The
@@ -476,8 +482,8 @@ void ExportSheet::refreshProgress() {
   const bool cancelling = std::holds_alternative<ExportSession::Cancelling>(session.phase());
   percent_->setText(percentText(progress));
   timeLeft_->setText(timeLeftText(progress, cancelling));
-  static_cast<ThemedProgressBar*>(bar_)->set(barFraction(progress), cancelling);
-  bar_->setAccessibleDescription(QStringLiteral("%1 percent").arg(accessiblePercent(progress)));
+  static_cast<ThemedProgressBar*>(bar_)->set(barFraction(progress), accessiblePercent(progress),
+                                             cancelling);
   frames_->setText(framesText(progress));
   speed_->setText(speedText(progress));
   elapsed_->setText(elapsedText(progress));
@@ -645,20 +651,19 @@ void ExportSheet::refreshPhase() {
   const auto* failed = std::get_if<ExportSession::Failed>(&phase);
   if (finished == nullptr) unopened_.reset();
 
-  cancel_->setVisible(idle);
-  export_->setVisible(idle);
-  export_->setEnabled(workspace_.timeline().count > 0);
-  cancelExport_->setVisible(busy);
-  cancelExport_->setEnabled(std::holds_alternative<ExportSession::Exporting>(phase));
-  cancelExport_->setText(std::holds_alternative<ExportSession::Cancelling>(phase)
-                             ? QStringLiteral("Cancelling…")
-                             : QStringLiteral("Cancel Export"));
-  reveal_->setVisible(finished != nullptr);
-  open_->setVisible(finished != nullptr);
-  done_->setVisible(finished != nullptr);
-  close_->setVisible(failed != nullptr);
-  back_->setVisible(failed != nullptr);
-
+  // The phase's buttons appear before the others go, and the keys move before what holds
+  // them hides: the focus goes straight to its new place, never through the page or the
+  // sheet on the way.
+  const std::pair<BarButton*, bool> shown[] = {{cancel_, idle},
+                                               {export_, idle},
+                                               {cancelExport_, busy},
+                                               {reveal_, finished != nullptr},
+                                               {open_, finished != nullptr},
+                                               {done_, finished != nullptr},
+                                               {close_, failed != nullptr},
+                                               {back_, failed != nullptr}};
+  for (const auto& [b, visible] : shown)
+    if (visible) b->setVisible(true);
   if (idle && session.cancelledNote()) {
     footerNote_->setText(QStringLiteral("✕ Export cancelled — nothing was saved."));
   } else if (busy && session.keepsComputerAwake()) {
@@ -671,11 +676,10 @@ void ExportSheet::refreshPhase() {
   }
   footerNote_->setVisible(!footerNote_->text().isEmpty());
 
-  if (idle) {
-    pages_->setCurrentWidget(settingsPage_);
-  } else if (busy) {
+  QWidget* page = settingsPage_;
+  if (busy) {
     refreshProgress();
-    pages_->setCurrentWidget(progressPage_);
+    page = progressPage_;
   } else if (finished != nullptr) {
     const ExportResult& result = finished->result;
     fileName_->setFullText(QString::fromStdString(result.url.filename().string()));
@@ -687,14 +691,48 @@ void ExportSheet::refreshPhase() {
     facts_[4]->setText(result.hasAudio ? QStringLiteral("Soundtrack included")
                                        : QStringLiteral("None"));
     facts_[5]->setText(tookText(result.elapsedSeconds, result.frameCount));
-    pages_->setCurrentWidget(finishedPage_);
+    page = finishedPage_;
+    // The page tells a reader how it ended as it appears.
+    if (pages_->currentWidget() != page)
+      announceAccessibly(page, title_->text(),
+                         QStringLiteral("%1 in %2, %3")
+                             .arg(fileName_->fullText(), folder_->fullText(), facts_[0]->text()));
   } else if (failed != nullptr) {
     message_->setText(failed->message);
     suggestion_->setText(failed->suggestion);
     nothingWritten_->setVisible(session.destination().has_value());
     if (session.destination()) nothingWritten_->setText(nothingWrittenNote(*session.destination()));
-    pages_->setCurrentWidget(failedPage_);
+    page = failedPage_;
+    if (pages_->currentWidget() != page)
+      announceAccessibly(page, title_->text(),
+                         QStringList{failed->message, failed->suggestion}.join(QLatin1Char(' ')));
   }
+  // The keys stay on a control of the page about to show or on a footer button that stays.
+  const QWidget* focus = focusWidget();
+  bool stays = focus != nullptr && focus != this && (focus->focusPolicy() & Qt::TabFocus) &&
+               focus->isEnabled() && page->isAncestorOf(focus) && focus->isVisibleTo(page);
+  for (const auto& [b, visible] : shown)
+    if (b == focus && visible && b->isEnabled()) stays = true;
+  BarButton* phaseButton = busy                  ? cancelExport_
+                           : finished != nullptr ? done_
+                           : failed != nullptr   ? back_
+                                                 : nullptr;
+  if (!stays && phaseButton != nullptr && phaseButton->isEnabled())
+    phaseButton->setFocus(Qt::OtherFocusReason);
+  pages_->setCurrentWidget(page);
+  if (!stays && idle)
+    if (QWidget* first = firstTabStop(*settingsPage_)) first->setFocus(Qt::OtherFocusReason);
+  for (const auto& [b, visible] : shown)
+    if (!visible) b->setVisible(false);
+  // Disabled only now: a focused button that is disabled hands the keys to the next one.
+  export_->setEnabled(workspace_.timeline().count > 0);
+  cancelExport_->setEnabled(std::holds_alternative<ExportSession::Exporting>(phase));
+  cancelExport_->setText(std::holds_alternative<ExportSession::Cancelling>(phase)
+                             ? QStringLiteral("Cancelling…")
+                             : QStringLiteral("Cancel Export"));
+  // The dialog keeps one default button: the phase's, the one Return presses.
+  for (BarButton* b : {export_, done_, back_})
+    if (b->isVisibleTo(this)) b->setDefault(true);
   keepTheKeysOnThePage();
   fitToContent();
 }

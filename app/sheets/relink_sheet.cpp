@@ -370,6 +370,8 @@ void RelinkSheet::refresh() {
     title_->setText(offline_ == 1 ? QStringLiteral("1 file can't be found")
                                   : QStringLiteral("%1 files can't be found").arg(offline_));
   }
+  // The sheet is a window of its own to assistive technology, named as its title reads.
+  setAccessibleName(title_->text());
   subtitle_->setText(
       permissionCase
           ? QStringLiteral("They are where they were, but the system lets Quorvale read only "

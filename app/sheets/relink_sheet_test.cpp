@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAccessible>
 #include <QFileDialog>
 #include <QLabel>
 #include <QScrollArea>
@@ -156,6 +157,9 @@ TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {
   ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->isRelinking(); }));
 
   EXPECT_EQ(text(sheet, "relinkTitle"), "2 files can't be found");
+  // The dialog is named as its title reads, then and now.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&sheet)->text(QAccessible::Name),
+            "2 files can't be found");
   EXPECT_EQ(texts(sheet, "relinkName"), (QStringList{"mark.png", "a.jpg", "b.jpg"}));
   const QStringList places = texts(sheet, "relinkPlace");
   ASSERT_EQ(places.size(), 3);

@@ -1,5 +1,6 @@
 #include "app/shell/main_window.hpp"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPointer>
@@ -96,6 +97,17 @@ void MainWindow::setContentSize(QSize size) {
 
 void MainWindow::updateTitle() {
   setWindowTitle(displayName() + QStringLiteral("[*] \u2014 Quorvale"));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A window is named by its title, and Qt tells listeners of neither a new title nor a new
+  // changes mark.
+  if ((event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ModifiedChange) &&
+      QAccessible::isActive()) {
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+  }
 }
 
 void MainWindow::buildMenus() {

@@ -22,6 +22,7 @@
 
 #include "app/document/document_saving.hpp"
 #include "app/keys/key_router.hpp"
+#include "app/kit/accessibility_events_test_support.hpp"
 #include "app/platform/qt_test_support.hpp"
 #include "app/settings/preferences.hpp"
 #include "app/settings/preferences_test_support.hpp"
@@ -79,6 +80,27 @@ TEST_F(MainWindowTest, UntitledWindowsAreNumberedAndShowTheirChanges) {
   EXPECT_TRUE(second->isWindowModified());
   second->document().undo();
   EXPECT_FALSE(second->isWindowModified());
+}
+
+// The window's name is its title, so each change of the title or of its changes mark is told.
+TEST_F(MainWindowTest, ANewTitleOrChangesMarkIsTold) {
+  MainWindow* window = controller.newDocument();
+  testing::AccessibleEventLog log;
+  const auto names = [&] {
+    std::vector<QString> out;
+    for (const auto& e : log.from(window))
+      if (e.type == QAccessible::NameChanged) out.push_back(e.name);
+    return out;
+  };
+  trim(*window, 12);
+  ASSERT_EQ(names().size(), 1u);
+  EXPECT_EQ(names().back(), QStringLiteral("Untitled* \u2014 Quorvale"));
+  window->document().undo();
+  ASSERT_EQ(names().size(), 2u);
+  EXPECT_EQ(names().back(), QStringLiteral("Untitled \u2014 Quorvale"));
+  window->setWindowTitle(QStringLiteral("proj[*] \u2014 Quorvale"));
+  ASSERT_EQ(names().size(), 3u);
+  EXPECT_EQ(names().back(), QStringLiteral("proj \u2014 Quorvale"));
 }
 
 // The workspace gets exactly the content size asked for, down to its minimum of 1100 × 700;

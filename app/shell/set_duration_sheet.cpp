@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/kit/accessible_notice.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
@@ -39,8 +40,8 @@ SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget*
       workspace_(&workspace),
       clipIDs_(std::move(clipIDs)),
       field_(new QLineEdit(this)),
-      picker_(new SegmentedPicker(QString(), {QStringLiteral("Seconds"), QStringLiteral("Frames")},
-                                  {}, this)),
+      picker_(new SegmentedPicker(QStringLiteral("Unit"),
+                                  {QStringLiteral("Seconds"), QStringLiteral("Frames")}, {}, this)),
       preview_(new QLabel(this)),
       apply_(new BarButton(QStringLiteral("Set Duration"), true, this)) {
   setObjectName(QStringLiteral("setDurationSheet"));
@@ -91,7 +92,11 @@ SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget*
 
   connect(field_, &QLineEdit::textChanged, this, &SetDurationSheet::refresh);
   picker_->onSelect = [this](int index) {
-    setUnit(index == 1 ? DurationInput::Unit::frames : DurationInput::Unit::seconds);
+    const auto chosen = index == 1 ? DurationInput::Unit::frames : DurationInput::Unit::seconds;
+    if (chosen == unit_) return;
+    setUnit(chosen);
+    // The typed number now means another length; the reader says which.
+    announceAccessibly(preview_, preview_->text());
   };
   // Return reaches the default button once: the field hands it on, the dialog presses Apply.
   connect(apply_, &QPushButton::clicked, this, &SetDurationSheet::applyDuration);
@@ -100,6 +105,9 @@ SetDurationSheet::SetDurationSheet(Workspace& workspace, IDSet clipIDs, QWidget*
 
 void SetDurationSheet::setUnit(DurationInput::Unit unit) {
   unit_ = unit;
+  field_->setAccessibleName(unit == DurationInput::Unit::frames
+                                ? QStringLiteral("Duration in frames")
+                                : QStringLiteral("Duration in seconds"));
   picker_->setSelection(Mixed<int>::uniform(unit == DurationInput::Unit::frames ? 1 : 0));
   refresh();
 }

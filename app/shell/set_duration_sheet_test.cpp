@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/kit/accessibility_events_test_support.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/workspace/workspace_test_support.hpp"
@@ -90,7 +93,7 @@ TEST(SetDurationSheet, TheKeyboardReachesTheUnitAndReturnApplies) {
   sheet.field()->setFocus(Qt::TabFocusReason);
   const std::vector<QString> stops = testing::tabStops();
   ASSERT_EQ(stops.size(), 4u) << stops.front().toStdString();
-  EXPECT_EQ(stops[0], sheet.field()->objectName());
+  EXPECT_EQ(stops[0], "Duration in seconds");
   EXPECT_EQ(stops[2], "Cancel");
   EXPECT_EQ(stops[3], "Set Duration");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -108,6 +111,33 @@ TEST(SetDurationSheet, TheKeyboardReachesTheUnitAndReturnApplies) {
   QTest::keyClick(picker, Qt::Key_Return);
   EXPECT_EQ(accepted.count(), 1);
   EXPECT_EQ(f.steps(), std::vector<std::string>{"Set Duration"});
+}
+
+// Switching the unit makes the typed number another length: the field is named with its unit
+// and the new length is spoken as the switch happens, once per switch.
+TEST(SetDurationSheet, SwitchingTheUnitSaysTheNewLength) {
+  WorkspaceFixture f(timeline(2, 48));
+  SetDurationSheet sheet(*f.workspace, {clipID(0)});
+  ASSERT_TRUE(testing::showActive(sheet));
+  sheet.field()->setText(QStringLiteral("3"));
+  testing::AccessibleEventLog log;
+  QTest::keyClick(sheet.field(), Qt::Key_Tab);
+  QWidget* picker = QApplication::focusWidget();
+  ASSERT_NE(qobject_cast<SegmentedPicker*>(picker), nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(picker)->text(QAccessible::Name), "Unit");
+  QTest::keyClick(picker, Qt::Key_Right);
+  QTest::keyClick(picker, Qt::Key_Right);  // already frames: nothing new to say
+  QTest::keyClick(picker, Qt::Key_Left);
+  std::vector<QString> spoken;
+  for (const auto& e : log.of(QAccessible::ObjectShow))
+    if (e.role == QAccessible::Notification) spoken.push_back(e.name);
+  EXPECT_EQ(spoken, (std::vector<QString>{"3 frames · 00:00:00:03 · 0.1s",
+                                          "90 frames · 00:00:03:00 · 3s"}));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet.field())->text(QAccessible::Name),
+            "Duration in seconds");
+  QTest::keyClick(picker, Qt::Key_Right);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet.field())->text(QAccessible::Name),
+            "Duration in frames");
 }
 
 TEST(SetDurationSheet, EscapeChangesNothing) {

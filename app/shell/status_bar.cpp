@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <cmath>
 
+#include "app/kit/accessible_notice.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -105,6 +107,8 @@ StatusBar::StatusBar(Workspace& workspace, QWidget* parent)
       activityText_(new QLabel(this)),
       progress_(new QProgressBar(this)) {
   setObjectName(QStringLiteral("statusBar"));
+  setAccessibleRole(this, QAccessible::StatusBar);
+  setAccessibleName(QStringLiteral("Status"));
   auto* layout = new QHBoxLayout(this);
   layout->setSpacing(10);
   summary_->setObjectName(QStringLiteral("statusBar.summary"));
@@ -112,7 +116,12 @@ StatusBar::StatusBar(Workspace& workspace, QWidget* parent)
   summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   activityText_->setObjectName(QStringLiteral("statusBar.activity"));
   activityText_->setTextFormat(Qt::PlainText);
+  setAccessibleRole(activityText_, QAccessible::Notification);
   progress_->setTextVisible(false);
+  progress_->setObjectName(QStringLiteral("statusBar.importProgress"));
+  progress_->setAccessibleName(QStringLiteral("Import progress"));
+  // Whole percent: a reader speaks each change of the value.
+  progress_->setRange(0, 100);
   layout->addWidget(summary_, 1);
   layout->addSpacing(12);
   layout->addWidget(activityIcon_);
@@ -200,16 +209,13 @@ void StatusBar::refresh() {
                      workspace->editor().autosaveFailure(), workspace->thumbnails().pendingCount(),
                      workspace->playback().rate());
   const Sizes sizes = TextScale::shared().sizes();
-  activityIcon_->hide();
-  progress_->hide();
-  activityText_->setVisible(!std::holds_alternative<std::monostate>(activity_));
-  if (const auto* import = std::get_if<ImportActivity>(&activity_)) {
+  const auto* import = std::get_if<ImportActivity>(&activity_);
+  const auto* message = std::get_if<MessageActivity>(&activity_);
+  activityIcon_->setVisible(message != nullptr);
+  if (import != nullptr) {
     activityText_->setText(import->text);
     setColour(activityText_, Theme::textSecondary);
-    progress_->setRange(0, 1000);
-    progress_->setValue(static_cast<int>(1000 * import->value / import->total));
-    progress_->show();
-  } else if (const auto* message = std::get_if<MessageActivity>(&activity_)) {
+  } else if (message != nullptr) {
     activityText_->setText(message->text);
     const QColor colour = message->warning ? Theme::accent : Theme::textSecondary;
     setColour(activityText_, colour);
@@ -217,11 +223,25 @@ void StatusBar::refresh() {
     activityIcon_->setPixmap(
         symbolPixmap(message->warning ? "exclamationmark.triangle.fill" : "checkmark.circle", side,
                      colour, devicePixelRatioF()));
-    activityIcon_->show();
   } else if (const auto* text = std::get_if<TextActivity>(&activity_)) {
     activityText_->setText(text->text);
     setColour(activityText_, Theme::textSecondary);
+  } else {
+    activityText_->clear();
   }
+  // A message is spoken as it comes (it passes without the focus ever reaching it); the
+  // other activities are read where they stand. Named before it shows, the text appears once.
+  const QString spoken = message != nullptr ? activityText_->text() : QString();
+  if (!spoken.isEmpty() && spoken != announced_)
+    announceAccessibly(activityText_, spoken);
+  else
+    activityText_->setAccessibleName(activityText_->text());
+  announced_ = spoken;
+  activityText_->setVisible(!std::holds_alternative<std::monostate>(activity_));
+  // The bar is shown before its value moves: a hidden bar tells nobody.
+  progress_->setVisible(import != nullptr);
+  if (import != nullptr)
+    progress_->setValue(static_cast<int>(std::lround(100 * import->value / import->total)));
 }
 
 QSize StatusBar::sizeHint() const {

@@ -62,6 +62,7 @@ class StatusBar : public QWidget {
   QLabel* activityText_;
   QProgressBar* progress_;
   Activity activity_;
+  QString announced_;  // the message last spoken, while it shows
   // The estimate depends on the project alone: kept until the workspace's revision changes.
   std::optional<std::pair<std::int64_t, std::int64_t>> estimate_;  // revision, bytes
   bool refreshQueued_ = false;

@@ -9,6 +9,7 @@
 
 #include <QLocale>
 
+#include "app/kit/accessibility_events_test_support.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 
@@ -40,6 +41,51 @@ TEST(StatusBar, FollowsTheWorkspace) {
   testing::processPendingEvents();
   EXPECT_EQ(bar.activity(), (Activity{ImportActivity{"Importing 2 of 10…", 2, 10}}));
   QLocale::setDefault(saved);
+}
+
+// A message passes where the focus never goes, so it is spoken as it comes: the bar is a
+// status bar whose message appears as a notification, once per message; the import's bar is
+// named and tells its value.
+TEST(StatusBar, MessagesAreSpokenAndTheImportTellsItsProgress) {
+  testing::installTheme();
+  WorkspaceFixture f;
+  QWidget window;
+  auto* bar = new StatusBar(*f.workspace, &window);
+  window.show();
+  testing::AccessibleEventLog log;
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->role(), QAccessible::StatusBar);
+
+  EditorState& editor = f.workspace->editor();
+  for (std::int64_t done : {0, 1, 2, 4}) {
+    editor.setImportProgress(ImportProgress{done, 4});
+    testing::processPendingEvents();
+  }
+  editor.setImportProgress(std::nullopt);
+  editor.setStatusMessage(StatusMessage{"Imported 4 images", StatusMessage::Kind::info});
+  testing::processPendingEvents();
+  editor.setStatusMessage(StatusMessage{"Imported 4 images", StatusMessage::Kind::info});
+  testing::processPendingEvents();
+  editor.setStatusMessage(StatusMessage{"Relinked 2 files", StatusMessage::Kind::info});
+  testing::processPendingEvents();
+
+  std::vector<QString> values;
+  for (const auto& e : log.of(QAccessible::ValueChanged)) {
+    EXPECT_EQ(e.role, QAccessible::ProgressBar);
+    EXPECT_EQ(e.name, QStringLiteral("Import progress"));
+    values.push_back(e.value);
+  }
+  EXPECT_EQ(values, (std::vector<QString>{"0", "25", "50", "100"}));
+  EXPECT_TRUE(log.unforwardedValueChanges().empty());
+  std::vector<QString> spoken;
+  for (const auto& e : log.of(QAccessible::ObjectShow)) {
+    if (e.role != QAccessible::Notification) continue;
+    spoken.push_back(e.name);
+    const QObject* object = e.object.data();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->parent(), bar);
+  }
+  EXPECT_EQ(spoken,
+            (std::vector<QString>{"Importing 0 of 4…", "Imported 4 images", "Relinked 2 files"}));
 }
 
 // A photo whose file is in place but cut short is counted apart from the missing ones.
