@@ -9,14 +9,14 @@
 // value change a value property change only from an object with a Value interface (a combo box
 // becomes a name change and a selection change; anything else only a warning in the log).
 
-#include <dlfcn.h>
-
 #include <QAccessible>
 #include <QAccessibleEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <vector>
+
+#include "app/kit/accessibility_events_test_support.hpp"
 
 namespace quorvale::app::testing {
 
@@ -32,14 +32,12 @@ struct HeardEvent {
 
 class AccessibleEventRecorder {
  public:
-  AccessibleEventRecorder() : wasActive_(QAccessible::isActive()) {
+  AccessibleEventRecorder() {
     current() = this;
     previous_ = QAccessible::installUpdateHandler(&AccessibleEventRecorder::handle);
-    setListening(true);
   }
   ~AccessibleEventRecorder() {
     QAccessible::installUpdateHandler(previous_);
-    setListening(wasActive_);
     current() = nullptr;
   }
   AccessibleEventRecorder(const AccessibleEventRecorder&) = delete;
@@ -62,25 +60,6 @@ class AccessibleEventRecorder {
   static AccessibleEventRecorder*& current() {
     static AccessibleEventRecorder* recorder = nullptr;
     return recorder;
-  }
-
-  // Whether assistive technology listens is the platform's to say, and the offscreen platform
-  // says no; Qt's own accessibility tests switch it on through the platform's private
-  // interface, which is reached here by its exported names, as no header of it is installed.
-  static void setListening(bool listening) {
-    using Integration = void*;
-    using Accessibility = void* (*)(const void*);
-    using SetActive = void (*)(void*, bool);
-    auto* integration = static_cast<Integration*>(
-        dlsym(RTLD_DEFAULT, "_ZN22QGuiApplicationPrivate20platform_integrationE"));
-    auto accessibility = reinterpret_cast<Accessibility>(
-        dlsym(RTLD_DEFAULT, "_ZNK20QPlatformIntegration13accessibilityEv"));
-    auto setActive =
-        reinterpret_cast<SetActive>(dlsym(RTLD_DEFAULT, "_ZN22QPlatformAccessibility9setActiveEb"));
-    if (integration == nullptr || *integration == nullptr || accessibility == nullptr ||
-        setActive == nullptr)
-      return;
-    if (void* platform = accessibility(*integration)) setActive(platform, listening);
   }
 
   static void handle(QAccessibleEvent* event) {
@@ -142,7 +121,7 @@ class AccessibleEventRecorder {
     }
   }
 
-  bool wasActive_;
+  AccessibilityListening listening_;
   QAccessible::UpdateHandler previous_ = nullptr;
 };
 

@@ -29,16 +29,33 @@ struct AccessibleEventRecord {
   QAccessible::State changed;  // of a state change
 };
 
+// Assistive technology listening for the while: whether it listens is the platform's to say,
+// and the offscreen platform says no, so a test switches it on through the platform's
+// interface, as a reader's arrival does, and puts back what was there.
+class AccessibilityListening {
+ public:
+  AccessibilityListening()
+      : platform_(QGuiApplicationPrivate::platformIntegration()->accessibility()),
+        wasActive_(QAccessible::isActive()) {
+    if (platform_ != nullptr) platform_->setActive(true);
+  }
+  ~AccessibilityListening() {
+    if (platform_ != nullptr) platform_->setActive(wasActive_);
+  }
+  AccessibilityListening(const AccessibilityListening&) = delete;
+  AccessibilityListening& operator=(const AccessibilityListening&) = delete;
+
+ private:
+  QPlatformAccessibility* platform_;
+  bool wasActive_;
+};
+
 class AccessibleEventLog {
  public:
   AccessibleEventLog() : oldHandler_(QAccessible::installUpdateHandler(&record)) {
     current() = this;
-    platform_ = QGuiApplicationPrivate::platformIntegration()->accessibility();
-    wasActive_ = QAccessible::isActive();
-    if (platform_ != nullptr) platform_->setActive(true);
   }
   ~AccessibleEventLog() {
-    if (platform_ != nullptr) platform_->setActive(wasActive_);
     QAccessible::installUpdateHandler(oldHandler_);
     current() = nullptr;
   }
@@ -92,8 +109,7 @@ class AccessibleEventLog {
   }
 
   QAccessible::UpdateHandler oldHandler_;
-  QPlatformAccessibility* platform_ = nullptr;
-  bool wasActive_ = false;
+  AccessibilityListening listening_;
   std::vector<AccessibleEventRecord> events_;
 };
 
