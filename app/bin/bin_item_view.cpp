@@ -25,7 +25,8 @@ BinItemView::BinItemView(BinItemModel& model, BinServices services, QWidget* par
   setModel(&model);
   setSelectionMode(NoSelection);
   setEditTriggers(NoEditTriggers);
-  setFocusPolicy(Qt::ClickFocus);
+  // A Tab stop as well as a click's: the keyboard reaches the photos as it does any panel.
+  setFocusPolicy(Qt::StrongFocus);
   // The window's single keys act on the bin; its own keys are the catalog's.
   setFocusKind(this, FocusKind::canvas);
   setFrameShape(QFrame::NoFrame);
@@ -39,6 +40,11 @@ BinItemView::BinItemView(BinItemModel& model, BinServices services, QWidget* par
   connect(&model.workspace().thumbnails(), &ThumbnailStore::generationChanged, viewport(),
           qOverload<>(&QWidget::update));
   connect(&TextScale::shared(), &TextScale::changed, this, &BinItemView::layoutChanged);
+  // The photo the selection keys (or a click) last chose stays in view.
+  connect(&model.workspace().editor(), &EditorState::binCursorChanged, this, [this] {
+    if (const auto& cursor = model_.workspace().editor().binCursor())
+      scrollTo(model_.index(model_.rowOf(*cursor)));
+  });
   watchBinAccessibility(this);
 }
 

@@ -146,7 +146,7 @@ TEST_P(BinItemViewTest, DoubleClickAddsOneClipAsOneStep) {
 }
 
 TEST_P(BinItemViewTest, LeavesKeysToTheKeyRouterAndTakesFocusOnClick) {
-  EXPECT_EQ(view->focusPolicy(), Qt::ClickFocus);
+  EXPECT_EQ(view->focusPolicy(), Qt::StrongFocus);
   QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QApplication::sendEvent(view, &key);
   EXPECT_FALSE(key.isAccepted());

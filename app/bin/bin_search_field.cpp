@@ -69,8 +69,14 @@ void BinSearchLineEdit::focusOutEvent(QFocusEvent* event) {
 
 void BinSearchLineEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    clearFocus();
     event->accept();
+    emit finished();
+    return;
+  }
+  // Escape clears a search, as search fields do; on an empty one it goes on to the window.
+  if (event->key() == Qt::Key_Escape && !event->modifiers() && !text().isEmpty()) {
+    event->accept();
+    emit cleared();
     return;
   }
   QLineEdit::keyPressEvent(event);
@@ -107,6 +113,8 @@ BinSearchField::BinSearchField(EditorState& editor, QWidget* parent)
   connect(edit_, &BinSearchLineEdit::focusChanged, this, qOverload<>(&QWidget::update));
   connect(static_cast<QAbstractButton*>(clear_), &QAbstractButton::clicked, this,
           [this] { editor_.setBinSearch({}); });
+  connect(edit_, &BinSearchLineEdit::cleared, this, [this] { editor_.setBinSearch({}); });
+  connect(edit_, &BinSearchLineEdit::finished, this, &BinSearchField::finished);
   refreshFonts();
   followTextScale(this, [this] { refreshFonts(); });
   follow();

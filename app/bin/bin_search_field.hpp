@@ -1,8 +1,8 @@
 #pragma once
 
 // The bin's search row: a magnifier, a plain text field that writes every edit through the
-// editor state, and a clear button while there is text. Return gives the focus up and keeps
-// the text.
+// editor state, and a clear button while there is text. Return keeps the text and says the
+// search is finished (the bin hands the focus to its photos); Escape clears the text.
 
 #include <QLineEdit>
 #include <QWidget>
@@ -25,6 +25,8 @@ class BinSearchLineEdit : public QLineEdit {
 
  signals:
   void focusChanged();
+  void finished();  // Return
+  void cleared();   // Escape with text in the field
 };
 
 class BinSearchField : public QWidget {
@@ -36,6 +38,9 @@ class BinSearchField : public QWidget {
   QWidget* clearButton() const { return clear_; }
   bool isFocused() const { return edit_->hasFocus(); }
   QSize sizeHint() const override;
+
+ signals:
+  void finished();  // Return in the field
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -233,6 +233,12 @@ MediaBinPanel::MediaBinPanel(Workspace& workspace, BinServices services, QWidget
   connect(empty_->button(), &QAbstractButton::clicked, this, presentImport);
   connect(noMatches_->button(), &QAbstractButton::clicked, this,
           [this] { workspace_.editor().setBinSearch({}); });
+  // A finished search leaves the keys in the bin, on what it found.
+  connect(search_, &BinSearchField::finished, this, [this] {
+    QWidget* area = itemArea();
+    QWidget* target = area == grid_ || area == list_ ? area : firstTabStop(*area);
+    if (target != nullptr) target->setFocus(Qt::OtherFocusReason);
+  });
 
   connect(&workspace, &Workspace::assetsChanged, this, &MediaBinPanel::refresh);
   connect(model_, &QAbstractItemModel::modelReset, this, &MediaBinPanel::refresh);

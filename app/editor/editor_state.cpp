@@ -51,6 +51,9 @@ QUORVALE_EDITOR_SETTER(setMatchSuggestion, std::optional<AspectMatchSuggestion>,
                        matchSuggestionChanged)
 QUORVALE_EDITOR_SETTER(setBinSelection, IDSet, binSelection_, binSelectionChanged)
 QUORVALE_EDITOR_SETTER(setBinAnchor, std::optional<Uuid>, binAnchor_, binAnchorChanged)
+QUORVALE_EDITOR_SETTER(setBinCursor, std::optional<Uuid>, binCursor_, binCursorChanged)
+QUORVALE_EDITOR_SETTER(setSelectionCursor, std::optional<Uuid>, selectionCursor_,
+                       selectionCursorChanged)
 QUORVALE_EDITOR_SETTER(setBinSearch, std::string, binSearch_, binSearchChanged)
 QUORVALE_EDITOR_SETTER(setActivePanel, WorkspacePanel, activePanel_, activePanelChanged)
 QUORVALE_EDITOR_SETTER(setPlayheadFrame, std::int64_t, playheadFrame_, playheadFrameChanged)

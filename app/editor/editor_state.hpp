@@ -33,6 +33,9 @@ class EditorState : public QObject {
 
   const IDSet& selection() const { return selection_; }
   const std::optional<Uuid>& selectionAnchor() const { return selectionAnchor_; }
+  // The clip last chosen by a click or a selection key, selected or not: where the keys that
+  // extend or toggle the selection act.
+  const std::optional<Uuid>& selectionCursor() const { return selectionCursor_; }
   const std::optional<Uuid>& selectedTransitionClipID() const { return selectedTransitionClipID_; }
   const InspectorTabPolicy& inspectorTabs() const { return inspectorTabs_; }
   const std::optional<RetimeMode>& retimeMode() const { return retimeMode_; }
@@ -42,6 +45,8 @@ class EditorState : public QObject {
   const std::optional<AspectMatchSuggestion>& matchSuggestion() const { return matchSuggestion_; }
   const IDSet& binSelection() const { return binSelection_; }
   const std::optional<Uuid>& binAnchor() const { return binAnchor_; }
+  // The bin's counterpart of selectionCursor.
+  const std::optional<Uuid>& binCursor() const { return binCursor_; }
   const std::string& binSearch() const { return binSearch_; }
   WorkspacePanel activePanel() const { return activePanel_; }
   std::int64_t playheadFrame() const { return playheadFrame_; }
@@ -74,6 +79,7 @@ class EditorState : public QObject {
   // the set came out different.
   void changeSelection(const std::function<void(IDSet&)>& change);
   void setSelectionAnchor(std::optional<Uuid> value);
+  void setSelectionCursor(std::optional<Uuid> value);
   void setSelectedTransitionClipID(std::optional<Uuid> value);
   void setInspectorTabs(InspectorTabPolicy value);
   void setRetimeMode(std::optional<RetimeMode> value);
@@ -84,6 +90,7 @@ class EditorState : public QObject {
   void setBinSelection(IDSet value);
   void changeBinSelection(const std::function<void(IDSet&)>& change);
   void setBinAnchor(std::optional<Uuid> value);
+  void setBinCursor(std::optional<Uuid> value);
   void setBinSearch(std::string value);
   void setActivePanel(WorkspacePanel value);
   void setPlayheadFrame(std::int64_t value);
@@ -117,6 +124,7 @@ class EditorState : public QObject {
  signals:
   void selectionChanged();
   void selectionAnchorChanged();
+  void selectionCursorChanged();
   void selectedTransitionClipIDChanged();
   void inspectorTabsChanged();
   void retimeModeChanged();
@@ -126,6 +134,7 @@ class EditorState : public QObject {
   void matchSuggestionChanged();
   void binSelectionChanged();
   void binAnchorChanged();
+  void binCursorChanged();
   void binSearchChanged();
   void activePanelChanged();
   void playheadFrameChanged();
@@ -151,6 +160,7 @@ class EditorState : public QObject {
 
   IDSet selection_;
   std::optional<Uuid> selectionAnchor_;
+  std::optional<Uuid> selectionCursor_;
   std::optional<Uuid> selectedTransitionClipID_;
   InspectorTabPolicy inspectorTabs_;
   std::optional<RetimeMode> retimeMode_;
@@ -160,6 +170,7 @@ class EditorState : public QObject {
   std::optional<AspectMatchSuggestion> matchSuggestion_;
   IDSet binSelection_;
   std::optional<Uuid> binAnchor_;
+  std::optional<Uuid> binCursor_;
   std::string binSearch_;
   WorkspacePanel activePanel_ = WorkspacePanel::timeline;
   std::int64_t playheadFrame_ = 0;

@@ -33,6 +33,9 @@ struct StatusMessage {
   std::string text;
   Kind kind = Kind::info;
   Uuid id = Uuid::random();
+  // Stays until another message takes its place (one naming files to look at), instead of
+  // going after a few seconds.
+  bool lasting = false;
 
   bool operator==(const StatusMessage&) const = default;
 };

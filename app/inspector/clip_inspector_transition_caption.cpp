@@ -307,12 +307,10 @@ void ClipInspector::refreshCaption(const std::vector<Clip>& clips) {
   caption_->setState(
       summary, std::ranges::any_of(clips, [](const Clip& c) { return c.caption.has_value(); }));
   if (auto* field = captionText_.data()) {
-    // The echo of the user's own typing would move their cursor.
-    if (!field->editorHasFocus()) {
-      field->setMixed(text.isMixed());
-      const QString shown = qtext(text.value().value_or(std::string()));
-      if (field->draft() != shown) field->setText(shown);
-    }
+    // Also while the field has the focus, so an undo shows; the field leaves the echo of the
+    // user's own typing, and their cursor, alone.
+    field->setMixed(text.isMixed());
+    field->setText(qtext(text.value().value_or(std::string())));
   }
   if (auto* style = captionStyle_.data()) {
     std::vector<Caption> filled;

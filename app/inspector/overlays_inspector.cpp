@@ -33,10 +33,10 @@ namespace {
 
 constexpr std::chrono::milliseconds typingPause{800};
 
-// Sets the text unless the user is typing in the field: the echo of their own edit would
-// move the cursor.
+// The project's text, also while the field has the focus (an undo takes typing away): the
+// field itself leaves the echo of the user's own typing, and their cursor, alone.
 void showText(InspectorTextField* field, const QString& text) {
-  if (field && !field->editorHasFocus() && field->draft() != text) field->setText(text);
+  if (field) field->setText(text);
 }
 
 void tint(QLabel* label, const QColor& colour) {

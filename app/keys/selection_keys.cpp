@@ -33,6 +33,27 @@ std::optional<std::int64_t> neighbour(const Span& span, int direction, std::int6
   return std::clamp<std::int64_t>(direction > 0 ? *span.last + 1 : *span.first - 1, 0, count - 1);
 }
 
+// The place of an identifier in a list, if it is there.
+template <class Ids, class Key>
+std::optional<std::int64_t> placeOf(const Ids& ids, const std::optional<Uuid>& id, const Key& key) {
+  if (!id) return std::nullopt;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (key(ids[i]) == *id) return static_cast<std::int64_t>(i);
+  return std::nullopt;
+}
+
+const Uuid& assetKey(const MediaAsset& asset) {
+  return asset.id;
+}
+const Uuid& clipKey(const Uuid& id) {
+  return id;
+}
+
+void selectClipByKeys(Workspace& workspace, std::int64_t index, SelectionLogic::Modifier modifier) {
+  workspace.selectTimelineClip(index, modifier);
+  workspace.revealClip(index);
+}
+
 }  // namespace
 
 void selectAdjacent(Workspace& workspace, int direction) {
@@ -51,7 +72,40 @@ void selectAdjacent(Workspace& workspace, int direction) {
   std::optional<std::int64_t> next;
   if (!span.first && !ids.empty()) next = workspace.index().clipIndex(editor.playheadFrame());
   if (!next) next = neighbour(span, direction, static_cast<std::int64_t>(ids.size()));
-  if (next) workspace.selectTimelineClip(*next, SelectionLogic::Modifier::none);
+  if (next) selectClipByKeys(workspace, *next, SelectionLogic::Modifier::none);
+}
+
+void extendSelection(Workspace& workspace, int direction) {
+  const EditorState& editor = workspace.editor();
+  const auto step = [direction](std::int64_t cursor, std::size_t count) {
+    return std::clamp<std::int64_t>(cursor + (direction > 0 ? 1 : -1), 0,
+                                    static_cast<std::int64_t>(count) - 1);
+  };
+  if (editor.activePanel() == WorkspacePanel::bin) {
+    const std::vector<MediaAsset> shown = workspace.visibleBinAssets();
+    const auto cursor = placeOf(shown, editor.binCursor(), assetKey);
+    if (!cursor) return selectAdjacent(workspace, direction);
+    workspace.selectBinAsset(shown[static_cast<std::size_t>(step(*cursor, shown.size()))].id,
+                             SelectionLogic::Modifier::extend);
+    return;
+  }
+  const std::vector<Uuid> ids = workspace.clipIDs();
+  const auto cursor = placeOf(ids, editor.selectionCursor(), clipKey);
+  if (!cursor) return selectAdjacent(workspace, direction);
+  selectClipByKeys(workspace, step(*cursor, ids.size()), SelectionLogic::Modifier::extend);
+}
+
+void toggleSelected(Workspace& workspace) {
+  const EditorState& editor = workspace.editor();
+  if (editor.activePanel() == WorkspacePanel::bin) {
+    const std::vector<MediaAsset> shown = workspace.visibleBinAssets();
+    if (placeOf(shown, editor.binCursor(), assetKey))
+      workspace.selectBinAsset(*editor.binCursor(), SelectionLogic::Modifier::toggle);
+    return;
+  }
+  const std::vector<Uuid> ids = workspace.clipIDs();
+  if (const auto cursor = placeOf(ids, editor.selectionCursor(), clipKey))
+    selectClipByKeys(workspace, *cursor, SelectionLogic::Modifier::toggle);
 }
 
 bool canMoveSelectedClipsBy(const Workspace& workspace, int places) {
@@ -81,8 +135,10 @@ bool moveSelectedClipsBy(Workspace& workspace, int places) {
 }
 
 void addBinSelectionFromBin(Workspace& workspace) {
-  if (workspace.editor().activePanel() == WorkspacePanel::bin)
-    workspace.addBinSelectionToTimeline();
+  if (workspace.editor().activePanel() != WorkspacePanel::bin) return;
+  workspace.addBinSelectionToTimeline();
+  // The keys stay in the bin, for the next photo; so does the active panel.
+  workspace.editor().setActivePanel(WorkspacePanel::bin);
 }
 
 }  // namespace quorvale::app

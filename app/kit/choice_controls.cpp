@@ -11,6 +11,7 @@
 #include "app/kit/accessibility.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -40,11 +41,6 @@ class PaintedCell : public QAbstractButton {
   Painter paint_;
 };
 
-// Menu titles treat "&" as a mnemonic marker; a caller's text shows as written.
-QString escapedMenuTitle(QString title) {
-  return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 }  // namespace
 
 InspectorMenu::InspectorMenu(const QString& label, std::vector<std::vector<QString>> sections,
@@ -60,6 +56,12 @@ InspectorMenu::InspectorMenu(const QString& label, std::vector<std::vector<QStri
   menu_->setSeparatorsCollapsible(false);
   for (const auto& group : sections_) titles_.insert(titles_.end(), group.begin(), group.end());
   setMenu(menu_);
+  // The list opens on the chosen item, highlighted, as a drop-down list does: the arrows go on
+  // from there.
+  connect(menu_, &QMenu::aboutToShow, this, [this] {
+    for (QAction* action : menu_->actions())
+      if (action->isChecked()) menu_->setActiveAction(action);
+  });
   rebuild();
   followTextScale(this);
 }
@@ -73,7 +75,7 @@ void InspectorMenu::rebuild() {
     if (!first) menu_->addSeparator();
     first = false;
     for (const auto& title : group) {
-      QAction* action = menu_->addAction(escapedMenuTitle(title));
+      QAction* action = menu_->addAction(menuText(title));
       action->setCheckable(true);
       action->setChecked(chosen && *chosen == index);
       connect(action, &QAction::triggered, this, [this, index] {

@@ -4,13 +4,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <vector>
 
 #include "app/kit/accessibility.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/kit/property_row.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
@@ -45,6 +48,30 @@ TEST(InspectorMenu, FacesGroupsAndReselection) {
   actions[1]->trigger();  // the marked item again
   actions[4]->trigger();
   EXPECT_EQ(chosen, (std::vector<int>{1, 2}));
+}
+
+// Opened from the keyboard, the list highlights the chosen item, so ↓ goes to the one after it.
+TEST(InspectorMenu, OpensOnTheChosenItemHighlighted) {
+  QWidget window;
+  auto* menu = new InspectorMenu(
+      QStringLiteral("Easing"),
+      {{QStringLiteral("Linear"), QStringLiteral("Ease In"), QStringLiteral("Ease Out")}}, &window);
+  menu->resize(menu->sizeHint());
+  menu->setSelection(Mixed<int>::uniform(1));
+  ASSERT_TRUE(showActive(window));
+  menu->setFocus(Qt::TabFocusReason);
+  QString highlighted;
+  QString afterDown;
+  QTimer::singleShot(0, [&] {
+    QMenu* popup = menu->popup();
+    if (popup->activeAction() != nullptr) highlighted = popup->activeAction()->text();
+    QTest::keyClick(popup, Qt::Key_Down);
+    if (popup->activeAction() != nullptr) afterDown = popup->activeAction()->text();
+    popup->close();
+  });
+  QTest::keyClick(menu, Qt::Key_Space);
+  EXPECT_EQ(withoutMnemonic(highlighted), QStringLiteral("Ease In"));
+  EXPECT_EQ(withoutMnemonic(afterDown), QStringLiteral("Ease Out"));
 }
 
 TEST(InspectorMenu, ShowsAnUnlistedChoiceAndTakesNewTitles) {

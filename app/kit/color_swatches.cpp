@@ -49,7 +49,9 @@ class Disc : public QAbstractButton {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paint_(painter, QRectF(rect()));
-    paintFocusRing(painter, this, QRectF(rect()), width() / 2.0);
+    // Light, with a dark line inside: the accent ring is the chosen swatch's, and beside an
+    // amber fill an accent ring would not show.
+    paintFocusRing(painter, this, QRectF(rect()), width() / 2.0, true);
   }
   // Only the circle takes clicks.
   bool hitButton(const QPoint& pos) const override {

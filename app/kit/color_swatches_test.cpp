@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/theme.hpp"
 
 namespace {
 
@@ -75,6 +77,27 @@ TEST(ColorSwatches, ClickingASwatchReportsItEvenWhenSelected) {
   QTest::mouseClick(row.swatchButton(0), Qt::LeftButton, {}, row.swatchButton(0)->rect().center());
   QTest::mouseClick(row.swatchButton(4), Qt::LeftButton, {}, row.swatchButton(4)->rect().center());
   EXPECT_EQ(chosen, (std::vector<RGBA>{RGBA::white(), RGBA::fromHex(0x111111)}));
+}
+
+// The ring of a swatch the keyboard focused is light, not the accent of the chosen swatch's
+// ring, so the two are told apart, and it shows beside an amber fill.
+TEST(ColorSwatches, TheFocusRingIsNotTheChosenRing) {
+  app::testing::installTheme();
+  QWidget window;
+  auto* row = new ColorSwatches(QStringLiteral("Caption colour"), defaults(), &window);
+  row->resize(row->sizeHint());
+  row->setColor(Mixed<RGBA>::uniform(RGBA::white()));
+  ASSERT_TRUE(app::testing::showActive(window));
+  QWidget* amber = row->swatchButton(2);
+  amber->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(showsFocusRing(amber));
+  const QImage focused = app::testing::grab(*amber);
+  const QImage chosen = app::testing::grab(*row->swatchButton(0));
+  const int x = amber->width() / 2;
+  EXPECT_TRUE(app::testing::near(chosen.pixel(x, 0), Theme::accent, 40))
+      << app::testing::describe(chosen.pixel(x, 0));
+  EXPECT_TRUE(app::testing::near(focused.pixel(x, 0), Theme::textPrimary, 40))
+      << app::testing::describe(focused.pixel(x, 0));
 }
 
 // The dialog streams colours to the row that opened it last, opaque; opening it sets the

@@ -127,6 +127,10 @@ QString withoutMnemonic(const QString& text) {
   return out;
 }
 
+QString menuText(QString plain) {
+  return plain.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString shownTitle(const QAction& action) {
   return withoutMnemonic(action.text().section(QLatin1Char('\t'), 0, 0));
 }

@@ -19,6 +19,10 @@ namespace quorvale::app {
 // The text as shown: the mnemonic marker gone and "&&" read as "&".
 QString withoutMnemonic(const QString& text);
 
+// A text to show in a menu as it is written (a file's name, a window's title, a caller's
+// choice): each "&" doubled, so none is taken for a letter's marker.
+QString menuText(QString plain);
+
 // An item's title as shown, without its mnemonic and without the key after the tab.
 QString shownTitle(const QAction& action);
 

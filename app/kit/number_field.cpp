@@ -206,10 +206,18 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
     while (panel != nullptr && qobject_cast<Panel*>(panel) == nullptr)
       panel = panel->parentWidget();
     if (panel != nullptr) {
-      panel->setFocus(Qt::OtherFocusReason);  // which commits once more, silently
+      // Which commits once more, silently.
+      static_cast<Panel*>(panel)->takeFocusFrom(this);
     } else {
       selectAll();
     }
+    event->accept();
+    return;
+  }
+  // Escape takes typed text back to the value; with nothing typed it goes on to the window.
+  if (event->key() == Qt::Key_Escape && !event->modifiers() && edited_) {
+    showText(restingText());
+    selectAll();
     event->accept();
     return;
   }

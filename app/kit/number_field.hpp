@@ -3,7 +3,8 @@
 // The compact, right-aligned field every typed number goes through. It shows a uniform value,
 // an italic "Mixed" over an empty field for a disagreeing selection, and commits on Return or
 // when focus leaves: typed text is read, limited to the range and reported, or put back to the
-// current value when it reads as no number.
+// current value when it reads as no number. Escape puts typed text back to the value. After
+// Return the panel around the field holds the focus, and Tab goes on from the field.
 //
 // The commit callback is bound to the items the number is typed for. Rebinding it while typed
 // text is pending first commits that text through the old binding, so a number never reaches

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -90,7 +91,8 @@ TEST_F(NumberFieldTest, ReturnCommitsOnceAndTheLossOfFocusAfterItIsSilent) {
 }
 
 // Tabbing in selects the number, so what is typed replaces it; Return then leaves the focus
-// with the panel the field is in, from where the next Tab comes back to it.
+// with the panel the field is in, from where the next Tab goes on to the stop after the field
+// and Shift+Tab to the one before it, not to the panel's first stop.
 TEST(NumberFieldKeys, TabSelectsTheNumberAndReturnHandsTheFocusToItsPanel) {
   for (const bool inPanel : {false, true}) {
     SCOPED_TRACE(inPanel ? "in a panel" : "in a window");
@@ -99,11 +101,21 @@ TEST(NumberFieldKeys, TabSelectsTheNumberAndReturnHandsTheFocusToItsPanel) {
     auto* before = new QLineEdit;
     layout->addWidget(before);
     auto* field = new NumberField(QStringLiteral("Seconds"));
+    auto* first = new QLineEdit;
+    auto* after = new QLineEdit;
     Panel* panel = nullptr;
     if (inPanel) {
       panel = new Panel(QStringLiteral("Inspector"));
-      panel->setContent(field);
+      auto* body = new QWidget;
+      auto* column = new QVBoxLayout(body);
+      column->addWidget(first);
+      column->addWidget(field);
+      column->addWidget(after);
+      panel->setContent(body);
       layout->addWidget(panel);
+      QWidget::setTabOrder(before, first);
+      QWidget::setTabOrder(first, field);
+      QWidget::setTabOrder(field, after);
     } else {
       layout->addWidget(field);
     }
@@ -116,22 +128,49 @@ TEST(NumberFieldKeys, TabSelectsTheNumberAndReturnHandsTheFocusToItsPanel) {
     });
     field->setValue(Mixed<double>::uniform(0.33));
     ASSERT_TRUE(showActive(window));
-    before->setFocus();
-    QTest::keyClick(before, Qt::Key_Tab);
+    (inPanel ? first : before)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(field->hasFocus());
     EXPECT_EQ(field->selectedText(), QStringLiteral("0.33"));
     QTest::keyClicks(field, QStringLiteral("0.5"));
     EXPECT_EQ(field->text(), QStringLiteral("0.5"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(commits, (std::vector<double>{0.5}));
-    if (inPanel) {
-      EXPECT_TRUE(panel->hasFocus());
-      QTest::keyClick(panel, Qt::Key_Tab);
+    if (!inPanel) {
+      EXPECT_TRUE(field->hasFocus());
+      EXPECT_EQ(field->selectedText(), QStringLiteral("0.5"));
+      continue;
     }
-    EXPECT_TRUE(field->hasFocus());
-    EXPECT_EQ(field->selectedText(), QStringLiteral("0.5"));
+    EXPECT_TRUE(panel->hasFocus());
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
     EXPECT_EQ(commits, (std::vector<double>{0.5}));
+
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(panel->hasFocus());
+    QTest::keyClick(panel, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(first->hasFocus());
   }
+}
+
+// Escape takes what was typed back to the value shown, and reports nothing; with nothing
+// typed it is the window's.
+TEST_F(NumberFieldTest, EscapePutsTypedTextBack) {
+  field_->setValue(Mixed<double>::uniform(10));
+  type(QStringLiteral("42"));
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(field_, &escape);
+  EXPECT_TRUE(escape.isAccepted());
+  EXPECT_EQ(field_->text(), QStringLiteral("10"));
+  EXPECT_FALSE(field_->hasPendingText());
+  other_->setFocus();
+  EXPECT_EQ(commits_, Commits{});
+
+  field_->setFocus();
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(field_, &again);
+  EXPECT_FALSE(again.isAccepted());
 }
 
 TEST_F(NumberFieldTest, AParserOfItsOwnIsTheOnlyReading) {

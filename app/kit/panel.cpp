@@ -56,8 +56,9 @@ class PanelOverlay : public QWidget {
     rounded.addRoundedRect(bounds, r, r);
     painter.fillPath(outside.subtracted(rounded), panel_->cornerColour());
     QPainterPath outline;
-    outline.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
-    painter.setPen(QPen(panel_->outlineColour(), 1.0));
+    const double half = panel_->outlineWidth() / 2;
+    outline.addRoundedRect(bounds.adjusted(half, half, -half, -half), r - half, r - half);
+    painter.setPen(QPen(panel_->outlineColour(), panel_->outlineWidth()));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
   }
@@ -112,7 +113,12 @@ void Panel::setCornerColour(const QColor& colour) {
 }
 
 QColor Panel::outlineColour() const {
-  return active_ ? Theme::withOpacity(Theme::accent, 0.55) : Theme::separator;
+  // The whole accent, twice as wide: the active panel is told from the others at a glance.
+  return active_ ? Theme::accent : Theme::separator;
+}
+
+double Panel::outlineWidth() const {
+  return active_ ? 2.0 : 1.0;
 }
 
 void Panel::setAccessory(QWidget* accessory) {
@@ -168,8 +174,30 @@ void Panel::childEvent(QChildEvent* event) {
     overlay_->raise();
 }
 
+void Panel::takeFocusFrom(QWidget* control) {
+  setFocus(Qt::OtherFocusReason);
+  resumeFrom_ = control;
+}
+
+void Panel::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  resumeFrom_ = nullptr;
+}
+
 bool Panel::focusNextPrevChild(bool next) {
   QWidget* focus = QApplication::focusWidget();
+  if (QWidget* from = resumeFrom_.data(); focus == this && from != nullptr) {
+    resumeFrom_ = nullptr;
+    const QWidget* shell = window();
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain();
+         w != nullptr && w != from; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+      if (w->window() == shell && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+          w->isVisibleTo(shell) && w->focusProxy() == nullptr) {
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+      }
+    }
+  }
   if (focus != nullptr && focus != this && isAncestorOf(focus) &&
       (!focus->isVisible() || !focus->isEnabled())) {
     setFocus(Qt::OtherFocusReason);

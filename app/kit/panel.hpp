@@ -7,6 +7,7 @@
 // Qt clips no child to a rounded shape (a mask is jagged), so the corners and the outline are
 // painted by an overlay above every child that lets the pointer through.
 
+#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -42,6 +43,11 @@ class Panel : public QWidget {
   void setCornerColour(const QColor& colour);
   QColor cornerColour() const { return cornerColour_; }
   QColor outlineColour() const;
+  double outlineWidth() const;  // in points
+
+  // Takes the focus from a control inside whose edit is done (a number field after Return):
+  // the panel's keys work again, and Tab or Shift+Tab goes on from that control.
+  void takeFocusFrom(QWidget* control);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -50,6 +56,7 @@ class Panel : public QWidget {
   bool focusNextPrevChild(bool next) override;
   void resizeEvent(QResizeEvent* event) override;
   void childEvent(QChildEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void refresh();
@@ -65,6 +72,7 @@ class Panel : public QWidget {
   QLabel* titleLabel_;
   QWidget* accessory_ = nullptr;
   QWidget* content_ = nullptr;
+  QPointer<QWidget> resumeFrom_;  // where Tab goes on from while the panel holds the focus
 };
 
 }  // namespace quorvale::app

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/kit/kit_test_support.hpp"
 
@@ -31,15 +32,17 @@ TEST_F(PanelTest, OutlineCornersAndTitleFollowTheActiveState) {
   struct Case {
     bool active;
     QColor edge;   // the outline over the body, as seen
+    QColor inner;  // the column inside it
     QColor title;  // the title's ink
   };
-  const Case cases[] = {{true, QColor(147, 103, 34), Theme::textPrimary},
-                        {false, Theme::separator, Theme::textSecondary}};
+  const Case cases[] = {{true, Theme::accent, Theme::accent, Theme::textPrimary},
+                        {false, Theme::separator, Theme::panel, Theme::textSecondary}};
   for (const Case& c : cases) {
     panel.setActive(c.active);
     const QImage image = grab(panel, QColor(255, 0, 255));
     const int y = 150;  // inside the body, clear of the corners
     EXPECT_TRUE(near(image.pixel(0, y), c.edge)) << c.active << " " << describe(image.pixel(0, y));
+    EXPECT_TRUE(near(image.pixel(1, y), c.inner)) << c.active << " " << describe(image.pixel(1, y));
     EXPECT_TRUE(near(image.pixel(299, y), c.edge))
         << c.active << " " << describe(image.pixel(299, y));
     EXPECT_TRUE(near(image.pixel(150, 199), c.edge))
@@ -50,6 +53,26 @@ TEST_F(PanelTest, OutlineCornersAndTitleFollowTheActiveState) {
     EXPECT_TRUE(near(image.pixel(299, 199), Theme::background)) << describe(image.pixel(299, 199));
     EXPECT_EQ(panel.titleLabel()->palette().color(QPalette::WindowText), c.title);
   }
+}
+
+// The active outline is told from an inactive one at a glance: at least 3:1 between them.
+TEST_F(PanelTest, TheActiveOutlineContrastsWithAnInactiveOne) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  Panel panel(QStringLiteral("Program"));
+  panel.setContent(new QWidget);
+  panel.resize(300, 200);
+  panel.setActive(true);
+  const QImage active = grab(panel, QColor(255, 0, 255));
+  panel.setActive(false);
+  const QImage inactive = grab(panel, QColor(255, 0, 255));
+  const double a = luminance(QColor(active.pixel(0, 150)));
+  const double b = luminance(QColor(inactive.pixel(0, 150)));
+  EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0);
 }
 
 TEST_F(PanelTest, OverlayLetsThePointerThroughToTheBodyAndStaysOnTop) {
@@ -79,8 +102,7 @@ TEST_F(PanelTest, OverlayLetsThePointerThroughToTheBodyAndStaysOnTop) {
   late->show();
   panel.setActive(true);
   const QImage image = grab(panel);
-  EXPECT_TRUE(near(image.pixel(0, 120), blend(Theme::accent, 0.55, Qt::red)))
-      << describe(image.pixel(0, 120));
+  EXPECT_TRUE(near(image.pixel(0, 120), Theme::accent)) << describe(image.pixel(0, 120));
   EXPECT_TRUE(near(image.pixel(25, 120), Qt::red)) << describe(image.pixel(25, 120));
 }
 

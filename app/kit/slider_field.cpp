@@ -26,8 +26,6 @@ SliderField::SliderField(const QString& label, SliderFieldOptions options, QWidg
   slider_->setRange(options_.lo, options_.hi, options_.curve);
   slider_->setAccessibleName(label);
   slider_->setAccessibilityScale(displayScale_);
-  const SliderScale& scale = slider_->scale();
-  slider_->setStep((scale.hi() - scale.lo()) / 50.0);
   slider_->onBegin = [this] {
     if (onBegin) onBegin();
   };

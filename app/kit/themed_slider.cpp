@@ -1,6 +1,7 @@
 #include "app/kit/themed_slider.hpp"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,15 +9,20 @@
 #include <cmath>
 
 #include "app/kit/accessibility.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
+#include "app/keys/focus_keys.hpp"
 
 namespace quorvale::app {
 
 ThemedSlider::ThemedSlider(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setFocusPolicy(Qt::NoFocus);
+  // A Tab stop that works with the arrows: for some sliders (the bin's thumbnail size) the
+  // keyboard has no other way to the value.
+  takeKeyboardFocus(this);
+  setFocusKind(this, FocusKind::chooser);
   followTextScale(this);
   setKitAccessibleRole(this, KitRole::slider);
 }
@@ -36,6 +42,7 @@ void ThemedSlider::setRange(double lo, double hi, SliderCurve curve) {
   scale_ = SliderScale(lo, hi, curve);
   Q_ASSERT_X(scale_.isProper(), "ThemedSlider::setRange",
              "lower end below the upper end, and above zero for a logarithmic curve");
+  step_ = (scale_.hi() - scale_.lo()) / 50.0;
   update();
 }
 
@@ -107,6 +114,39 @@ void ThemedSlider::paintEvent(QPaintEvent*) {
   painter.setBrush(mixed ? Theme::textSecondary : Theme::textPrimary);
   painter.setPen(QPen(QColor(0, 0, 0, 89), 0.5));
   painter.drawEllipse(disc.adjusted(0.25, 0.25, -0.25, -0.25));
+  paintFocusRing(painter, this, QRectF(rect()), height() / 2.0);
+}
+
+void ThemedSlider::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return QWidget::keyPressEvent(event);
+  // A page is a tenth of the range, at least one step.
+  const double page = std::max(step_, (scale_.hi() - scale_.lo()) / 10);
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+      adjust(-step_);
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+      adjust(step_);
+      break;
+    case Qt::Key_PageDown:
+      adjust(-page);
+      break;
+    case Qt::Key_PageUp:
+      adjust(page);
+      break;
+    case Qt::Key_Home:
+      accessibilitySetValue(scale_.lo());
+      break;
+    case Qt::Key_End:
+      accessibilitySetValue(scale_.hi());
+      break;
+    default:
+      return QWidget::keyPressEvent(event);
+  }
+  event->accept();
 }
 
 void ThemedSlider::dragTo(double x) {

@@ -2,7 +2,9 @@
 
 // A drawn slider with a linear or logarithmic track. It holds no value of its own: it draws
 // the value it is given, and a drag reports onBegin once, onChange for every movement (a press
-// without movement included) and exactly one onEnd, also when the drag is cut short.
+// without movement included) and exactly one onEnd, also when the drag is cut short. It is a
+// Tab stop: the arrows step the value, Page Up and Page Down by a tenth of the range, Home and
+// End go to its ends, each as one adjustment (onBegin, onChange, onEnd).
 
 #include <QWidget>
 #include <functional>
@@ -26,8 +28,9 @@ class ThemedSlider : public QWidget {
 
   void setValue(Mixed<double> value);
   // The caller gives lo < hi (and lo > 0 for a logarithmic curve); anything else acts as a
-  // range whose ends are equal.
+  // range whose ends are equal. The step becomes a fiftieth of the range.
   void setRange(double lo, double hi, SliderCurve curve = SliderCurve::linear);
+  // What an arrow key or an assistive increment adds or takes away.
   void setStep(double step);
   void setAccessibilityText(QString text);
   // Assistive technology reads and sets numbers in the units the value is spoken in: the
@@ -57,6 +60,7 @@ class ThemedSlider : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -4,7 +4,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/number_field.hpp"
 #include "app/kit/slider_field.hpp"
@@ -99,6 +102,42 @@ TEST(ThemedSlider, AccessibilityAdjustmentsAreOneCompleteEdit) {
   slider->setValue(Mixed<double>());                // none counts as the lower end
   accessible->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
   EXPECT_EQ(r.values.back(), 0.0);
+}
+
+// A Tab stop that takes the arrows: each key is one complete adjustment from the value shown,
+// by a fiftieth of the range, a tenth for the page keys, to the ends for Home and End.
+TEST(ThemedSlider, TabReachesItAndTheKeysAdjustIt) {
+  QWidget window;
+  auto* before = new QPushButton(QStringLiteral("before"), &window);
+  auto* slider = new ThemedSlider(&window);
+  slider->setRange(0, 100);
+  slider->setGeometry(0, 40, 112, 24);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  before->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(before, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), slider);
+  EXPECT_TRUE(showsFocusRing(slider));
+
+  struct Case {
+    Qt::Key key;
+    double expected;
+  };
+  const std::vector<Case> cases{
+      {Qt::Key_Right, 52},  {Qt::Key_Up, 52},       {Qt::Key_Left, 48}, {Qt::Key_Down, 48},
+      {Qt::Key_PageUp, 60}, {Qt::Key_PageDown, 40}, {Qt::Key_Home, 0},  {Qt::Key_End, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    slider->setValue(Mixed<double>::uniform(50));
+    Recorder r;
+    r.attach(*slider);
+    QTest::keyClick(slider, c.key);
+    EXPECT_EQ(r.calls, (Calls{"begin", "change", "end"}));
+    ASSERT_EQ(r.values.size(), 1u);
+    EXPECT_NEAR(r.values[0], c.expected, 1e-9);
+  }
 }
 
 TEST(ThemedSlider, ADragCutShortStillEndsOnce) {

@@ -88,9 +88,14 @@ void WelcomeButton::keyPressEvent(QKeyEvent* event) {
     return;
   }
   switch (event->key()) {
-    case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      if (isChosen()) {
+        event->ignore();  // the sheet's default button
+        return;
+      }
+      [[fallthrough]];
+    case Qt::Key_Space:
       event->accept();
       if (action) action();
       return;

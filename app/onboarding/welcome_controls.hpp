@@ -25,7 +25,8 @@ class AspectGlyph;
 class IntentArt;
 
 // A clickable area that calls `action` once per click or per Space or Return, with a hover
-// flag.
+// flag. Return on a choice already made goes on to the sheet, for its default button, since
+// choosing it again would do nothing.
 class WelcomeButton : public QWidget {
   Q_OBJECT
 
@@ -33,6 +34,8 @@ class WelcomeButton : public QWidget {
   explicit WelcomeButton(QWidget* parent = nullptr);
   std::function<void()> action;
   bool isHovering() const { return hovering_; }
+  // A card or row that is the page's current choice.
+  virtual bool isChosen() const { return false; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -80,6 +83,7 @@ class IntentCard : public WelcomeButton {
   IntentCard(ProjectTemplate projectTemplate, QWidget* parent = nullptr);
   void setSelected(bool selected);
   bool isSelected() const { return selected_; }
+  bool isChosen() const override { return selected_; }
   static QString name(ProjectTemplate projectTemplate);
   static QString description(ProjectTemplate projectTemplate);
   static QString summaryText(ProjectTemplate projectTemplate);
@@ -100,6 +104,7 @@ class ShapeRow : public WelcomeButton {
   ShapeRow(CanvasShape shape, QWidget* parent = nullptr);
   void setSelected(bool selected);
   bool isSelected() const { return selected_; }
+  bool isChosen() const override { return selected_; }
   static QString accessibleLabel(CanvasShape shape);
   QSize sizeHint() const override;
 

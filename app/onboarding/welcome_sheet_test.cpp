@@ -211,6 +211,35 @@ TEST(WelcomeSheet, TheKeyboardReachesEveryChoiceInReadingOrderAndChoosesIt) {
   }
 }
 
+// Return on a card or row already chosen goes to Continue, the sheet's default: choosing it
+// again would do nothing. On one not chosen it chooses, and the page stays.
+TEST(WelcomeSheet, ReturnOnTheChosenCardOrRowContinues) {
+  SheetFixture f;
+  ASSERT_TRUE(testing::showActive(*f.sheet));
+  const struct {
+    WelcomePage page;
+    const char* choice;
+    WelcomePage next;
+  } cases[] = {
+      {WelcomePage::intent, "welcome.intent.slideshow", WelcomePage::shape},
+      {WelcomePage::shape, "welcome.shape.square", WelcomePage::workspace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    ASSERT_EQ(f.flow.model()->page(), c.page);
+    QWidget* choice = f.find(c.choice);
+    ASSERT_NE(choice, nullptr);
+    choice->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(choice, Qt::Key_Return);
+    testing::processPendingEvents();
+    EXPECT_EQ(f.flow.model()->page(), c.page);
+    ASSERT_TRUE(static_cast<WelcomeButton*>(choice)->isChosen());
+    QTest::keyClick(choice, Qt::Key_Return);
+    testing::processPendingEvents();
+    EXPECT_EQ(f.flow.model()->page(), c.next);
+  }
+}
+
 // A new text size chosen from the keyboard rebuilds the page under the picker; the focus stays
 // on it, so the next arrow goes on from there.
 TEST(WelcomeSheet, TheTextSizePickerKeepsTheFocusAcrossTheTextSizesItChooses) {

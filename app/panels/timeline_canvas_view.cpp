@@ -17,7 +17,8 @@ TimelineCanvasView::TimelineCanvasView(Workspace* workspace, QWidget* parent)
   setAccessibleName(QStringLiteral("Timeline"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAcceptDrops(true);
-  setFocusPolicy(Qt::ClickFocus);
+  // A Tab stop as well as a click's: the keyboard reaches the timeline as it does any panel.
+  setFocusPolicy(Qt::StrongFocus);
   setFocusKind(this, FocusKind::canvas);
   setMouseTracking(true);
   setAttribute(Qt::WA_AcceptTouchEvents, false);

@@ -124,7 +124,7 @@ void AppCommands::addWindowMenu(QMenuBar& bar) {
       if (!other || !other->isVisible()) continue;
       QString title = other->windowTitle();
       title.replace(QStringLiteral("[*]"), QString());
-      QAction* item = menu->addAction(title, other, [other] {
+      QAction* item = menu->addAction(menuText(title), other, [other] {
         other->showNormal();
         other->raise();
         other->activateWindow();

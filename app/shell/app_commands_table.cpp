@@ -256,13 +256,21 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        button(QStringLiteral("Select Previous"), ShortcutID::selectPrevious, hasWorkspace,
               perform([](Workspace& w) { selectAdjacent(w, -1); })),
        button(QStringLiteral("Select Next"), ShortcutID::selectNext, hasWorkspace,
-              perform([](Workspace& w) { selectAdjacent(w, 1); }))}};
+              perform([](Workspace& w) { selectAdjacent(w, 1); })),
+       button(QStringLiteral("Extend Selection to Previous"), ShortcutID::extendPrevious,
+              hasWorkspace, perform([](Workspace& w) { extendSelection(w, -1); })),
+       button(QStringLiteral("Extend Selection to Next"), ShortcutID::extendNext, hasWorkspace,
+              perform([](Workspace& w) { extendSelection(w, 1); })),
+       button(QStringLiteral("Add or Remove from Selection"), ShortcutID::toggleSelected,
+              hasWorkspace, perform([](Workspace& w) { toggleSelected(w); }))}};
 
   std::vector<MenuEntry> view;
   for (auto [tab, key] : {std::pair{InspectorTab::clip, ShortcutID::clipInspector},
                           std::pair{InspectorTab::sequence, ShortcutID::sequenceInspector},
                           std::pair{InspectorTab::audio, ShortcutID::audioInspector},
                           std::pair{InspectorTab::overlays, ShortcutID::overlaysInspector}}) {
+    // The keys follow to the inspector, its tab bar ringed, as the inspector becomes the
+    // active panel.
     view.push_back(toggle(
         qtext(title(tab)) + QStringLiteral(" Inspector"), hasWorkspace,
         [tab](Workspace* w) { return w && w->editor().inspectorTabs().tab() == tab; },

@@ -141,6 +141,9 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
   Deselect &All [Ctrl+Shift+A]
   S&elect Previous [Ctrl+Left]
   Select &Next [Ctrl+Right]
+  Extend Selection &to Previous [Ctrl+Shift+Left]
+  E&xtend Selection to Next [Ctrl+Shift+Right]
+  Add or Re&move from Selection [Ctrl+Space]
   -
   Pre&ferences… [Ctrl+,]
 &View
@@ -177,8 +180,8 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
 &Clip
   &Add to Timeline	Return
   &Set Duration…
-  &Move Clip Earlier [Ctrl+Shift+Left]
-  Move &Clip Later [Ctrl+Shift+Right]
+  &Move Clip Earlier [Alt+Left]
+  Move &Clip Later [Alt+Right]
   -
   &Fit ▸
     &Sequence Default

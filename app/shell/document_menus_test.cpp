@@ -100,6 +100,30 @@ TEST_F(DocumentMenusTest, TheSampleFillsAFreshWindowAndOpensAnotherFromOneWithPh
             Preferences::shared().newProjectTemplate());
 }
 
+// A "&" in a project's name is a character of the name, in every menu that lists names.
+TEST_F(DocumentMenusTest, OpenRecentAndTheWindowMenuShowANamesAmpersand) {
+  const fs::path film = root() / "Tom&Jerry.quorvale";
+  ASSERT_TRUE(ProjectCodec::write(Project(), film));
+  MainWindow* window = controller->openFile(film);
+  ASSERT_NE(window, nullptr);
+  window->show();
+  qt_test::processPendingEvents();
+  for (const QString& menuTitle : {QStringLiteral("File"), QStringLiteral("Window")}) {
+    QMenu* menu = item(*window, {menuTitle})->menu();
+    ASSERT_NE(menu, nullptr);
+    if (menuTitle == QStringLiteral("File")) menu = item(*window, {"File", "Open Recent"})->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList shown;
+    for (const QAction* a : menu->actions())
+      if (!a->isSeparator()) shown << shownTitle(*a);
+    SCOPED_TRACE(menuTitle.toStdString());
+    EXPECT_TRUE(std::ranges::any_of(shown, [](const QString& title) {
+      return title.startsWith(QStringLiteral("Tom&Jerry"));
+    })) << shown.join(QLatin1String(", ")).toStdString();
+  }
+}
+
 TEST_F(DocumentMenusTest, SavedAndSharedSettingsReachTheirFiles) {
   const fs::path film = root() / "Film.quorvale";
   ASSERT_TRUE(ProjectCodec::write(Project(), film));

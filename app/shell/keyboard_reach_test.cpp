@@ -256,10 +256,10 @@ TEST_F(KeyboardReach, CtrlArrowsWalkAndMoveTheSelectionAndReturnAddsTheBinsPhoto
   const std::vector<Case> cases{
       {Qt::ControlModifier, Qt::Key_Right, {0}, {0, 1, 2}},
       {Qt::ControlModifier, Qt::Key_Right, {1}, {0, 1, 2}},
-      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Right, {1}, {0, 2, 1}},
-      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Right, {1}, {0, 2, 1}},  // at the end
-      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Left, {1}, {0, 1, 2}},
-      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Left, {1}, {1, 0, 2}},
+      {Qt::AltModifier, Qt::Key_Right, {1}, {0, 2, 1}},
+      {Qt::AltModifier, Qt::Key_Right, {1}, {0, 2, 1}},  // at the end
+      {Qt::AltModifier, Qt::Key_Left, {1}, {0, 1, 2}},
+      {Qt::AltModifier, Qt::Key_Left, {1}, {1, 0, 2}},
       {Qt::ControlModifier, Qt::Key_Left, {1}, {1, 0, 2}},  // clip 1 is first now
       {Qt::ControlModifier, Qt::Key_Right, {0}, {1, 0, 2}},
   };

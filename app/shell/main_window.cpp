@@ -120,7 +120,7 @@ void MainWindow::buildMenus() {
   connect(recent, &QMenu::aboutToShow, this, [this, recent] {
     recent->clear();
     for (const auto& path : controller_.recentProjects().files()) {
-      recent->addAction(QString::fromStdString(path.filename().string()), this,
+      recent->addAction(menuText(QString::fromStdString(path.filename().string())), this,
                         [this, path] { controller_.openFile(path); });
     }
     recent->setEnabled(true);

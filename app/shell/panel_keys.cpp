@@ -39,6 +39,12 @@ PanelKeys::PanelKeys(Workspace& workspace, QWidget& host, std::array<QWidget*, 4
   addKey(catalogKey(ShortcutID::nextPanel), [this] { focusNextPanel(true); });
   addKey(catalogKey(ShortcutID::previousPanel), [this] { focusNextPanel(false); });
   addKey(QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { openContextMenu(); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    Workspace* w = workspace_.data();
+    if (w == nullptr || now == nullptr || now->window() != host_.window()) return;
+    for (std::size_t i = 0; i < panels_.size(); ++i)
+      if (panels_[i] && panels_[i]->isAncestorOf(now)) w->editor().setActivePanel(order[i]);
+  });
 }
 
 QWidget* PanelKeys::focusTarget(QWidget& panel) {

@@ -3,7 +3,9 @@
 // The keys that move between a window's panels: F6 and Shift+F6 take the focus round the bin,
 // the monitor, the inspector and the timeline, making that panel the active one; Shift+F10 opens
 // the context menu of what has the focus, the active panel's canvas when no control has it (the
-// Menu key arrives from the desktop as the same request).
+// Menu key arrives from the desktop as the same request). However the focus arrives in a
+// panel (Tab, a click, a sheet handing it back), that panel becomes the active one, so the
+// keys that act on the active panel act where the focus is.
 
 #include <QObject>
 #include <QPointer>

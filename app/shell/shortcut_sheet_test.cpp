@@ -28,10 +28,10 @@ TEST(ShortcutSheet, ListsEveryCommandOnceWithItsKeys) {
   const testing::ScopedTextScale scale(1.0);
   ShortcutSheet sheet;
   const auto caps = sheet.findChildren<KeyCaps*>();
-  ASSERT_EQ(caps.size(), 24);
+  ASSERT_EQ(caps.size(), 26);
   std::size_t chords = 0;
   for (const KeyCaps* row : caps) chords += row->chords().size();
-  EXPECT_EQ(chords, 42u);
+  EXPECT_EQ(chords, 45u);
   std::set<std::string> titles;
   for (const QLabel* label : sheet.findChildren<QLabel*>())
     titles.insert(label->text().toStdString());
@@ -53,7 +53,7 @@ TEST(ShortcutSheet, FollowsTheTextSize) {
   testing::ScopedTextScale large(1.25);
   EXPECT_EQ(sheet.width(), 950);  // laid out again while open
   // Built again, not piled up: the old rows are gone.
-  EXPECT_EQ(sheet.findChildren<KeyCaps*>().size(), 24);
+  EXPECT_EQ(sheet.findChildren<KeyCaps*>().size(), 26);
 }
 
 // A row's title has all the width its caps leave it, so it takes a second line only when its
@@ -87,7 +87,7 @@ TEST(ShortcutSheet, ATitleWrapsOnlyWhereItsLineIsWiderThanTheRoomBesideItsCaps) 
       // Its lines have their height: the sheet is as tall as its content, not squeezed.
       EXPECT_GE(title->height(), std::floor(wrapped.height())) << lines << " lines";
     }
-    EXPECT_EQ(rows, 24);
+    EXPECT_EQ(rows, 26);
   }
 }
 

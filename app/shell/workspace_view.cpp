@@ -69,8 +69,13 @@ WorkspaceView::WorkspaceView(Workspace& workspace, SheetHost& host, QWidget* bin
   tourTargets_.set(TourStep::export_, commandBar_->exportButton());
   new TourOverlay(workspace, tourTargets_, this);
   new PanelKeys(workspace, *this, {bin, monitor, inspector, timeline});
-  // The window opens with the keys on the timeline, not on its first button: Space plays.
-  if (QWidget* canvas = PanelKeys::canvasOf(*timeline)) canvas->setFocus(Qt::OtherFocusReason);
+  if (QWidget* canvas = PanelKeys::canvasOf(*timeline)) {
+    // Tab meets the timeline's title bar before the lanes below it, in reading order.
+    if (auto* last = timeline->findChild<QWidget*>(QStringLiteral("timeline.zoomToFit")))
+      QWidget::setTabOrder(last, canvas);
+    // The window opens with the keys on the timeline, not on its first button: Space plays.
+    canvas->setFocus(Qt::OtherFocusReason);
+  }
 
   bindFlag(Sheet::exportMovie, &EditorState::isExportPresented, &EditorState::setExportPresented,
            &EditorState::isExportPresentedChanged);

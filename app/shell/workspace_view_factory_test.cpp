@@ -41,8 +41,7 @@ TEST(WorkspaceViewFactory, EveryPanelHasTheKitFrameAndTheActiveOneItsRing) {
       EXPECT_EQ(panel->isActive(), active) << name.toStdString();
       // The outline on the left edge, half way down; the corner shows the window behind.
       const QImage image = panel->grab().toImage();
-      const QColor outline =
-          active ? testing::blend(Theme::accent, 0.55, Theme::raised) : Theme::separator;
+      const QColor outline = active ? Theme::accent : Theme::separator;
       const QPoint edge(0, panel->titleBar()->height() / 2);
       EXPECT_TRUE(testing::near(image.pixel(edge), outline, 3))
           << name.toStdString() << " " << testing::describe(image.pixel(edge));

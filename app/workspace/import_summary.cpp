@@ -13,7 +13,22 @@ std::string ImportSummary::message() const {
   part(duplicates, "already in the project");
   part(unsupported, "not images");
   part(failed, "unreadable");
+  if (failed > 0 && !failedNames.empty()) text += ": " + failedList();
   part(damaged, "can't be read");
+  return text;
+}
+
+std::string ImportSummary::failedList() const {
+  // Named up to this many; past it, the first ones and how many more.
+  constexpr std::size_t named = 3;
+  const std::size_t count = failedNames.size();
+  const std::size_t shown = count > named + 1 ? named : count;
+  std::string text;
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i > 0) text += i + 1 == shown && shown == count ? " and " : ", ";
+    text += failedNames[i];
+  }
+  if (shown < count) text += fmt::format(" and {} more", count - shown);
   return text;
 }
 

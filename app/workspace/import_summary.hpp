@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorvale::app {
 
@@ -17,10 +18,14 @@ struct ImportSummary {
   // short or damaged): in the bin, but shown nowhere. Only found after the import, when their
   // thumbnails decode, so the import's message is told again with them.
   std::int64_t damaged = 0;
+  // The names of the files counted as failed, in the order they were met.
+  std::vector<std::string> failedNames = {};
 
-  // "Imported 12 images · 3 already in the project · 1 not images · 1 can't be read": only
-  // the counts above 0 after the first part.
+  // "Imported 12 images · 3 already in the project · 1 not images · 1 unreadable: a.jpg": only
+  // the counts above 0 after the first part, the unreadable files named.
   std::string message() const;
+  // "a.jpg", "a.jpg, b.jpg and c.jpg", or the first few and "and 4 more".
+  std::string failedList() const;
 
   bool operator==(const ImportSummary&) const = default;
 };

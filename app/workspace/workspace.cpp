@@ -267,12 +267,14 @@ void Workspace::endLastingStatus(const Uuid& id) {
   if (shown && shown->id == id) editor_->setStatusMessage(std::nullopt);
 }
 
-void Workspace::showStatus(std::string text, StatusMessage::Kind kind) {
+void Workspace::showStatus(std::string text, StatusMessage::Kind kind, bool lasting) {
   StatusMessage message{std::move(text), kind};
+  message.lasting = lasting;
   const Uuid id = message.id;
   editor_->setStatusMessage(std::move(message));
   messageTimer_.disconnect(this);
   messageTimer_.stop();
+  if (lasting) return;
   connect(&messageTimer_, &QTimer::timeout, this, [this, id] {
     const auto& shown = editor_->statusMessage();
     if (shown && shown->id == id) editor_->setStatusMessage(std::nullopt);

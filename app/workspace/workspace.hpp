@@ -210,7 +210,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void cancelCoalescing();
   bool isCoalescing() const { return coalescing_.has_value(); }
 
-  void showStatus(std::string text, StatusMessage::Kind kind);
+  void showStatus(std::string text, StatusMessage::Kind kind, bool lasting = false);
   // A status that stays until `endLastingStatus` gets the id returned here: work the user
   // waits on, such as a long save.
   Uuid showLastingStatus(std::string text);
@@ -243,6 +243,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   double zoomSliderPosition() const;
   void setTimelineViewportWidth(double width);
   void followPlayhead();
+  // Scrolls the timeline, when the clip's start lies outside the view, to show it.
+  void revealClip(std::int64_t clipIndex);
   double zoomAnchorX() const;
   TimelineLayout clampedLayout(const TimelineLayout& layout) const;
 

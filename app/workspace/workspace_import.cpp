@@ -143,11 +143,12 @@ struct ImportFlow {
 // The import's message, kept as the one shown so that damage found later can be added to it.
 void ImportFlow::showImport(Workspace& w, WorkspaceMediaWork::ShownImport shown) {
   const ImportSummary& summary = shown.summary;
-  const bool warns = shown.needingPermission > 0 || summary.damaged > 0;
-  w.showStatus(shown.needingPermission > 0
-                   ? unreadableFilesWarning(summary, shown.needingPermission)
-                   : summary.message(),
-               warns ? StatusMessage::Kind::warning : StatusMessage::Kind::info);
+  const bool warns = shown.needingPermission > 0 || summary.damaged > 0 || summary.failed > 0;
+  // A message naming files stays, to be read again while they are looked into.
+  w.showStatus(
+      shown.needingPermission > 0 ? unreadableFilesWarning(summary, shown.needingPermission)
+                                  : summary.message(),
+      warns ? StatusMessage::Kind::warning : StatusMessage::Kind::info, summary.failed > 0);
   shown.messageID = w.editor_->statusMessage()->id;
   w.media_->shownImport = std::move(shown);
 }
@@ -256,16 +257,22 @@ void ImportFlow::returned(Workspace* workspace, std::uint64_t number,
   summary.duplicates = static_cast<std::int64_t>(found.result.duplicates.size());
   summary.unsupported = static_cast<std::int64_t>(found.result.unsupported.size());
   summary.failed = static_cast<std::int64_t>(found.result.failed.size());
+  for (const fs::path& failed : found.result.failed)
+    summary.failedNames.push_back(failed.filename().string());
 
   if (found.result.assets.empty() && found.existing.empty()) {
     const bool adopted =
         adopt(w, found.grants, [&w, number, summary] { finish(w, number, summary); });
     if (!adopted) {
-      w.showStatus(summary.duplicates > 0
-                       ? "Those images are already in the project — find them in the Media bin."
-                       : "No images found there. Quorvale imports JPEG, PNG, HEIC, TIFF, WebP "
-                         "and RAW photos.",
-                   StatusMessage::Kind::warning);
+      const std::string formats = "Quorvale imports JPEG, PNG, HEIC, TIFF, WebP and RAW photos.";
+      if (summary.failed > 0)
+        w.showStatus(fmt::format("No image could be read: {}. {}", summary.failedList(), formats),
+                     StatusMessage::Kind::warning, true);
+      else
+        w.showStatus(summary.duplicates > 0
+                         ? "Those images are already in the project — find them in the Media bin."
+                         : "No images found there. " + formats,
+                     StatusMessage::Kind::warning);
       finish(w, number, summary);
     }
     return;

@@ -158,11 +158,43 @@ TEST_F(WorkspaceImportTest, NothingImportableWarnsAndAnEmptyListDoesNothingAtAll
   EXPECT_FALSE(f.workspace->editor().statusMessage());
 
   const ImportSummary summary = importNow(*f.workspace, {folder / "Docs", folder / "vanished.jpg"});
-  EXPECT_EQ(summary, (ImportSummary{0, 0, 0, 2, 1}));
+  EXPECT_EQ(summary, (ImportSummary{0, 0, 0, 2, 1, 0, {"fake.jpg"}}));
+  EXPECT_EQ(status(*f.workspace),
+            "No image could be read: fake.jpg. Quorvale imports JPEG, PNG, HEIC, TIFF, WebP and "
+            "RAW photos.");
+  EXPECT_EQ(f.undo.count(), 0);
+
+  importNow(*f.workspace, {folder / "Docs" / "a.txt"});
   EXPECT_EQ(status(*f.workspace),
             "No images found there. Quorvale imports JPEG, PNG, HEIC, TIFF, WebP and RAW "
             "photos.");
-  EXPECT_EQ(f.undo.count(), 0);
+}
+
+// A file the importer couldn't read is named in the import's message, which stays until
+// another message takes its place, so it can be read again; alone, it is named too.
+TEST_F(WorkspaceImportTest, TheFilesThatCouldNotBeReadAreNamedInAMessageThatStays) {
+  writePhotos(folder / "Trip", 1);
+  folder.write("Trip/notes.jpg", "a text file named like a photo");
+  folder.write("Alone/notes.jpg", "a text file named like a photo");
+  struct Case {
+    fs::path imported;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {folder / "Trip", "Imported 1 image · 1 unreadable: notes.jpg"},
+      {folder / "Alone",
+       "No image could be read: notes.jpg. Quorvale imports JPEG, PNG, HEIC, TIFF, WebP and RAW "
+       "photos."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.imported.string());
+    WorkspaceFixture f({}, options());
+    importNow(*f.workspace, {c.imported});
+    EXPECT_EQ(status(*f.workspace), c.message);
+    ASSERT_TRUE(f.workspace->editor().statusMessage());
+    EXPECT_EQ(f.workspace->editor().statusMessage()->kind, StatusMessage::Kind::warning);
+    EXPECT_TRUE(f.workspace->editor().statusMessage()->lasting);
+  }
 }
 
 // A photo cut short reads as a whole one until its picture is decoded, after the import: the
@@ -200,6 +232,22 @@ TEST(ImportSummary, TheMessageListsOnlyCountsAboveZero) {
       {{3, 0, 1, 0, 0, 2}, "Imported 3 images · 1 already in the project · 2 can't be read"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.summary.message(), c.message);
+
+  const struct {
+    std::vector<std::string> names;
+    const char* list;
+  } named[] = {
+      {{"a.jpg"}, "a.jpg"},
+      {{"a.jpg", "b.jpg"}, "a.jpg and b.jpg"},
+      {{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, "a.jpg, b.jpg, c.jpg and d.jpg"},
+      {{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}, "a.jpg, b.jpg, c.jpg and 2 more"},
+  };
+  for (const auto& n : named) {
+    ImportSummary summary{1, 1, 0, 0, static_cast<std::int64_t>(n.names.size()), 0, n.names};
+    EXPECT_EQ(summary.failedList(), n.list);
+    EXPECT_EQ(summary.message(),
+              fmt::format("Imported 1 image · {} unreadable: {}", n.names.size(), n.list));
+  }
   EXPECT_EQ(unreadableFilesWarning({3, 3, 0, 0, 2}, 2),
             "Imported 3 images · 2 unreadable. Quorvale isn't allowed to read 2 of the files "
             "chosen: check their permissions, then import them again.");

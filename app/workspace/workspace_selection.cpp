@@ -26,16 +26,20 @@ void Workspace::selectBinAsset(std::optional<Uuid> assetID, SelectionLogic::Modi
       SelectionLogic::apply(clicked, modifier, ids, editor_->binSelection(), editor_->binAnchor());
   editor_->setBinSelection(std::move(result.selection));
   editor_->setBinAnchor(result.anchor);
+  if (clicked) editor_->setBinCursor(*assetID);
 }
 
 void Workspace::selectTimelineClip(std::optional<std::int64_t> clipIndex,
                                    SelectionLogic::Modifier modifier) {
   editor_->setActivePanel(WorkspacePanel::timeline);
   editor_->setSelectedTransitionClipID(std::nullopt);
-  auto result = SelectionLogic::apply(clipIndex, modifier, clipIDs(), editor_->selection(),
+  const std::vector<Uuid> ids = clipIDs();
+  auto result = SelectionLogic::apply(clipIndex, modifier, ids, editor_->selection(),
                                       editor_->selectionAnchor());
   editor_->setSelection(std::move(result.selection));
   editor_->setSelectionAnchor(result.anchor);
+  if (clipIndex && *clipIndex >= 0 && *clipIndex < static_cast<std::int64_t>(ids.size()))
+    editor_->setSelectionCursor(ids[static_cast<std::size_t>(*clipIndex)]);
 }
 
 void Workspace::selectTransition(std::int64_t clipIndex) {

@@ -88,6 +88,14 @@ void Workspace::followPlayhead() {
   editor_->setLayout(clampedLayout(followed));
 }
 
+void Workspace::revealClip(std::int64_t clipIndex) {
+  const double width = editor_->timelineViewportWidth();
+  if (clipIndex < 0 || clipIndex >= index_.clipCount() || !(width > 0)) return;
+  const TimelineLayout revealed =
+      editor_->layout().revealing(index_.startFrame(clipIndex), width, playheadMargin);
+  editor_->setLayout(clampedLayout(revealed));
+}
+
 void Workspace::zoomIn() {
   zoomTimeline(zoomInStep, zoomAnchorX());
 }

@@ -59,13 +59,18 @@ std::vector<Shortcut> makeAll() {
       menuKey(audioInspector, KeyChord::command(U'3')),
       menuKey(overlaysInspector, KeyChord::command(U'4')),
       menuKey(keyboardShortcuts, KeyChord::command(U'/')),
-      // Ctrl with the arrows walks and moves the selection; the plain arrows are the playhead's.
+      // Ctrl with the arrows walks the selection, with Shift too extends it, and Ctrl+Space
+      // toggles the item the keys stand on, as lists do; the plain arrows are the playhead's.
+      // Alt with the arrows moves the selected clips.
       menuKey(selectPrevious, KeyChord(KeyKind::leftArrow, KeyModifiers::command)),
       menuKey(selectNext, KeyChord(KeyKind::rightArrow, KeyModifiers::command)),
-      menuKey(moveEarlier,
+      menuKey(extendPrevious,
               KeyChord(KeyKind::leftArrow, KeyModifiers::command | KeyModifiers::shift)),
-      menuKey(moveLater,
+      menuKey(extendNext,
               KeyChord(KeyKind::rightArrow, KeyModifiers::command | KeyModifiers::shift)),
+      menuKey(toggleSelected, KeyChord(KeyKind::space, KeyModifiers::command)),
+      menuKey(moveEarlier, KeyChord(KeyKind::leftArrow, option)),
+      menuKey(moveLater, KeyChord(KeyKind::rightArrow, option)),
       menuKey(addToTimeline, KeyChord(KeyKind::returnKey)),
       menuKey(nextPanel, KeyChord(KeyKind::f6)),
       menuKey(previousPanel, KeyChord(KeyKind::f6, shift)),
@@ -133,6 +138,8 @@ std::span<const ShortcutGroup> groups() {
         {"Rotate 90\u00B0 left or right", {rotateLeft, rotateRight}},
         {"Select the previous or next clip, or photo in the media bin",
          {selectPrevious, selectNext}},
+        {"Extend the selection to the previous or next one", {extendPrevious, extendNext}},
+        {"Add or remove the clip or photo the selection keys are on", {toggleSelected}},
         {"Move the selected clip earlier or later", {moveEarlier, moveLater}},
         {"Add the media bin\u2019s selected photos to the timeline", {addToTimeline}}}},
       {"Timeline and Inspector",
