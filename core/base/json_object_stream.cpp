@@ -25,6 +25,7 @@ constexpr std::size_t longestStreamedKey = 256;
 // Elements of streamed arrays up to this long (every clip, photo and grant) are taken out of
 // the text and read on all cores; a longer one is read in place, within the value limit.
 constexpr std::size_t longestTakenOutElement = std::size_t{64} << 10;
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // What each byte is to the scan, looked up rather than compared: the filter sees every byte.
 enum ByteClass : std::uint8_t {
@@ -76,22 +77,24 @@ std::size_t plainRun(const char* at, std::size_t left) {
   return run;
 }
 
+// Walks the tree with a stack of its own: a file decides how deep it nests.
 JsonValueSize sizeOf(const Json& value) {
-  JsonValueSize size{1, 0, 0};
-  const auto add = [&](const JsonValueSize& inner) {
-    size.values += inner.values;
-    size.textBytes += inner.textBytes;
-    size.keyBytes += inner.keyBytes;
-  };
-  if (value.is_string()) {
-    size.textBytes = value.get_ref<const std::string&>().size();
-  } else if (value.is_object()) {
-    for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
-      size.keyBytes += key.size();
-      add(sizeOf(member));
+  JsonValueSize size;
+  std::vector<const Json*> left{&value};
+  while (!left.empty()) {
+    const Json& at = *left.back();
+    left.pop_back();
+    ++size.values;
+    if (at.is_string()) {
+      size.textBytes += at.get_ref<const std::string&>().size();
+    } else if (at.is_object()) {
+      for (const auto& [key, member] : at.get_ref<const Json::object_t&>()) {
+        size.keyBytes += key.size();
+        left.push_back(&member);
+      }
+    } else if (at.is_array()) {
+      for (const Json& element : at.get_ref<const Json::array_t&>()) left.push_back(&element);
     }
-  } else if (value.is_array()) {
-    for (const Json& element : value) add(sizeOf(element));
   }
   return size;
 }
@@ -105,6 +108,7 @@ struct TakenElement {
   std::optional<Json> value;  // none: not JSON
   JsonValueSize size;
   bool dropped = false;  // its tree was larger than the limit: it reads as null
+  bool damaged = false;  // a zero byte in it: it is not read
 };
 
 // The text as the parser reads it, pulled from the source a piece at a time. On the way each
@@ -142,6 +146,17 @@ class FilteredText {
     TakenElement element = std::move(elements_.front());
     elements_.pop_front();
     return element;
+  }
+
+  // Once the parser has read the top level whole: whether anything but whitespace follows it
+  // (the rest is read only up to the first such byte).
+  bool followedByText() {
+    for (;;) {
+      for (; rawPosition_ < rawEnd_; ++rawPosition_)
+        if (!isWhitespace(static_cast<unsigned char>(raw_[rawPosition_]))) return true;
+      if (rawEnded_) return false;
+      readRaw();
+    }
   }
 
   std::int64_t replaced() const { return replaced_; }
@@ -316,9 +331,11 @@ class FilteredText {
     if (inStreamedArray && holding_ && (c == ',' || c == ']')) endElement();
     if (inStreamedArray && !holding_ && c != ',' && c != ']') beginElement();
 
-    // Whitespace stays only where it keeps two tokens apart ("1 2" must not read as 12).
+    // Whitespace stays only where it keeps two tokens apart ("1 2" must not read as 12), and
+    // before the first token: the parser takes a byte order mark only as the text's first bytes.
     const bool word = isWordCharacter(c);
-    if (spaced_ && lastWasWord_ && word) text_ += ' ';
+    if (spaced_ && ((lastWasWord_ && word) || !begun_)) text_ += ' ';
+    begun_ = true;
     spaced_ = false;
     lastWasWord_ = word;
     text_ += c;
@@ -340,7 +357,11 @@ class FilteredText {
         break;
       case '}':
       case ']':
-        if (!objects_.empty()) objects_.pop_back();
+        if (!objects_.empty()) {
+          objects_.pop_back();
+          // The top level ends: the parser is given nothing after it.
+          if (objects_.empty()) finished_ = true;
+        }
         if (depth() <= 1) streamedArray_ = false;
         break;
       case ':':
@@ -437,9 +458,9 @@ class FilteredText {
                       [&](const auto& range) {
                         for (std::size_t i = range.begin(); i != range.end(); ++i) {
                           TakenElement& element = *unread_[i];
-                          element.value = parseJsonDocument(element.text);
+                          readElement(element);
                           element.text = std::string();
-                          if (!element.value) continue;
+                          if (!element.value || element.damaged) continue;
                           element.size = sizeOf(*element.value);
                           if (element.size.treeBytes() > limits_.largestValue) {
                             element.value = Json();
@@ -448,6 +469,21 @@ class FilteredText {
                         }
                       });
     unread_.clear();
+  }
+
+  // An element is read as a text of its own, but it is one part of the file: what the parser
+  // takes only at a text's ends is no JSON inside a list. A byte order mark is refused; a zero
+  // byte, which the parser reads as the end of the text, is the mark of damaged storage (a
+  // zeroed block) and costs only its element.
+  static void readElement(TakenElement& element) {
+    const std::string_view text = element.text;
+    if (text.starts_with(byteOrderMark)) return;
+    if (text.find('\0') != std::string_view::npos) {
+      element.value = Json();
+      element.damaged = true;
+      return;
+    }
+    element.value = parseJsonDocument(text);
   }
 
   const JsonTextSource& source_;
@@ -465,6 +501,7 @@ class FilteredText {
 
   std::vector<bool> objects_;  // the open containers, innermost last: whether an object
   char lastStructure_ = 0;     // the last character of the structure: {[,: or " after a string
+  bool begun_ = false;         // the first token's character came
   bool spaced_ = false;        // whitespace came since the last token's character
   bool lastWasWord_ = false;   // that character belonged to a number or a literal
   std::size_t numberRun_ = 0;
@@ -635,6 +672,7 @@ class ObjectEvents {
   bool notAnObject() const { return notAnObject_; }
   bool stopped() const { return stopped_; }
   std::int64_t dropped() const { return dropped_; }
+  std::int64_t damaged() const { return damaged_; }
 
  private:
   enum class Place { outside, topLevel, streamedArray };
@@ -648,6 +686,10 @@ class ObjectEvents {
       if (element->takenOut) {
         if (!element->value) return noObject();
         if (element->dropped) ++dropped_;
+        if (element->damaged) {
+          ++damaged_;
+          return keepGoing(visitor_.damagedElement(memberKey_));
+        }
         return keepGoing(visitor_.element(memberKey_, std::move(*element->value), element->size));
       }
     }
@@ -726,6 +768,7 @@ class ObjectEvents {
   std::string memberKey_;
   std::optional<ValueBuilder> builder_;
   std::int64_t dropped_ = 0;
+  std::int64_t damaged_ = 0;
   bool notAnObject_ = false;
   bool stopped_ = false;
 };
@@ -747,14 +790,20 @@ std::expected<JsonStreamReport, JsonStreamError> readJsonObject(const JsonTextSo
                                                                 const JsonStreamLimits& limits) {
   FilteredText text(source, limits, [&](std::string_view key) { return visitor.streams(key); });
   ObjectEvents events(text, visitor, limits);
+  // Not strict: the parser stops at the end of the top level, and what follows is looked at
+  // here.
   const bool parsed = Json::sax_parse(FilteredIterator(&text), FilteredIterator(), &events,
-                                      nlohmann::detail::input_format_t::json, /*strict=*/true);
+                                      nlohmann::detail::input_format_t::json, /*strict=*/false);
+  const bool complete = parsed && !events.notAnObject() && !text.overlongNumber();
+  const bool followed = complete && !events.stopped() && text.followedByText();
   if (text.readError())
     return std::unexpected(JsonStreamError{JsonStreamError::Kind::readFailed, text.readError()});
   if (events.stopped()) return std::unexpected(JsonStreamError{JsonStreamError::Kind::stopped, {}});
-  if (!parsed || events.notAnObject() || text.overlongNumber())
-    return std::unexpected(JsonStreamError{JsonStreamError::Kind::notAnObject, {}});
-  return JsonStreamReport{text.replaced(), text.cut() + events.dropped()};
+  if (!complete) return std::unexpected(JsonStreamError{JsonStreamError::Kind::notAnObject, {}});
+  return JsonStreamReport{.replacedInvalidText = text.replaced(),
+                          .droppedValues = text.cut() + events.dropped(),
+                          .damagedElements = events.damaged(),
+                          .ignoredTrailingText = followed};
 }
 
 }  // namespace quorvale
