@@ -68,10 +68,11 @@ QString repairNoticeDetail(const ProjectCodec::DecodeReport& report) {
                           "was left out."),
            QStringLiteral("%1 damaged parts of the list of files and folders the project may "
                           "read were left out."));
-  said.add(report.replacedInvalidText,
-           QStringLiteral("1 character that wasn't valid text was replaced with \u201C\uFFFD\u201D."),
-           QStringLiteral("%1 characters that weren't valid text were replaced with "
-                          "\u201C\uFFFD\u201D."));
+  said.add(
+      report.replacedInvalidText,
+      QStringLiteral("1 character that wasn't valid text was replaced with \u201C\uFFFD\u201D."),
+      QStringLiteral("%1 characters that weren't valid text were replaced with "
+                     "\u201C\uFFFD\u201D."));
   said.add(report.droppedOversizedValues,
            QStringLiteral("1 text or list far larger than a project holds was left out."),
            QStringLiteral("%1 texts or lists far larger than a project holds were left out."));
