@@ -20,6 +20,9 @@ namespace quorvale {
 namespace {
 
 constexpr std::size_t rawPieceSize = std::size_t{1} << 20;
+// The pieces start small and grow to their full size while the source fills them: a short
+// text (a small project, an element of a test) is read without a megabyte to clear first.
+constexpr std::size_t firstRawPieceSize = std::size_t{4} << 10;
 // A top-level key longer than this streams no array (no list has such a key).
 constexpr std::size_t longestStreamedKey = 256;
 // Elements of streamed arrays up to this long (every clip, photo and grant) are taken out of
@@ -123,7 +126,7 @@ class FilteredText {
   using Streams = std::function<bool(std::string_view)>;
 
   FilteredText(const JsonTextSource& source, const JsonStreamLimits& limits, Streams streams)
-      : source_(source), limits_(limits), streams_(std::move(streams)), raw_(rawPieceSize) {}
+      : source_(source), limits_(limits), streams_(std::move(streams)), raw_(firstRawPieceSize) {}
 
   // Whether the text has ended; otherwise `current()` is the next character.
   bool atEnd() { return position_ == safeEnd_ && !refill(); }
@@ -192,7 +195,10 @@ class FilteredText {
     std::memmove(raw_.data(), raw_.data() + rawPosition_, kept);
     rawPosition_ = 0;
     rawEnd_ = kept;
-    auto read = source_(raw_.data() + kept, raw_.size() - kept);
+    if (sourceFilledPiece_ && raw_.size() < rawPieceSize)
+      raw_.resize(std::min(raw_.size() * 4, rawPieceSize));
+    const std::size_t room = raw_.size() - kept;
+    auto read = source_(raw_.data() + kept, room);
     if (!read) {
       readError_ = read.error();
       rawEnded_ = true;
@@ -200,6 +206,7 @@ class FilteredText {
       return;
     }
     if (*read == 0) rawEnded_ = true;
+    sourceFilledPiece_ = *read == room;
     rawEnd_ += *read;
   }
 
@@ -493,6 +500,7 @@ class FilteredText {
   std::size_t rawPosition_ = 0;
   std::size_t rawEnd_ = 0;
   bool rawEnded_ = false;
+  bool sourceFilledPiece_ = false;  // the last read filled the piece: the text goes on
 
   std::string text_;
   std::size_t position_ = 0;  // the parser's next character
