@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -34,7 +35,9 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 enum ByteClass : std::uint8_t {
   plainInString = 1,  // ASCII, neither a quote nor a backslash
   whitespace = 2,
-  word = 4,    // ASCII that makes up a number or a literal, as opposed to structure and strings
+  // What makes up a number or a literal, as opposed to structure, strings and whitespace:
+  // bytes of 0x80 or more count too, as they are no structure.
+  word = 4,
   number = 8,  // a character a number is written with
 };
 
@@ -52,6 +55,7 @@ constexpr std::array<std::uint8_t, 256> byteClasses = [] {
       bits |= number;
     classes[static_cast<std::size_t>(c)] = bits;
   }
+  for (int c = 0x80; c < 0x100; ++c) classes[static_cast<std::size_t>(c)] = word;
   return classes;
 }();
 
@@ -65,12 +69,6 @@ bool isNumberCharacter(char c) {
 
 bool isWhitespace(unsigned char c) {
   return is(static_cast<char>(c), whitespace);
-}
-
-// What a number or a literal is made of, as opposed to the structure and the strings (bytes of
-// 0x80 or more count too: they are no structure).
-bool isWordCharacter(char c) {
-  return c != '{' && c != '}' && c != '[' && c != ']' && c != ',' && c != ':' && c != '"';
 }
 
 // Bytes of a string that need no look: ASCII, neither a quote nor a backslash.
@@ -246,7 +244,7 @@ class FilteredText {
       scan(static_cast<char>(lead));
       ++rawPosition_;
       // The rest of a number or a literal goes at once.
-      if (!inString_ && !skipping_ && !finished_ && isWordCharacter(static_cast<char>(lead)))
+      if (!inString_ && !skipping_ && !finished_ && is(static_cast<char>(lead), word))
         scanWordRun();
     }
   }
@@ -258,7 +256,8 @@ class FilteredText {
     std::size_t run = 0;
     while (run < left) {
       const char c = at[run];
-      if (!is(c, word)) break;
+      // A byte of 0x80 or more is checked as UTF-8 first, as the start of a sequence.
+      if (!is(c, word) || static_cast<unsigned char>(c) >= 0x80) break;
       if (!isNumberCharacter(c)) {
         numberRun_ = 0;
       } else if (++numberRun_ > limits_.longestNumber) {
@@ -340,11 +339,11 @@ class FilteredText {
 
     // Whitespace stays only where it keeps two tokens apart ("1 2" must not read as 12), and
     // before the first token: the parser takes a byte order mark only as the text's first bytes.
-    const bool word = isWordCharacter(c);
-    if (spaced_ && ((lastWasWord_ && word) || !begun_)) text_ += ' ';
+    const bool inWord = is(c, word);
+    if (spaced_ && ((lastWasWord_ && inWord) || !begun_)) text_ += ' ';
     begun_ = true;
     spaced_ = false;
-    lastWasWord_ = word;
+    lastWasWord_ = inWord;
     text_ += c;
 
     switch (c) {
@@ -377,7 +376,7 @@ class FilteredText {
       default:
         break;
     }
-    if (!word || c == '"') lastStructure_ = c;
+    if (!inWord || c == '"') lastStructure_ = c;
     if (c != '"') settle();
   }
 
@@ -457,6 +456,9 @@ class FilteredText {
       }
     }
     safeEnd_ = std::max(safeEnd_, end);
+    // Nothing unsettled is ever given to the parser.
+    assert(!inString_ || safeEnd_ <= quote_);
+    assert(!holding_ || safeEnd_ <= elementStart_);
   }
 
   void readTakenElements() {
@@ -722,6 +724,7 @@ class ObjectEvents {
       }
       // The scan took out the elements of an array the visitor wants whole: not reached, as
       // the scan asks the visitor too.
+      assert(!takenOut_);
       if (takenOut_) return noObject();
     }
     if (!builder_ && place_ == Place::streamedArray && takenOut_) {
