@@ -58,6 +58,13 @@ std::string withJson(const std::function<void(Json&)>& change) {
   return json.dump(2);
 }
 
+// A report of reading that repaired only what `change` sets.
+DecodeReport reportWith(const std::function<void(DecodeReport&)>& change) {
+  DecodeReport report;
+  change(report);
+  return report;
+}
+
 class RepairNotice : public testing::Test {
  protected:
   RepairNotice() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -84,17 +91,11 @@ TEST_F(RepairNotice, EachChangeToASavedProjectOpensAsItCanAndIsNamed) {
     QString detail;
   } cases[] = {
       {"unchanged", saved, 2, 30, {}, {}},
-      {"a zero byte for the comma between the clips",
-       edited(saved, commaBetweenClips, 1, "\0"s),
-       0,
-       0,
-       {.clips = {.damagedParts = 1}},
+      {"a zero byte for the comma between the clips", edited(saved, commaBetweenClips, 1, "\0"s), 0,
+       0, reportWith([](auto& r) { r.clips.damagedParts = 1; }),
        "1 damaged part of the clip list was left out." + keeps},
-      {"a zero byte in a clip",
-       edited(saved, secondClipAt + 3, 1, "\0"s),
-       1,
-       30,
-       {.clips = {.damagedParts = 1}},
+      {"a zero byte in a clip", edited(saved, secondClipAt + 3, 1, "\0"s), 1, 30,
+       reportWith([](auto& r) { r.clips.damagedParts = 1; }),
        "1 damaged part of the clip list was left out." + keeps},
       {"a byte order mark in the clip list",
        edited(saved, saved.find(listOpens) + listOpens.size(), 0, "\xEF\xBB\xBF"),
@@ -102,67 +103,37 @@ TEST_F(RepairNotice, EachChangeToASavedProjectOpensAsItCanAndIsNamed) {
        0,
        {},
        {}},
-      {"the photos emptied",
-       withJson([](Json& j) { j["assets"] = Json::array(); }),
-       0,
-       0,
-       {.droppedOrphanClips = 2},
+      {"the photos emptied", withJson([](Json& j) { j["assets"] = Json::array(); }), 0, 0,
+       reportWith([](auto& r) { r.droppedOrphanClips = 2; }),
        "2 clips whose photo is missing were left out." + keeps},
-      {"one photo removed",
-       withJson([](Json& j) { j["assets"].erase(1); }),
-       1,
-       30,
-       {.droppedOrphanClips = 1},
+      {"one photo removed", withJson([](Json& j) { j["assets"].erase(1); }), 1, 30,
+       reportWith([](auto& r) { r.droppedOrphanClips = 1; }),
        "1 clip whose photo is missing was left out." + keeps},
-      {"no photo named by the clips",
-       withJson([](Json& j) {
+      {"no photo named by the clips", withJson([](Json& j) {
          for (Json& clip : j["clips"]) clip["assetID"] = nullptr;
        }),
-       0,
-       0,
-       {.clips = {.unreadableEntries = 2}},
+       0, 0, reportWith([](auto& r) { r.clips.unreadableEntries = 2; }),
        "2 clips that couldn't be read were left out." + keeps},
-      {"the clips a text",
-       withJson([](Json& j) { j["clips"] = "abc"; }),
-       0,
-       0,
-       {.clips = {.unreadable = true}},
+      {"the clips a text", withJson([](Json& j) { j["clips"] = "abc"; }), 0, 0,
+       reportWith([](auto& r) { r.clips.unreadable = true; }),
        "The list of clips couldn't be read and was left out." + keeps},
-      {"a length below 1",
-       withFirstLength("-5"),
-       2,
-       1,
-       {.unreadableClipLengths = 1},
+      {"a length below 1", withFirstLength("-5"), 2, 1,
+       reportWith([](auto& r) { r.unreadableClipLengths = 1; }),
        "1 clip length that couldn't be read was set to 1 frame." + keeps},
-      {"a length of 0",
-       withFirstLength("0"),
-       2,
-       1,
-       {.unreadableClipLengths = 1},
+      {"a length of 0", withFirstLength("0"), 2, 1,
+       reportWith([](auto& r) { r.unreadableClipLengths = 1; }),
        "1 clip length that couldn't be read was set to 1 frame." + keeps},
-      {"a length that is text",
-       withFirstLength("\"x\""),
-       2,
-       1,
-       {.unreadableClipLengths = 1},
+      {"a length that is text", withFirstLength("\"x\""), 2, 1,
+       reportWith([](auto& r) { r.unreadableClipLengths = 1; }),
        "1 clip length that couldn't be read was set to 1 frame." + keeps},
-      {"a length of 2^63 - 1",
-       withFirstLength("9223372036854775807"),
-       2,
-       ProjectCodec::longestClipFrames,
-       {.shortenedClipLengths = 1},
+      {"a length of 2^63 - 1", withFirstLength("9223372036854775807"), 2,
+       ProjectCodec::longestClipFrames, reportWith([](auto& r) { r.shortenedClipLengths = 1; }),
        "1 clip length longer than a clip can be was shortened to 10,368,000 frames." + keeps},
-      {"more braces and text after the project",
-       saved + "}}}garbage",
-       2,
-       30,
-       {.ignoredTrailingText = true},
+      {"more braces and text after the project", saved + "}}}garbage", 2, 30,
+       reportWith([](auto& r) { r.ignoredTrailingText = true; }),
        "What followed the end of the project in the file was ignored." + keeps},
-      {"zero bytes after the project",
-       saved + std::string(4096, '\0'),
-       2,
-       30,
-       {.ignoredTrailingText = true},
+      {"zero bytes after the project", saved + std::string(4096, '\0'), 2, 30,
+       reportWith([](auto& r) { r.ignoredTrailingText = true; }),
        "What followed the end of the project in the file was ignored." + keeps},
   };
   for (const auto& c : cases) {
@@ -171,7 +142,9 @@ TEST_F(RepairNotice, EachChangeToASavedProjectOpensAsItCanAndIsNamed) {
     ASSERT_EQ(decoded.has_value(), c.clips.has_value());
     if (!decoded) continue;
     ASSERT_EQ(decoded->project.clips.size(), *c.clips);
-    if (*c.clips > 0) EXPECT_EQ(decoded->project.clips[0].durationFrames, c.firstLength);
+    if (*c.clips > 0) {
+      EXPECT_EQ(decoded->project.clips[0].durationFrames, c.firstLength);
+    }
     EXPECT_EQ(decoded->report, c.report);
     EXPECT_EQ(ProjectCodec::repairedAsRead(decoded->report), !c.detail.isEmpty());
     EXPECT_EQ(repairNoticeDetail(decoded->report), c.detail);
@@ -181,11 +154,13 @@ TEST_F(RepairNotice, EachChangeToASavedProjectOpensAsItCanAndIsNamed) {
 // Several repairs are each named, and their counts are grouped as the user's locale groups
 // digits.
 TEST_F(RepairNotice, NamesEveryRepairWithItsCountInTheUsersDigits) {
-  const DecodeReport report{.droppedOrphanClips = 1'200,
-                            .replacedInvalidText = 3,
-                            .assets = {.unreadableEntries = 2, .unreadable = false},
-                            .grants = {.unreadableEntries = 1},
-                            .shortenedClipLengths = 4'500};
+  const DecodeReport report = reportWith([](DecodeReport& r) {
+    r.droppedOrphanClips = 1'200;
+    r.replacedInvalidText = 3;
+    r.assets.unreadableEntries = 2;
+    r.grants.unreadableEntries = 1;
+    r.shortenedClipLengths = 4'500;
+  });
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(repairNoticeDetail(report),
             QStringLiteral("2 photos that couldn't be read were left out. 1.200 clips whose photo "
