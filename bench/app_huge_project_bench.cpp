@@ -6,7 +6,8 @@
 // window, as Ctrl+S does. The same project without its whitespace (as another program may write
 // it: the smallest file for the most values) is opened too, and once more in a child whose
 // address-space limit leaves it 1 GiB, where it must be refused. Last, a file of a project whose
-// name is one text of a gigabyte (QUORVALE_BENCH_HUGE_TEXT_MIB sets its size) is opened.
+// name is one text of a gigabyte (QUORVALE_BENCH_HUGE_TEXT_MIB sets its size) is opened, and a
+// file of 4,096 clips each padded with 30,000 zeros is refused under a budget of 64 MiB.
 // Each entry reports its peak (peak_MiB), the file's size (file_MiB) and their ratio
 // (peak_per_file); the saves also report the size of the file they wrote (saved_MiB).
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <variant>
 
 #include "app/document/document_saving.hpp"
 #include "app/document/quorvale_document.hpp"
@@ -145,6 +147,32 @@ const fs::path& hugeTextFile() {
   return file;
 }
 
+// A project of 4,096 clips, each carrying a list of 30,000 zeros under a key no version reads
+// (about 250 MB), written on first use: its values are small, its trees as read are not.
+const fs::path& paddedClipsFile() {
+  static const bench::RemovedAtExit folder{fs::temp_directory_path() /
+                                           fmt::format("quorvale-huge-padded-{}", ::getpid())};
+  static const fs::path file = [] {
+    std::error_code error;
+    fs::create_directories(folder.path, error);
+    const fs::path made = folder.path / "Padded.quorvale";
+    std::ofstream out(made, std::ios::binary);
+    const std::string asset = "6B0C7E52-2D8E-4B7A-9E0F-1A2B3C4D5E01";
+    std::string zeros = "0";
+    for (int i = 1; i < 30'000; ++i) zeros += ",0";
+    out << R"({"schemaVersion" : 1, "assets" : [{"id" : ")" << asset
+        << R"(", "path" : "/p/a.jpg"}], "clips" : [)";
+    for (int i = 0; i < 4'096; ++i)
+      out << (i == 0 ? "" : ",") << R"({"assetID" : ")" << asset << R"(", "padding" : [)" << zeros
+          << "]}";
+    out << "]}";
+    return out ? made : fs::path();
+  }();
+  return file;
+}
+
+constexpr std::int64_t paddedBudgetBytes = std::int64_t{64} << 20;
+
 // Runs the QCoreApplication's events until `done` holds.
 template <class Done>
 void runUntil(Done done) {
@@ -207,6 +235,20 @@ void HugeProjectRefusedInChild(benchmark::State& state) {
   }
 }
 
+// Under a budget far below what its trees take as they are read, the file must be refused.
+void HugeProjectBudgetRefusedInChild(benchmark::State& state) {
+  const fs::path file = std::getenv(fileVariable);
+  for (auto _ : state) {
+    const auto read = ProjectCodec::read(
+        file, {.memoryBudgetBytes = paddedBudgetBytes, .availableBytes = 2 * paddedBudgetBytes});
+    if (read || !std::holds_alternative<ProjectCodec::TooLargeForMemory>(read.error()))
+      std::exit(3);
+    std::fprintf(
+        stderr, "%s\n",
+        ProjectCodec::description(std::get<ProjectCodec::TooLargeForMemory>(read.error())).c_str());
+  }
+}
+
 void HugeProjectSaveInChild(benchmark::State& state) {
   bench::qtApplication();
   const fs::path file = std::getenv(fileVariable);
@@ -262,6 +304,8 @@ const bool childrenRegistered =
                                   {fileVariable}) &&
     bench::registerChildBenchmark("HugeProjectRefusedInChild", HugeProjectRefusedInChild,
                                   {fileVariable}) &&
+    bench::registerChildBenchmark("HugeProjectBudgetRefusedInChild",
+                                  HugeProjectBudgetRefusedInChild, {fileVariable}) &&
     bench::registerChildBenchmark("HugeProjectSaveInChild", HugeProjectSaveInChild,
                                   {fileVariable, savedVariable}) &&
     bench::registerChildBenchmark("HugeProjectWindowInChild", HugeProjectWindowInChild,
@@ -337,6 +381,13 @@ void HugeCompactProjectRefused(benchmark::State& state) {
 void HugeTextOpen(benchmark::State& state) {
   measureChild(state, "HugeProjectOpenInChild", hugeTextFile());
 }
+// Refused under a 64 MiB budget; its peak against the budget (peak_per_budget).
+void HugePaddedClipsRefused(benchmark::State& state) {
+  measureChild(state, "HugeProjectBudgetRefusedInChild", paddedClipsFile());
+  state.counters["budget_MiB"] = mebibytes(paddedBudgetBytes);
+  if (const auto peak = state.counters.find("peak_MiB"); peak != state.counters.end())
+    state.counters["peak_per_budget"] = peak->second / mebibytes(paddedBudgetBytes);
+}
 
 BENCHMARK(HugeProjectOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HugeProjectEditSave)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -344,5 +395,6 @@ BENCHMARK(HugeProjectWindowEditSave)->Iterations(1)->UseManualTime()->Unit(bench
 BENCHMARK(HugeCompactProjectOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HugeCompactProjectRefused)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HugeTextOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HugePaddedClipsRefused)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,9 @@
 //
 // Accepts the libFuzzer arguments the scripts pass: -max_total_time=N, -seed=N, -runs=N (stop
 // after N mutated inputs: with a fixed seed the same inputs every time, so a profiler can count
-// the cost of each), other -flags (ignored), and folders or files of seeds. A crash or sanitizer
+// the cost of each), -max_len=N (no input handed over is longer: a longer seed is cut, as
+// libFuzzer cuts it, and a longer mutation is drawn again), other -flags (ignored), and folders
+// or files of seeds. A crash or sanitizer
 // report ends the process, as it does under libFuzzer; the input that caused it is saved first as
 // crash-input in the -artifact_prefix folder.
 
@@ -174,7 +176,8 @@ int main(int argc, char** argv) {
   double seconds = 10;
   std::uint64_t seed = std::random_device{}();
   std::uint64_t maxRuns = UINT64_MAX;
-  std::vector<PoolInput> pool;
+  std::size_t maxLength = SIZE_MAX;
+  std::vector<Bytes> seeds;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("-max_total_time=", 0) == 0)
@@ -183,16 +186,23 @@ int main(int argc, char** argv) {
       seed = std::stoull(arg.substr(6));
     else if (arg.rfind("-runs=", 0) == 0)
       maxRuns = std::stoull(arg.substr(6));
+    else if (arg.rfind("-max_len=", 0) == 0)
+      maxLength = std::stoull(arg.substr(9));
     else if (arg.rfind("-artifact_prefix=", 0) == 0)
       artifactPrefix = arg.substr(17);
     else if (arg.rfind('-', 0) == 0)
       continue;
     else if (fs::is_directory(arg)) {
       for (const auto& entry : fs::directory_iterator(arg))
-        if (entry.is_regular_file()) pool.emplace_back(readFile(entry.path()));
+        if (entry.is_regular_file()) seeds.push_back(readFile(entry.path()));
     } else if (fs::is_regular_file(arg)) {
-      pool.emplace_back(readFile(arg));
+      seeds.push_back(readFile(arg));
     }
+  }
+  std::vector<PoolInput> pool;
+  for (Bytes& seed : seeds) {
+    if (seed.size() > maxLength) seed.resize(maxLength);
+    pool.emplace_back(std::move(seed));
   }
   std::atexit(saveCurrentInput);
   std::signal(SIGABRT, [](int) {
@@ -221,6 +231,9 @@ int main(int argc, char** argv) {
     } else {
       input = mutateBytes(picked.bytes(), rng);
     }
+    // Longer inputs are not tried: a run costs about its input's length, and a pool that
+    // grew long would make a minute cover a fraction of the inputs another seed covers.
+    if (input.size() > maxLength) continue;
     run(input);
     ++runs;
     inputBytes += input.size();

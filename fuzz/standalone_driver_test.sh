@@ -1,7 +1,7 @@
 #!/bin/sh
 # The standalone driver with -seed and -runs hands the target the same inputs on every run (so
 # runs can be profiled and compared), as many as asked after the seeds, and other ones for
-# another seed.
+# another seed; with -max_len none longer than that.
 # Usage: standalone_driver_test.sh DRIVER SEEDS_FOLDER
 set -eu
 driver=$1
@@ -19,3 +19,6 @@ fail() {
 [ "$first" = "$second" ] || fail "the same seed gave other inputs"
 [ "${first%% hash*}" = "inputs $((count + 3000))" ] || fail "not the seeds and 3000 more inputs"
 [ "$first" != "$other" ] || fail "another seed gave the same inputs"
+# With -max_len no input is longer, a seed's neither.
+longest=$("$driver" -seed=7 -runs=3000 -max_len=1000 -max_total_time=600 "$seeds" | sed -n 's/^longest //p')
+[ "$longest" -le 1000 ] || fail "an input of $longest bytes under -max_len=1000"

@@ -1,7 +1,6 @@
 #include "app/shell/document_controller.hpp"
 
 #include <QCoreApplication>
-#include <QStringList>
 #include <QThreadPool>
 #include <utility>
 
@@ -13,6 +12,9 @@
 #include "app/shell/main_window.hpp"
 #include "app/shell/preferences_window.hpp"
 #include "app/workspace/file_panels.hpp"
+#include "app/settings/preferences.hpp"
+#include "app/workspace/repair_notice.hpp"
+#include "app/settings/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "core/platform/files/atomic_file.hpp"
 #include "core/platform/files/file_stamp.hpp"
@@ -234,27 +236,17 @@ MainWindow* DocumentController::openFile(const std::filesystem::path& file) {
   const ProjectCodec::DecodeReport report =
       (*document)->decodeReport().value_or(ProjectCodec::DecodeReport{});
   MainWindow* window = makeWindow(std::move(*document), QString());
-  if (report.replacedInvalidText > 0 || report.droppedOversizedValues > 0) {
+  if (ProjectCodec::repairedAsRead(report)) {
     Alert alert;
     alert.name = QStringLiteral("repairedAlert");
     alert.icon = QMessageBox::Information;
     alert.text = QStringLiteral("\u201C%1\u201D was repaired as it opened.")
                      .arg(QString::fromStdString(wanted.filename().string()));
-    QStringList repairs;
-    const auto repaired = [&repairs](std::int64_t count, const QString& one, const QString& many) {
-      if (count > 0) repairs << (count == 1 ? one : many.arg(count));
-    };
-    repaired(report.replacedInvalidText,
-             QStringLiteral("1 character that wasn't valid text was replaced with "
-                            "\u201C\uFFFD\u201D."),
-             QStringLiteral("%1 characters that weren't valid text were replaced with "
-                            "\u201C\uFFFD\u201D."));
-    repaired(report.droppedOversizedValues,
-             QStringLiteral("1 text or list far larger than a project holds was left out."),
-             QStringLiteral("%1 texts or lists far larger than a project holds were left out."));
-    repairs << QStringLiteral("Saving keeps the repair.");
-    alert.detail = repairs.join(QLatin1Char(' '));
+    alert.detail = repairNoticeDetail(report);
     presentAlert(window, alert);
+    // The project differs from its file: closing asks before the repair replaces the file,
+    // or is lost.
+    window->undoStack().resetClean();
   }
   return window;
 }

@@ -368,7 +368,33 @@ TEST_F(MainWindowTest, AProjectWithTextThatIsNotUtf8OpensRepairedAndSaysSo) {
   EXPECT_EQ(told->text(),
             QStringLiteral("\u201CCaf\u00E9.quorvale\u201D was repaired as it opened."));
   EXPECT_TRUE(told->informativeText().startsWith("2 characters that weren't valid text"));
+  // The repair is not in the file yet: the window says so, and closing would ask.
+  EXPECT_TRUE(window->isWindowModified());
   told->close();
+  window->undoStack().setClean();
+  window->close();
+}
+
+// A project whose clips lose their photos as it opens opens without them, says how many went,
+// and is marked changed, so that nothing writes over the file without asking.
+TEST_F(MainWindowTest, AProjectThatLosesClipsAsItOpensSaysSoAndIsMarkedChanged) {
+  const fs::path file = fs::path(folder.path().toStdString()) / "Trip.quorvale";
+  const std::string clip = R"({"assetID": "6B0C7E52-2D8E-4B7A-9E0F-1A2B3C4D5E01"})";
+  std::ofstream(file, std::ios::binary)
+      << R"({"assets": [], "clips": [)" << clip << "," << clip << "]}";
+  MainWindow* window = controller.openFile(file);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->document().project().clips.empty());
+  QMessageBox* told = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (told = window->findChild<QMessageBox*>("repairedAlert")); }, 2000));
+  EXPECT_EQ(told->text(), QStringLiteral("\u201CTrip.quorvale\u201D was repaired as it opened."));
+  EXPECT_EQ(told->informativeText(),
+            QStringLiteral("2 clips whose photo is missing were left out. Saving keeps the "
+                           "repair."));
+  EXPECT_TRUE(window->isWindowModified());
+  told->close();
+  window->undoStack().setClean();
   window->close();
 }
 
@@ -389,6 +415,7 @@ TEST_F(MainWindowTest, AProjectWithATextFarTooLongOpensWithoutItAndSaysSo) {
             QStringLiteral("1 text or list far larger than a project holds was left out. Saving "
                            "keeps the repair."));
   told->close();
+  window->undoStack().setClean();
   window->close();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -20,17 +21,23 @@ namespace quorvale {
 namespace {
 
 constexpr std::size_t rawPieceSize = std::size_t{1} << 20;
+// The pieces start small and grow to their full size while the source fills them: a short
+// text (a small project, an element of a test) is read without a megabyte to clear first.
+constexpr std::size_t firstRawPieceSize = std::size_t{4} << 10;
 // A top-level key longer than this streams no array (no list has such a key).
 constexpr std::size_t longestStreamedKey = 256;
 // Elements of streamed arrays up to this long (every clip, photo and grant) are taken out of
 // the text and read on all cores; a longer one is read in place, within the value limit.
 constexpr std::size_t longestTakenOutElement = std::size_t{64} << 10;
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // What each byte is to the scan, looked up rather than compared: the filter sees every byte.
 enum ByteClass : std::uint8_t {
   plainInString = 1,  // ASCII, neither a quote nor a backslash
   whitespace = 2,
-  word = 4,    // ASCII that makes up a number or a literal, as opposed to structure and strings
+  // What makes up a number or a literal, as opposed to structure, strings and whitespace:
+  // bytes of 0x80 or more count too, as they are no structure.
+  word = 4,
   number = 8,  // a character a number is written with
 };
 
@@ -48,6 +55,7 @@ constexpr std::array<std::uint8_t, 256> byteClasses = [] {
       bits |= number;
     classes[static_cast<std::size_t>(c)] = bits;
   }
+  for (int c = 0x80; c < 0x100; ++c) classes[static_cast<std::size_t>(c)] = word;
   return classes;
 }();
 
@@ -63,12 +71,6 @@ bool isWhitespace(unsigned char c) {
   return is(static_cast<char>(c), whitespace);
 }
 
-// What a number or a literal is made of, as opposed to the structure and the strings (bytes of
-// 0x80 or more count too: they are no structure).
-bool isWordCharacter(char c) {
-  return c != '{' && c != '}' && c != '[' && c != ']' && c != ',' && c != ':' && c != '"';
-}
-
 // Bytes of a string that need no look: ASCII, neither a quote nor a backslash.
 std::size_t plainRun(const char* at, std::size_t left) {
   std::size_t run = 0;
@@ -76,22 +78,24 @@ std::size_t plainRun(const char* at, std::size_t left) {
   return run;
 }
 
+// Walks the tree with a stack of its own: a file decides how deep it nests.
 JsonValueSize sizeOf(const Json& value) {
-  JsonValueSize size{1, 0, 0};
-  const auto add = [&](const JsonValueSize& inner) {
-    size.values += inner.values;
-    size.textBytes += inner.textBytes;
-    size.keyBytes += inner.keyBytes;
-  };
-  if (value.is_string()) {
-    size.textBytes = value.get_ref<const std::string&>().size();
-  } else if (value.is_object()) {
-    for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
-      size.keyBytes += key.size();
-      add(sizeOf(member));
+  JsonValueSize size;
+  std::vector<const Json*> left{&value};
+  while (!left.empty()) {
+    const Json& at = *left.back();
+    left.pop_back();
+    ++size.values;
+    if (at.is_string()) {
+      size.textBytes += at.get_ref<const std::string&>().size();
+    } else if (at.is_object()) {
+      for (const auto& [key, member] : at.get_ref<const Json::object_t&>()) {
+        size.keyBytes += key.size();
+        left.push_back(&member);
+      }
+    } else if (at.is_array()) {
+      for (const Json& element : at.get_ref<const Json::array_t&>()) left.push_back(&element);
     }
-  } else if (value.is_array()) {
-    for (const Json& element : value) add(sizeOf(element));
   }
   return size;
 }
@@ -105,6 +109,7 @@ struct TakenElement {
   std::optional<Json> value;  // none: not JSON
   JsonValueSize size;
   bool dropped = false;  // its tree was larger than the limit: it reads as null
+  bool damaged = false;  // a zero byte in it: it is not read
 };
 
 // The text as the parser reads it, pulled from the source a piece at a time. On the way each
@@ -119,7 +124,7 @@ class FilteredText {
   using Streams = std::function<bool(std::string_view)>;
 
   FilteredText(const JsonTextSource& source, const JsonStreamLimits& limits, Streams streams)
-      : source_(source), limits_(limits), streams_(std::move(streams)), raw_(rawPieceSize) {}
+      : source_(source), limits_(limits), streams_(std::move(streams)), raw_(firstRawPieceSize) {}
 
   // Whether the text has ended; otherwise `current()` is the next character.
   bool atEnd() { return position_ == safeEnd_ && !refill(); }
@@ -142,6 +147,17 @@ class FilteredText {
     TakenElement element = std::move(elements_.front());
     elements_.pop_front();
     return element;
+  }
+
+  // Once the parser has read the top level whole: whether anything but whitespace follows it
+  // (the rest is read only up to the first such byte).
+  bool followedByText() {
+    for (;;) {
+      for (; rawPosition_ < rawEnd_; ++rawPosition_)
+        if (!isWhitespace(static_cast<unsigned char>(raw_[rawPosition_]))) return true;
+      if (rawEnded_) return false;
+      readRaw();
+    }
   }
 
   std::int64_t replaced() const { return replaced_; }
@@ -177,7 +193,10 @@ class FilteredText {
     std::memmove(raw_.data(), raw_.data() + rawPosition_, kept);
     rawPosition_ = 0;
     rawEnd_ = kept;
-    auto read = source_(raw_.data() + kept, raw_.size() - kept);
+    if (sourceFilledPiece_ && raw_.size() < rawPieceSize)
+      raw_.resize(std::min(raw_.size() * 4, rawPieceSize));
+    const std::size_t room = raw_.size() - kept;
+    auto read = source_(raw_.data() + kept, room);
     if (!read) {
       readError_ = read.error();
       rawEnded_ = true;
@@ -185,6 +204,7 @@ class FilteredText {
       return;
     }
     if (*read == 0) rawEnded_ = true;
+    sourceFilledPiece_ = *read == room;
     rawEnd_ += *read;
   }
 
@@ -224,7 +244,7 @@ class FilteredText {
       scan(static_cast<char>(lead));
       ++rawPosition_;
       // The rest of a number or a literal goes at once.
-      if (!inString_ && !skipping_ && !finished_ && isWordCharacter(static_cast<char>(lead)))
+      if (!inString_ && !skipping_ && !finished_ && is(static_cast<char>(lead), word))
         scanWordRun();
     }
   }
@@ -236,7 +256,8 @@ class FilteredText {
     std::size_t run = 0;
     while (run < left) {
       const char c = at[run];
-      if (!is(c, word)) break;
+      // A byte of 0x80 or more is checked as UTF-8 first, as the start of a sequence.
+      if (!is(c, word) || static_cast<unsigned char>(c) >= 0x80) break;
       if (!isNumberCharacter(c)) {
         numberRun_ = 0;
       } else if (++numberRun_ > limits_.longestNumber) {
@@ -316,11 +337,13 @@ class FilteredText {
     if (inStreamedArray && holding_ && (c == ',' || c == ']')) endElement();
     if (inStreamedArray && !holding_ && c != ',' && c != ']') beginElement();
 
-    // Whitespace stays only where it keeps two tokens apart ("1 2" must not read as 12).
-    const bool word = isWordCharacter(c);
-    if (spaced_ && lastWasWord_ && word) text_ += ' ';
+    // Whitespace stays only where it keeps two tokens apart ("1 2" must not read as 12), and
+    // before the first token: the parser takes a byte order mark only as the text's first bytes.
+    const bool inWord = is(c, word);
+    if (spaced_ && ((lastWasWord_ && inWord) || !begun_)) text_ += ' ';
+    begun_ = true;
     spaced_ = false;
-    lastWasWord_ = word;
+    lastWasWord_ = inWord;
     text_ += c;
 
     switch (c) {
@@ -340,7 +363,11 @@ class FilteredText {
         break;
       case '}':
       case ']':
-        if (!objects_.empty()) objects_.pop_back();
+        if (!objects_.empty()) {
+          objects_.pop_back();
+          // The top level ends: the parser is given nothing after it.
+          if (objects_.empty()) finished_ = true;
+        }
         if (depth() <= 1) streamedArray_ = false;
         break;
       case ':':
@@ -349,7 +376,7 @@ class FilteredText {
       default:
         break;
     }
-    if (!word || c == '"') lastStructure_ = c;
+    if (!inWord || c == '"') lastStructure_ = c;
     if (c != '"') settle();
   }
 
@@ -429,6 +456,9 @@ class FilteredText {
       }
     }
     safeEnd_ = std::max(safeEnd_, end);
+    // Nothing unsettled is ever given to the parser.
+    assert(!inString_ || safeEnd_ <= quote_);
+    assert(!holding_ || safeEnd_ <= elementStart_);
   }
 
   void readTakenElements() {
@@ -437,9 +467,9 @@ class FilteredText {
                       [&](const auto& range) {
                         for (std::size_t i = range.begin(); i != range.end(); ++i) {
                           TakenElement& element = *unread_[i];
-                          element.value = parseJsonDocument(element.text);
+                          readElement(element);
                           element.text = std::string();
-                          if (!element.value) continue;
+                          if (!element.value || element.damaged) continue;
                           element.size = sizeOf(*element.value);
                           if (element.size.treeBytes() > limits_.largestValue) {
                             element.value = Json();
@@ -450,6 +480,21 @@ class FilteredText {
     unread_.clear();
   }
 
+  // An element is read as a text of its own, but it is one part of the file: what the parser
+  // takes only at a text's ends is no JSON inside a list. A byte order mark is refused; a zero
+  // byte, which the parser reads as the end of the text, is the mark of damaged storage (a
+  // zeroed block) and costs only its element.
+  static void readElement(TakenElement& element) {
+    const std::string_view text = element.text;
+    if (text.starts_with(byteOrderMark)) return;
+    if (text.find('\0') != std::string_view::npos) {
+      element.value = Json();
+      element.damaged = true;
+      return;
+    }
+    element.value = parseJsonDocument(text);
+  }
+
   const JsonTextSource& source_;
   const JsonStreamLimits& limits_;
   Streams streams_;
@@ -457,6 +502,7 @@ class FilteredText {
   std::size_t rawPosition_ = 0;
   std::size_t rawEnd_ = 0;
   bool rawEnded_ = false;
+  bool sourceFilledPiece_ = false;  // the last read filled the piece: the text goes on
 
   std::string text_;
   std::size_t position_ = 0;  // the parser's next character
@@ -465,6 +511,7 @@ class FilteredText {
 
   std::vector<bool> objects_;  // the open containers, innermost last: whether an object
   char lastStructure_ = 0;     // the last character of the structure: {[,: or " after a string
+  bool begun_ = false;         // the first token's character came
   bool spaced_ = false;        // whitespace came since the last token's character
   bool lastWasWord_ = false;   // that character belonged to a number or a literal
   std::size_t numberRun_ = 0;
@@ -635,6 +682,7 @@ class ObjectEvents {
   bool notAnObject() const { return notAnObject_; }
   bool stopped() const { return stopped_; }
   std::int64_t dropped() const { return dropped_; }
+  std::int64_t damaged() const { return damaged_; }
 
  private:
   enum class Place { outside, topLevel, streamedArray };
@@ -648,6 +696,10 @@ class ObjectEvents {
       if (element->takenOut) {
         if (!element->value) return noObject();
         if (element->dropped) ++dropped_;
+        if (element->damaged) {
+          ++damaged_;
+          return keepGoing(visitor_.damagedElement(memberKey_));
+        }
         return keepGoing(visitor_.element(memberKey_, std::move(*element->value), element->size));
       }
     }
@@ -672,6 +724,7 @@ class ObjectEvents {
       }
       // The scan took out the elements of an array the visitor wants whole: not reached, as
       // the scan asks the visitor too.
+      assert(!takenOut_);
       if (takenOut_) return noObject();
     }
     if (!builder_ && place_ == Place::streamedArray && takenOut_) {
@@ -726,6 +779,7 @@ class ObjectEvents {
   std::string memberKey_;
   std::optional<ValueBuilder> builder_;
   std::int64_t dropped_ = 0;
+  std::int64_t damaged_ = 0;
   bool notAnObject_ = false;
   bool stopped_ = false;
 };
@@ -747,14 +801,20 @@ std::expected<JsonStreamReport, JsonStreamError> readJsonObject(const JsonTextSo
                                                                 const JsonStreamLimits& limits) {
   FilteredText text(source, limits, [&](std::string_view key) { return visitor.streams(key); });
   ObjectEvents events(text, visitor, limits);
+  // Not strict: the parser stops at the end of the top level, and what follows is looked at
+  // here.
   const bool parsed = Json::sax_parse(FilteredIterator(&text), FilteredIterator(), &events,
-                                      nlohmann::detail::input_format_t::json, /*strict=*/true);
+                                      nlohmann::detail::input_format_t::json, /*strict=*/false);
+  const bool complete = parsed && !events.notAnObject() && !text.overlongNumber();
+  const bool followed = complete && !events.stopped() && text.followedByText();
   if (text.readError())
     return std::unexpected(JsonStreamError{JsonStreamError::Kind::readFailed, text.readError()});
   if (events.stopped()) return std::unexpected(JsonStreamError{JsonStreamError::Kind::stopped, {}});
-  if (!parsed || events.notAnObject() || text.overlongNumber())
-    return std::unexpected(JsonStreamError{JsonStreamError::Kind::notAnObject, {}});
-  return JsonStreamReport{text.replaced(), text.cut() + events.dropped()};
+  if (!complete) return std::unexpected(JsonStreamError{JsonStreamError::Kind::notAnObject, {}});
+  return JsonStreamReport{.replacedInvalidText = text.replaced(),
+                          .droppedValues = text.cut() + events.dropped(),
+                          .damagedElements = events.damaged(),
+                          .ignoredTrailingText = followed};
 }
 
 }  // namespace quorvale

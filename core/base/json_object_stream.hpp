@@ -4,9 +4,11 @@
 // whole tree: the text is pulled in pieces, every top-level member is built as a tree of its
 // own and handed over, and the elements of the arrays under chosen top-level keys are handed
 // over one at a time. What is accepted, and how, is the reference parser's (numbers beyond 64
-// bits, deep nesting, the last of repeated keys winning), with two repairs on the way: a byte
-// sequence that isn't UTF-8 reads as U+FFFD, and text or a value too large for the limits
-// reads as null, so that no hostile file makes the reading take unbounded memory.
+// bits, deep nesting, the last of repeated keys winning), with repairs on the way, each
+// counted: a byte sequence that isn't UTF-8 reads as U+FFFD; text or a value too large for the
+// limits reads as null, so that no hostile file makes the reading take unbounded memory; an
+// element of a streamed array with a zero byte in it is handed over as damaged, not read; and
+// what follows the top-level object is left unread.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +62,9 @@ class JsonObjectVisitor {
   // The array of a streamed key begins; it replaces what the key held before.
   virtual bool arrayBegins(std::string_view key) = 0;
   virtual bool element(std::string_view key, Json value, JsonValueSize size) = 0;
+  // In place of `element`: one with a zero byte in it (the parser would end the text there),
+  // the mark of damaged storage; how many entries it held is not known.
+  virtual bool damagedElement(std::string_view key) = 0;
 };
 
 struct JsonStreamReport {
@@ -67,6 +72,10 @@ struct JsonStreamReport {
   std::int64_t replacedInvalidText = 0;
   // Texts and values beyond the limits, read as null.
   std::int64_t droppedValues = 0;
+  // Elements of streamed arrays with a zero byte in them, handed over as damaged.
+  std::int64_t damagedElements = 0;
+  // Something other than whitespace followed the top-level object; it was not read.
+  bool ignoredTrailingText = false;
 
   bool operator==(const JsonStreamReport&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "core/base/json_object_stream.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,10 @@ class Recorder : public JsonObjectVisitor {
     sizes.push_back(size);
     object[std::string(key)].push_back(std::move(value));
     return stopAfter < 0 || static_cast<int>(calls.size()) < stopAfter;
+  }
+  bool damagedElement(std::string_view key) override {
+    calls.push_back("damaged " + std::string(key));
+    return true;
   }
 
   Json object = Json::object();
@@ -82,6 +87,7 @@ TEST(JsonObjectStream, ReadsWhatTheReferenceParserReads) {
       // longer than the others.
       R"({"cl\u0069ps":[1,{"x":[]}],"clips":[ "s" , 1.5 , [ 1 , 2 ] , null , true , { } ]})",
       R"({"clips":[{"a":1},)" + hugeElement + R"(,{"b":2}],"grants":[)" + hugeElement + "]}",
+      "\xEF\xBB\xBF{\"clips\":[1]}",
   };
   for (const std::string& text : texts) {
     const Json expected = Json::parse(text);
@@ -109,28 +115,20 @@ TEST(JsonObjectStream, HandsOverStreamedElementsOneByOneAndOtherMembersWhole) {
 }
 
 TEST(JsonObjectStream, TextsThatAreNoObjectFail) {
-  for (const std::string text : {"",
-                                 "   ",
-                                 "[]",
-                                 R"("text")",
-                                 "1",
-                                 "null",
-                                 "{",
-                                 R"({"a":1,})",
-                                 R"({"a":1} x)",
-                                 R"({} {})",
-                                 "{\"a\":\"unended}",
-                                 R"({'a':1})",
-                                 R"({"a":1 2})",
-                                 R"({"clips":[1 2]})",
-                                 R"({"clips":[,1]})",
-                                 R"({"clips":[1,]})",
-                                 R"({"clips":[{"a":1}}]})",
-                                 R"({"clips":[{"a":[1}]]})",
-                                 R"({"clips":[{"a":1}}],"b":1})",
-                                 R"({"clips":[tru]})",
-                                 R"({"clips":[1] "b":2})",
-                                 R"({"clips":[[1]})"}) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      "", "   ", "[]", R"("text")", "1", "null", "{", R"({"a":1,})", "{\"a\":\"unended}",
+      R"({'a':1})", R"({"a":1 2})", R"({"clips":[1 2]})", R"({"clips":[,1]})", R"({"clips":[1,]})",
+      R"({"clips":[{"a":1}}]})", R"({"clips":[{"a":[1}]]})", R"({"clips":[{"a":1}}],"b":1})",
+      R"({"clips":[tru]})", R"({"clips":[1] "b":2})", R"({"clips":[[1]})",
+      // The parser takes a byte order mark only as the text's first
+      // bytes, and reads a zero byte as the end of the text.
+      "{\"clips\":[\xEF\xBB\xBF"
+      "7]}",
+      "{\"a\":\xEF\xBB\xBF"
+      "1}",
+      " \xEF\xBB\xBF{}", "{\"a\":1\0}"s, "{\"clips\":[1]\0}"s};
+  for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     Recorder recorder({"clips"});
     const auto read = readJsonObject(jsonTextSource(text), recorder);
@@ -204,6 +202,110 @@ TEST(JsonObjectStream, TextAndValuesBeyondTheLimitsReadAsNull) {
   EXPECT_EQ(overlong.error().kind, JsonStreamError::Kind::notAnObject);
 }
 
+// A zero byte is what a damaged disk leaves (a zeroed block). In an element of a streamed list
+// it costs that element, which is handed over as damaged, and not the file.
+TEST(JsonObjectStream, AZeroByteInAStreamedElementCostsOnlyThatElement) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::vector<std::string> calls;
+    Json expected;
+  } cases[] = {
+      {"{\"clips\":[7\0zz]}"s, {"array clips", "damaged clips"}, {{"clips", Json::array()}}},
+      // In place of the comma between two elements: both are the one element lost.
+      {"{\"clips\":[{\"a\":1}\0{\"b\":2},{\"c\":3}],\"n\":1}"s,
+       {"array clips", "damaged clips", "element clips", "member n"},
+       {{"clips", {{{"c", 3}}}}, {"n", 1}}},
+      {"{\"clips\":[1,{\"t\":\"a\0b\"}]}"s,
+       {"array clips", "element clips", "damaged clips"},
+       {{"clips", {1}}}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t piece : pieceSizes) {
+      SCOPED_TRACE(piece);
+      Recorder recorder({"clips"});
+      const auto report = readJsonObject(inPieces(c.text, piece), recorder);
+      ASSERT_TRUE(report.has_value());
+      EXPECT_EQ(report->damagedElements, 1);
+      EXPECT_EQ(recorder.calls, c.calls);
+      EXPECT_EQ(recorder.object, c.expected);
+    }
+  }
+}
+
+// A complete object followed by more than whitespace reads as the object, and says something
+// followed it; what follows is read only up to its first byte, however much of it there is.
+TEST(JsonObjectStream, WhatFollowsTheTopLevelObjectIsLeftUnreadAndSaid) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    bool followed;
+  } cases[] = {
+      {R"({"a":1,"clips":[2]})", false},          {"{\"a\":1,\"clips\":[2]} \n\t\r "s, false},
+      {R"({"a":1,"clips":[2]}}}}garbage)", true}, {R"({"a":1,"clips":[2]} {})", true},
+      {"{\"a\":1,\"clips\":[2]}\0\0\0"s, true},   {"{\"a\":1,\"clips\":[2]}\n\xFF"s, true},
+  };
+  const Json expected = {{"a", 1}, {"clips", {2}}};
+  for (const auto& c : cases) {
+    for (const std::size_t piece : pieceSizes) {
+      SCOPED_TRACE(c.text + " in pieces of " + std::to_string(piece));
+      Recorder recorder({"clips"});
+      const auto report = readJsonObject(inPieces(c.text, piece), recorder);
+      ASSERT_TRUE(report.has_value());
+      EXPECT_EQ(report->ignoredTrailingText, c.followed);
+      EXPECT_EQ(report->replacedInvalidText, 0);
+      EXPECT_EQ(recorder.object, expected);
+    }
+  }
+
+  // Zero bytes without end after the object.
+  const JsonTextSource endless =
+      [start = std::string_view(R"({"a":1,"clips":[2]})")](
+          char* into, std::size_t room) mutable -> std::expected<std::size_t, std::error_code> {
+    const std::size_t n = std::min(room, start.size());
+    std::memcpy(into, start.data(), n);
+    start.remove_prefix(n);
+    std::memset(into + n, 0, room - n);
+    return room;
+  };
+  Recorder recorder({"clips"});
+  const auto report = readJsonObject(endless, recorder);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_TRUE(report->ignoredTrailingText);
+  EXPECT_EQ(recorder.object, expected);
+}
+
+// The size of an element is measured without a call per level of its nesting: here on a
+// thread whose stack holds far fewer levels than the element has.
+TEST(JsonObjectStream, AnElementNestedDeeperThanTheStackHoldsIsMeasured) {
+  constexpr int depth = 30'000;
+  const std::string text =
+      R"({"clips":[)" + std::string(depth, '[') + std::string(depth, ']') + "]}";
+  std::optional<JsonValueSize> measured;
+  const auto read = [&] {
+    Recorder recorder({"clips"});
+    if (readJsonObject(jsonTextSource(text), recorder) && recorder.sizes.size() == 1)
+      measured = recorder.sizes[0];
+    // The tree goes without recursion too; only comparing it would recurse.
+  };
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{512} << 10), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* job) -> void* {
+                  (*static_cast<decltype(read)*>(job))();
+                  return nullptr;
+                },
+                const_cast<void*>(static_cast<const void*>(&read))),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  ASSERT_TRUE(measured.has_value());
+  EXPECT_EQ(*measured, (JsonValueSize{depth, 0, 0}));
+}
+
 TEST(JsonObjectStream, ATopLevelTextOfAnySizeIsNoObjectAndIsNeverHeld) {
   const JsonStreamLimits limits{.longestText = 16};
   const std::string text = "\"" + std::string(1 << 20, 'x') + "\"";
@@ -242,46 +344,79 @@ namespace {
 
 // Texts a byte or two away from a valid one read exactly as the reference parser reads them:
 // refused when it refuses them, the same object when it takes them, streamed lists included.
+// Zero bytes and byte order marks are among the damage; the only texts read otherwise are the
+// repairs the reading says it made: bytes that aren't UTF-8 read as U+FFFD, an element with a
+// zero byte in it (which the parser takes for the end of the text) is handed over as damaged,
+// and what follows a complete object is left unread.
 TEST(JsonObjectStream, DamagedTextsReadAsTheReferenceParserReadsThem) {
   const std::string valid = R"({
     "clips" : [ {"id":"a\"b","n":[1,2.5e3,{"x":null}]}, "s", -7, true, [ ], { } ],
     "name" : "caf\u00e9 \ud83d\ude00", "grants" : [[1,[2]],{"k":{"k":"v"}}],
     "z" : {"deep":[[[{"a":false}]]]}, "clips" : [ 1 , 2 ]
   })";
-  const std::string significant = "{}[],:\"\\ 0-.etrufnl\n";
+  const std::string significant("{}[],:\"\\ 0-.etrufnl\n\0", 21);
+  const std::string byteOrderMark = "\xEF\xBB\xBF";
+  // The reference parser's reading of the text's first value, whatever follows it.
+  const auto leadingValue = [](const std::string& text) {
+    Json value;
+    nlohmann::detail::json_sax_dom_parser<Json> builder(value, /*allow_exceptions=*/false);
+    const bool parsed =
+        Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, /*strict=*/false);
+    return parsed && value.is_object() ? std::optional<Json>(std::move(value)) : std::nullopt;
+  };
   std::mt19937_64 rng(54);
   int taken = 0;
-  for (int round = 0; round < 4000; ++round) {
+  int repaired = 0;
+  for (int round = 0; round < 6000; ++round) {
     std::string text = valid;
     for (int edits = 1 + static_cast<int>(rng() % 2); edits > 0; --edits) {
       const std::size_t at = rng() % text.size();
-      const char c = significant[rng() % significant.size()];
+      const std::size_t pick = rng() % (significant.size() + 1);
+      const std::string c =
+          pick == significant.size() ? byteOrderMark : std::string(1, significant[pick]);
       switch (rng() % 3) {
         case 0:
           text.erase(at, 1);
           break;
         case 1:
-          text.insert(at, 1, c);
+          text.insert(at, c);
           break;
         default:
-          text[at] = c;
+          text.replace(at, 1, c);
           break;
       }
     }
     SCOPED_TRACE(text);
-    const Json reference = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    // A byte order mark cut short is no UTF-8: the reference parser is given the repaired text.
+    const std::optional<RepairedUtf8> repairedText = repairedUtf8(text);
+    const std::string& given = repairedText ? repairedText->text : text;
+    const Json reference = Json::parse(given, nullptr, /*allow_exceptions=*/false);
     const bool isObject = !reference.is_discarded() && reference.is_object();
+    const std::optional<Json> leading = leadingValue(given);
     for (const std::size_t piece : {std::size_t{3}, std::size_t{4096}}) {
       Recorder recorder({"clips", "grants"});
       const auto read = readJsonObject(inPieces(text, piece), recorder);
-      ASSERT_EQ(read.has_value(), isObject);
-      if (isObject) {
+      if (!read) {
+        EXPECT_FALSE(leading.has_value());
+      } else if (read->damagedElements > 0) {
+        EXPECT_FALSE(isObject);
+        EXPECT_NE(text.find('\0'), std::string::npos);
+      } else if (read->ignoredTrailingText) {
+        ASSERT_TRUE(leading.has_value());
+        EXPECT_EQ(recorder.object, *leading);
+      } else {
+        ASSERT_TRUE(isObject);
         EXPECT_EQ(recorder.object, reference);
+      }
+      if (isObject) {
+        EXPECT_TRUE(read.has_value());
       }
     }
     taken += isObject ? 1 : 0;
+    repaired += !isObject && leading ? 1 : 0;
   }
-  EXPECT_GT(taken, 100);  // the damage left enough texts that still read
+  EXPECT_GT(taken, 100);    // the damage left enough texts that still read
+  EXPECT_GT(repaired, 10);  // and enough that the reference parser takes only in part
 }
 
 }  // namespace

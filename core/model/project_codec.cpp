@@ -98,20 +98,46 @@ std::int64_t repair(Project& project) {
 
 namespace {
 
+// What reading one element of a list into its value changed: by default nothing.
+struct ElementRepairs {
+  bool unreadableLength = false;
+  bool shortenedLength = false;
+};
+
+template <class T>
+ElementRepairs repairAsRead(const Json&, T&) {
+  return {};
+}
+
+// A clip's length that can't be read has become 1 frame as the clip was read; one beyond the
+// longest a clip is read with becomes that.
+template <>
+ElementRepairs repairAsRead(const Json& element, Clip& clip) {
+  const auto found = element.find("durationFrames");
+  if (found == element.end() || found->is_null()) return {};
+  if (found->is_number() && found->get<double>() > static_cast<double>(longestClipFrames)) {
+    clip.durationFrames = longestClipFrames;
+    return {.shortenedLength = true};
+  }
+  const auto frames = fromJson<std::int64_t>(*found);
+  if (!frames || *frames < 1) return {.unreadableLength = true};
+  return {};
+}
+
 // The elements of one list as they are read: gathered a few thousand at a time, then read into
-// values on all cores, in order; an element that can't be read is stepped over.
+// values on all cores, in order; an element that can't be read is stepped over and counted.
 template <class T>
 class ListReading {
  public:
   // What one element's value takes in the project: its own size and about its texts.
   static std::size_t valueBytes(const JsonValueSize& size) { return sizeof(T) + size.textBytes; }
 
-  void restart() {
-    pending_.clear();
-    values_.clear();
-  }
-  void add(Json element) {
-    pending_.push_back(std::move(element));
+  void restart() { *this = ListReading(); }
+  void markUnreadable() { repairs_.unreadable = true; }
+  void markDamaged() { ++repairs_.damagedParts; }
+  void add(Json element, const JsonValueSize& size) {
+    pending_.push_back({std::move(element), size});
+    heldBytes_ += size.treeBytes();
     if (pending_.size() == batch) flush();
   }
   CowList<T> finish() {
@@ -119,27 +145,59 @@ class ListReading {
     return std::move(values_);
   }
 
+  // The memory the list takes as it is read: the trees waiting to be read and the values.
+  std::size_t bytes() const { return heldBytes_ + keptBytes_; }
+  const ListRepairs& repairs() const { return repairs_; }
+  std::int64_t unreadableLengths() const { return unreadableLengths_; }
+  std::int64_t shortenedLengths() const { return shortenedLengths_; }
+
  private:
   static constexpr std::size_t batch = 4096;
 
+  struct Pending {
+    Json tree;
+    JsonValueSize size;
+  };
+  struct Read {
+    std::optional<T> value;
+    ElementRepairs repairs;
+  };
+
   void flush() {
-    std::vector<std::optional<T>> read(pending_.size());
+    std::vector<Read> read(pending_.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pending_.size(), 256),
                       [&](const auto& range) {
                         for (std::size_t i = range.begin(); i != range.end(); ++i) {
                           // Freed here, on all cores, too: freeing the trees one by one
                           // costs about what reading them does.
-                          const Json element = std::move(pending_[i]);
-                          if (auto value = fromJson<T>(element)) read[i] = std::move(*value);
+                          const Json element = std::move(pending_[i].tree);
+                          auto value = fromJson<T>(element);
+                          if (!value) continue;
+                          read[i].repairs = repairAsRead(element, *value);
+                          read[i].value = std::move(*value);
                         }
                       });
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      if (!read[i].value) {
+        ++repairs_.unreadableEntries;
+        continue;
+      }
+      unreadableLengths_ += read[i].repairs.unreadableLength ? 1 : 0;
+      shortenedLengths_ += read[i].repairs.shortenedLength ? 1 : 0;
+      keptBytes_ += valueBytes(pending_[i].size);
+      values_.push_back(std::move(*read[i].value));
+    }
     pending_.clear();
-    for (auto& value : read)
-      if (value) values_.push_back(std::move(*value));
+    heldBytes_ = 0;
   }
 
-  std::vector<Json> pending_;
+  std::vector<Pending> pending_;
   CowList<T> values_;
+  std::size_t heldBytes_ = 0;
+  std::size_t keptBytes_ = 0;
+  ListRepairs repairs_;
+  std::int64_t unreadableLengths_ = 0;
+  std::int64_t shortenedLengths_ = 0;
 };
 
 // `fn(std::type_identity<T>())` for the element type T of the project's list under `key`; false
@@ -165,29 +223,47 @@ class ProjectReading : public JsonObjectVisitor {
     return forListNamed(key, [](auto) { return true; });
   }
   bool member(std::string key, Json value, JsonValueSize size) override {
-    // Not an array: the list is empty, whatever an earlier member of the key held.
-    if (withList(key, [](auto& list) { return list.restart(), true; })) return true;
+    // Not an array: the list is empty, whatever an earlier member of the key held; unless it
+    // is null (no list), it couldn't be read.
+    if (withList(key, [&](auto& list) {
+          list.restart();
+          if (!value.is_null()) list.markUnreadable();
+          return true;
+        }))
+      return withinBudget();
+    restBytes_ += size.treeBytes();
     rest_[key] = std::move(value);
-    return spend(size.treeBytes());
+    return withinBudget();
   }
   bool arrayBegins(std::string_view key) override {
-    return withList(key, [](auto& list) { return list.restart(), true; });
+    return withList(key, [](auto& list) { return list.restart(), true; }) && withinBudget();
   }
   bool element(std::string_view key, Json value, JsonValueSize size) override {
-    return withList(key, [&]<class T>(ListReading<T>& list) {
-      list.add(std::move(value));
-      return spend(ListReading<T>::valueBytes(size));
+    return withList(key, [&](auto& list) {
+      list.add(std::move(value), size);
+      return withinBudget();
     });
+  }
+
+  bool damagedElement(std::string_view key) override {
+    return withList(key, [](auto& list) { return list.markDamaged(), true; });
   }
 
   bool overBudget() const { return overBudget_; }
 
-  Project finish() {
+  // The project, and what reading its lists repaired.
+  Project finish(DecodeReport& report) {
     Project project = fromJson<Project>(rest_).value_or(Project{});
     rest_ = Json();
     forEachProjectList(project, [&]<class T>(std::string_view, CowList<T>& list) {
       list = std::get<ListReading<T>>(lists_).finish();
     });
+    const auto& clips = std::get<ListReading<Clip>>(lists_);
+    report.assets = std::get<ListReading<MediaAsset>>(lists_).repairs();
+    report.clips = clips.repairs();
+    report.grants = std::get<ListReading<AccessGrant>>(lists_).repairs();
+    report.unreadableClipLengths = clips.unreadableLengths();
+    report.shortenedClipLengths = clips.shortenedLengths();
     return project;
   }
 
@@ -199,14 +275,17 @@ class ProjectReading : public JsonObjectVisitor {
         key, [&]<class T>(std::type_identity<T>) { return fn(std::get<ListReading<T>>(lists_)); });
   }
 
-  bool spend(std::size_t bytes) {
-    spent_ += static_cast<std::int64_t>(bytes);
-    if (budget_ && spent_ > *budget_) overBudget_ = true;
+  // Counts what is held now, the trees of elements not yet read included: a file of small
+  // values in large trees would otherwise take many times the budget before it was refused.
+  bool withinBudget() {
+    std::size_t held = restBytes_;
+    std::apply([&](const auto&... lists) { held += (lists.bytes() + ...); }, lists_);
+    if (budget_ && static_cast<std::int64_t>(held) > *budget_) overBudget_ = true;
     return !overBudget_;
   }
 
   std::optional<std::int64_t> budget_;
-  std::int64_t spent_ = 0;
+  std::size_t restBytes_ = 0;
   bool overBudget_ = false;
   Json rest_ = Json::object();
   std::tuple<ListReading<MediaAsset>, ListReading<Clip>, ListReading<AccessGrant>> lists_;
@@ -223,17 +302,30 @@ std::expected<Decoded, StreamFailure> decodeStream(const JsonTextSource& source,
   const auto streamed = readJsonObject(source, reading);
   if (!streamed) return std::unexpected(StreamFailure{streamed.error(), reading.overBudget()});
 
-  Decoded result{reading.finish(), {}};
+  Decoded result;
+  result.project = reading.finish(result.report);
   result.report.fileSchemaVersion = result.project.schemaVersion;
   result.report.isFromNewerVersion = result.project.schemaVersion > Project::currentSchemaVersion;
   result.report.droppedOrphanClips = repair(result.project);
   result.report.replacedInvalidText = streamed->replacedInvalidText;
   result.report.droppedOversizedValues = streamed->droppedValues;
+  result.report.ignoredTrailingText = streamed->ignoredTrailingText;
   result.project.schemaVersion = Project::currentSchemaVersion;
   return result;
 }
 
 }  // namespace
+
+bool repairedAsRead(const DecodeReport& report) {
+  const auto listRepaired = [](const ListRepairs& list) {
+    return list.unreadableEntries > 0 || list.damagedParts > 0 || list.unreadable;
+  };
+  return report.droppedOrphanClips > 0 || report.replacedInvalidText > 0 ||
+         report.droppedOversizedValues > 0 || listRepaired(report.assets) ||
+         listRepaired(report.clips) || listRepaired(report.grants) ||
+         report.unreadableClipLengths > 0 || report.shortenedClipLengths > 0 ||
+         report.ignoredTrailingText;
+}
 
 std::expected<Decoded, CodecError> decode(std::string_view bytes) {
   auto decoded = decodeStream(jsonTextSource(bytes), std::nullopt);

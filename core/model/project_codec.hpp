@@ -25,6 +25,25 @@ namespace ProjectCodec {
 inline constexpr std::string_view fileExtension = "quorvale";
 inline constexpr std::string_view typeIdentifier = "com.dervanth.quorvale.project";
 
+// A clip read from a file is at most a day long at the highest frame rate; a longer length is
+// shortened to it, so that no total of a project's lengths, nor a timecode or an estimate made
+// from one, grows beyond what its figures hold.
+inline constexpr std::int64_t longestClipFrames = std::int64_t{24} * 60 * 60 * 120;
+
+// What reading did to one of the project's lists.
+struct ListRepairs {
+  // Entries that couldn't be read (a clip without a readable photo reference, say), each left
+  // out.
+  std::int64_t unreadableEntries = 0;
+  // Parts of the list a zero byte fell in (damaged storage), each left out: how many entries
+  // each held is not known.
+  std::int64_t damagedParts = 0;
+  // The list was no list (a text, say) and read as empty.
+  bool unreadable = false;
+
+  bool operator==(const ListRepairs&) const = default;
+};
+
 struct DecodeReport {
   // The file declared a schema newer than this version writes: its unknown keys were not
   // read, and saving over it would lose them, so the application warns first.
@@ -36,9 +55,22 @@ struct DecodeReport {
   // Texts and values far larger than any project holds (a caption of a megabyte, say), each
   // left out as if it were not there.
   std::int64_t droppedOversizedValues = 0;
+  ListRepairs assets;
+  ListRepairs clips;
+  ListRepairs grants;
+  // Clip lengths that weren't a whole number of at least one frame, set to 1 frame.
+  std::int64_t unreadableClipLengths = 0;
+  // Clip lengths beyond `longestClipFrames`, shortened to it.
+  std::int64_t shortenedClipLengths = 0;
+  // Something followed the end of the project in the file; it was not read.
+  bool ignoredTrailingText = false;
 
   bool operator==(const DecodeReport&) const = default;
 };
+
+// Whether reading left something out or changed it: the project differs from what the file
+// holds, and saving it makes that final.
+bool repairedAsRead(const DecodeReport& report);
 
 enum class CodecError { notAProject };
 std::string description(CodecError error);

@@ -26,7 +26,7 @@ ProjectCodec::Decoded decodeOrFail(std::string_view text) {
 
 TEST(ProjectCodec, BytesThatAreNotAnObjectAreNotAProject) {
   for (const char* bytes :
-       {"", "[]", "\"project\"", "1", "null", "true", "not json", "{\"a\":", "{} {}"}) {
+       {"", "[]", "\"project\"", "1", "null", "true", "not json", "{\"a\":", "} {}"}) {
     SCOPED_TRACE(bytes);
     const auto decoded = ProjectCodec::decode(bytes);
     ASSERT_FALSE(decoded.has_value());
@@ -325,6 +325,30 @@ TEST_F(ProjectFile, AProjectLargerThanTheMemoryBudgetIsRefused) {
       ProjectCodec::read(file, {.memoryBudgetBytes = 100'000'000, .availableBytes = 0});
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->project, project);
+}
+
+// What reading holds counts against the budget while it holds it, the trees of entries waiting
+// to be read included: clips each carrying a large list of numbers take little memory as
+// values, but their trees many times the budget.
+TEST_F(ProjectFile, EntriesWhoseTreesPassTheBudgetAreRefusedWhileTheyAreHeld) {
+  const std::string asset = "6B0C7E52-2D8E-4B7A-9E0F-1A2B3C4D5E01";
+  std::string zeros = "0";
+  for (int i = 1; i < 3'000; ++i) zeros += ",0";
+  std::string text = R"({"assets": [{"id": ")" + asset + R"(", "path": "/p/a.jpg"}], "clips": [)";
+  for (int i = 0; i < 200; ++i)
+    text += std::string(i == 0 ? "" : ",") + R"({"assetID": ")" + asset + R"(", "extra": [)" +
+            zeros + "]}";
+  text += "]}";
+  const auto file = folder / "padded.quorvale";
+  std::ofstream(file, std::ios::binary) << text;
+
+  const auto refused = ProjectCodec::read(file, {.memoryBudgetBytes = 4'000'000});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_TRUE(std::holds_alternative<ProjectCodec::TooLargeForMemory>(refused.error()));
+
+  const auto read = ProjectCodec::read(file, {.memoryBudgetBytes = 400'000'000});
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->project.clips.size(), 200u);
 }
 
 // Text far longer than any project holds (a hostile or broken file) is left out and counted,
