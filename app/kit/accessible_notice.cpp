@@ -9,12 +9,12 @@ namespace quorvale::app {
 
 namespace {
 
-constexpr const char* roleProperty = "quorvale.plainAccessibleRole";
+constexpr const char* plainRoleProperty = "quorvale.plainAccessibleRole";
 
 QAccessibleInterface* plainRoleFactory(const QString&, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) return nullptr;
-  const QVariant role = widget->property(roleProperty);
+  const QVariant role = widget->property(plainRoleProperty);
   if (!role.isValid()) return nullptr;
   return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
@@ -32,8 +32,8 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
     return true;
   }();
   (void)installed;
-  if (widget->property(roleProperty).toInt() == static_cast<int>(role)) return;
-  widget->setProperty(roleProperty, static_cast<int>(role));
+  if (widget->property(plainRoleProperty).toInt() == static_cast<int>(role)) return;
+  widget->setProperty(plainRoleProperty, static_cast<int>(role));
   // An interface Qt made before (setting a name makes one) goes, so the next question gets
   // one with this role.
   if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
