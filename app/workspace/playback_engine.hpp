@@ -20,6 +20,7 @@
 #include <unordered_set>
 
 #include "app/platform/audio_output.hpp"
+#include "app/workspace/auto_render_scale.hpp"
 #include "app/workspace/gui_relay.hpp"
 #include "app/workspace/playback_stats.hpp"
 #include "app/workspace/soundtrack_player.hpp"
@@ -157,6 +158,8 @@ class PlaybackEngine : public QObject {
   double rate_ = 0.0;
   PlaybackStats stats_;
   std::optional<PixelSize> monitorPixelSize_;
+  // Auto quality's scale below the monitor's size while playing; kept for the next run.
+  AutoRenderScale autoScale_;
   FrameCallback onFrame_;
   QPointer<QObject> onFrameOwner_;
   QImage displayedImage_;
