@@ -225,10 +225,18 @@ constexpr auto autoQuality = app::MonitorQuality::auto_;
 
 const bool registered = [] {
   for (const Case& c : {
-           Case{"PlaybackTimelapse/half", {Job::timelapse, app::MonitorQuality::half}, 0.98},
-           Case{"PlaybackTimelapse/full", {Job::timelapse, app::MonitorQuality::full}, 0.95},
-           Case{"PlaybackSlideshow/half", {Job::slideshow, app::MonitorQuality::half}, 0.99},
-           Case{"PlaybackSlideshow/full", {Job::slideshow, app::MonitorQuality::full}, 0.99},
+           Case{"PlaybackTimelapse/half",
+                {Job::timelapse, app::MonitorQuality::half, hd, std::nullopt},
+                0.98},
+           Case{"PlaybackTimelapse/full",
+                {Job::timelapse, app::MonitorQuality::full, hd, std::nullopt},
+                0.95},
+           Case{"PlaybackSlideshow/half",
+                {Job::slideshow, app::MonitorQuality::half, hd, std::nullopt},
+                0.99},
+           Case{"PlaybackSlideshow/full",
+                {Job::slideshow, app::MonitorQuality::full, hd, std::nullopt},
+                0.99},
            Case{"PlaybackTimelapse/auto-4K", {Job::timelapse, autoQuality, hd, monitor4K}, 0.95},
            Case{"PlaybackTimelapse/auto-5K", {Job::timelapse, autoQuality, hd, monitor5K}, 0.95},
            Case{"PlaybackSlideshow/auto-4K", {Job::slideshow, autoQuality, hd, monitor4K}, 0.95},

@@ -7,9 +7,10 @@ namespace quorvale::app {
 
 bool AutoRenderScale::noteRender(double seconds, double frameSeconds) {
   if (!std::isfinite(seconds) || !std::isfinite(frameSeconds) || !(frameSeconds > 0)) return false;
-  // A little short of a frame's time: the monitor also has to draw the picture.
-  if (seconds > frameSeconds * 0.9) ++slow_;
-  if (seconds * 4.0 < frameSeconds * 0.6) ++fast_;
+  // Well short of a frame's time: renders vary, and the monitor also has to draw the
+  // picture. Coming back needs room to spare, so the scale doesn't swing to and fro.
+  if (seconds > frameSeconds * 0.6) ++slow_;
+  if (seconds * 4.0 < frameSeconds * 0.35) ++fast_;
   if (++renders_ < rendersPerJudgement) return false;
   const double before = scale_;
   if (slow_ >= rendersPerJudgement - 1) {

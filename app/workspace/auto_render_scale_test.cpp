@@ -19,16 +19,17 @@ TEST(AutoRenderScale, HalvesWhileRendersAreSlowAndComesBackWhenTheyAreFast) {
     std::vector<double> scales;   // after each group
   };
   const Case cases[] = {
-      {"renders that fit keep the monitor's size", {0.02, 0.03, 0.035, 0.03}, {1}},
+      {"renders that fit keep the monitor's size", {0.01, 0.015, 0.02, 0.015}, {1}},
       {"slow renders halve the scale, then quarter it, and no further",
        {0.09, 0.08, 0.1, 0.09, 0.05, 0.05, 0.05, 0.05, 0.045, 0.05, 0.05, 0.05},
        {0.5, 0.25, 0.25}},
       {"one slow decode among fast renders changes nothing", {0.2, 0.001, 0.001, 0.001}, {1}},
       {"fast renders at a quarter come back a step at a time",
-       {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.004, 0.004, 0.004, 0.004, 0.005, 0.005, 0.005,
-        0.005, 0.005, 0.005, 0.005, 0.005},
+       {0.1,   0.1,   0.1,   0.1,   0.1,   0.1,   0.1,   0.1,   0.003, 0.003,
+        0.003, 0.003, 0.003, 0.003, 0.003, 0.003, 0.003, 0.003, 0.003, 0.003},
        {0.5, 0.25, 0.5, 1, 1}},
-      {"renders that would not fit at twice the scale stay", {0.1, 0.1, 0.1, 0.1, 0.01, 0.01, 0.01, 0.01},
+      {"renders that would not fit at twice the scale stay",
+       {0.1, 0.1, 0.1, 0.1, 0.01, 0.01, 0.01, 0.01},
        {0.5, 0.5}},
   };
   for (const Case& c : cases) {
