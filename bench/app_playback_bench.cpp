@@ -1,6 +1,8 @@
 // Playback in the monitor: the engine with the window's real renderer chain (renderer, loader
 // and a cache of the default budget) plays 10 seconds at normal speed from rest into a monitor
-// that counts the pictures it gets, at half and at full quality, for
+// that counts the pictures it gets, at half and at full quality, and at Auto quality in
+// monitors of 3840 × 2160 and 5120 × 2880 pixels (a maximised window on a 4K and a 5K screen),
+// on a 1080p sequence and on a UHD one, for
 //
 // - Timelapse: 2,000 one-frame clips of 1080p-sized camera photos at 24 fps, so the 240 frames
 //   played are 240 different photos, each decoded once.
@@ -12,7 +14,8 @@
 // playback. The figures are the engine's own: delivered = presented ÷ due frames, dropped
 // frames and the mean render time (request to result). The benchmark's time is that mean
 // render time, so that it is printed against the reference; each case also prints its
-// delivery against its target.
+// delivery against its target and the mean width of the pictures the monitor got while
+// playing (Auto renders below the monitor's size when it must).
 //
 // The photos are written once per run into a temporary folder, removed at the end; each
 // differs from the others like real photos do (the pattern moves and the grain is new), so
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,15 +98,18 @@ std::vector<MediaAsset> photoAssets(const fs::path& photos, int count) {
 
 // The timelapse's clips go round the photos; the first 240 frames, all that 10 seconds play,
 // are different photos.
-Project timelapse(const fs::path& photos) {
-  return bench::photoTimelapse(photoAssets(photos, photoCount), {1920, 1080}, FrameRate(24, 1),
+Project timelapse(const fs::path& photos, PixelSize canvas) {
+  return bench::photoTimelapse(photoAssets(photos, photoCount), canvas, FrameRate(24, 1),
                                timelapseClips);
 }
 
-Project slideshow(const fs::path& photos) {
-  return bench::photoSlideshow(photoAssets(photos, slideshowPhotos), {1920, 1080}, FrameRate(30, 1),
+Project slideshow(const fs::path& photos, PixelSize canvas) {
+  return bench::photoSlideshow(photoAssets(photos, slideshowPhotos), canvas, FrameRate(30, 1),
                                slideFrames, dissolveFrames);
 }
+
+constexpr PixelSize hd{1920, 1080};
+constexpr PixelSize uhd{3840, 2160};
 
 // ---------------------------------------------------------------------------------------
 // The benchmark
@@ -114,16 +121,23 @@ struct Played {
   std::int64_t monitorPictures = 0;
 };
 
-std::string_view qualityName(app::MonitorQuality quality) {
-  return quality == app::MonitorQuality::full ? "full" : "half";
-}
+// What one case plays: its job and quality, and for Auto the monitor's size in pixels.
+struct Setting {
+  Job job;
+  app::MonitorQuality quality;
+  PixelSize canvas = hd;
+  std::optional<PixelSize> monitor;
+};
 
-void Playback(benchmark::State& state, Job job, app::MonitorQuality quality, double target) {
+void Playback(benchmark::State& state, const Setting& setting, double target) {
+  const Job job = setting.job;
+  const app::MonitorQuality quality = setting.quality;
   bench::qtApplication();
   const bench::GeneratedPhotoFolder& photos = photoFolder();
   if (!photos.ready()) return state.SkipWithError("the photos could not be written");
-  const Project project =
-      job == Job::timelapse ? timelapse(photos.path()) : slideshow(photos.path());
+  const Project project = job == Job::timelapse ? timelapse(photos.path(), setting.canvas)
+                                                : slideshow(photos.path(), setting.canvas);
+  double widths = 0;
 
   Played played;
   for (auto _ : state) {
@@ -137,11 +151,15 @@ void Playback(benchmark::State& state, Job job, app::MonitorQuality quality, dou
     QObject monitor;
     std::int64_t pictures = 0;
     bool playing = false;
+    widths = 0;
     engine.setOnFrame(
         [&](const QImage& image) {
-          if (playing && !image.isNull()) ++pictures;
+          if (!playing || image.isNull()) return;
+          ++pictures;
+          widths += image.width();
         },
         &monitor);
+    if (setting.monitor) engine.setMonitorPixelSize(*setting.monitor);
     // At rest: the first frame is on screen and nothing is being rendered.
     engine.load(project);
     if (!runEventsUntil([&] { return engine.isIdle() && engine.displayedFrame().has_value(); },
@@ -180,28 +198,64 @@ void Playback(benchmark::State& state, Job job, app::MonitorQuality quality, dou
   state.counters["renders"] = static_cast<double>(stats.renders);
   state.counters["render_ms"] = meanRenderMs;
   state.counters["monitor_pictures"] = static_cast<double>(played.monitorPictures);
-  std::fprintf(
-      stderr, "%s playback at %s quality: delivered %.3f (%lld of %lld)  target >= %.2f  %s\n",
-      std::string(jobName(job)).c_str(), std::string(qualityName(quality)).c_str(), delivered,
-      static_cast<long long>(stats.presentedFrames), static_cast<long long>(stats.dueFrames),
-      target, delivered >= target ? "met" : "MISSED");
+  const double meanWidth =
+      played.monitorPictures > 0 ? widths / static_cast<double>(played.monitorPictures) : 0.0;
+  state.counters["picture_width"] = meanWidth;
+  const std::string where =
+      setting.monitor ? fmt::format(" in a {} monitor", setting.monitor->description()) : "";
+  std::fprintf(stderr,
+               "%s %s playback at %s quality%s: delivered %.3f (%lld of %lld), render %.1f ms, "
+               "pictures %.0f px wide  target >= %.2f  %s\n",
+               setting.canvas.description().c_str(), std::string(jobName(job)).c_str(),
+               std::string(app::title(quality)).c_str(), where.c_str(), delivered,
+               static_cast<long long>(stats.presentedFrames),
+               static_cast<long long>(stats.dueFrames), meanRenderMs, meanWidth, target,
+               delivered >= target ? "met" : "MISSED");
 }
 
 struct Case {
   const char* name;
-  Job job;
-  app::MonitorQuality quality;
+  Setting setting;
   double target;
 };
 
+constexpr PixelSize monitor4K{3840, 2160};
+constexpr PixelSize monitor5K{5120, 2880};
+constexpr auto autoQuality = app::MonitorQuality::auto_;
+
 const bool registered = [] {
-  for (const Case& c :
-       {Case{"PlaybackTimelapse/half", Job::timelapse, app::MonitorQuality::half, 0.98},
-        Case{"PlaybackTimelapse/full", Job::timelapse, app::MonitorQuality::full, 0.95},
-        Case{"PlaybackSlideshow/half", Job::slideshow, app::MonitorQuality::half, 0.99},
-        Case{"PlaybackSlideshow/full", Job::slideshow, app::MonitorQuality::full, 0.99}}) {
+  for (const Case& c : {
+           Case{"PlaybackTimelapse/half",
+                {Job::timelapse, app::MonitorQuality::half, hd, std::nullopt},
+                0.98},
+           Case{"PlaybackTimelapse/full",
+                {Job::timelapse, app::MonitorQuality::full, hd, std::nullopt},
+                0.95},
+           Case{"PlaybackSlideshow/half",
+                {Job::slideshow, app::MonitorQuality::half, hd, std::nullopt},
+                0.99},
+           Case{"PlaybackSlideshow/full",
+                {Job::slideshow, app::MonitorQuality::full, hd, std::nullopt},
+                0.99},
+           Case{"PlaybackTimelapse/auto-4K", {Job::timelapse, autoQuality, hd, monitor4K}, 0.95},
+           Case{"PlaybackTimelapse/auto-5K", {Job::timelapse, autoQuality, hd, monitor5K}, 0.95},
+           Case{"PlaybackSlideshow/auto-4K", {Job::slideshow, autoQuality, hd, monitor4K}, 0.95},
+           Case{"PlaybackSlideshow/auto-5K", {Job::slideshow, autoQuality, hd, monitor5K}, 0.95},
+           Case{"PlaybackTimelapse/uhd-auto-4K",
+                {Job::timelapse, autoQuality, uhd, monitor4K},
+                0.95},
+           Case{"PlaybackTimelapse/uhd-auto-5K",
+                {Job::timelapse, autoQuality, uhd, monitor5K},
+                0.95},
+           Case{"PlaybackSlideshow/uhd-auto-4K",
+                {Job::slideshow, autoQuality, uhd, monitor4K},
+                0.95},
+           Case{"PlaybackSlideshow/uhd-auto-5K",
+                {Job::slideshow, autoQuality, uhd, monitor5K},
+                0.95},
+       }) {
     benchmark::RegisterBenchmark(
-        c.name, [c](benchmark::State& state) { Playback(state, c.job, c.quality, c.target); })
+        c.name, [c](benchmark::State& state) { Playback(state, c.setting, c.target); })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

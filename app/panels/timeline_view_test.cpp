@@ -86,7 +86,15 @@ TEST(TimelineGestures, AClickInAMultiSelectionNarrowsItAndADragOf3PointsMovesIt)
 TEST(TimelineGestures, ATrimIsOneStepOfAtLeastOneFrameAndEscLeavesNone) {
   ViewFixture v(timeline(2, 48));
   v.f.setLayout(6);  // clip 0 from 10 to 298; its handle is the last 8 points
+  // A click on the handle selects the clip and trims nothing.
   v.press(295, laneY);
+  v.release(295, laneY);
+  EXPECT_EQ(v.f.editor().selection(), IDSet{clipID(0)});
+  EXPECT_EQ(v.f.undo.index(), 0);
+
+  v.press(295, laneY);
+  EXPECT_EQ(v.canvas()->trimmingClipID(), std::nullopt);  // not before it moves
+  v.move(290, laneY);
   EXPECT_EQ(v.canvas()->trimmingClipID(), std::optional<Uuid>(clipID(0)));
   v.move(295 - 400, laneY);
   EXPECT_EQ(durations(v.f.workspace().project())[0], 1);

@@ -229,6 +229,8 @@ void PlaybackEngine::stop() {
   cancelPrefetch();
   prefetchedRange_.reset();
   soundtrack_.pause();
+  // At rest the picture is drawn at the monitor's size again.
+  if (displayedSize_ && *displayedSize_ != renderSize()) requestFrame(playhead(), true);
 }
 
 void PlaybackEngine::seek(std::int64_t frame) {
@@ -261,14 +263,16 @@ PixelSize PlaybackEngine::renderSize() const {
     case MonitorQuality::auto_:
       break;
   }
+  // While playing, below the monitor's size when renders can't keep up there.
+  const double playing = isPlaying() ? autoScale_.scale() : 1.0;
   if (monitorPixelSize_ && monitorPixelSize_->width > 0 && monitorPixelSize_->height > 0 &&
       canvas.width > 0 && canvas.height > 0) {
     const double factor = std::max(
         static_cast<double>(monitorPixelSize_->width) / static_cast<double>(canvas.width),
         static_cast<double>(monitorPixelSize_->height) / static_cast<double>(canvas.height));
-    return canvas.scaled(std::clamp(factor, 0.05, 1.0));
+    return canvas.scaled(std::clamp(std::min(factor, 1.0) * playing, 0.05, 1.0));
   }
-  return canvas.scaled(0.5);
+  return canvas.scaled(0.5 * playing);
 }
 
 void PlaybackEngine::requestFrame(std::int64_t frame, bool force) {
@@ -312,6 +316,10 @@ void PlaybackEngine::renderFinished(std::int64_t frame, const QImage& image, Pix
   renderInFlight_ = false;
   lastStaticSignature_ = signature;
   present(image, frame, size);
+  if (isPlaying() && preferences_.monitorQuality() == MonitorQuality::auto_ && rate_ != 0.0) {
+    const double perFrame = project_.sequence.frameRate.secondsForFrames(1) / std::abs(rate_);
+    autoScale_.noteRender(now() - start, perFrame);
+  }
   if (isPlaying()) {
     PlaybackStats stats = stats_;
     ++stats.renders;

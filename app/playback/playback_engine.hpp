@@ -26,6 +26,11 @@
 #include "app/playback/soundtrack_player.hpp"
 #include "app/work/gui_relay.hpp"
 #include "app/work/work_queue.hpp"
+#include "app/playback/auto_render_scale.hpp"
+#include "app/work/gui_relay.hpp"
+#include "app/playback/playback_stats.hpp"
+#include "app/playback/soundtrack_player.hpp"
+#include "app/work/work_queue.hpp"
 #include "core/base/pixel_size.hpp"
 #include "core/model/project.hpp"
 #include "core/timeline/playback_clock.hpp"
@@ -159,6 +164,8 @@ class PlaybackEngine : public QObject {
   double rate_ = 0.0;
   PlaybackStats stats_;
   std::optional<PixelSize> monitorPixelSize_;
+  // Auto quality's scale below the monitor's size while playing; kept for the next run.
+  AutoRenderScale autoScale_;
   FrameCallback onFrame_;
   QPointer<QObject> onFrameOwner_;
   QImage displayedImage_;

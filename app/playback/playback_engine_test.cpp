@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -108,7 +109,7 @@ class ControlledRenderer {
 };
 
 // Clips of the given lengths at 30 fps, 1920 × 1080, none of them moving.
-Project project(std::initializer_list<std::int64_t> lengths) {
+Project project(const std::vector<std::int64_t>& lengths) {
   Project p;
   p.sequence.frameRate = FrameRate(30, 1);
   int i = 0;
@@ -318,6 +319,71 @@ TEST(PlaybackEngine, TenRequestsDuringARenderGiveOneMore) {
       EXPECT_EQ(calls.back().frame, 10);
     }
     EXPECT_EQ(f.engine->displayedFrame(), 10);
+  }
+}
+
+// Auto quality on a monitor as large as the canvas, where every render takes 0.1 s of the
+// engine's clock and a frame is shown for 1/30 s (each tick comes a frame later): playing, the
+// renders fall to half and then a quarter of the monitor's size, as Half and Quarter render;
+// stopped, the frame on screen is drawn at the monitor's size again. Full quality keeps its size
+// however slow it is.
+TEST(PlaybackEngine, AutoRendersBelowTheMonitorsSizeWhilePlaybackCantKeepUp) {
+  for (const MonitorQuality quality : {MonitorQuality::auto_, MonitorQuality::full}) {
+    SCOPED_TRACE(std::string(title(quality)));
+    qt_test::TestApplication application;
+    Preferences preferences{std::filesystem::path{}, 0ms};
+    preferences.setMonitorQuality(quality);
+    EditorState editor;
+    auto clock = std::make_shared<std::atomic<double>>(500.0);
+    auto sizes = std::make_shared<std::vector<PixelSize>>();
+    auto sizesMutex = std::make_shared<std::mutex>();
+    PlaybackEngineOptions o;
+    o.clock = [clock] { return clock->load(); };
+    o.timer = false;
+    o.render = [clock, sizes, sizesMutex](std::int64_t, const RenderPlan&, PixelSize size) {
+      clock->store(clock->load() + 0.1);
+      const std::lock_guard lock(*sizesMutex);
+      sizes->push_back(size);
+      QImage image(static_cast<int>(size.width), static_cast<int>(size.height),
+                   QImage::Format_RGBA8888_Premultiplied);
+      image.fill(Qt::black);
+      return image;
+    };
+    o.prefetch = [](std::int64_t, std::int64_t, const RenderPlan&, PixelSize, std::stop_token) {};
+    o.soundtrack.clock = o.clock;
+    o.soundtrack.makeOutput = [clock] {
+      return makeNullAudioOutput([clock] { return clock->load(); });
+    };
+    PlaybackEngine engine(editor, preferences, nullptr, o);
+    const auto settle = [&] {
+      ASSERT_TRUE(qt_test::processEventsUntil([&] { return engine.isIdle(); }));
+    };
+    const auto lastSize = [&] {
+      const std::lock_guard lock(*sizesMutex);
+      return sizes->back();
+    };
+    engine.setMonitorPixelSize(PixelSize{1920, 1080});
+    engine.load(project(std::vector<std::int64_t>(400, 1)));
+    settle();
+    EXPECT_EQ(lastSize(), (PixelSize{1920, 1080}));
+
+    engine.play(1.0);
+    for (int tick = 0; tick < 12; ++tick) {
+      clock->store(clock->load() + 0.04);  // a frame further on, besides the render's time
+      engine.tick();
+      settle();
+    }
+    const PixelSize playing = lastSize();
+    if (quality == MonitorQuality::auto_) {
+      EXPECT_EQ(playing, (PixelSize{480, 270}));
+      EXPECT_EQ(engine.renderSize(), (PixelSize{480, 270}));
+    } else {
+      EXPECT_EQ(playing, (PixelSize{1920, 1080}));
+    }
+    engine.stop();
+    settle();
+    EXPECT_EQ(lastSize(), (PixelSize{1920, 1080}));
+    EXPECT_EQ(engine.displayedSize(), (PixelSize{1920, 1080}));
   }
 }
 

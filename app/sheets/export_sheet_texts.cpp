@@ -109,16 +109,10 @@ int accessiblePercent(const std::optional<ExportProgress>& progress) {
 
 QString timeLeftText(const std::optional<ExportProgress>& progress, bool cancelling) {
   if (cancelling) return QStringLiteral("Stopping and removing the partial file…");
-  const QString estimating = QStringLiteral("Estimating time left…");
-  if (!progress || progress->framesCompleted <= 4 || progress->elapsedSeconds <= 0) {
-    return estimating;
-  }
-  const double rate = static_cast<double>(progress->framesCompleted) / progress->elapsedSeconds;
-  if (!(rate > 0)) return estimating;
-  const double remaining =
-      static_cast<double>(progress->totalFrames - progress->framesCompleted) / rate;
-  if (remaining < 1) return QStringLiteral("Almost done");
-  return QStringLiteral("About %1 left").arg(qtext(DurationInput::format(std::ceil(remaining))));
+  const std::optional<double> remaining = progress ? progress->secondsRemaining() : std::nullopt;
+  if (!remaining) return QStringLiteral("Estimating time left…");
+  if (*remaining < 1) return QStringLiteral("Almost done");
+  return QStringLiteral("About %1 left").arg(qtext(DurationInput::format(std::ceil(*remaining))));
 }
 
 QString framesText(const std::optional<ExportProgress>& progress) {

@@ -140,6 +140,7 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
 
   for (const MediaAsset& asset : workspace_.offlineAssets()) listed_.push_back(asset.id);
   listsWatermark_ = workspace_.missingWatermarkPath().has_value();
+  listsSoundtrack_ = workspace_.missingSoundtrackPath().has_value();
 
   SheetFrame frame(*this, {},
                    {.width = 600,
@@ -194,9 +195,10 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
 
   connect(search_, &QPushButton::clicked, this, [this] { workspace_.presentSearchFolderPanel(); });
   connect(doneButton, &QPushButton::clicked, this, &QDialog::accept);
-  for (auto signal : {&Workspace::missingAssetIDsChanged, &Workspace::missingWatermarkPathChanged,
-                      &Workspace::assetsChanged, &Workspace::usageChanged,
-                      &Workspace::projectChanged, &Workspace::relinkingChanged}) {
+  for (auto signal :
+       {&Workspace::missingAssetIDsChanged, &Workspace::missingWatermarkPathChanged,
+        &Workspace::missingSoundtrackPathChanged, &Workspace::assetsChanged,
+        &Workspace::usageChanged, &Workspace::projectChanged, &Workspace::relinkingChanged}) {
     connect(&workspace_, signal, this, &RelinkSheet::refresh);
   }
   connect(&workspace_.editor(), &EditorState::isRelinkPresentedChanged, this, [this] {
@@ -219,9 +221,10 @@ void RelinkSheet::refresh() {
     bool offline = false;     // can't be shown: missing, or in place but unreadable
     bool unreadable = false;  // its file is in place but can't be read
     QString usage;
-    std::optional<MediaAsset> asset;  // none for the watermark image
+    std::optional<MediaAsset> asset;  // none for the watermark image and the soundtrack
     std::function<void()> locate;
     QString locateName;
+    const char* foundSymbol = "signature";  // for a row without an asset, once found
   };
   std::vector<Row> rows;
 
@@ -237,6 +240,15 @@ void RelinkSheet::refresh() {
     rows.push_back({name, path, offline, false, QStringLiteral("Watermark image"), std::nullopt,
                     [this] { workspace_.presentWatermarkLocatePanel(); },
                     QStringLiteral("Locate the watermark image ") + name});
+  }
+  if (listsSoundtrack_ && workspace_.project().soundtrack) {
+    const bool offline = workspace_.missingSoundtrackPath().has_value();
+    if (offline) ++offline_;
+    const std::string& path = workspace_.project().soundtrack->path;
+    const QString name = QString::fromStdString(std::filesystem::path(path).filename().string());
+    rows.push_back({name, path, offline, false, QStringLiteral("Soundtrack"), std::nullopt,
+                    [this] { workspace_.presentSoundtrackLocatePanel(); },
+                    QStringLiteral("Locate the soundtrack ") + name, "music.note"});
   }
   for (const Uuid& id : listed_) {
     const auto found = byID.find(id);
@@ -260,7 +272,7 @@ void RelinkSheet::refresh() {
          usageText(usage == workspace_.usage().end() ? 0 : usage->second), asset,
          [this, id] { workspace_.presentLocatePanel(id); }, QStringLiteral("Locate ") + name});
   }
-  nothing_->setVisible(rows.empty() && !listsWatermark_);
+  nothing_->setVisible(rows.empty() && !listsWatermark_ && !listsSoundtrack_);
   const std::size_t count = rows.size();
 
   // One row: thumbnail box, name and place, usage, and Locate… or Found; its separator below.
@@ -283,7 +295,7 @@ void RelinkSheet::refresh() {
     QWidget* thumbnail;
     if (!r.asset) {
       thumbnail =
-          new SymbolView(r.offline ? "photo.badge.exclamationmark" : "signature", 12,
+          new SymbolView(r.offline ? "photo.badge.exclamationmark" : r.foundSymbol, 12,
                          r.offline ? Theme::withOpacity(Theme::danger, 0.85) : Theme::textTertiary);
     } else if (r.offline) {
       thumbnail = new SymbolView("photo.badge.exclamationmark", 12,

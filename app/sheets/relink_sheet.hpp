@@ -1,6 +1,7 @@
 #pragma once
 
-// The sheet that lists the photos and the watermark image the project can't read and hands
+// The sheet that lists the photos, the watermark image and the soundtrack the project can't
+// read and hands
 // locating or searching for them to the workspace. The list is fixed when the sheet opens, so
 // media found while it is open keep their rows, marked "Found".
 
@@ -26,8 +27,8 @@ class RelinkSheet : public QDialog {
  public:
   RelinkSheet(Workspace& workspace, QWidget* parent = nullptr);
 
-  // Listed items offline now (the watermark counts once), and of those the photos that are
-  // where they were but may not be read.
+  // Listed items offline now (the watermark and the soundtrack count once each), and of those the
+  // photos that are where they were but may not be read.
   std::int64_t offlineCount() const { return offline_; }
 
  private:
@@ -36,6 +37,7 @@ class RelinkSheet : public QDialog {
   Workspace& workspace_;
   std::vector<Uuid> listed_;
   bool listsWatermark_ = false;
+  bool listsSoundtrack_ = false;
   std::int64_t offline_ = 0;
   SymbolView* status_ = nullptr;
   QLabel* title_ = nullptr;

@@ -24,6 +24,8 @@
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/platform/files/bookmark_key.hpp"
+#include "core/platform/av/audio_test_files.hpp"
+#include "core/platform/files/bookmark_key.hpp"
 
 namespace quorvale::app {
 namespace relink_sheet_test {
@@ -167,6 +169,36 @@ TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {
   EXPECT_TRUE(places[1].endsWith("Search")) << places[1].toStdString();
   EXPECT_TRUE(places[2].startsWith("Expected in "));
   EXPECT_EQ(sheet.findChildren<QLabel*>("relinkFound").size(), 1);
+}
+
+// The folder of the photos, the watermark image and the soundtrack renamed: the sheet lists
+// the soundtrack too, and one search of the renamed folder brings all of them back, the
+// soundtrack in the project that is saved.
+TEST_F(RelinkSheetTest, ARenamedFolderBringsBackTheSoundtrackWithThePhotos) {
+  fixtures::writeWav(folder / "New" / "song.wav", 8000, 1, fixtures::sine(8000, 1, 8000, 440, 0.5));
+  project.soundtrack = Soundtrack{
+      .path = (folder / "Old" / "song.wav").string(), .durationSeconds = 1, .volume = 0.5};
+  WorkspaceFixture f(project, options());
+  EXPECT_EQ(f.workspace->missingSoundtrackPath(), project.soundtrack->path);
+  RelinkSheet sheet(*f.workspace);
+  EXPECT_EQ(text(sheet, "relinkTitle"), "4 files can't be found");
+  EXPECT_EQ(texts(sheet, "relinkName"), (QStringList{"mark.png", "song.wav", "a.jpg", "b.jpg"}));
+  EXPECT_EQ(texts(sheet, "relinkUsage"),
+            (QStringList{"Watermark image", "Soundtrack", "3 clips", "Not on the timeline"}));
+
+  QFileDialog* panel = f.workspace->presentSearchFolderPanel();
+  emit panel->fileSelected(QString::fromStdString((folder / "New").string()));
+  panel->reject();
+  ASSERT_TRUE(processEventsUntil([&] { return !f.workspace->isRelinking(); }));
+
+  EXPECT_EQ(text(sheet, "relinkTitle"), "All media is online");
+  EXPECT_EQ(f.workspace->missingSoundtrackPath(), std::nullopt);
+  ASSERT_TRUE(f.workspace->project().soundtrack.has_value());
+  EXPECT_EQ(f.workspace->project().soundtrack->path, (folder / "New" / "song.wav").string());
+  EXPECT_DOUBLE_EQ(f.workspace->project().soundtrack->volume, 0.5);
+  EXPECT_EQ(sheet.findChildren<QLabel*>("relinkFound").size(), 4);
+  ASSERT_NE(f.workspace->editor().statusMessage(), std::nullopt);
+  EXPECT_EQ(f.workspace->editor().statusMessage()->text, "Relinked 4 files");
 }
 
 // A photo whose file is in place but cut short is named as one that can't be read, where it

@@ -202,7 +202,8 @@ void AppCommands::listenTo(Workspace& workspace) {
   };
   for (auto signal :
        {&Workspace::projectChanged, &Workspace::timelineChanged, &Workspace::sequenceChanged,
-        &Workspace::missingAssetIDsChanged, &Workspace::missingWatermarkPathChanged}) {
+        &Workspace::missingAssetIDsChanged, &Workspace::missingWatermarkPathChanged,
+        &Workspace::missingSoundtrackPathChanged}) {
     watch(&workspace, signal);
   }
   const EditorState& editor = workspace.editor();

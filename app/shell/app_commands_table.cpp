@@ -208,7 +208,8 @@ std::vector<MenuGroup> AppCommands::makeTable() {
        button(
            QStringLiteral("Relink Offline Media\u2026"), std::nullopt,
            [](Workspace* w) {
-             return w && (!w->missingAssetIDs().empty() || w->missingWatermarkPath());
+             return w && (!w->missingAssetIDs().empty() || w->missingWatermarkPath() ||
+                          w->missingSoundtrackPath());
            },
            perform([](Workspace& w) { w.presentRelinkSheet(); })),
        button(

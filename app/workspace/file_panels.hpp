@@ -52,6 +52,8 @@ QString anyCaseNameFilter(const QString& label, const QStringList& suffixes);
 // Name filters that match the photo types the core reads (and, with `cameraRaw`, every camera
 // RAW type), in any letter case.
 QString imageNameFilter(const QString& label, bool cameraRaw = true);
+// The filter of the audio types the MIME database knows, in any letter case.
+QString audioNameFilter();
 
 // The filter of the project panels.
 inline const QString projectNameFilter = QStringLiteral("Quorvale Project (*.quorvale)");

@@ -1,6 +1,7 @@
 #include "app/workspace/workspace.hpp"
 
 #include <QWidget>
+#include <map>
 #include <unordered_set>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "app/workspace/workspace_registry.hpp"
 #include "core/media/file_access.hpp"
 #include "core/media/media_relinker.hpp"
+#include "core/media/metadata_reader.hpp"
 #include "core/media/waveform_generator.hpp"
 #include "core/model/background.hpp"
 #include "core/render/frame_renderer.hpp"
@@ -360,7 +362,10 @@ void Workspace::documentDidChange(const Project& old, const Project& now) {
     if (stale) editor_->setMatchSuggestion(std::nullopt);
   }
 
-  if (soundtrackPath(old) != soundtrackPath(now)) reloadWaveform();
+  if (soundtrackPath(old) != soundtrackPath(now)) {
+    reloadWaveform();
+    refreshMissingAssets();
+  }
 
   if (!(old.sequence.frameRate == now.sequence.frameRate))
     keepPlayheadAcrossRates(old, now);
@@ -398,6 +403,12 @@ void Workspace::refreshMissingAssets() {
   IDSet missing = MediaRelinker::offlineAssetIDs(project_, files);
   const std::optional<std::string> offlineWatermark =
       MediaRelinker::offlineWatermarkPath(project_, files);
+  if (std::optional<std::string> offlineSoundtrack =
+          MediaRelinker::offlineSoundtrackPath(project_, files);
+      offlineSoundtrack != missingSoundtrackPath_) {
+    missingSoundtrackPath_ = std::move(offlineSoundtrack);
+    emit missingSoundtrackPathChanged();
+  }
   std::set<std::string> changed;
 
   // A file that didn't decode keeps its answer, unread, until it is another version of the
@@ -407,8 +418,19 @@ void Workspace::refreshMissingAssets() {
   });
   IDSet unreadable;
   std::set<std::string> unreported;
+  std::set<std::string> rewritten;
   for (const MediaAsset& asset : project_.assets) {
     if (missing.contains(asset.id)) continue;
+    // A photo written anew under its name (another file, size or modification time than when
+    // last looked at here) is another picture. Looked at here, with the offline check, never
+    // while drawing.
+    if (const std::optional<FileStamp> stamp = fileStampOf(asset.path)) {
+      const auto [known, fresh] = photoStamps_.try_emplace(asset.path, *stamp);
+      if (!fresh && known->second != *stamp) {
+        known->second = *stamp;
+        rewritten.insert(asset.path);
+      }
+    }
     if (undecodable_.contains(asset.path)) {
       unreadable.insert(asset.id);
       missing.insert(asset.id);
@@ -420,6 +442,11 @@ void Workspace::refreshMissingAssets() {
     }
   }
   if (!unreported.empty()) thumbnails_.invalidate(unreported);
+  if (!rewritten.empty()) {
+    thumbnails_.invalidate(rewritten);
+    changed.insert(rewritten.begin(), rewritten.end());
+    rereadPhotoFacts(rewritten);
+  }
 
   if (offlineWatermark && offlineWatermark != missingWatermarkPath_) {
     changed.insert(*offlineWatermark);
@@ -432,6 +459,31 @@ void Workspace::refreshMissingAssets() {
   }
 
   storeMissingAssets(std::move(missing), std::move(unreadable), std::move(changed));
+}
+
+void Workspace::rereadPhotoFacts(const std::set<std::string>& paths) {
+  background_.post([paths, registry = &registry(), relay = relay_] {
+    std::map<std::string, ImageMetadata> read;
+    for (const std::string& path : paths)
+      if (auto metadata = MetadataReader::read(path, *registry)) read.emplace(path, *metadata);
+    if (read.empty()) return;
+    relay->post([read = std::move(read)](Workspace& w) {
+      if (w.closed_) return;
+      w.applyDeferred(QStringLiteral("Update Changed Photos"), [&read](Project& project) {
+        for (std::size_t i = 0; i < project.assets.size(); ++i) {
+          const auto found = read.find(project.assets[i].path);
+          if (found == read.end()) continue;
+          project.assets.modify(i, [&](MediaAsset& asset) {
+            asset.pixelWidth = found->second.pixelWidth;
+            asset.pixelHeight = found->second.pixelHeight;
+            asset.fileSize = found->second.fileSize;
+            asset.dateTaken = found->second.dateTaken;
+            asset.dateModified = found->second.dateModified;
+          });
+        }
+      });
+    });
+  });
 }
 
 void Workspace::noteUndecodable(const std::string& path) {

@@ -177,6 +177,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   const std::optional<Waveform>& waveform() const { return waveform_; }
   std::int64_t revision() const { return revision_; }
   const std::optional<std::string>& missingWatermarkPath() const { return missingWatermarkPath_; }
+  const std::optional<std::string>& missingSoundtrackPath() const { return missingSoundtrackPath_; }
   std::vector<Uuid> clipIDs() const;
   const std::unordered_map<Uuid, MediaAsset>& assetsByID();
   // The asset of the clip at a timeline index.
@@ -222,6 +223,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
 
   // --- Derived state --------------------------------------------------------------------------
   // Checks every photo's file again (and whether a file that didn't decode has changed since).
+  // A photo whose file was written anew under its name loses its thumbnails and decodes, and
+  // its size and dates are read again.
   void refreshMissingAssets();
   // A decode of the file at `path` gave no picture; the photos there become unreadable while
   // the file stays as it is (offline when it can't be read at all). Applied once per burst.
@@ -347,11 +350,14 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   QFileDialog* presentLocatePanel(const Uuid& assetID);
   QFileDialog* presentSearchFolderPanel();
   QFileDialog* presentWatermarkLocatePanel();
+  QFileDialog* presentSoundtrackLocatePanel();
   void relinkFromLocatedFile(const Uuid& assetID, const std::filesystem::path& file,
                              LocateDone done = {});
   void relinkBySearchingFolder(const std::filesystem::path& folder,
                                std::function<void(const RelinkReport&)> done = {});
   void relinkWatermarkImage(const std::filesystem::path& file, WatermarkDone done = {});
+  // Points the soundtrack at the located audio file, keeping how it plays.
+  void relinkSoundtrackFile(const std::filesystem::path& file, SoundtrackDone done = {});
   bool isRelinking() const;
 
   // --- Export ---------------------------------------------------------------------------------
@@ -386,6 +392,7 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void waveformChanged();
   void revisionChanged();
   void missingWatermarkPathChanged();
+  void missingSoundtrackPathChanged();
   // A purge of decoded images has finished (the monitor was asked to redraw).
   void cachePurged();
   void relinkingChanged();
@@ -422,6 +429,8 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   void startCloser(const QString& key, std::chrono::milliseconds delay);
   void flushDeferred();
   void purgeFinished();
+  // Reads the size and dates of photos whose files changed and stores them as one step.
+  void rereadPhotoFacts(const std::set<std::string>& paths);
   void waveformFinished(const std::string& path, std::uint64_t generation,
                         std::optional<Waveform> result);
   FileAccess& registry() const;
@@ -456,6 +465,9 @@ class Workspace : public QObject, public WorkspaceInspectorEdits {
   std::optional<Waveform> waveform_;
   std::int64_t revision_ = 0;
   std::optional<std::string> missingWatermarkPath_;
+  std::optional<std::string> missingSoundtrackPath_;
+  // The stamp of each photo's file when the offline check last looked at it.
+  std::unordered_map<std::string, FileStamp> photoStamps_;
 
   std::optional<Coalescing> coalescing_;
   std::deque<Deferred> deferred_;

@@ -171,6 +171,63 @@ TEST(WorkspaceDerivedState, APhotoThatGoesAwayIsMissingAndDroppedFromTheCacheAnd
   EXPECT_TRUE(testing::processEventsUntil([&] { return f.renderCount() > renders; }));
 }
 
+// A photo written over by another of another size under the same name, found when the
+// application is made active again: the decodes, the thumbnail and the asset's size are of the
+// new picture.
+TEST(WorkspaceDerivedState, APhotoWrittenOverUnderItsNameShowsTheNewPicture) {
+  fixtures::TemporaryFolder folder;
+  const auto file = folder / "a.png";
+  const auto writePhoto = [&](int width, int height, std::vector<double> colour) {
+    (vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3)) + colour)
+        .cast(VIPS_FORMAT_UCHAR)
+        .pngsave(file.c_str());
+  };
+  writePhoto(40, 30, {250, 0, 0});
+  Project project = timeline(1);
+  project.assets.modify(0, [&](MediaAsset& a) {
+    a.path = std::filesystem::canonical(file).string();
+    a.pixelWidth = 40;
+    a.pixelHeight = 30;
+  });
+  ThumbnailStore thumbnails(8 << 20);
+  WorkspaceFixture f(project, {}, &thumbnails);
+  Workspace& w = *f.workspace;
+  const auto red = [](const QImage& image) {
+    return !image.isNull() && qRed(image.pixel(image.width() / 2, image.height() / 2)) > 200;
+  };
+  const auto blue = [](const QImage& image) {
+    return !image.isNull() && qBlue(image.pixel(image.width() / 2, image.height() / 2)) > 200;
+  };
+  const auto decoded = [&] {
+    const auto picture = f.renderer->loader()->image(w.project().assets[0], 0);
+    return picture ? sharedQImage(*picture).copy() : QImage();
+  };
+  const auto thumbnail = [&] {
+    return w.thumbnails().image(w.project().assets[0], ThumbnailStore::Size::small);
+  };
+  EXPECT_TRUE(red(decoded()));
+  ASSERT_TRUE(testing::processEventsUntil([&] { return red(thumbnail()); }));
+
+  // Written anew a second later, as a copy over it would: another size and time.
+  writePhoto(60, 20, {0, 0, 250});
+  std::filesystem::last_write_time(
+      file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+  w.refreshMissingAssets();
+  EXPECT_TRUE(w.missingAssetIDs().empty());
+  ASSERT_TRUE(testing::processEventsUntil([&] { return blue(thumbnail()); }));
+  ASSERT_TRUE(testing::processEventsUntil([&] { return blue(decoded()); }));
+  ASSERT_TRUE(testing::processEventsUntil([&] { return w.project().assets[0].pixelWidth == 60; }));
+  EXPECT_EQ(w.assets()[0].pixelSize(), (PixelSize{60, 20}));
+  EXPECT_EQ(w.project().assets[0].fileSize,
+            static_cast<std::int64_t>(std::filesystem::file_size(file)));
+
+  // Nothing changed since: nothing is read again.
+  const int steps = f.undo.index();
+  w.refreshMissingAssets();
+  testing::processPendingEvents();
+  EXPECT_EQ(f.undo.index(), steps);
+}
+
 // One photo whose file is there but isn't an image, one whose file is gone, one that shows.
 TEST(WorkspaceDerivedState, APhotoThatDoesntDecodeIsUnreadableUntilItsFileChanges) {
   fixtures::TemporaryFolder folder;

@@ -11,10 +11,8 @@
 
 namespace quorvale::app {
 
-namespace {
-
 // Every suffix of the audio types the MIME database knows.
-QString audioFilter() {
+QString audioNameFilter() {
   std::set<QString> suffixes;
   for (const QMimeType& type : QMimeDatabase().allMimeTypes()) {
     if (!type.name().startsWith(QLatin1String("audio/"))) continue;
@@ -23,8 +21,6 @@ QString audioFilter() {
   return anyCaseNameFilter(QStringLiteral("Audio Files"),
                            QStringList(suffixes.begin(), suffixes.end()));
 }
-
-}  // namespace
 
 QFileDialog* WorkspaceInspectorEdits::openFileDialog(
     const QString& title, const QString& filter,
@@ -54,11 +50,12 @@ QFileDialog* WorkspaceInspectorEdits::openFileDialog(
 QFileDialog* WorkspaceInspectorEdits::presentSoundtrackPanel() {
   const QString title =
       self().project().soundtrack ? replaceSoundtrackTitle : chooseSoundtrackTitle;
-  return openFileDialog(title, audioFilter(), [](Workspace& w, const std::filesystem::path& file) {
-    // The user chose the file: inside a sandbox that makes it readable.
-    w.registry().sandbox().handOver(file);
-    w.loadSoundtrack(file);
-  });
+  return openFileDialog(title, audioNameFilter(),
+                        [](Workspace& w, const std::filesystem::path& file) {
+                          // The user chose the file: inside a sandbox that makes it readable.
+                          w.registry().sandbox().handOver(file);
+                          w.loadSoundtrack(file);
+                        });
 }
 
 QFileDialog* WorkspaceInspectorEdits::presentWatermarkImagePanel() {

@@ -39,6 +39,7 @@ std::string filesText(std::int64_t count) {
 struct RelinkChanges {
   std::unordered_map<Uuid, MediaAsset> assets;
   std::optional<std::string> watermarkPath;
+  std::optional<Soundtrack> soundtrack;  // the relinked file's path and length
 
   RelinkChanges(const Project& before, const Project& after) {
     const std::size_t count = std::min(before.assets.size(), after.assets.size());
@@ -46,6 +47,8 @@ struct RelinkChanges {
       if (!(before.assets[i] == after.assets[i]))
         assets.emplace(after.assets[i].id, after.assets[i]);
     if (watermarkImage(before) != watermarkImage(after)) watermarkPath = watermarkImage(after);
+    if (before.soundtrack && after.soundtrack && before.soundtrack != after.soundtrack)
+      soundtrack = after.soundtrack;
   }
 
   void applyTo(Project& project) const {
@@ -54,6 +57,11 @@ struct RelinkChanges {
         project.assets.modify(i, [&](MediaAsset& asset) { asset = found->second; });
     if (watermarkPath && project.overlay.watermark)
       project.overlay.watermark->imagePath = watermarkPath;
+    // Only the file changes: how the soundtrack plays may have been edited meanwhile.
+    if (soundtrack && project.soundtrack) {
+      project.soundtrack->path = soundtrack->path;
+      project.soundtrack->durationSeconds = soundtrack->durationSeconds;
+    }
   }
 };
 
@@ -103,8 +111,10 @@ struct RelinkFlow {
         [changes = std::move(changes), grant = std::move(grant), changedMedia](Project& project) {
           const CowList<MediaAsset> assets = project.assets;
           const std::optional<std::string> watermark = watermarkImage(project);
+          const std::optional<Soundtrack> soundtrack = project.soundtrack;
           changes.applyTo(project);
-          *changedMedia = !(project.assets == assets) || watermarkImage(project) != watermark;
+          *changedMedia = !(project.assets == assets) || watermarkImage(project) != watermark ||
+                          project.soundtrack != soundtrack;
           if (grant) {
             const AccessGrant added[] = {*grant};
             project.grants.assign(AccessGrants::merge(project.grants.toVector(), added));
@@ -185,9 +195,14 @@ void Workspace::relinkBySearchingFolder(const fs::path& folder,
           return;
         }
         const std::size_t photos = report.relinked.size();
-        const QString name = photos == 0   ? QStringLiteral("Relink Watermark Image")
+        using Outcome = RelinkReport::Outcome;
+        const bool watermark = report.watermark == Outcome::relinked;
+        const bool soundtrack = report.soundtrack == Outcome::relinked;
+        const QString name = photos > 1    ? QStringLiteral("Relink %1 Images").arg(photos)
                              : photos == 1 ? QStringLiteral("Relink Image")
-                                           : QStringLiteral("Relink %1 Images").arg(photos);
+                             : watermark && soundtrack ? QStringLiteral("Relink Media")
+                             : soundtrack              ? QStringLiteral("Relink Soundtrack")
+                                                       : QStringLiteral("Relink Watermark Image");
         RelinkFlow::store(w, name, std::move(changes), std::move(grant), std::move(end));
       });
     });
@@ -213,6 +228,34 @@ void Workspace::relinkWatermarkImage(const fs::path& file, WatermarkDone done) {
           return;
         }
         RelinkFlow::store(w, QStringLiteral("Relink Watermark Image"), std::move(changes),
+                          std::move(grant), [&w, done = std::move(done)] {
+                            if (done) done({});
+                            RelinkFlow::finished(w);
+                          });
+      });
+    });
+  });
+}
+
+void Workspace::relinkSoundtrackFile(const fs::path& file, SoundtrackDone done) {
+  if (closed_) return;
+  RelinkFlow::enqueue(*this, [this, file, done = std::move(done)]() mutable {
+    media_->relinkWorker.post([before = project_, file, done = std::move(done),
+                               makeGrant = RelinkFlow::grantMaker(*this), registry = &registry(),
+                               relay = relay_]() mutable {
+      Project relinked = before;
+      auto outcome = MediaRelinker::relinkSoundtrack(relinked, file, *registry);
+      std::optional<AccessGrant> grant;
+      if (outcome) grant = makeGrant(file);
+      relay->post([changes = RelinkChanges(before, relinked), outcome = std::move(outcome),
+                   grant = std::move(grant), done = std::move(done)](Workspace& w) mutable {
+        if (w.closed_) return;
+        if (!outcome) {
+          if (done) done(std::unexpected(outcome.error()));
+          RelinkFlow::finished(w);
+          return;
+        }
+        RelinkFlow::store(w, QStringLiteral("Relink Soundtrack"), std::move(changes),
                           std::move(grant), [&w, done = std::move(done)] {
                             if (done) done({});
                             RelinkFlow::finished(w);
@@ -309,14 +352,40 @@ QFileDialog* Workspace::presentSearchFolderPanel() {
                    StatusMessage::Kind::warning);
         return;
       }
-      using Outcome = RelinkReport::WatermarkOutcome;
+      using Outcome = RelinkReport::Outcome;
       const auto d = static_cast<std::int64_t>(report.relinked.size()) +
-                     (report.watermark == Outcome::relinked ? 1 : 0);
+                     (report.watermark == Outcome::relinked ? 1 : 0) +
+                     (report.soundtrack == Outcome::relinked ? 1 : 0);
       const auto u = static_cast<std::int64_t>(report.unresolved.size()) +
-                     (report.watermark == Outcome::unresolved ? 1 : 0);
+                     (report.watermark == Outcome::unresolved ? 1 : 0) +
+                     (report.soundtrack == Outcome::unresolved ? 1 : 0);
       showStatus(u == 0 ? fmt::format("Relinked {}", filesText(d))
                         : fmt::format("Relinked {}; {} still offline", filesText(d), u),
                  StatusMessage::Kind::info);
+    });
+  });
+  openFilePanel(dialog);
+  return dialog;
+}
+
+QFileDialog* Workspace::presentSoundtrackLocatePanel() {
+  if (!missingSoundtrackPath_) return nullptr;
+  const QString shown = QString::fromStdString(fileName(*missingSoundtrackPath_));
+  QFileDialog* dialog = makeFilePanel(
+      WorkspaceRegistry::shared().window(this), QStringLiteral("Locate “%1”").arg(shown),
+      QStringLiteral("Relink"), QStringLiteral("Choose the audio file to use as the soundtrack."));
+  dialog->setObjectName(QStringLiteral("soundtrackLocatePanel"));
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(audioNameFilter());
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
+    const fs::path file = localPath(chosen);
+    SimulatedSandbox::process().handOver(file);
+    relinkSoundtrackFile(file, [this](const auto& result) {
+      if (!result) {
+        showStatus(MediaImporter::message(result.error()), StatusMessage::Kind::warning);
+      } else {
+        showStatus("Relinked the soundtrack", StatusMessage::Kind::info);
+      }
     });
   });
   openFilePanel(dialog);

@@ -51,8 +51,8 @@ TimelineGesture::Effects TimelineGesture::begin(Region region, double x,
       return {Select{std::nullopt, modifier}};
     case TimelineHit::Kind::trimHandle: {
       const std::int64_t length = index.clips()[static_cast<std::size_t>(hit.index)].durationFrames;
-      phase_ = Trimming{hit.index, length, x, length};
-      return {BeginTrim{hit.index}};
+      phase_ = PressedHandle{hit.index, length, x, modifier};
+      return {};
     }
     case TimelineHit::Kind::clip:
       break;
@@ -82,39 +82,47 @@ TimelineGesture::Effects TimelineGesture::begin(Region region, double x,
 TimelineGesture::Effects TimelineGesture::drag(double x, const TimelineIndex& index,
                                                const TimelineLayout& layout,
                                                std::optional<double> snapDistance) {
-  return std::visit(Overloaded{
-                        [&](const PressedClip& pressed) -> Effects {
-                          if (!pressed.canDrag || !(std::abs(x - pressed.startX) >= dragThreshold))
-                            return {};
-                          const std::int64_t slot = layout.dropSlot(x, index);
-                          phase_ = Reordering{slot};  // `pressed` is not read after this
-                          return {BeginReorder{}, ReorderTarget{slot}};
-                        },
-                        [&](const Reordering& reordering) -> Effects {
-                          const std::int64_t slot = layout.dropSlot(x, index);
-                          if (slot == reordering.dropIndex) return {};
-                          phase_ = Reordering{slot};
-                          return {ReorderTarget{slot}};
-                        },
-                        [&](const Trimming& trimming) -> Effects {
-                          // Measured from the press every time, so rounding never accumulates.
-                          const std::int64_t length =
-                              layout.trimmedDuration(trimming.original, x - trimming.startX);
-                          if (length == trimming.current) return {};
-                          Trimming next = trimming;
-                          next.current = length;
-                          phase_ = next;  // `trimming` is not read after this
-                          return {Trim{next.index, length}};
-                        },
-                        [&](const Scrubbing& scrubbing) -> Effects {
-                          const std::int64_t frame = scrubFrame(x, index, layout, snapDistance);
-                          if (frame == scrubbing.lastFrame) return {};
-                          phase_ = Scrubbing{frame};
-                          return {Scrub{frame}};
-                        },
-                        [](const auto&) -> Effects { return {}; },
-                    },
-                    phase_);
+  return std::visit(
+      Overloaded{
+          [&](const PressedClip& pressed) -> Effects {
+            if (!pressed.canDrag || !(std::abs(x - pressed.startX) >= dragThreshold)) return {};
+            const std::int64_t slot = layout.dropSlot(x, index);
+            phase_ = Reordering{slot};  // `pressed` is not read after this
+            return {BeginReorder{}, ReorderTarget{slot}};
+          },
+          [&](const PressedHandle& pressed) -> Effects {
+            if (!(std::abs(x - pressed.startX) >= dragThreshold)) return {};
+            const std::int64_t length = layout.trimmedDuration(pressed.length, x - pressed.startX);
+            const Trimming trimming{pressed.index, pressed.length, pressed.startX, length};
+            phase_ = trimming;  // `pressed` is not read after this
+            if (length == trimming.original) return {BeginTrim{trimming.index}};
+            return {BeginTrim{trimming.index}, Trim{trimming.index, length}};
+          },
+          [&](const Reordering& reordering) -> Effects {
+            const std::int64_t slot = layout.dropSlot(x, index);
+            if (slot == reordering.dropIndex) return {};
+            phase_ = Reordering{slot};
+            return {ReorderTarget{slot}};
+          },
+          [&](const Trimming& trimming) -> Effects {
+            // Measured from the press every time, so rounding never accumulates.
+            const std::int64_t length =
+                layout.trimmedDuration(trimming.original, x - trimming.startX);
+            if (length == trimming.current) return {};
+            Trimming next = trimming;
+            next.current = length;
+            phase_ = next;  // `trimming` is not read after this
+            return {Trim{next.index, length}};
+          },
+          [&](const Scrubbing& scrubbing) -> Effects {
+            const std::int64_t frame = scrubFrame(x, index, layout, snapDistance);
+            if (frame == scrubbing.lastFrame) return {};
+            phase_ = Scrubbing{frame};
+            return {Scrub{frame}};
+          },
+          [](const auto&) -> Effects { return {}; },
+      },
+      phase_);
 }
 
 TimelineGesture::Effects TimelineGesture::end() {
@@ -122,6 +130,9 @@ TimelineGesture::Effects TimelineGesture::end() {
                                    [](const PressedClip& pressed) -> Effects {
                                      if (!pressed.selectOnRelease) return {};
                                      return {Select{pressed.index, SelectionLogic::Modifier::none}};
+                                   },
+                                   [](const PressedHandle& pressed) -> Effects {
+                                     return {Select{pressed.index, pressed.modifier}};
                                    },
                                    [](const Reordering& reordering) -> Effects {
                                      return {CommitReorder{reordering.dropIndex}};

@@ -14,12 +14,14 @@ namespace quorvale {
 
 // What one press, drag and release of the mouse in the timeline means: scrubbing along the
 // ruler, selecting clips, reordering the selection, trimming a clip's right edge or selecting
-// a transition. The gesture decides from where the press lands and the modifier held, and
-// turns each mouse event into effects that the caller carries out in order; it edits nothing
-// itself. A new gesture is idle; begin replaces whatever press was in progress.
+// a transition. A press on a trim handle trims only once it moves; released where it was, it
+// selects the clip like a press on its body, so a click selects at every zoom. The gesture decides
+// from where the press lands and the modifier held, and turns each mouse event into effects that
+// the caller carries out in order; it edits nothing itself. A new gesture is idle; begin replaces
+// whatever press was in progress.
 class TimelineGesture {
  public:
-  // A move of at least this many points from the press starts a reorder.
+  // A move of at least this many points from the press starts a reorder or a trim.
   static constexpr double dragThreshold = 3;
 
   // Phases. Doubles compare exactly.
@@ -33,6 +35,15 @@ class TimelineGesture {
     bool selectOnRelease = false;  // a plain press on a selected clip narrows on release
     bool canDrag = false;
     bool operator==(const PressedClip&) const = default;
+  };
+  // Pressed on the trim handle of clip `index` (`length` frames long) at `startX`, not yet
+  // moved far enough to trim; a release here selects the clip with `modifier`.
+  struct PressedHandle {
+    std::int64_t index = 0;
+    std::int64_t length = 0;
+    double startX = 0;
+    SelectionLogic::Modifier modifier = SelectionLogic::Modifier::none;
+    bool operator==(const PressedHandle&) const = default;
   };
   struct Reordering {
     std::int64_t dropIndex = 0;  // the insertion slot under the pointer
@@ -53,7 +64,8 @@ class TimelineGesture {
   struct Inert {
     bool operator==(const Inert&) const = default;
   };
-  using Phase = std::variant<Idle, PressedClip, Reordering, Trimming, Scrubbing, Inert>;
+  using Phase =
+      std::variant<Idle, PressedClip, PressedHandle, Reordering, Trimming, Scrubbing, Inert>;
 
   // Where the press landed, as the timeline view sees it.
   struct Region {

@@ -183,10 +183,10 @@ TEST(TimelineGesture, TrimsMeasureFromThePress) {
       {"a trim reports each new length once",
        {},
        std::nullopt,
-       {{Press{lane, 92}, {G::BeginTrim{0}}},
-        {Move{82}, {G::Trim{0, 21}}},  // -2.5 frames round to -3
-        {Move{86}, {G::Trim{0, 22}}},  // -1.5 to -2
-        {Move{85.6}, {}},              // -1.6 to -2 again
+       {{Press{lane, 92}, {}},
+        {Move{82}, {G::BeginTrim{0}, G::Trim{0, 21}}},  // -2.5 frames round to -3
+        {Move{86}, {G::Trim{0, 22}}},                   // -1.5 to -2
+        {Move{85.6}, {}},                               // -1.6 to -2 again
         {Move{-108}, {G::Trim{0, 1}}},
         {Move{-500}, {}},
         {Move{92}, {G::Trim{0, 24}}},
@@ -194,18 +194,92 @@ TEST(TimelineGesture, TrimsMeasureFromThePress) {
       {"Escape during a trim restores the length",
        {},
        std::nullopt,
-       {{Press{lane, 92}, {G::BeginTrim{0}}},
-        {Move{100}, {G::Trim{0, 26}}},
+       {{Press{lane, 92}, {}},
+        {Move{100}, {G::BeginTrim{0}, G::Trim{0, 26}}},
         {Escape{}, {G::CancelTrim{}}},
         {Release{}, {}}}},
       {"the handle past the end of the last clip trims it",
        {},
        std::nullopt,
-       {{Press{lane, 291}, {G::BeginTrim{2}}},
-        {Move{299}, {G::Trim{2, 26}}},
+       {{Press{lane, 291}, {}},
+        {Move{299}, {G::BeginTrim{2}, G::Trim{2, 26}}},
         {Release{}, {G::EndTrim{}}}}},
+      {"a move short of 3 points is no trim yet, and its release selects the clip",
+       {1},
+       std::nullopt,
+       {{Press{lane, 92}, {}},
+        {Move{94.9}, {}},
+        {Move{89.1}, {}},
+        {Release{}, {G::Select{0, Modifier::none}}}}},
+      {"a trim that comes back to the press keeps the length and selects nothing",
+       {},
+       std::nullopt,
+       {{Press{lane, 92}, {}},
+        {Move{95}, {G::BeginTrim{0}, G::Trim{0, 25}}},  // 3 points are a trim
+        {Move{92}, {G::Trim{0, 24}}},
+        {Release{}, {G::EndTrim{}}}}},
+      {"Escape on a handle before it moves does nothing",
+       {},
+       std::nullopt,
+       {{Press{lane, 92}, {}}, {Escape{}, {}}, {Release{}, {}}}},
   };
   for (const Script& script : scripts) run(script, threeClips, fourPointsPerFrame);
+}
+
+// A click lands on a clip whatever its width: at Zoom to Fit a long timelapse draws clips a
+// few points wide, where the trim handle takes the clip's right third. Three clips of 11 or 32
+// frames at half a point per frame are 5.5 or 16 points wide; each press is in the middle
+// clip's left, middle or right third.
+TEST(TimelineGesture, AClickWithoutADragSelectsTheClipAtEveryWidth) {
+  const TimelineLayout halfPointPerFrame{0.5, 0, 0};
+  struct Width {
+    std::int64_t frames;
+    double points;
+  };
+  for (const Width width : {Width{11, 5.5}, Width{32, 16}}) {
+    const TimelineIndex clips(
+        std::vector<Clip>{clipOf(width.frames), clipOf(width.frames), clipOf(width.frames)});
+    const double left = width.points;
+    ASSERT_EQ(halfPointPerFrame.xOfFrame(clips.startFrame(1)), left);
+    for (const double third : {0.0, 1.0, 2.0}) {
+      const double x = left + width.points * (third + 0.5) / 3;
+      SCOPED_TRACE(testing::Message() << width.points << " points wide, third " << third);
+      struct Click {
+        const char* what;
+        std::set<std::int64_t> selected;
+        Modifier modifier;
+        double jitter;
+      };
+      const Click clicks[] = {
+          {"a plain click", {}, Modifier::none, 0},
+          {"a plain click on a selected clip narrows to it", {0, 1}, Modifier::none, 0},
+          {"a toggling click", {}, Modifier::toggle, 0},
+          {"an extending click", {2}, Modifier::extend, 0},
+          {"a click that jitters a point", {}, Modifier::none, 1},
+      };
+      for (const Click& click : clicks) {
+        // Whichever of press and release selects, the clip is selected once, with the
+        // click's modifier.
+        SCOPED_TRACE(click.what);
+        G gesture;
+        const G::IsSelected isSelected = [&](std::int64_t i) { return click.selected.contains(i); };
+        G::Effects all = gesture.begin(lane, x, click.modifier, clips, halfPointPerFrame,
+                                       isSelected, std::nullopt);
+        for (G::Effect& e : gesture.drag(x + click.jitter, clips, halfPointPerFrame, std::nullopt))
+          all.push_back(e);
+        for (G::Effect& e : gesture.end()) all.push_back(e);
+        EXPECT_EQ(all, (G::Effects{G::Select{1, click.modifier}})) << describe(all);
+      }
+    }
+    // A drag from the handle still trims.
+    run({"a drag from the handle trims",
+         {},
+         std::nullopt,
+         {{Press{lane, left + width.points * 5 / 6}, {}},
+          {Move{left + width.points * 5 / 6 + 5}, {G::BeginTrim{1}, G::Trim{1, width.frames + 10}}},
+          {Release{}, {G::EndTrim{}}}}},
+        clips, halfPointPerFrame);
+  }
 }
 
 TEST(TimelineGesture, RulerPressesScrubAndSnapToCuts) {
@@ -273,7 +347,8 @@ TEST(TimelineGesture, OtherPressesSelectOnceAndThenRest) {
       {"a new press replaces the one in progress without ending it",
        {},
        std::nullopt,
-       {{Press{lane, 92}, {G::BeginTrim{0}}},
+       {{Press{lane, 92}, {}},
+        {Move{100}, {G::BeginTrim{0}, G::Trim{0, 26}}},
         {Press{Region::ruler(), 40}, {G::Scrub{10}}},
         {Release{}, {}}}},
   };
@@ -291,7 +366,9 @@ TEST(TimelineGesture, PhasesTellWhetherAnEditIsRunning) {
   EXPECT_EQ(gesture.phase(), (G::Phase{G::Reordering{1}}));
   EXPECT_TRUE(gesture.isEditing());
   gesture.end();
-  gesture.begin(lane, 92, Modifier::none, threeClips, fourPointsPerFrame, none, std::nullopt);
+  gesture.begin(lane, 92, Modifier::extend, threeClips, fourPointsPerFrame, none, std::nullopt);
+  EXPECT_EQ(gesture.phase(), (G::Phase{G::PressedHandle{0, 24, 92, Modifier::extend}}));
+  EXPECT_FALSE(gesture.isEditing());
   gesture.drag(100, threeClips, fourPointsPerFrame, std::nullopt);
   EXPECT_EQ(gesture.phase(), (G::Phase{G::Trimming{0, 24, 92, 26}}));
   EXPECT_TRUE(gesture.isEditing());
@@ -326,8 +403,8 @@ TEST(TimelineGesture, EmptyAndHugeTimelinesAreSafe) {
       {"trimming a clip near the limit saturates",
        {},
        std::nullopt,
-       {{Press{lane, far.xOfFrame(huge.totalFrames())}, {G::BeginTrim{0}}},
-        {Move{1e300}, {G::Trim{0, int64Max}}},
+       {{Press{lane, far.xOfFrame(huge.totalFrames())}, {}},
+        {Move{1e300}, {G::BeginTrim{0}, G::Trim{0, int64Max}}},
         {Move{-1e300}, {G::Trim{0, 1}}},
         {Release{}, {G::EndTrim{}}}}},
       {"scrubbing far out stops at the last frame",

@@ -48,12 +48,22 @@ std::optional<double> audioSeconds(const Project& project, const ExportSettings&
   return soundtrack.loop ? timelineSeconds : std::min(timelineSeconds, playable);
 }
 
+// What a GIF's frames cost in the file. Every frame carries its own palette and headers; a
+// frame drawn anew adds its pixels, about 0.6 bytes each once a photo is dithered and
+// compressed, while a frame that repeats the one before stores a single unchanged pixel.
+constexpr double gifBytesPerFrame = 800;
+constexpr double gifBytesPerDrawnPixel = 0.6;
+
 void estimateGIF(ExportEstimate& e, const Project& project, const GIFOptions& gif,
                  double timelineSeconds) {
   const GIFPlan plan = GIFPlan::forProject(project, gif);
   const std::int64_t count = plan.frameCount();
+  const std::int64_t drawn =
+      plan.drawnFrameCount(TimelineIndex(project.clips), project.sequence, project.overlay);
   const double pixels = static_cast<double>(e.outputSize.pixelCount());
-  const double bytes = static_cast<double>(count) * (pixels * 0.6);
+  const double bytes = count == 0 ? 0.0
+                                  : static_cast<double>(count) * gifBytesPerFrame +
+                                        static_cast<double>(drawn) * pixels * gifBytesPerDrawnPixel;
   if (count > largeGIFFrames) e.warnings.push_back(ExportWarning::largeGIF(count));
 
   e.estimatedBytes = truncatedToInt64(bytes);

@@ -79,14 +79,15 @@ TEST(ExportEstimator, FiguresOfWholeEstimates) {
        settings(ExportContainer::mov, VideoCodec::proRes422),
        {{1920, 1080}, 300, 10.0, 147432960.0, 1536000.0, 187146351, true, std::nullopt, {}}},
       // The video rate of a GIF spreads its bytes over the timeline's length, not the GIF's.
+      // One still clip: one frame drawn (0.6 bytes a pixel), 143 frames of 800 bytes each.
       {"GIF at 15 fps from 30",
        withMusic,
        gif,
-       {{1920, 1080}, 143, 10.01, 142331904.0, 0.0, 177914880, false, 100.0 / 7.0, {}}},
+       {{1920, 1080}, 143, 10.01, 1086848.0, 0.0, 1358560, false, 100.0 / 7.0, {}}},
       {"GIF at half size",
        tenSeconds(),
        halfGIF,
-       {{960, 540}, 143, 10.01, 35582976.0, 0.0, 44478720, false, 100.0 / 7.0, {}}},
+       {{960, 540}, 143, 10.01, 340352.0, 0.0, 425440, false, 100.0 / 7.0, {}}},
       {"empty GIF",
        projectWith({}),
        gif,

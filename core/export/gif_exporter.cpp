@@ -106,7 +106,7 @@ Written writeGIF(const fs::path& file, Job& job) {
         FrameRecipe::make(sourceFrame, job.index, job.project.sequence, job.project.overlay);
 
     // A frame that looks exactly like the previous one is not rendered or quantised again.
-    const bool repeats = i > 0 && recipe.staticKey && recipe.staticKey == previousKey;
+    const bool repeats = FrameRecipe::repeats(recipe.staticKey, previousKey);
     previousKey = recipe.staticKey;
     if (repeats) {
       pipeline.addRepeat(sourceFrame);

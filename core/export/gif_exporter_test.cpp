@@ -15,6 +15,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <numeric>
 #include <string>
 
+#include "core/export/export_estimator.hpp"
 #include "core/export/export_test_support.hpp"
 #include "core/export/gif_plan.hpp"
 #include "core/platform/files/atomic_file.hpp"
@@ -262,6 +263,81 @@ TEST_F(GIFExporterTest, RepeatsStaticFramesWithoutRenderingThem) {
   ASSERT_EQ(frames.count, 4);
   for (std::int64_t i = 0; i < 4; ++i)
     EXPECT_TRUE(fixtures::near(frames.colourAt(i, 1, 1), colourOfFrame(i < 2 ? 0 : 4), 3));
+}
+
+// A picture with the grain of a photo: soft shapes of colour under fine noise, its own for
+// each seed, so that a GIF's frames compress about as a photo's do.
+PixelImage photoLike(std::int64_t seed, PixelSize size) {
+  PixelImage picture = PixelImage::allocate(static_cast<std::int32_t>(size.width),
+                                            static_cast<std::int32_t>(size.height));
+  const double phase = static_cast<double>(seed) * 1.7;
+  for (std::int32_t y = 0; y < picture.height(); ++y)
+    for (std::int32_t x = 0; x < picture.width(); ++x) {
+      std::uint8_t* p = picture.row(y) + x * PixelImage::bytesPerPixel;
+      auto grain = static_cast<std::uint32_t>((x * 73856093) ^ (y * 19349663) ^
+                                              static_cast<std::int32_t>(seed * 83492791));
+      grain = (grain ^ (grain >> 13)) * 0x5bd1e995u;
+      const double noise = static_cast<double>((grain >> 16) % 25) - 12.0;
+      for (int c = 0; c < 3; ++c) {
+        const double shape = 128.0 + 90.0 * std::sin(x * 0.07 * (c + 1) + phase) *
+                                         std::cos(y * 0.05 * (3 - c) - phase * 0.5);
+        p[c] = static_cast<std::uint8_t>(std::clamp(shape + noise, 0.0, 255.0));
+      }
+      p[3] = 255;
+    }
+  return picture;
+}
+
+// Each clip shows its own photo-like picture, a cross-fade mixes the two it joins.
+PixelImage photoLikeFrame(const FrameRecipe& recipe, PixelSize size, std::stop_token) {
+  if (const auto* single = std::get_if<FrameRecipe::Single>(&recipe.content))
+    return photoLike(single->sample.clipIndex, size);
+  const auto& mix = std::get<FrameRecipe::TransitionContent>(recipe.content);
+  PixelImage picture = photoLike(mix.from.clipIndex, size);
+  const PixelImage to = photoLike(mix.to.clipIndex, size);
+  for (std::int32_t y = 0; y < picture.height(); ++y)
+    for (std::int32_t x = 0; x < picture.width() * PixelImage::bytesPerPixel; ++x)
+      picture.row(y)[x] = static_cast<std::uint8_t>(
+          std::lround(picture.row(y)[x] * (1 - mix.progress) + to.row(y)[x] * mix.progress));
+  return picture;
+}
+
+// The export sheet's estimate of a GIF stays within a factor of 2 of the file written, for
+// timelines of long clips (mostly repeated frames), of one-frame clips (every frame new) and
+// with a cross-fade (new frames while it plays).
+TEST_F(GIFExporterTest, TheEstimateIsWithinTwiceTheFileWritten) {
+  const auto withCrossFade = [](std::vector<std::int64_t> lengths, std::int64_t frames) {
+    Project project = projectWithClips(lengths, {160, 90});
+    std::vector<Clip> clips(project.clips.begin(), project.clips.end());
+    clips[0].transitionOut = Transition{.durationFrames = frames};
+    project.clips.assign(std::move(clips));
+    return project;
+  };
+  struct Case {
+    const char* what;
+    Project project;
+    double maxFrameRate;
+  };
+  const Case cases[] = {
+      {"three long clips", projectWithClips({90, 90, 90}, {160, 90}), 15},
+      {"a long clip at 50 frames a second", projectWithClips({300}, {160, 90}), 50},
+      {"one-frame clips", projectWithClips(oneFrameClips(60), {160, 90}), 50},
+      {"one-frame clips, every other one shown", projectWithClips(oneFrameClips(60), {160, 90}),
+       15},
+      {"a cross-fade between long clips", withCrossFade({60, 60}, 30), 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ExportSettings settings = gifSettings(c.maxFrameRate);
+    const ExportOutcome outcome = GIFExporter::exportProject(
+        c.project, settings, destination, syntheticFrames(log, photoLikeFrame), staging);
+    ASSERT_TRUE(outcome.has_value());
+    const auto written = static_cast<double>(fs::file_size(destination));
+    const auto estimated =
+        static_cast<double>(ExportEstimator::estimate(c.project, settings, {}).estimatedBytes);
+    EXPECT_LE(estimated, written * 2) << estimated << " estimated, " << written << " written";
+    EXPECT_GE(estimated, written / 2) << estimated << " estimated, " << written << " written";
+  }
 }
 
 TEST_F(GIFExporterTest, ReportsProgressAndFinishesWithTheWholeCount) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/base/numeric.hpp"
+#include "core/timeline/frame_recipe.hpp"
 
 namespace quorvale {
 
@@ -38,6 +39,39 @@ std::int64_t GIFPlan::sourceFrame(std::int64_t index) const {
   const Int128 frame = static_cast<Int128>(delayCentiseconds_) * i * rate_.numerator() /
                        (static_cast<Int128>(rate_.denominator()) * 100);
   return std::min(saturatedToInt64(frame), sequenceFrames_ - 1);
+}
+
+std::int64_t GIFPlan::firstIndexShowing(std::int64_t frame) const {
+  if (frame <= 0) return 0;
+  if (frame >= sequenceFrames_) return frameCount_;
+  // The least i with delay × i × n ≥ frame × d × 100, as sourceFrame rounds down.
+  const Int128 numerator = static_cast<Int128>(frame) * rate_.denominator() * 100;
+  const Int128 divisor = static_cast<Int128>(rate_.numerator()) * delayCentiseconds_;
+  return std::min(saturatedToInt64((numerator + divisor - 1) / divisor), frameCount_);
+}
+
+std::int64_t GIFPlan::drawnFrameCount(const TimelineIndex& index, const SequenceSettings& sequence,
+                                      const OverlaySettings& overlay) const {
+  std::int64_t drawn = 0;
+  std::optional<std::int64_t> previousKey;
+  for (std::int64_t i = 0; i < frameCount_;) {
+    const std::int64_t frame = sourceFrame(i);
+    const std::optional<std::int64_t> key =
+        FrameRecipe::make(frame, index, sequence, overlay).staticKey;
+    const std::int64_t until =
+        std::max(saturatingAdd(i, 1),
+                 firstIndexShowing(FrameRecipe::staticKeyHoldsUntil(frame, index, sequence)));
+    // Frames i ..< until share the key: with one, only the first can differ from the frame
+    // before; without, each is drawn.
+    if (key) {
+      if (!FrameRecipe::repeats(key, previousKey)) drawn = saturatingAdd(drawn, 1);
+    } else {
+      drawn = saturatingAdd(drawn, until - i);
+    }
+    previousKey = key;
+    i = until;
+  }
+  return drawn;
 }
 
 double GIFPlan::durationSeconds() const {

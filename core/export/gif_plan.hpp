@@ -5,6 +5,7 @@
 #include "core/base/frame_rate.hpp"
 #include "core/model/export_settings.hpp"
 #include "core/model/project.hpp"
+#include "core/timeline/timeline_index.hpp"
 
 namespace quorvale {
 
@@ -35,6 +36,14 @@ class GIFPlan {
   // The sequence frame that GIF frame `index` shows, never past the sequence's last frame. An
   // index outside the plan is brought to its nearest frame; an empty plan gives 0.
   std::int64_t sourceFrame(std::int64_t index) const;
+  // The first GIF frame that shows sequence frame `frame` or a later one; frameCount() when
+  // none does.
+  std::int64_t firstIndexShowing(std::int64_t frame) const;
+  // The GIF frames drawn anew: the first, and each that doesn't look exactly like the one
+  // before (FrameRecipe::repeats); the rest repeat the previous picture in a few bytes. Found
+  // a run of alike frames at a time, so a long timeline costs no more than its clips.
+  std::int64_t drawnFrameCount(const TimelineIndex& index, const SequenceSettings& sequence,
+                               const OverlaySettings& overlay) const;
   // The GIF's playing time: frames × delay ÷ 100.
   double durationSeconds() const;
 

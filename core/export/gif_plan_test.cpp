@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/timeline/frame_recipe.hpp"
+
 namespace quorvale {
 namespace {
 
@@ -85,6 +87,88 @@ TEST(GIFPlan, AbsurdLengthsNeitherOverflowNorListFrames) {
   EXPECT_EQ(plan.sourceFrame(plan.frameCount() - 1), max - 1);
   EXPECT_EQ(plan.sourceFrame(1), 2);
   EXPECT_GT(plan.durationSeconds(), 3e17);
+}
+
+// The frames drawn anew, counted as the exporter decides each frame in turn.
+std::int64_t drawnOneByOne(const GIFPlan& plan, const Project& project) {
+  const TimelineIndex index(project.clips);
+  std::int64_t drawn = 0;
+  std::optional<std::int64_t> previous;
+  for (std::int64_t i = 0; i < plan.frameCount(); ++i) {
+    const auto key =
+        FrameRecipe::make(plan.sourceFrame(i), index, project.sequence, project.overlay).staticKey;
+    if (!FrameRecipe::repeats(key, previous)) ++drawn;
+    previous = key;
+  }
+  return drawn;
+}
+
+// Counting a run of alike frames at a time comes to what the exporter draws frame by frame:
+// still clips, one-frame clips, moving clips, cross-fades, fades and a burn-in that counts
+// frames.
+TEST(GIFPlan, DrawnFramesAreTheFramesThatDontRepeatTheOneBefore) {
+  const auto project = [](std::vector<std::int64_t> lengths, auto&& change) {
+    Project p;
+    std::vector<Clip> clips;
+    for (const std::int64_t length : lengths) clips.push_back(Clip{.durationFrames = length});
+    change(p, clips);
+    p.clips.assign(std::move(clips));
+    return p;
+  };
+  const auto none = [](Project&, std::vector<Clip>&) {};
+  struct Case {
+    const char* what;
+    Project project;
+    double maximum;
+    std::int64_t drawn;
+  };
+  const Case cases[] = {
+      {"still clips", project({30, 30, 30}, none), 15, 3},
+      {"one-frame clips, every other shown", project(std::vector<std::int64_t>(20, 1), none), 15,
+       10},
+      {"a moving clip between still ones",
+       project({30, 30, 30},
+               [](Project&, std::vector<Clip>& c) {
+                 c[1].motion = Motion{.preset = MotionPreset::zoomIn, .amount = 0.5};
+               }),
+       15, 16},
+      {"a cross-fade of 10 frames",
+       project({30, 30},
+               [](Project&, std::vector<Clip>& c) {
+                 c[0].transitionOut = Transition{.durationFrames = 10};
+               }),
+       15, 7},
+      {"fades in and out",
+       project({60},
+               [](Project& p, std::vector<Clip>&) {
+                 p.sequence.fadeInFrames = 9;
+                 p.sequence.fadeOutFrames = 12;
+               }),
+       15, 12},
+      {"a burn-in of the frame number",
+       project({30, 30},
+               [](Project& p, std::vector<Clip>&) {
+                 p.overlay.burnIn = BurnIn{.templateText = "{frame}"};
+               }),
+       15, 29},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GIFPlan plan = GIFPlan::forProject(c.project, GIFOptions{.maxFrameRate = c.maximum});
+    EXPECT_EQ(
+        plan.drawnFrameCount(TimelineIndex(c.project.clips), c.project.sequence, c.project.overlay),
+        drawnOneByOne(plan, c.project));
+    EXPECT_EQ(
+        plan.drawnFrameCount(TimelineIndex(c.project.clips), c.project.sequence, c.project.overlay),
+        c.drawn);
+  }
+
+  // Still clips of absurd length: a run at a time, not a frame at a time. (The last clip
+  // starts past the 64-bit limit, so it never shows.)
+  constexpr auto max = std::numeric_limits<std::int64_t>::max();
+  const Project huge = project({max / 2, max / 2, 5}, none);
+  const GIFPlan plan = GIFPlan::forProject(huge, GIFOptions{.maxFrameRate = 1});
+  EXPECT_EQ(plan.drawnFrameCount(TimelineIndex(huge.clips), huge.sequence, huge.overlay), 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -98,6 +99,10 @@ ExportOutcome writeMovie(const MovieJob& job) {
     return abandon(ExportError::writerFailed(std::move(text)));
   };
 
+  // Progress counts the frames the encoder has given back: it holds tens of frames at once
+  // (its lookahead and threads), so counting those handed in would run ahead and then stall
+  // while the last ones encode.
+  std::int64_t encoded = 0;
   const std::int64_t tick = video->ticksPerFrame;
   for (std::int64_t i = 0; i < total; ++i) {
     if (job.stop.stop_requested()) return abandon(ExportCancelled{});
@@ -117,16 +122,23 @@ ExportOutcome writeMovie(const MovieJob& job) {
       return abandon(std::move(*error));
     if (audioInput)
       audioInput->videoReached(MovieTiming::audioFramesFor(rate, i + 1, AudioEncoder::sampleRate));
-    reporter.frameCompleted(i + 1, total);
+    encoded = std::min(total, saturatingAdd(encoded, static_cast<std::int64_t>(packets->size())));
+    reporter.frameCompleted(encoded, total);
   }
 
-  // Finishing is not cancelled any more: the movie is complete but for its end.
+  // Finishing is not cancelled any more: the movie is complete but for its end. The frames
+  // the encoder still holds come out one at a time, each reported.
   feed.stop();
   source->cancelPrefetch();
-  auto tail = video->encoder.finish();
-  if (!tail) return abandonWith(descriptionSentence(tail.error().detail, "Encoder failed."));
-  if (auto error = writeAll(*muxer, video->stream, *tail, job.file))
-    return abandon(std::move(*error));
+  while (true) {
+    auto tail = video->encoder.drain(1);
+    if (!tail) return abandonWith(descriptionSentence(tail.error().detail, "Encoder failed."));
+    if (tail->empty()) break;
+    if (auto error = writeAll(*muxer, video->stream, *tail, job.file))
+      return abandon(std::move(*error));
+    encoded = std::min(total, saturatingAdd(encoded, static_cast<std::int64_t>(tail->size())));
+    reporter.frameCompleted(encoded, total);
+  }
   if (pump) {
     audioInput->videoFinished();
     if (auto done = pump->waitUntilDone(); !done) return abandonWith(done.error().text);

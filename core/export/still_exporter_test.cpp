@@ -103,6 +103,38 @@ TEST_F(StillExporterTest, WritesTheRequestedFormatAtTheScaledSize) {
   EXPECT_EQ(entries(folder.path()), 2u);  // no temporary files beside them
 }
 
+// A still prints at 72 pixels per inch, and a JPEG's EXIF names its colours sRGB, in the file
+// as another program reads it.
+TEST_F(StillExporterTest, StillsDeclare72PixelsPerInchAndSRGB) {
+  const auto translucent = [](const FrameRecipe&, PixelSize size, std::stop_token) {
+    return fixtures::solidPicture(size, {100, 50, 25}, 128);
+  };
+  struct Case {
+    Format format;
+    bool opaque;
+  };
+  for (const Case c : {Case{Format::png, true}, Case{Format::png, false}, Case{Format::jpeg, true},
+                       Case{Format::jpeg, false}}) {
+    SCOPED_TRACE(testing::Message()
+                 << rawValue(c.format) << (c.opaque ? " opaque" : " translucent"));
+    const fs::path file = folder / (std::string("dpi.") + std::string(fileExtension(c.format)));
+    ASSERT_TRUE(StillExporter::exportFrame(
+                    0, projectWithClips({3}, {64, 36}), c.format, file,
+                    c.opaque ? syntheticFrames(log) : syntheticFrames(log, translucent), 1.0)
+                    .has_value());
+    const ReadBack image = readBack(file);
+    ASSERT_EQ(image.width, 64);
+    // libvips reads the resolution in pixels per millimetre.
+    EXPECT_NEAR(image.image.xres() * 25.4, 72.0, 0.05);
+    EXPECT_NEAR(image.image.yres() * 25.4, 72.0, 0.05);
+    if (c.format == Format::jpeg) {
+      ASSERT_NE(image.image.get_typeof("exif-ifd2-ColorSpace"), 0);
+      EXPECT_EQ(std::string(image.image.get_string("exif-ifd2-ColorSpace")).rfind("1 (sRGB", 0), 0u)
+          << image.image.get_string("exif-ifd2-ColorSpace");
+    }
+  }
+}
+
 // The pixels come out as rendered: an opaque PNG exactly; transparency as straight alpha in
 // a PNG, and over black in a JPEG, which has none.
 TEST_F(StillExporterTest, WritesThePixelsWithAlphaUnpremultiplied) {

@@ -10,6 +10,10 @@ namespace quorvale::StillImageEncoder {
 
 namespace {
 
+// A still declares the usual 72 pixels per inch: without a resolution of its own, libvips
+// writes one pixel per millimetre (25.4 per inch), which prints a frame a metre wide.
+constexpr double pixelsPerMillimetre = 72.0 / 25.4;
+
 // Tightly packed 8-bit pixels, as libvips reads memory.
 struct Packed {
   std::vector<std::uint8_t> bytes;
@@ -69,7 +73,10 @@ std::optional<std::vector<char>> encode(const PixelImage& picture, const Packed&
         vips::VImage::new_from_memory(const_cast<std::uint8_t*>(packed.bytes.data()),
                                       packed.bytes.size(), picture.width(), picture.height(),
                                       packed.bands, VIPS_FORMAT_UCHAR)
-            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+            .copy(vips::VImage::option()
+                      ->set("interpretation", VIPS_INTERPRETATION_sRGB)
+                      ->set("xres", pixelsPerMillimetre)
+                      ->set("yres", pixelsPerMillimetre));
     VipsBlob* blob = save(image);
     if (blob == nullptr) return std::nullopt;
     std::size_t length = 0;
@@ -95,7 +102,9 @@ std::optional<std::vector<char>> png(const PixelImage& picture) {
 std::optional<std::vector<char>> jpeg(const PixelImage& picture, int quality) {
   if (picture.empty() || !vipsIsReady()) return std::nullopt;
   const int q = std::clamp(quality, 1, 100);
-  return encode(picture, packRGB(picture), [q](const vips::VImage& image) {
+  return encode(picture, packRGB(picture), [q](vips::VImage image) {
+    // The EXIF block libvips writes says "Uncalibrated" unless told; the pixels are sRGB.
+    image.set("exif-ifd2-ColorSpace", "1 (sRGB, Short, 1 components, 2 bytes)");
     return image.jpegsave_buffer(vips::VImage::option()->set("Q", q));
   });
 }

@@ -505,7 +505,9 @@ TEST_F(VideoExporterTest, ProgressIsReportedOnTheExportThreadEndingWithTheWholeC
   ASSERT_TRUE(result.has_value());
   EXPECT_FALSE(otherThread);
   ASSERT_GE(reports.size(), 2u);
-  EXPECT_EQ(reports.front().framesCompleted, 1);  // the first frame always reports
+  // The first frame always reports, but counts only once encoded: the encoder looks ahead,
+  // so nothing of it is done yet.
+  EXPECT_EQ(reports.front().framesCompleted, 0);
   for (std::size_t i = 1; i < reports.size(); ++i)
     EXPECT_GE(reports[i].framesCompleted, reports[i - 1].framesCompleted);
   EXPECT_EQ(reports.back(), (ExportProgress{40, 40, result->elapsedSeconds}));

@@ -11,7 +11,7 @@ namespace quorvale {
 namespace fs = std::filesystem;
 
 bool RelinkReport::didRelink() const {
-  return !relinked.empty() || watermark == WatermarkOutcome::relinked;
+  return !relinked.empty() || watermark == Outcome::relinked || soundtrack == Outcome::relinked;
 }
 
 namespace MediaRelinker {
@@ -172,6 +172,23 @@ std::expected<void, MetadataReader::MetadataError> relinkWatermark(Project& proj
   return {};
 }
 
+std::optional<std::string> offlineSoundtrackPath(const Project& project, FileAccess& registry) {
+  if (!project.soundtrack || project.soundtrack->path.empty()) return std::nullopt;
+  if (registry.canRead(project.soundtrack->path)) return std::nullopt;
+  return project.soundtrack->path;
+}
+
+std::expected<void, MediaImporter::SoundtrackFailure> relinkSoundtrack(Project& project,
+                                                                       const fs::path& file,
+                                                                       FileAccess& registry) {
+  if (!project.soundtrack) return {};
+  const auto found = MediaImporter::importSoundtrack(file, registry);
+  if (!found) return std::unexpected(found.error());
+  project.soundtrack->path = found->path;
+  project.soundtrack->durationSeconds = found->durationSeconds;
+  return {};
+}
+
 }  // namespace MediaRelinker
 
 }  // namespace quorvale
@@ -184,5 +201,6 @@ std::size_t std::hash<quorvale::RelinkReport>::operator()(
   for (const auto& id : report.unresolved) quorvale::hashCombine(seed, id);
   quorvale::hashCombine(seed, report.unresolved.size());
   quorvale::hashCombine(seed, report.watermark);
+  quorvale::hashCombine(seed, report.soundtrack);
   return seed;
 }

@@ -20,6 +20,7 @@
 
 #include "core/base/uuid.hpp"
 #include "core/media/file_access.hpp"
+#include "core/media/media_importer.hpp"
 #include "core/media/metadata_reader.hpp"
 #include "core/model/media_asset.hpp"
 #include "core/model/project.hpp"
@@ -28,13 +29,14 @@ namespace quorvale {
 
 // What a folder search did.
 struct RelinkReport {
-  enum class WatermarkOutcome { relinked, unresolved };
+  enum class Outcome { relinked, unresolved };
 
-  std::vector<Uuid> relinked;    // offline assets now pointing at a found file, in asset order
-  std::vector<Uuid> unresolved;  // offline assets without a usable file, in asset order
-  std::optional<WatermarkOutcome> watermark;  // absent when the watermark was not offline
+  std::vector<Uuid> relinked;         // offline assets now pointing at a found file, in asset order
+  std::vector<Uuid> unresolved;       // offline assets without a usable file, in asset order
+  std::optional<Outcome> watermark;   // absent when the watermark was not offline
+  std::optional<Outcome> soundtrack;  // absent when the soundtrack was not offline
 
-  // Something was relinked: an asset, or the watermark image.
+  // Something was relinked: an asset, the watermark image or the soundtrack.
   bool didRelink() const;
 
   bool operator==(const RelinkReport&) const = default;
@@ -96,6 +98,18 @@ std::expected<void, MetadataReader::MetadataError> relinkWatermark(
     Project& project, const std::filesystem::path& file,
     FileAccess& registry = FileAccess::shared());
 
+// The soundtrack's path when there is a soundtrack whose non-empty path the registry can't
+// read.
+std::optional<std::string> offlineSoundtrackPath(const Project& project,
+                                                 FileAccess& registry = FileAccess::shared());
+
+// Points the soundtrack at the located file, which must hold playable audio (its canonical
+// path and the file's length; volume, trim, fades, loop and mute stay); with no soundtrack
+// nothing is read. Fails with the importer's error, and then changes nothing.
+std::expected<void, MediaImporter::SoundtrackFailure> relinkSoundtrack(
+    Project& project, const std::filesystem::path& file,
+    FileAccess& registry = FileAccess::shared());
+
 // A file met by a folder search.
 struct FolderHit {
   std::filesystem::path url;
@@ -127,8 +141,8 @@ std::unordered_map<Uuid, std::filesystem::path> matchInFolder(
     std::span<const MediaAsset> assets, const std::filesystem::path& folder,
     FileAccess& registry = FileAccess::shared());
 
-// Searches `folder` for the offline watermark image (by name) and the offline assets (by
-// name, preferring their file size), relinking each to its best find when that reads as an
+// Searches `folder` for the offline watermark image and soundtrack (by name) and the offline assets
+// (by name, preferring their file size), relinking each to its best find when that reads as an
 // image. Never fails: what is not found, or whose find can't be read, stays offline and is
 // reported as unresolved. The assets named in `undecodable` are searched for as offline.
 RelinkReport relinkInFolder(Project& project, const std::filesystem::path& folder,

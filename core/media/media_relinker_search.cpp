@@ -118,17 +118,24 @@ RelinkReport relinkInFolder(Project& project, const fs::path& folder, FileAccess
                             const std::unordered_set<Uuid>& undecodable) {
   RelinkReport report;
 
-  if (const auto watermarkPath = offlineWatermarkPath(project, registry)) {
-    const std::string name = lastPathComponent(*watermarkPath);
+  // The watermark image and the soundtrack, each by its name: the first find that relinks.
+  const auto relinkOne = [&](const std::string& path, const auto& relink) {
+    const std::string name = lastPathComponent(path);
     const std::string wanted = lowercasedName(name);
     FolderIndex index = scanFolder(folder, {wanted}, registry);
-    report.watermark = RelinkReport::WatermarkOutcome::unresolved;
-    for (const FolderHit& hit : ranked(std::move(index[wanted]), name)) {
-      if (!MetadataReader::read(hit.url, registry)) continue;
-      project.overlay.watermark->imagePath = canonicalPath(hit.url.string());
-      report.watermark = RelinkReport::WatermarkOutcome::relinked;
-      break;
-    }
+    for (const FolderHit& hit : ranked(std::move(index[wanted]), name))
+      if (relink(hit.url)) return RelinkReport::Outcome::relinked;
+    return RelinkReport::Outcome::unresolved;
+  };
+  if (const auto watermarkPath = offlineWatermarkPath(project, registry)) {
+    report.watermark = relinkOne(*watermarkPath, [&](const fs::path& file) {
+      return relinkWatermark(project, file, registry).has_value();
+    });
+  }
+  if (const auto soundtrackPath = offlineSoundtrackPath(project, registry)) {
+    report.soundtrack = relinkOne(*soundtrackPath, [&](const fs::path& file) {
+      return relinkSoundtrack(project, file, registry).has_value();
+    });
   }
 
   std::vector<std::size_t> offline;

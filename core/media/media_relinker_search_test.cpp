@@ -6,14 +6,18 @@
 
 #include "core/media/media_relinker.hpp"
 #include "core/platform/images/image_test_files.hpp"
+#include "core/platform/av/audio_test_files.hpp"
+#include "core/platform/images/image_test_files.hpp"
 
 namespace quorvale {
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ScratchFolder;
+using fixtures::sine;
 using fixtures::writeTestImage;
-using Outcome = RelinkReport::WatermarkOutcome;
+using fixtures::writeWav;
+using Outcome = RelinkReport::Outcome;
 
 MediaAsset offlineAsset(const std::string& fileName, std::int64_t size = 0) {
   MediaAsset asset;
@@ -129,6 +133,7 @@ TEST_F(FolderSearchTest, RelinksWhatItFindsAndReportsTheRest) {
   RelinkReport report = MediaRelinker::relinkInFolder(project, search, registry);
   EXPECT_EQ(report, (RelinkReport{{before.assets[0].id, before.assets[4].id},
                                   {before.assets[2].id, before.assets[3].id},
+                                  std::nullopt,
                                   std::nullopt}));
   EXPECT_EQ(project.assets[0].path, (search / "Shoot/a.jpg").string());
   EXPECT_EQ(project.assets[0].fileName, "a.jpg");
@@ -148,6 +153,57 @@ TEST_F(FolderSearchTest, RelinksWhatItFindsAndReportsTheRest) {
   report = MediaRelinker::relinkInFolder(project, search, registry);
   EXPECT_EQ(report.watermark, Outcome::unresolved);
   EXPECT_EQ(project.overlay.watermark->imagePath, "/gone/unknown.png");
+}
+
+// A folder of photos, the soundtrack and the watermark image, renamed: one search of the
+// renamed folder finds all three kinds again. The soundtrack keeps how it plays and takes the
+// found file's length; a file of its name that holds no audio is passed over.
+TEST_F(FolderSearchTest, ARenamedFolderGivesBackPhotosSoundtrackAndWatermark) {
+  const fs::path trip = folder / "Trip";
+  fs::create_directories(trip / "Music");
+  writeTestImage(trip / "a.jpg", 12, 8, ".jpg");
+  writeTestImage(trip / "logo.png", 6, 6, ".png");
+  writeWav(trip / "Music/Song.wav", 8000, 1, sine(8000, 1, 16000, 440, 0.5));
+  std::ofstream(trip / "Song.wav") << "not audio";  // found first, but no soundtrack
+
+  Project project;
+  MediaAsset photo;
+  photo.id = Uuid::random();
+  photo.path = (trip / "a.jpg").string();
+  photo.fileName = "a.jpg";
+  project.assets.assign({photo});
+  project.overlay.watermark = Watermark{};
+  project.overlay.watermark->imagePath = (trip / "logo.png").string();
+  project.soundtrack = Soundtrack{.path = (trip / "Music/Song.wav").string(),
+                                  .durationSeconds = 9,
+                                  .trimInSeconds = 0.5,
+                                  .volume = 0.25,
+                                  .loop = true};
+  const fs::path renamed = folder / "Trip 2";
+  fs::rename(trip, renamed);
+  ASSERT_EQ(MediaRelinker::offlineSoundtrackPath(project, registry), project.soundtrack->path);
+
+  const RelinkReport report = MediaRelinker::relinkInFolder(project, renamed, registry);
+  EXPECT_EQ(report.relinked, std::vector<Uuid>{photo.id});
+  EXPECT_EQ(report.watermark, Outcome::relinked);
+  EXPECT_EQ(report.soundtrack, Outcome::relinked);
+  EXPECT_EQ(project.assets[0].path, (renamed / "a.jpg").string());
+  EXPECT_EQ(project.overlay.watermark->imagePath, (renamed / "logo.png").string());
+  ASSERT_TRUE(project.soundtrack.has_value());
+  EXPECT_EQ(project.soundtrack->path, (renamed / "Music/Song.wav").string());
+  EXPECT_DOUBLE_EQ(project.soundtrack->durationSeconds, 2.0);
+  EXPECT_DOUBLE_EQ(project.soundtrack->trimInSeconds, 0.5);
+  EXPECT_DOUBLE_EQ(project.soundtrack->volume, 0.25);
+  EXPECT_TRUE(project.soundtrack->loop);
+  EXPECT_EQ(MediaRelinker::offlineSoundtrackPath(project, registry), std::nullopt);
+
+  // Searched in a folder without it, the soundtrack is reported and left as it was.
+  project.soundtrack->path = "/gone/other.wav";
+  const Soundtrack before = *project.soundtrack;
+  const RelinkReport again = MediaRelinker::relinkInFolder(project, renamed, registry);
+  EXPECT_EQ(again.soundtrack, Outcome::unresolved);
+  EXPECT_FALSE(again.didRelink());
+  EXPECT_EQ(project.soundtrack, before);
 }
 
 }  // namespace

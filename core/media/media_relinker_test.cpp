@@ -209,24 +209,28 @@ TEST_F(MediaRelinkerTest, OfflineMeansTheRegistryCannotReadIt) {
             (std::unordered_set<Uuid>{project.assets[1].id, project.assets[2].id}));
 }
 
-TEST(RelinkReport, DidRelinkWhenAnAssetOrTheWatermarkWasRelinked) {
-  using Outcome = RelinkReport::WatermarkOutcome;
+TEST(RelinkReport, DidRelinkWhenAnAssetTheWatermarkOrTheSoundtrackWasRelinked) {
+  using Outcome = RelinkReport::Outcome;
   const Uuid id = Uuid::random();
   const struct {
     RelinkReport report;
     bool didRelink;
   } cases[] = {
       {{}, false},
-      {{{}, {id}, Outcome::unresolved}, false},
-      {{{}, {}, Outcome::relinked}, true},
-      {{{id}, {}, std::nullopt}, true},
+      {{{}, {id}, Outcome::unresolved, Outcome::unresolved}, false},
+      {{{}, {}, Outcome::relinked, std::nullopt}, true},
+      {{{}, {}, std::nullopt, Outcome::relinked}, true},
+      {{{id}, {}, std::nullopt, std::nullopt}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(c.report.didRelink(), c.didRelink);
-  const RelinkReport a{{id}, {}, Outcome::relinked};
-  const RelinkReport b{{}, {id}, Outcome::relinked};
+  const RelinkReport a{{id}, {}, Outcome::relinked, std::nullopt};
+  const RelinkReport b{{}, {id}, Outcome::relinked, std::nullopt};
+  const RelinkReport c{{id}, {}, Outcome::relinked, Outcome::relinked};
   EXPECT_EQ(std::hash<RelinkReport>{}(a), std::hash<RelinkReport>{}(RelinkReport(a)));
   EXPECT_NE(a, b);
+  EXPECT_NE(a, c);
   EXPECT_NE(std::hash<RelinkReport>{}(a), std::hash<RelinkReport>{}(b));
+  EXPECT_NE(std::hash<RelinkReport>{}(a), std::hash<RelinkReport>{}(c));
 }
 
 }  // namespace media_relinker_test

@@ -75,6 +75,30 @@ FrameRecipe FrameRecipe::make(std::int64_t frame, const TimelineIndex& index,
   return recipe;
 }
 
+std::int64_t FrameRecipe::staticKeyHoldsUntil(std::int64_t frame, const TimelineIndex& index,
+                                              const SequenceSettings& sequence) {
+  const std::int64_t next = saturatingAdd(frame, 1);
+  const auto owner = index.clipIndexContaining(frame);
+  if (!owner) return next;
+  const std::int64_t total = index.totalFrames();
+  std::int64_t until = index.endFrame(*owner);
+  const auto consider = [&](std::int64_t edge) {
+    if (edge > frame) until = std::min(until, edge);
+  };
+  for (const std::int64_t cut : {*owner - 1, *owner}) {
+    if (const auto transition = index.cutTransition(cut)) {
+      const FrameRange window = transition->frameRange();
+      consider(window.start);
+      consider(window.end);
+    }
+  }
+  const std::int64_t fadeIn = sequence.fadeInFrames;
+  const std::int64_t fadeOut = sequence.fadeOutFrames;
+  if (fadeIn > 0) consider(std::min(total, fadeIn));
+  if (fadeOut > 0) consider(total - std::min(total, fadeOut));
+  return std::max(until, next);
+}
+
 FrameRecipe FrameRecipe::make(std::int64_t frame, const Project& project) {
   return make(frame, TimelineIndex(project.clips), project.sequence, project.overlay);
 }

@@ -53,6 +53,16 @@ struct FrameRecipe {
   static FrameRecipe make(std::int64_t frame, const TimelineIndex& index,
                           const SequenceSettings& sequence, const OverlaySettings& overlay);
   static FrameRecipe make(std::int64_t frame, const Project& project);
+  // Whether a frame with `key` looks exactly like the frame before it, whose key was
+  // `previousKey`, so that its picture can be reused.
+  static bool repeats(const std::optional<std::int64_t>& key,
+                      const std::optional<std::int64_t>& previousKey) {
+    return key && key == previousKey;
+  }
+  // The first frame after `frame` whose static key may differ from its key: the next clip
+  // boundary, transition window edge or fade edge. Every frame before it has `frame`'s key.
+  static std::int64_t staticKeyHoldsUntil(std::int64_t frame, const TimelineIndex& index,
+                                          const SequenceSettings& sequence);
   static double fadeLevel(std::int64_t frame, std::int64_t totalFrames, std::int64_t fadeInFrames,
                           std::int64_t fadeOutFrames);
 

@@ -4,6 +4,7 @@
 // with the library's own release call when it goes out of scope, so no early return leaks one.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,12 +95,13 @@ class ChannelLayout {
   AVChannelLayout layout_{};
 };
 
-// Moves every packet the encoder has ready into `packets`, stamped with the time base (and
-// the duration, when one is given). 0 once the encoder wants more input or has ended, else
-// the library's error.
+// Moves every packet the encoder has ready (at most `most` of them) into `packets`, stamped
+// with the time base (and the duration, when one is given). 0 once the encoder wants more
+// input or has ended, or `most` came, else the library's error.
 inline int receivePackets(AVCodecContext* codec, std::vector<Packet>& packets, AVRational timeBase,
-                          std::optional<std::int64_t> duration = std::nullopt) {
-  while (true) {
+                          std::optional<std::int64_t> duration = std::nullopt,
+                          std::size_t most = std::numeric_limits<std::size_t>::max()) {
+  for (std::size_t received = 0; received < most; ++received) {
     Packet packet(av_packet_alloc());
     if (!packet) return AVERROR(ENOMEM);
     const int result = avcodec_receive_packet(codec, packet.get());
@@ -109,6 +111,7 @@ inline int receivePackets(AVCodecContext* codec, std::vector<Packet>& packets, A
     if (duration) packet->duration = *duration;
     packets.push_back(std::move(packet));
   }
+  return 0;
 }
 
 }  // namespace quorvale::ffmpeg

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -106,11 +107,14 @@ struct VideoEncoder::Impl {
   ffmpeg::Frame input;
   std::uint32_t tag = 0;
   std::int64_t frameDuration = 0;  // ticks; every frame of a movie lasts as long
-  bool finished = false;
+  bool finished = false;           // the input ended
+  bool drained = false;            // and every packet came out
 
-  std::expected<void, VideoEncoderError> collect(std::vector<ffmpeg::Packet>& packets) {
+  std::expected<void, VideoEncoderError> collect(
+      std::vector<ffmpeg::Packet>& packets,
+      std::size_t most = std::numeric_limits<std::size_t>::max()) {
     if (const int result =
-            ffmpeg::receivePackets(codec.get(), packets, codec->time_base, frameDuration);
+            ffmpeg::receivePackets(codec.get(), packets, codec->time_base, frameDuration, most);
         result < 0)
       return std::unexpected(failure(result));
     return {};
@@ -234,15 +238,24 @@ std::expected<std::vector<ffmpeg::Packet>, VideoEncoderError> VideoEncoder::enco
   return packets;
 }
 
-std::expected<std::vector<ffmpeg::Packet>, VideoEncoderError> VideoEncoder::finish() {
+std::expected<std::vector<ffmpeg::Packet>, VideoEncoderError> VideoEncoder::drain(
+    std::size_t most) {
   Impl& d = *impl_;
   std::vector<ffmpeg::Packet> packets;
-  if (d.finished) return packets;
-  d.finished = true;
-  const int result = avcodec_send_frame(d.codec.get(), nullptr);
-  if (result < 0 && result != AVERROR_EOF) return std::unexpected(failure(result));
-  if (auto collected = d.collect(packets); !collected) return std::unexpected(collected.error());
+  if (!d.finished) {
+    d.finished = true;
+    const int result = avcodec_send_frame(d.codec.get(), nullptr);
+    if (result < 0 && result != AVERROR_EOF) return std::unexpected(failure(result));
+  }
+  if (d.drained || most == 0) return packets;
+  if (auto collected = d.collect(packets, most); !collected)
+    return std::unexpected(collected.error());
+  if (packets.size() < most) d.drained = true;
   return packets;
+}
+
+std::expected<std::vector<ffmpeg::Packet>, VideoEncoderError> VideoEncoder::finish() {
+  return drain(std::numeric_limits<std::size_t>::max());
 }
 
 }  // namespace quorvale

@@ -68,7 +68,11 @@ class VideoEncoder {
   std::expected<std::vector<ffmpeg::Packet>, VideoEncoderError> encode(const AVFrame& frame,
                                                                        std::int64_t pts,
                                                                        std::int64_t duration);
-  // Drains what the encoder still holds; later calls give nothing.
+  // Ends the input (at the first call) and hands back what the encoder still holds, at most
+  // `most` packets a call, so that the frames still encoding can be counted as they come
+  // out; nothing once all came.
+  std::expected<std::vector<ffmpeg::Packet>, VideoEncoderError> drain(std::size_t most);
+  // Drains what the encoder still holds at once; later calls give nothing.
   std::expected<std::vector<ffmpeg::Packet>, VideoEncoderError> finish();
 
  private:

@@ -202,7 +202,7 @@ StageTask checkWatermarkRelink(RunState& run) {
   if (!relinkedSample) co_return std::unexpected(relinkedSample.error());
   const auto& watermark = workspaceOf(run).project().overlay.watermark;
   checks.check("Search Folder finds it by name and relinks it (one undo step)",
-               report->watermark == RelinkReport::WatermarkOutcome::relinked &&
+               report->watermark == RelinkReport::Outcome::relinked &&
                    !workspaceOf(run).missingWatermarkPath() &&
                    undoName(run) == "Relink Watermark Image" && watermark && watermark->imagePath &&
                    watermark->imagePath->find("Brand/2026") != std::string::npos);
