@@ -28,6 +28,7 @@
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
@@ -166,7 +167,8 @@ MediaBinPanel::MediaBinPanel(Workspace& workspace, BinServices services, QWidget
   gridButton_ = new IconButton("square.grid.2x2", QStringLiteral("Show as Grid"), 22, header_);
   listButton_ = new IconButton("list.bullet", QStringLiteral("Show as List"), 22, header_);
   orderButton_ = new OrderButton(header_);
-  importButton_ = new IconButton("plus", QStringLiteral("Import Images… (Ctrl+I)"), 22, header_);
+  importButton_ = new IconButton(
+      "plus", withShortcut(QStringLiteral("Import Images…"), ShortcutID::importMedia), 22, header_);
   gridButton_->setObjectName(QStringLiteral("bin.showGrid"));
   listButton_->setObjectName(QStringLiteral("bin.showList"));
   importButton_->setObjectName(QStringLiteral("bin.import"));

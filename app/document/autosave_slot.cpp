@@ -87,24 +87,38 @@ bool AutosaveSlot::lock() {
   return false;
 }
 
-std::expected<void, std::error_code> AutosaveSlot::writeSidecar(
-    const std::optional<std::filesystem::path>& documentFile) const {
+std::expected<void, std::error_code> AutosaveSlot::writeSidecar(const Sidecar& sidecar) const {
   Json json = Json::object();
-  json["file"] = documentFile ? Json(documentFile->string()) : Json(nullptr);
+  json["file"] = sidecar.documentFile ? Json(sidecar.documentFile->string()) : Json(nullptr);
+  if (!sidecar.documentName.empty()) json["name"] = sidecar.documentName;
   const auto text = prettyJsonText(json);
   if (!text) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   return writeFileAtomically(sidecarFile(), std::span<const char>(text->data(), text->size()));
 }
 
-std::optional<std::filesystem::path> AutosaveSlot::documentFile() const {
-  const auto bytes = readWholeFile(sidecarFile());
+namespace {
+
+// A non-empty text the sidecar holds under `key`.
+std::optional<std::string> sidecarText(const std::filesystem::path& sidecar, const char* key) {
+  const auto bytes = readWholeFile(sidecar);
   if (!bytes) return std::nullopt;
   const Json json = Json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
   if (!json.is_object()) return std::nullopt;
-  const auto file = json.find("file");
-  if (file == json.end() || !file->is_string() || file->get_ref<const std::string&>().empty())
+  const auto found = json.find(key);
+  if (found == json.end() || !found->is_string() || found->get_ref<const std::string&>().empty())
     return std::nullopt;
-  return std::filesystem::path(file->get<std::string>());
+  return found->get<std::string>();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> AutosaveSlot::documentFile() const {
+  if (auto file = sidecarText(sidecarFile(), "file")) return std::filesystem::path(*file);
+  return std::nullopt;
+}
+
+std::optional<std::string> AutosaveSlot::documentName() const {
+  return sidecarText(sidecarFile(), "name");
 }
 
 void AutosaveSlot::remove() {

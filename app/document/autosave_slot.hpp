@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -35,11 +36,18 @@ class AutosaveSlot {
   bool lock();
   bool isLocked() const { return lock_ && lock_->isLocked(); }
 
-  // Names the document's file (none for an untitled document) in the sidecar.
-  std::expected<void, std::error_code> writeSidecar(
-      const std::optional<std::filesystem::path>& documentFile) const;
+  // What the sidecar says of the copy's document: its file (none for an untitled document),
+  // and the name its window shows (the untitled name: "Untitled 2").
+  struct Sidecar {
+    std::optional<std::filesystem::path> documentFile;
+    std::string documentName;
+    bool operator==(const Sidecar&) const = default;
+  };
+  std::expected<void, std::error_code> writeSidecar(const Sidecar& sidecar) const;
   // The file the sidecar names; none when it names none or can't be read.
   std::optional<std::filesystem::path> documentFile() const;
+  // The name the sidecar gives the document; none when it gives none or can't be read.
+  std::optional<std::string> documentName() const;
 
   // Removes the copy and its sidecar and gives the lock up.
   void remove();

@@ -44,6 +44,10 @@ Autosaver::~Autosaver() {
   if (slot_) slot_->release();
 }
 
+void Autosaver::setUntitledName(std::string name) {
+  untitledName_ = std::move(name);
+}
+
 void Autosaver::changed() {
   if (discarded_ || stopped_) return;
   timer_.start();
@@ -62,11 +66,12 @@ std::expected<void, SaveError> Autosaver::prepareSlot() {
     return std::unexpected(SaveError{"The project is itself in the autosave folder."});
   if (!slot_->lock()) return std::unexpected(SaveError{"The autosave folder can't be written."});
   // The sidecar is written (and flushed) only when what it names changes, not with every copy.
-  if (sidecarNames_ != std::optional(file)) {
-    if (auto wrote = slot_->writeSidecar(file); !wrote)
+  AutosaveSlot::Sidecar sidecar{file, file ? std::string() : untitledName_};
+  if (sidecarNames_ != sidecar) {
+    if (auto wrote = slot_->writeSidecar(sidecar); !wrote)
       return std::unexpected(SaveError{wrote.error().message() + "."});
   }
-  sidecarNames_ = file;
+  sidecarNames_ = std::move(sidecar);
   return {};
 }
 

@@ -48,6 +48,10 @@ class Autosaver : public QObject {
   // The document's changes were thrown away: the copy and its sidecar go.
   void discard();
 
+  // The name the document's window shows while it has no file ("Untitled 2"), kept with the
+  // copy so that a recovery names the document as it was named.
+  void setUntitledName(std::string name);
+
   // The copy, while there is one.
   std::optional<std::filesystem::path> copyFile() const;
 
@@ -84,8 +88,9 @@ class Autosaver : public QObject {
   QUndoStack& undoStack_;
   std::filesystem::path folder_;
   std::optional<AutosaveSlot> slot_;
-  // What the slot's sidecar names, once this autosaver wrote it.
-  std::optional<std::optional<std::filesystem::path>> sidecarNames_;
+  std::string untitledName_;
+  // What the slot's sidecar says, once this autosaver wrote it.
+  std::optional<AutosaveSlot::Sidecar> sidecarNames_;
   bool hasCopy_ = false;
   bool writing_ = false;
   bool writeAgain_ = false;

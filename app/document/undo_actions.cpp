@@ -19,7 +19,11 @@ QAction* createStepAction(QuorvaleDocument& document, QObject* parent, bool isUn
   const auto refresh = [action, target, isUndo, verb] {
     QUndoStack* stack = target->undoStack();
     const QString name = stack ? (isUndo ? stack->undoText() : stack->redoText()) : QString();
-    action->setText(name.isEmpty() ? verb : verb + QLatin1Char(' ') + name);
+    // The key a menu shows after the tab stays as the title changes.
+    const QString text = action->text();
+    const qsizetype tab = text.indexOf(u'\t');
+    const QString key = tab < 0 ? QString() : text.mid(tab);
+    action->setText((name.isEmpty() ? verb : verb + QLatin1Char(' ') + name) + key);
     action->setEnabled(isUndo ? target->canUndo() : target->canRedo());
   };
   QObject::connect(action, &QAction::triggered, &document, [target, isUndo] {

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QKeyEvent>
 
+#include "core/editor/shortcut_catalog.hpp"
+
 namespace quorvale::app {
 
 namespace {
@@ -208,6 +210,14 @@ std::optional<WorkspaceCommand> workspaceCommand(ShortcutID id) {
     default:
       return std::nullopt;
   }
+}
+
+QString shortcutText(ShortcutID id) {
+  return QString::fromStdString(ShortcutCatalog::shortcut(id).chord.description());
+}
+
+QString withShortcut(const QString& help, ShortcutID id) {
+  return help + QStringLiteral(" (") + shortcutText(id) + QLatin1Char(')');
 }
 
 }  // namespace quorvale::app

@@ -35,4 +35,10 @@ const std::unordered_set<KeyChord>& systemReservedChords();
 
 std::optional<WorkspaceCommand> workspaceCommand(ShortcutID id);
 
+// The catalog's spelling of an id's chord ("Ctrl+←", "Space"): what menus, tooltips and key
+// caps show, so none of them spells a key its own way.
+QString shortcutText(ShortcutID id);
+// A tooltip with the id's chord after it: "Import images or folders (Ctrl+I)".
+QString withShortcut(const QString& help, ShortcutID id);
+
 }  // namespace quorvale::app

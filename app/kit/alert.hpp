@@ -21,9 +21,11 @@ struct AlertButton {
 
 struct Alert {
   QString name;  // the object name tests and the self-check find it by
-  QString text;
+  QString text;  // the headline, in the body; the window's title names the application
   QString detail;
   QString title = QStringLiteral("Quorvale");
+  // Shown as the kit's symbol of its kind; NoIcon shows the application's own icon (the About
+  // box).
   QMessageBox::Icon icon = QMessageBox::Warning;
   std::vector<AlertButton> buttons;  // none: OK
   std::optional<std::size_t> defaultButton;
@@ -33,7 +35,9 @@ struct Alert {
 using AlertAnswer = std::function<void(std::optional<std::size_t> button)>;
 
 // Shows `alert` over `window` (none: over the application) and calls `answered` once it has
-// closed. The alert deletes itself.
+// closed. The alert deletes itself. Its headline wraps rather than being cut, and its buttons
+// are the kit's: the default one prominent, a destructive one in the danger colour; Return
+// presses the focused one.
 QMessageBox* presentAlert(QWidget* window, const Alert& alert, AlertAnswer answered = {});
 
 }  // namespace quorvale::app

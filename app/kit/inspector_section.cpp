@@ -10,6 +10,7 @@
 
 #include "app/keys/focus_keys.hpp"
 #include "app/kit/accessibility.hpp"
+#include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/painting.hpp"
@@ -28,7 +29,8 @@ class Disclosure : public QWidget {
   Disclosure(InspectorSection* section, const InspectorSectionOptions& options)
       : QWidget(section), section_(section), options_(options) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setFocusPolicy(Qt::StrongFocus);
+    // A Tab stop whose frame shows for the keyboard, not after a click on it.
+    takeKeyboardFocus(this);
     setFocusKind(this, FocusKind::button);
     setAccessibleName(options.title);
     setKitAccessibleRole(this, KitRole::button);
@@ -61,7 +63,7 @@ class Disclosure : public QWidget {
     painter.setRenderHint(QPainter::Antialiasing);
     const Sizes sizes = currentSizes();
     const bool collapsed = section_->isCollapsed();
-    if (hasFocus())
+    if (showsFocusRing(this))
       paintRoundedRect(painter, QRectF(rect()).adjusted(1, 3, -1, -3), 4, Qt::transparent,
                        Theme::withOpacity(Theme::accent, 0.8), 1.5);
     const double chevron = sizes.font(8.5);

@@ -14,6 +14,7 @@
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/theme.hpp"
 #include "app/platform/qt_test_support.hpp"
 #include "app/settings/preferences.hpp"
 
@@ -116,6 +117,39 @@ TEST_F(InspectorSectionTest, TheHeaderIsAButtonForTheKeyboardAndSaysItsState) {
   QTest::keyClick(section->disclosure(), Qt::Key_Return);
   EXPECT_FALSE(section->isCollapsed());
   EXPECT_EQ(heard(), QStringLiteral("Caption: Expanded (Expanded. Hides the Caption settings)"));
+}
+
+// The header's frame is the keyboard's: a click toggles the section and leaves no frame, Tab
+// to the header shows it.
+TEST_F(InspectorSectionTest, AClickOnTheHeaderLeavesNoFocusFrame) {
+  quorvale::app::testing::installTheme();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* before = new QLineEdit;
+  auto* section = new InspectorSection(rowsOfText("clip.look", QStringLiteral("Look")));
+  column->addWidget(before);
+  column->addWidget(section);
+  ASSERT_TRUE(quorvale::app::testing::showActive(window));
+  QWidget* header = section->disclosure();
+  const auto framed = [&] {
+    const QImage image = quorvale::app::testing::grab(*header);
+    int accent = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (quorvale::app::testing::near(
+                image.pixel(x, y),
+                quorvale::app::testing::blend(Theme::accent, 0.8, QColor(28, 28, 32)), 30))
+          ++accent;
+    return accent > 10;
+  };
+  QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, header->height() / 2));
+  QApplication::processEvents();
+  EXPECT_TRUE(section->isCollapsed());
+  EXPECT_FALSE(framed());
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), header);
+  EXPECT_TRUE(framed());
 }
 
 // Collapsing slides the rows away and expanding slides them in, with the chevron turning,

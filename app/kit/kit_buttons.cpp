@@ -41,13 +41,22 @@ QSize BarButton::sizeHint() const {
   return {static_cast<int>(std::ceil(w)), sizes.length(heightPoints())};
 }
 
+void BarButton::setDestructive(bool destructive) {
+  if (destructive_ == destructive) return;
+  destructive_ = destructive;
+  update();
+}
+
 void BarButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   if (!isEnabled()) painter.setOpacity(0.4);
   const bool pressed = isDown();
+  const bool filled = prominent_ || destructive_;
   QColor fill;
-  if (prominent_)
+  if (destructive_)
+    fill = pressed ? Theme::withOpacity(Theme::danger, 0.8) : Theme::danger;
+  else if (prominent_)
     fill = pressed ? Theme::withOpacity(Theme::accent, 0.8) : Theme::accent;
   else if (pressed)
     fill = Theme::separator;
@@ -56,12 +65,14 @@ void BarButton::paintEvent(QPaintEvent*) {
   else
     fill = Theme::raised;
   paintRoundedRect(painter, QRectF(rect()), radius(), fill,
-                   prominent_ ? QColor(Qt::transparent) : Theme::separator);
+                   filled ? QColor(Qt::transparent) : Theme::separator);
 
   const Sizes sizes = currentSizes();
   const QFont& f = KitFonts::font(this, sizes.font(fontPoints()),
                                   prominent_ ? FontWeight::semibold : FontWeight::medium);
-  const QColor ink = prominent_ ? Theme::onAccent : Theme::textPrimary;
+  const QColor ink = destructive_ ? Theme::textPrimary
+                     : prominent_ ? Theme::onAccent
+                                  : Theme::textPrimary;
   const double textWidth = QFontMetricsF(f).horizontalAdvance(text());
   const double symbolSide = symbol().empty() ? 0 : sizes.font(symbolPoints());
   const double total = textWidth + (symbolSide > 0 ? symbolSide + 5 : 0);
@@ -73,7 +84,7 @@ void BarButton::paintEvent(QPaintEvent*) {
   painter.setFont(f);
   painter.setPen(ink);
   painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-  paintFocusRing(painter, this, QRectF(rect()), radius(), prominent_);
+  paintFocusRing(painter, this, QRectF(rect()), radius(), filled);
 }
 
 InspectorButton::InspectorButton(const QString& title, std::string systemImage, bool prominent,

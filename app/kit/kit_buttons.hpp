@@ -12,13 +12,16 @@
 
 namespace quorvale::app {
 
-// A command-bar or sheet button: a filled accent button when prominent, else raised and outlined.
+// A command-bar or sheet button: a filled accent button when prominent, a filled danger button
+// when destructive (it removes or throws something away), else raised and outlined.
 class BarButton : public QPushButton {
   Q_OBJECT
 
  public:
   explicit BarButton(const QString& title, bool prominent = false, QWidget* parent = nullptr);
   bool isProminent() const { return prominent_; }
+  void setDestructive(bool destructive);
+  bool isDestructive() const { return destructive_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -33,6 +36,7 @@ class BarButton : public QPushButton {
 
  private:
   bool prominent_;
+  bool destructive_ = false;
 };
 
 // A bar button with its symbol before the title.

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "app/kit/text_scale.hpp"
+#include "app/kit/theme.hpp"
 #include "app/platform/symbol_icons.hpp"
 
 namespace quorvale::app {
@@ -38,6 +40,12 @@ void paintSymbol(QPainter& painter, const QWidget* widget, std::string_view symb
   const QSizeF size = pixmap.deviceIndependentSize();
   const QPointF topLeft(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2);
   painter.drawPixmap(topLeft, pixmap);
+}
+
+void paintCheckBox(QPainter& painter, const QWidget* widget, const QRectF& box, bool on) {
+  paintRoundedRect(painter, box, 4, on ? Theme::accent : Theme::background,
+                   on ? Theme::accent : Theme::separator);
+  if (on) paintSymbol(painter, widget, "checkmark", box, currentSizes().font(9), Theme::onAccent);
 }
 
 void paintImageFilling(QPainter& painter, const QImage& image, const QRectF& rect) {

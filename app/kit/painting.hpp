@@ -22,6 +22,12 @@ void paintRoundedRect(QPainter& painter, const QRectF& rect, double radius, cons
 void paintSymbol(QPainter& painter, const QWidget* widget, std::string_view symbol,
                  const QRectF& box, double points, const QColor& colour);
 
+// The kit's check box in `box` (16 points at the small text size): ticked, filled with the accent
+// and a tick on it; not ticked, a dark square with a hairline edge. The welcome page's check row
+// and the style's check boxes both draw it.
+void paintCheckBox(QPainter& painter, const QWidget* widget, const QRectF& box, bool on);
+inline constexpr double checkBoxPoints = 16;
+
 // `image` scaled to cover `rect` with its own shape kept, centred and cropped to `rect`: a
 // thumbnail box shows part of the photo, never a squeezed one.
 void paintImageFilling(QPainter& painter, const QImage& image, const QRectF& rect);

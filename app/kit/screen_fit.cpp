@@ -1,6 +1,7 @@
 #include "app/kit/screen_fit.hpp"
 
 #include <QEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -63,6 +64,11 @@ class ScreenFitter : public QObject {
 
 void fitWithin(QWidget& window, QRect area) {
   const QMargins frame = frameOf(window);
+  if (auto* follower = dynamic_cast<ScreenRoomFollower*>(&window)) {
+    follower->followScreenRoom(
+        fittedSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), area.size(), frame));
+    if (QLayout* layout = window.layout()) layout->activate();  // the window's minimum follows
+  }
   const QSize size = fittedSize(window.size(), area.size(), frame);
   if (size != window.size()) window.resize(size);
   const QRect outer = window.frameGeometry();

@@ -19,6 +19,16 @@ QSize fittedSize(QSize wanted, QSize area, QMargins frame);
 // else moved in just enough (to the area's top left when it is larger).
 QPoint fittedPosition(QRect frame, QRect area);
 
+// A window whose minimum can give way to a small screen: told the room its screen's area leaves
+// it (the area less its frame) before it is fitted there, it lowers its minimum to that room.
+class ScreenRoomFollower {
+ public:
+  virtual void followScreenRoom(QSize room) = 0;
+
+ protected:
+  ~ScreenRoomFollower() = default;
+};
+
 // Fits `window` to the available area of its screen now, and again once, as it shows, when the
 // window manager has put its frame around it and the frame's size is known.
 void keepWithinScreen(QWidget& window);

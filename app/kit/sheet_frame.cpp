@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/kit/painting.hpp"
@@ -33,6 +35,46 @@ class Band : public QWidget {
   bool ruleOnTop_;
 };
 
+// A sheet's body: its rows whole wherever the sheet is as tall as they are, scrolled where a
+// small screen holds the sheet lower (the header and the footer with its buttons stay in view).
+// It measures as its rows do, height for width included, but can be held lower than they are.
+class SheetBody : public QScrollArea {
+ public:
+  explicit SheetBody(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("sheetBody"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);  // the rows take the keys; a focused row scrolls into view
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    auto* rows = new QWidget;
+    rows->setObjectName(QStringLiteral("sheetBodyRows"));
+    rows->setAutoFillBackground(false);
+    setWidget(rows);
+  }
+
+  QSize sizeHint() const override { return widget()->sizeHint(); }
+  QSize minimumSizeHint() const override {
+    const QSize rows = widget()->minimumSizeHint();
+    return {rows.width(), std::min(rows.height(), currentSizes().length(lowest))};
+  }
+  bool hasHeightForWidth() const override { return widget()->hasHeightForWidth(); }
+  int heightForWidth(int width) const override { return widget()->heightForWidth(width); }
+
+ private:
+  static constexpr int lowest = 120;  // points: a few rows stay in view however small the screen
+};
+
+// The layout of a new scrolled body in `surface`'s column.
+QVBoxLayout* addBody(QWidget& surface, QVBoxLayout& column, int stretch) {
+  auto* body = new SheetBody(&surface);
+  column.addWidget(body, stretch);
+  auto* rows = new QVBoxLayout(body->widget());
+  rows->setContentsMargins(0, 0, 0, 0);
+  return rows;
+}
+
 QWidget* separatorRow(QWidget* parent) {
   QWidget* line = filled(new QWidget(parent), Theme::separator);
   line->setFixedHeight(1);
@@ -45,6 +87,8 @@ SheetFrame::SheetFrame(QDialog& sheet, const QString& title, const SheetFrameMea
     : sheet_(sheet), measures_(measures) {
   if (measures.width > 0) sheet.setFixedWidth(currentSizes().length(measures.width));
   filled(&sheet, Theme::panel);
+  // The sheet's window is named after it, not after the application.
+  if (sheet.windowTitle().isEmpty()) sheet.setWindowTitle(title);
 
   column_ = new QVBoxLayout(&sheet);
   const int m = measures.margin;
@@ -54,10 +98,8 @@ SheetFrame::SheetFrame(QDialog& sheet, const QString& title, const SheetFrameMea
   title_->setText(title);
   column_->addWidget(title_);
   // The body shares the column's spacing, so its rows sit as if laid in the column itself.
-  body_ = new QVBoxLayout;
-  body_->setContentsMargins(0, 0, 0, 0);
+  body_ = addBody(sheet, *column_, 0);
   body_->setSpacing(measures.spacing);
-  column_->addLayout(body_);
   footer_ = new QHBoxLayout;
   footer_->addStretch();
   column_->addLayout(footer_);
@@ -103,9 +145,8 @@ SheetFrame::SheetFrame(QWidget& surface, const QString& title, const SheetBandMe
     header_->addWidget(title_);
     column_->addLayout(header_);
   }
-  body_ = new QVBoxLayout;
+  body_ = addBody(surface, *column_, 1);
   body_->setContentsMargins(measures.bodyMargins);
-  column_->addLayout(body_, 1);
   if (!measures.footerRuleOverBand) column_->addWidget(separatorRow(&surface));
   auto* band = new Band(measures.footerRuleOverBand, &surface);
   band->setFixedHeight(sizes.length(measures.footerHeight));

@@ -54,7 +54,8 @@ enum class SheetButtonRole { cancel, defaultAction, other };
 
 class SheetFrame {
  public:
-  // Lays `sheet` out on the panel background and gives it `title`.
+  // Lays `sheet` out on the panel background and gives it `title`, its window's title too
+  // unless it has one.
   SheetFrame(QDialog& sheet, const QString& title, const SheetFrameMeasures& measures = {});
   // Lays out `surface` (the sheet, or a view that fills it) with edge-to-edge bands. Buttons
   // of the Cancel role reject the dialog the surface is in.

@@ -10,6 +10,8 @@
 #include <QStyleOptionSlider>
 #include <algorithm>
 
+#include "app/kit/painting.hpp"
+#include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 
 namespace quorvale::app {
@@ -58,6 +60,9 @@ int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     case PM_ScrollView_ScrollBarSpacing:
     case PM_ScrollView_ScrollBarOverlap:
       return 0;
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+      return currentSizes().length(checkBoxPoints);
     default:
       return QProxyStyle::pixelMetric(metric, option, widget);
   }
@@ -149,13 +154,17 @@ QSize ThemeStyle::sizeFromContents(ContentsType type, const QStyleOption* option
 void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
   const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-  if (element != CE_MenuItem || item == nullptr || !hasShortcut(*item)) {
+  if (element != CE_MenuItem || item == nullptr) {
     QProxyStyle::drawControl(element, option, painter, widget);
     return;
   }
-  QStyleOptionMenuItem inset = *item;
-  inset.reservedShortcutWidth += menuShortcutInset;
-  QProxyStyle::drawControl(element, &inset, painter, widget);
+  QStyleOptionMenuItem shown = *item;
+  if (hasShortcut(*item)) shown.reservedShortcutWidth += menuShortcutInset;
+  // One mark for the current choice in every menu: the tick, also where the choices are a
+  // group (the bin's order), which Fusion would mark with a dot.
+  if (shown.checkType == QStyleOptionMenuItem::Exclusive)
+    shown.checkType = QStyleOptionMenuItem::NonExclusive;
+  QProxyStyle::drawControl(element, &shown, painter, widget);
 }
 
 void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
@@ -174,6 +183,19 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
       if (keyboardFocus) paintRing(*painter, QRectF(option->rect));
       return;
     }
+  }
+  if (element == PE_IndicatorCheckBox && qobject_cast<const QCheckBox*>(widget) != nullptr) {
+    // The kit's check box, as the welcome page draws it, not Fusion's bare tick.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!(option->state & State_Enabled)) painter->setOpacity(0.4);
+    const QRectF box(option->rect);
+    const double side = std::min(box.width(), box.height());
+    paintCheckBox(*painter, widget,
+                  QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                  (option->state & State_On) != 0);
+    painter->restore();
+    return;
   }
   if (element == PE_FrameFocusRect) {
     if (!(option->state & State_KeyboardFocusChange)) return;

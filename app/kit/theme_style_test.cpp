@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
+#include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -113,6 +116,46 @@ TEST(ThemeStyle, MenuShortcutsKeepTheirMarginFromTheRightEdge) {
     gap = std::max(gap, run);
   }
   EXPECT_GE(gap, 8);
+}
+
+// A menu marks its current choice with the same tick whether its choices form a group (the
+// bin's order) or not (the monitor's zoom).
+TEST(ThemeStyle, AChosenItemOfAGroupHasTheTickOfAnyOther) {
+  testing::installTheme();
+  const auto shown = [](bool grouped) {
+    QMenu menu;
+    QAction* item = menu.addAction(QStringLiteral("Name"));
+    item->setCheckable(true);
+    if (grouped) (new QActionGroup(&menu))->addAction(item);
+    item->setChecked(true);
+    menu.adjustSize();
+    return menu.grab().toImage();
+  };
+  EXPECT_EQ(shown(true), shown(false));
+}
+
+// Qt's check boxes (Preferences) are the kit's, as the welcome page draws its own: ticked, a box
+// filled with the accent; not ticked, a dark box.
+TEST(ThemeStyle, ACheckBoxIsTheKitsBox) {
+  testing::installTheme();
+  for (const double scale : testing::textScales) {
+    SCOPED_TRACE(scale);
+    const testing::ScopedTextScale scoped(scale);
+    for (const bool on : {true, false}) {
+      QCheckBox box(QStringLiteral("Snap"));
+      box.setChecked(on);
+      box.adjustSize();
+      QStyleOptionButton option;
+      option.initFrom(&box);
+      const QRect indicator =
+          box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+      EXPECT_EQ(indicator.height(), currentSizes().length(16));
+      const QImage image = testing::grab(box);
+      // Near a corner of the box, inside its edge, away from the tick.
+      const QRgb inside = image.pixel(indicator.left() + 3, indicator.top() + 3);
+      EXPECT_TRUE(near(inside, on ? Theme::accent : Theme::background, 6)) << describe(inside);
+    }
+  }
 }
 
 // Qt's own buttons show one ring, the theme's, on the focused button only: neither the

@@ -421,7 +421,7 @@ constexpr double ringRoom = 3;
 QSize CheckRow::sizeHint() const {
   const Sizes sizes = currentSizes();
   const QFont& font = KitFonts::font(this, sizes.font(12));
-  const double box = sizes.length(16) + 2 * ringRoom;
+  const double box = sizes.length(checkBoxPoints) + 2 * ringRoom;
   return {int(std::ceil(box + 8 + QFontMetricsF(font).horizontalAdvance(title_))) + 2,
           int(std::ceil(std::max<double>(box, QFontMetricsF(font).height())))};
 }
@@ -430,11 +430,9 @@ void CheckRow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const Sizes sizes = currentSizes();
-  const double side = sizes.length(16);
+  const double side = sizes.length(checkBoxPoints);
   const QRectF box(ringRoom, (height() - side) / 2, side, side);
-  paintRoundedRect(painter, box, 4, on_ ? Theme::accent : Theme::background,
-                   on_ ? Theme::accent : Theme::separator);
-  if (on_) paintSymbol(painter, this, "checkmark", box, sizes.font(9), Theme::onAccent);
+  paintCheckBox(painter, this, box, on_);
   const double textLeft = box.right() + 8;
   drawLine(painter, QRectF(textLeft, 0, width() - textLeft, height()), title_,
            KitFonts::font(this, sizes.font(12)), Theme::textPrimary);

@@ -7,6 +7,7 @@
 
 #include "app/kit/kit_buttons.hpp"
 #include "app/panels/monitor_menu.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {
@@ -137,8 +138,9 @@ MonitorControls::MonitorControls(Workspace* workspace, int level, SharedMonitorA
     });
     row->addWidget(guides_);
     if (level == 0) {
-      export_ = new IconButton("camera", QStringLiteral("Export Frame… (Ctrl+Shift+E)"), buttonSize,
-                               this);
+      export_ = new IconButton(
+          "camera", withShortcut(QStringLiteral("Export Frame…"), ShortcutID::exportFrame),
+          buttonSize, this);
       connect(export_, &QAbstractButton::clicked, this, [this] {
         if (actions_) run(actions_->exportFrame);
       });

@@ -11,15 +11,14 @@
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/panels/timeline_metrics.hpp"
 #include "app/workspace/asset_drag_payload.hpp"
-#include "core/editor/shortcut_catalog.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 
 namespace quorvale::app {
 
 namespace {
 
 QString withKeys(const QString& title, ShortcutID id) {
-  return title + QLatin1Char('\t') +
-         QString::fromStdString(ShortcutCatalog::shortcut(id).chord.description());
+  return title + QLatin1Char('\t') + shortcutText(id);
 }
 
 template <class F>

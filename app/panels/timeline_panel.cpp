@@ -13,6 +13,7 @@
 #include "app/panels/timeline_metrics.hpp"
 #include "app/panels/timeline_track_headers.hpp"
 #include "app/panels/timeline_view.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/timeline/timecode.hpp"
 
@@ -45,11 +46,15 @@ TimelinePanel::TimelinePanel(Workspace* workspace, QWidget* parent)
       workspace_(workspace),
       snap_(
           new IconButton("arrow.right.and.line.vertical.and.arrow.left", snapHelp(true), 22, this)),
-      zoomOut_(new IconButton("minus.magnifyingglass", QStringLiteral("Zoom Out (Ctrl+\u2212)"), 22,
+      zoomOut_(new IconButton("minus.magnifyingglass",
+                              withShortcut(QStringLiteral("Zoom Out"), ShortcutID::zoomOut), 22,
                               this)),
       slider_(new QSlider(Qt::Horizontal, this)),
-      zoomIn_(new IconButton("plus.magnifyingglass", QStringLiteral("Zoom In (Ctrl+=)"), 22, this)),
-      zoomToFit_(new IconButton("arrow.left.and.right.square", QStringLiteral("Zoom to Fit (\\)"),
+      zoomIn_(new IconButton("plus.magnifyingglass",
+                             withShortcut(QStringLiteral("Zoom In"), ShortcutID::zoomIn), 22,
+                             this)),
+      zoomToFit_(new IconButton("arrow.left.and.right.square",
+                                withShortcut(QStringLiteral("Zoom to Fit"), ShortcutID::zoomToFit),
                                 22, this)),
       count_(new QLabel(this)),
       headers_(new TimelineTrackHeaders(workspace, this)),

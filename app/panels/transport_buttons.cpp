@@ -13,6 +13,7 @@
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/timeline/timecode.hpp"
 
@@ -95,7 +96,8 @@ void PlayButton::setPlaying(bool playing) {
 }
 
 void PlayButton::refresh() {
-  setToolTip(playing_ ? QStringLiteral("Pause (Space)") : QStringLiteral("Play (Space)"));
+  setToolTip(withShortcut(playing_ ? QStringLiteral("Pause") : QStringLiteral("Play"),
+                          ShortcutID::togglePlay));
   setAccessibleName(playing_ ? QStringLiteral("Pause") : QStringLiteral("Play"));
 }
 

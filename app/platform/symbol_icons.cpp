@@ -191,4 +191,21 @@ QPixmap symbolPixmap(std::string_view symbol, double points, QColor tint, qreal 
   return pixmap;
 }
 
+QPixmap applicationIconPixmap(double points, qreal devicePixelRatio) {
+  installSymbolIconTheme();
+  if (!(points > 0) || !std::isfinite(points)) return {};
+  const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+  const int side = std::max(1, static_cast<int>(std::lround(points * ratio)));
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QSvgRenderer renderer(QStringLiteral(":/icons/application.svg"));
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+  }
+  QPixmap pixmap = QPixmap::fromImage(std::move(image));
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
 }  // namespace quorvale::app

@@ -30,4 +30,8 @@ void installSymbolIconTheme();
 // ratio. A null pixmap for a name the table lacks.
 QPixmap symbolPixmap(std::string_view symbol, double points, QColor tint, qreal devicePixelRatio);
 
+// The application's own icon filling a `points` × `points` square, in its colours, at the
+// given device pixel ratio.
+QPixmap applicationIconPixmap(double points, qreal devicePixelRatio);
+
 }  // namespace quorvale::app

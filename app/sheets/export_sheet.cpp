@@ -129,6 +129,7 @@ ExportSheet::ExportSheet(Workspace& workspace, QWidget* parent)
       workspace_(workspace),
       settings_(workspace.project().exportSettings) {
   setObjectName(QStringLiteral("exportSheet"));
+  setWindowTitle(QStringLiteral("Export"));
   setWindowModality(Qt::WindowModal);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -594,8 +595,13 @@ void ExportSheet::buildFooter(SheetFrame& frame) {
     b->setObjectName(title);
     return b;
   };
-  reveal_ = button(QStringLiteral("Show in Folder"), false);
-  open_ = button(QStringLiteral("Open"), false);
+  const auto symbolButton = [this](const QString& title, std::string symbol) {
+    auto* b = new SymbolBarButton(title, std::move(symbol), false, this);
+    b->setObjectName(title);
+    return b;
+  };
+  reveal_ = symbolButton(QStringLiteral("Show in Folder"), "folder");
+  open_ = symbolButton(QStringLiteral("Open"), "play.rectangle");
   footerNote_ = label(QStringLiteral("exportFooterNote"), 11, Theme::textSecondary);
   cancel_ = button(QStringLiteral("Cancel"), false);
   export_ = button(QStringLiteral("Export…"), true);

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 
 #include "app/kit/kit_buttons.hpp"
+#include "app/kit/kit_test_support.hpp"
+#include "app/kit/theme.hpp"
 #include "app/platform/private_session_bus.hpp"
 #include "app/platform/show_in_folder.hpp"
 #include "app/sheets/export_sheet.hpp"
@@ -64,6 +66,28 @@ fs::path exportAwkwardName(WorkspaceFixture& f, const ScratchFolder& folder) {
   f.workspace->exportMovie(ExportSettings{}, out);
   EXPECT_TRUE(processEventsUntil([&] { return !f.workspace->exportSession().isBusy(); }));
   return out;
+}
+
+// The finished page's Show in Folder and Open carry their symbols before their titles: each is
+// wider than the plain button of its title by the symbol, and shows ink left of its title.
+TEST(ExportSheetReveal, ShowInFolderAndOpenCarryTheirSymbols) {
+  testing::installTheme();
+  WorkspaceFixture f(testing::timeline(2));
+  ExportSheet sheet(*f.workspace);
+  for (const char* title : {"Show in Folder", "Open"}) {
+    SCOPED_TRACE(title);
+    auto* button = sheet.findChild<BarButton*>(QString::fromUtf8(title));
+    ASSERT_NE(button, nullptr);
+    const BarButton plain(QString::fromUtf8(title));
+    EXPECT_GT(button->sizeHint().width(), plain.sizeHint().width() + 10);
+    button->resize(button->sizeHint());
+    const QImage face = testing::grab(*button);
+    int ink = 0;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width() / 3; ++x)
+        if (testing::near(face.pixel(x, y), Theme::textPrimary, 30)) ++ink;
+    EXPECT_GT(ink, 4);
+  }
 }
 
 TEST(ExportSheetReveal, ShowInFolderHandsTheFileManagerTheOneFileUriAndOpenOneUrl) {

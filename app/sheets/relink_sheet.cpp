@@ -135,6 +135,7 @@ class RelinkRowList : public QWidget {
 RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace) {
   setObjectName(QStringLiteral("relinkSheet"));
+  setWindowTitle(QStringLiteral("Relink Offline Media"));
   setWindowModality(Qt::WindowModal);
   const Sizes sizes = currentSizes();
 
@@ -162,6 +163,7 @@ RelinkSheet::RelinkSheet(Workspace& workspace, QWidget* parent)
   subtitle_->setObjectName(QStringLiteral("relinkSubtitle"));
 
   auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("relinkList"));
   // Tab goes through the rows' buttons, and the area scrolls to each; it is no stop itself.
   scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -354,9 +356,20 @@ void RelinkSheet::refresh() {
       connect(button, &QPushButton::clicked, this, r.locate);
       end = button;
     } else {
-      end = styledLabel(QStringLiteral("✓ Found"),
-                        {.points = 11.5, .colour = Theme::success, .weight = FontWeight::medium});
-      end->setObjectName(QStringLiteral("relinkFound"));
+      // The symbol and the word, together in the middle of the column Locate… fills.
+      end = new QWidget;
+      auto* found = new QHBoxLayout(end);
+      found->setContentsMargins(0, 0, 0, 0);
+      found->setSpacing(4);
+      found->addStretch(1);
+      found->addWidget(new SymbolView("checkmark.circle.fill", 11.5, Theme::success), 0,
+                       Qt::AlignVCenter);
+      QLabel* word =
+          styledLabel(QStringLiteral("Found"),
+                      {.points = 11.5, .colour = Theme::success, .weight = FontWeight::medium});
+      word->setObjectName(QStringLiteral("relinkFound"));
+      found->addWidget(word, 0, Qt::AlignVCenter);
+      found->addStretch(1);
     }
     end->setFixedWidth(sizes.length(84));
     layout->addWidget(end);

@@ -169,6 +169,18 @@ TEST_F(RelinkSheetTest, AFolderSearchTurnsAFoundRowFoundAndKeepsItListed) {
   EXPECT_TRUE(places[1].endsWith("Search")) << places[1].toStdString();
   EXPECT_TRUE(places[2].startsWith("Expected in "));
   EXPECT_EQ(sheet.findChildren<QLabel*>("relinkFound").size(), 1);
+  // "Found" with its symbol, the pair in the middle of the column where Locate… stands.
+  sheet.show();
+  testing::processPendingEvents();
+  const QLabel* found = sheet.findChild<QLabel*>("relinkFound");
+  EXPECT_EQ(found->text(), QStringLiteral("Found"));
+  const QWidget* column = found->parentWidget();
+  const auto* mark = column->findChild<SymbolView*>();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->symbol(), "checkmark.circle.fill");
+  const int left = mark->geometry().left(), right = found->geometry().right();
+  EXPECT_LE(std::abs((left + right) / 2 - column->rect().center().x()), 1)
+      << left << "–" << right << " in " << column->width();
 }
 
 // The folder of the photos, the watermark image and the soundtrack renamed: the sheet lists
@@ -318,7 +330,8 @@ TEST(RelinkSheet, ALongListMakesRowsOnlyAroundTheViewAndScrollsToTheLast) {
   EXPECT_EQ(first.front(), "photo 0.jpg");
   EXPECT_LT(first.size(), 60);
 
-  auto* scroll = sheet.findChild<QScrollArea*>();
+  auto* scroll = sheet.findChild<QScrollArea*>(QStringLiteral("relinkList"));
+  ASSERT_NE(scroll, nullptr);
   scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -17,12 +17,8 @@ namespace quorvale::app {
 
 QString applyCatalogKey(QAction& action, ShortcutID id) {
   const Shortcut& shortcut = ShortcutCatalog::shortcut(id);
-  if (shortcut.isPlainKey()) {
-    action.setShortcut({});
-    return QStringLiteral("\t") + QString::fromStdString(shortcut.chord.description());
-  }
-  action.setShortcut(keySequence(shortcut.chord));
-  return {};
+  action.setShortcut(shortcut.isPlainKey() ? QKeySequence() : keySequence(shortcut.chord));
+  return QStringLiteral("\t") + shortcutText(id);
 }
 
 AppCommands::AppCommands(QWidget& window, Preferences& preferences, Hooks hooks, QObject* parent)
@@ -56,16 +52,20 @@ void AppCommands::install(QMenuBar& bar, QMenu& file, QMenu& edit) {
   // The desktop's own items carry the catalog's chords for the commands registered as system.
   for (QAction* action : file.actions()) {
     const QString text = action->text();
-    if (text == QStringLiteral("New")) applyCatalogKey(*action, ShortcutID::newProject);
-    if (text == QStringLiteral("Open\u2026")) applyCatalogKey(*action, ShortcutID::openProject);
-    if (text == QStringLiteral("Save")) applyCatalogKey(*action, ShortcutID::saveProject);
+    for (const auto& [title, id] :
+         {std::pair(QStringLiteral("New"), ShortcutID::newProject),
+          std::pair(QStringLiteral("Open\u2026"), ShortcutID::openProject),
+          std::pair(QStringLiteral("Save"), ShortcutID::saveProject)})
+      if (text == title) action->setText(text + applyCatalogKey(*action, id));
     if (text == QStringLiteral("Close")) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     if (text == QStringLiteral("Quit")) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   }
   const QList<QAction*> editActions = edit.actions();
+  // Undo and Redo keep the key after the tab as their titles follow the undo stack.
   if (editActions.size() >= 2) {
-    applyCatalogKey(*editActions[0], ShortcutID::undo);
-    applyCatalogKey(*editActions[1], ShortcutID::redo);
+    for (const auto& [action, id] :
+         {std::pair(editActions[0], ShortcutID::undo), std::pair(editActions[1], ShortcutID::redo)})
+      action->setText(action->text().section(u'\t', 0, 0) + applyCatalogKey(*action, id));
   }
 
   QAction* firstDivider = nullptr;

@@ -63,7 +63,7 @@ class AppCommands : public QObject {
   struct Bound {
     const MenuEntry* entry;
     QAction* action;
-    QString keyText;  // "\tSpace" for a key the router serves
+    QString keyText;  // "\tSpace", "\tCtrl+←": the catalog's key shown after the title
     std::vector<Bound> children;
   };
 
@@ -89,9 +89,10 @@ class AppCommands : public QObject {
   QPointer<QMenuBar> bar_;
 };
 
-// The key a menu shows for a catalog id: a Ctrl or Alt chord as the action's shortcut; a
-// plain key (the key router serves it) as text shown after a tab, which is returned (empty
-// when the action got the shortcut).
+// The key a menu shows for a catalog id, returned as the text to show after the item's title (a
+// tab and the catalog's spelling of the chord, so every menu spells it as the shortcut sheet
+// does); a Ctrl or Alt chord also becomes the action's shortcut, while a plain key (the key
+// router serves it) gets none.
 QString applyCatalogKey(QAction& action, ShortcutID id);
 
 }  // namespace quorvale::app

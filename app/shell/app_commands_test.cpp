@@ -17,6 +17,9 @@
 
 #include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/menu_mnemonics.hpp"
+#include "app/kit/kit_test_support.hpp"
+#include "app/onboarding/key_caps.hpp"
+#include "app/shell/shortcut_sheet.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_test_support.hpp"
 #include "core/editor/shortcut_catalog.hpp"
@@ -111,51 +114,51 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
     walk(*a->menu(), QStringLiteral("  "), lines);
   }
   const QString expected = QString::fromUtf8(R"(&File
-  &New [Ctrl+N]
-  &Open… [Ctrl+O]
+  &New	Ctrl+N [Ctrl+N]
+  &Open…	Ctrl+O [Ctrl+O]
   Open &Recent ▸
   -
-  &Import… [Ctrl+I]
+  &Import…	Ctrl+I [Ctrl+I]
   -
   &Close [Ctrl+W]
-  &Save [Ctrl+S]
+  &Save	Ctrl+S [Ctrl+S]
   Save &As…
   -
   Relink Offline &Media…
-  &Export… [Ctrl+E]
-  Export &Frame… [Ctrl+Shift+E]
+  &Export…	Ctrl+E [Ctrl+E]
+  Export &Frame…	Ctrl+Shift+E [Ctrl+Shift+E]
   -
   &Quit [Ctrl+Q]
 &Edit
-  &Undo [Ctrl+Z]
-  &Redo [Ctrl+Shift+Z]
+  &Undo	Ctrl+Z [Ctrl+Z]
+  &Redo	Ctrl+Shift+Z [Ctrl+Shift+Z]
   -
   &Cut [Ctrl+X]
   C&opy [Ctrl+C]
   &Paste [Ctrl+V]
   -
   &Delete	Backspace
-  Dup&licate [Ctrl+Shift+D]
+  Dup&licate	Ctrl+Shift+D [Ctrl+Shift+D]
   -
-  &Select All [Ctrl+A]
-  Deselect &All [Ctrl+Shift+A]
-  S&elect Previous [Ctrl+Left]
-  Select &Next [Ctrl+Right]
-  Extend Selection &to Previous [Ctrl+Shift+Left]
-  E&xtend Selection to Next [Ctrl+Shift+Right]
-  Add or Re&move from Selection [Ctrl+Space]
+  &Select All	Ctrl+A [Ctrl+A]
+  Deselect &All	Ctrl+Shift+A [Ctrl+Shift+A]
+  S&elect Previous	Ctrl+← [Ctrl+Left]
+  Select &Next	Ctrl+→ [Ctrl+Right]
+  Extend Selection &to Previous	Ctrl+Shift+← [Ctrl+Shift+Left]
+  E&xtend Selection to Next	Ctrl+Shift+→ [Ctrl+Shift+Right]
+  Add or Re&move from Selection	Ctrl+Space [Ctrl+Space]
   -
   Pre&ferences… [Ctrl+,]
 &View
-  &Clip Inspector [Ctrl+1]
-  &Sequence Inspector [Ctrl+2]
-  &Audio Inspector [Ctrl+3]
-  &Overlays Inspector [Ctrl+4]
+  &Clip Inspector	Ctrl+1 [Ctrl+1]
+  &Sequence Inspector	Ctrl+2 [Ctrl+2]
+  &Audio Inspector	Ctrl+3 [Ctrl+3]
+  &Overlays Inspector	Ctrl+4 [Ctrl+4]
   &Next Panel	F6
   &Previous Panel	Shift+F6
   -
-  &Zoom In [Ctrl+=]
-  Zoo&m Out [Ctrl+-]
+  &Zoom In	Ctrl+= [Ctrl+=]
+  Zoo&m Out	Ctrl+− [Ctrl+-]
   Zoom &to Fit	\
   -
   Show &Frame Numbers
@@ -180,8 +183,8 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
 &Clip
   &Add to Timeline	Return
   &Set Duration…
-  &Move Clip Earlier [Alt+Left]
-  Move &Clip Later [Alt+Right]
+  &Move Clip Earlier	Alt+← [Alt+Left]
+  Move &Clip Later	Alt+→ [Alt+Right]
   -
   &Fit ▸
     &Sequence Default
@@ -189,8 +192,8 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
     &Fit
     F&ill
     S&tretch
-  &Rotate 90° Left [Ctrl+Alt+[]
-  Rotate &90° Right [Ctrl+Alt+]]
+  &Rotate 90° Left	Ctrl+Alt+[ [Ctrl+Alt+[]
+  Rotate &90° Right	Ctrl+Alt+] [Ctrl+Alt+]]
   Flip Hori&zontal
   Flip &Vertical
   -
@@ -219,7 +222,7 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
   Remove Ca&ption
   Reset Clip Settin&gs
   -
-  Appl&y Default Transition [Ctrl+D]
+  Appl&y Default Transition	Ctrl+D [Ctrl+D]
   Apply Defa&ult Transition to All Cuts
   Remove &Transition
   -
@@ -291,7 +294,7 @@ TEST(AppCommands, TheBarHoldsEveryCommandOnceInOrderWithItsPrimaryChord) {
   &Welcome to Quorvale…
   &Take the Tour
   -
-  &Keyboard Shortcuts [Ctrl+/]
+  &Keyboard Shortcuts	Ctrl+/ [Ctrl+/]
   -
   &Open Sample Project
   -
@@ -365,6 +368,46 @@ TEST(AppCommands, EveryItemOfEveryMenuHasALetterOfItsOwn) {
   WorkspaceFixture f(timeline(3));
   Bar bar(&f, f.preferences);
   for (QAction* a : bar.window.menuBar()->actions()) expectLettersOfTheirOwn(*a->menu(), a->text());
+}
+
+// The text after an item's tab, the key the menu shows.
+QString shownKey(const QAction& action) {
+  const qsizetype tab = action.text().indexOf(u'\t');
+  return tab < 0 ? QString() : action.text().mid(tab + 1);
+}
+
+// Every item bound to a key of the catalog shows that key as the keyboard shortcut sheet's key
+// caps spell it: "Ctrl+←", never "Ctrl+Left"; "Ctrl+−", never "Ctrl+-". Every key on the sheet
+// is some item's, as the sheet says.
+TEST(AppCommands, EveryCatalogKeyReadsAsTheShortcutSheetSpellsIt) {
+  testing::installTheme();
+  WorkspaceFixture f(timeline(3));
+  Bar bar(&f, f.preferences);
+  std::map<std::string, QString> onTheSheet;  // by the chord's description
+  ShortcutSheet sheet;
+  for (const KeyCaps* caps : sheet.findChildren<KeyCaps*>())
+    for (const KeyChord& chord : caps->chords())
+      onTheSheet[chord.description()] = KeyCaps::capText(chord);
+  ASSERT_FALSE(onTheSheet.empty());
+
+  std::set<std::string> inTheMenus;
+  std::vector<const QMenu*> menus;
+  for (QAction* a : bar.window.menuBar()->actions()) menus.push_back(a->menu());
+  while (!menus.empty()) {
+    const QMenu* menu = menus.back();
+    menus.pop_back();
+    for (QAction* item : menu->actions()) {
+      if (item->menu()) menus.push_back(item->menu());
+      const auto chord = keyChord(*item);
+      if (!chord) continue;
+      const auto onSheet = onTheSheet.find(chord->description());
+      if (onSheet == onTheSheet.end()) continue;
+      inTheMenus.insert(onSheet->first);
+      EXPECT_EQ(shownKey(*item), onSheet->second) << shownTitle(*item).toStdString();
+    }
+  }
+  for (const auto& [chord, text] : onTheSheet)
+    EXPECT_TRUE(inTheMenus.contains(chord)) << text.toStdString();
 }
 
 TEST(AppCommands, WithoutAWorkspaceOnlyTheSharedAndTextItemsAct) {

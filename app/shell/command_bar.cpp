@@ -11,6 +11,7 @@
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/shell/status_bar.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "core/timeline/sort_key.hpp"
 
 namespace quorvale::app {
@@ -31,7 +32,8 @@ CommandBar::CommandBar(Workspace& workspace, QWidget* parent)
   import_->setObjectName(QStringLiteral("commandBar.import"));
   export_->setObjectName(QStringLiteral("commandBar.export"));
   sort_->setObjectName(QStringLiteral("commandBar.sort"));
-  import_->setToolTip(QStringLiteral("Import images or folders (Ctrl+I)"));
+  import_->setToolTip(
+      withShortcut(QStringLiteral("Import images or folders"), ShortcutID::importMedia));
   sort_->setToolTip(
       QStringLiteral("Sort, reverse or shuffle the timeline (or the selected clips)"));
   sort_->setMenu(menu_);
@@ -95,7 +97,8 @@ void CommandBar::refresh() {
   if (w == nullptr) return;
   const bool exportable = canExport(*w);
   export_->setEnabled(exportable);
-  export_->setToolTip(exportable ? QStringLiteral("Export the sequence as a movie (Ctrl+E)")
+  export_->setToolTip(exportable ? withShortcut(QStringLiteral("Export the sequence as a movie"),
+                                                ShortcutID::exportMovie)
                                  : QStringLiteral("Add images to the timeline to export"));
   sort_->setEnabled(w->timeline().count >= 2);
 }

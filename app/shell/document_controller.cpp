@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
+#include <algorithm>
 #include <utility>
 
 #include "app/document/document_saving.hpp"
@@ -93,9 +94,18 @@ void DocumentController::presentOverAWindow(Alert alert) {
 }
 
 QString DocumentController::nextUntitledName() {
-  ++untitledCount_;
-  return untitledCount_ == 1 ? QStringLiteral("Untitled")
-                             : QStringLiteral("Untitled %1").arg(untitledCount_);
+  // A name a recovered window already took is passed over.
+  const auto taken = [this](const QString& name) {
+    return std::ranges::any_of(
+        windows(), [&](const MainWindow* window) { return window->displayName() == name; });
+  };
+  QString name;
+  do {
+    ++untitledCount_;
+    name = untitledCount_ == 1 ? QStringLiteral("Untitled")
+                               : QStringLiteral("Untitled %1").arg(untitledCount_);
+  } while (taken(name));
+  return name;
 }
 
 MainWindow* DocumentController::newDocument() {
@@ -137,8 +147,11 @@ void DocumentController::offerNextRecovery() {
   auto offer = std::make_shared<Offer>(Offer{std::move(recoveries_.front()), {}, {}});
   recoveries_.pop_front();
   offer->file = offer->slot.documentFile();
-  const QString name = offer->file ? QString::fromStdString(offer->file->stem().string())
-                                   : QStringLiteral("Untitled");
+  // As its window was named: its file's name, else the untitled name it had.
+  const QString untitledName =
+      QString::fromStdString(offer->slot.documentName().value_or("Untitled"));
+  const QString name =
+      offer->file ? QString::fromStdString(offer->file->stem().string()) : untitledName;
   QString problem;
   if (auto opened = QuorvaleDocument::open(offer->slot.copyFile()))
     offer->document = std::move(*opened);
@@ -161,12 +174,13 @@ void DocumentController::offerNextRecovery() {
   const std::optional<std::size_t> recover =
       offer->document ? std::optional<std::size_t>(0) : std::nullopt;
   const std::size_t discard = alert.buttons.size() - 1;
-  QMessageBox* box =
-      presentAlert(host, alert, [this, recover, discard, offer](std::optional<std::size_t> answer) {
+  QMessageBox* box = presentAlert(
+      host, alert,
+      [this, recover, discard, offer, untitledName](std::optional<std::size_t> answer) {
         offer->answered = true;
         if (recover && answer == recover) {
           MainWindow* window =
-              makeWindow(std::move(offer->document), offer->file ? QString() : nextUntitledName());
+              makeWindow(std::move(offer->document), offer->file ? QString() : untitledName);
           if (offer->file) {
             window->document().setFileURL(*offer->file);
             // The changes replace the file as it is now; a later change to it is asked about.

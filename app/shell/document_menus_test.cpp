@@ -167,7 +167,8 @@ TEST_F(DocumentMenusTest, QuitAsksAboutUnsavedChangesBeforeClosingAnything) {
     return box != nullptr && box->isVisible();
   }));
   EXPECT_EQ(controller->windows().size(), 2u);
-  box->button(QMessageBox::Cancel)->click();
+  for (QAbstractButton* button : box->buttons())
+    if (button->text() == QStringLiteral("Cancel")) button->click();
   ASSERT_TRUE(qt_test::processEventsUntil([&] { return finished.has_value(); }));
   EXPECT_FALSE(*finished);
   EXPECT_EQ(controller->windows().size(), 2u);

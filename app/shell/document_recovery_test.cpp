@@ -210,6 +210,48 @@ TEST_F(DocumentRecoveryTest, CopiesOfEndedRunsAreOfferedAndRecoverThoseOfRunning
   EXPECT_TRUE(fs::exists(autosaves / "3-live.quorvale"));
 }
 
+// Untitled windows' copies are offered under the names the windows had, and the windows come
+// back under them; a window opened afterwards takes a name none of them has.
+TEST_F(DocumentRecoveryTest, UntitledCopiesAreOfferedAndComeBackUnderTheirOwnNames) {
+  {
+    DocumentController ended{RecentProjects(fs::path())};
+    ended.setAutosave(autosaves, {10ms});
+    std::int64_t frames = 30;
+    for (MainWindow* window : {ended.newDocument(), ended.newDocument()}) {
+      QSignalSpy written(window->autosaver(), &Autosaver::copyWritten);
+      change(*window, ++frames);
+      ASSERT_TRUE(qt_test::processEventsUntil([&] { return !written.isEmpty(); }));
+    }
+    // Gone without saving or discarding, as a run ended by a signal leaves them.
+  }
+
+  MainWindow* host = controller.newDocument();
+  controller.offerRecovery();
+  std::set<QString> offers;
+  for (std::size_t offered = 1; offered <= 2; ++offered) {
+    QMessageBox* offer = question(*host, "recoveryAlert", "Recover the unsaved changes");
+    ASSERT_NE(offer, nullptr);
+    offers.insert(offer->text());
+    click(*offer, "Recover");
+    ASSERT_TRUE(
+        qt_test::processEventsUntil([&] { return controller.windows().size() == 1 + offered; }));
+  }
+  EXPECT_EQ(offers, (std::set<QString>{
+                        QStringLiteral("Recover the unsaved changes to \u201CUntitled\u201D?"),
+                        QStringLiteral("Recover the unsaved changes to \u201CUntitled 2\u201D?")}));
+  std::map<QString, std::int64_t> recovered;
+  for (MainWindow* window : controller.windows()) {
+    if (window == host) continue;
+    recovered[window->windowTitle()] =
+        window->document().project().sequence.defaultClipFrames.value();
+  }
+  EXPECT_EQ(recovered, (std::map<QString, std::int64_t>{
+                           {QStringLiteral("Untitled[*] \u2014 Quorvale"), 31},
+                           {QStringLiteral("Untitled 2[*] \u2014 Quorvale"), 32}}));
+  EXPECT_EQ(controller.newDocument()->displayName(), QStringLiteral("Untitled 3"));
+  for (MainWindow* window : controller.windows()) window->undoStack().setClean();
+}
+
 TEST_F(DocumentRecoveryTest, TheOfferIsInFrontOfASheetAndItsRecoverAnswers) {
   // The offer comes while a sheet shows, or a sheet comes while the offer shows.
   for (const bool sheetFirst : {true, false}) {

@@ -48,7 +48,7 @@ DocumentWindowRoot::DocumentWindowRoot(QuorvaleDocument& document, QUndoStack& u
                                        QWidget* parent)
     : QWidget(parent), document_(document), undoStack_(undoStack) {
   setObjectName(QStringLiteral("documentWindowRoot"));
-  setMinimumSize(1100, 700);
+  setMinimumSize(minimumWorkspace);
 }
 
 DocumentWindowRoot::~DocumentWindowRoot() {

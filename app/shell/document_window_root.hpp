@@ -22,6 +22,9 @@ class DocumentWindowRoot : public QWidget {
   Q_OBJECT
 
  public:
+  // The workspace's minimum size, lowered only where the window's screen has no room for it.
+  static constexpr QSize minimumWorkspace{1100, 700};
+
   DocumentWindowRoot(QuorvaleDocument& document, QUndoStack& undoStack, QWidget* parent = nullptr);
   ~DocumentWindowRoot() override;
 

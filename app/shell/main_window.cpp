@@ -13,6 +13,7 @@
 #include "app/kit/alert.hpp"
 #include "app/kit/menu_mnemonics.hpp"
 #include "app/settings/preferences.hpp"
+#include "app/kit/text_scale.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
@@ -55,6 +56,9 @@ MainWindow::MainWindow(DocumentController& controller, std::unique_ptr<QuorvaleD
           this, &MainWindow::showAutosaveFailure);
   buildMenus();
   updateTitle();
+  // A larger text makes the menu bar taller and leaves the content less of the screen's room.
+  connect(&TextScale::shared(), &TextScale::changed, this, &MainWindow::fitMinimumToRoom,
+          Qt::QueuedConnection);
 }
 
 // The workspace refers to the document and the undo stack: it closes before they go, not with
@@ -74,6 +78,7 @@ void MainWindow::continueRecovered(AutosaveSlot slot) {
 
 void MainWindow::adoptAutosaver(std::unique_ptr<Autosaver> autosaver) {
   autosaver_ = std::move(autosaver);
+  autosaver_->setUntitledName(untitledName_.toStdString());
   connect(autosaver_.get(), &Autosaver::failureChanged, this, &MainWindow::showAutosaveFailure);
   showAutosaveFailure();
 }
@@ -93,6 +98,23 @@ QString MainWindow::displayName() const {
 void MainWindow::setContentSize(QSize size) {
   const QWidget* content = centralWidget();
   resize(content != nullptr ? size + (this->size() - content->size()) : size);
+}
+
+void MainWindow::followScreenRoom(QSize room) {
+  screenRoom_ = room;
+  fitMinimumToRoom();
+}
+
+void MainWindow::fitMinimumToRoom() {
+  auto* root = static_cast<DocumentWindowRoot*>(centralWidget());
+  if (root == nullptr || !screenRoom_) return;
+  // The menu bar takes its height above the content.
+  const QWidget* bar = menuWidget();
+  const int chrome = bar == nullptr             ? 0
+                     : bar->hasHeightForWidth() ? bar->heightForWidth(width())
+                                                : bar->sizeHint().height();
+  root->setMinimumSize(DocumentWindowRoot::minimumWorkspace.boundedTo(
+      (*screenRoom_ - QSize(0, chrome)).expandedTo(QSize(1, 1))));
 }
 
 void MainWindow::updateTitle() {

@@ -5,7 +5,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/document/autosave_slot.hpp"
+#include "app/document/autosaver.hpp"
+#include "app/document/quorvale_document.hpp"
+#include "app/kit/screen_fit.hpp"
 #include "app/document/autosave_slot.hpp"
 #include "app/document/autosaver.hpp"
 #include "app/document/quorvale_document.hpp"
@@ -18,7 +23,7 @@ class DocumentController;
 // A document window: the project's document with its undo stack, the File and Edit menus and
 // the document's lifecycle (saving, and asking about unsaved changes before it closes). It
 // holds the four-panel workspace once the panels exist.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ScreenRoomFollower {
   Q_OBJECT
 
  public:
@@ -40,6 +45,10 @@ class MainWindow : public QMainWindow {
   // Sizes the window so that its content below the menu bar gets `size`; the content's own
   // minimum still holds.
   void setContentSize(QSize size);
+
+  // The workspace keeps its minimum of 1100 × 700 where the screen has room for it, and gives
+  // way on a smaller screen: the content's minimum is what `room` leaves below the menu bar.
+  void followScreenRoom(QSize room) override;
 
   // Save to the document's file (Save As without one); `done` hears whether it was saved.
   void save(std::function<void(bool)> done = {});
@@ -65,6 +74,7 @@ class MainWindow : public QMainWindow {
   void adoptAutosaver(std::unique_ptr<Autosaver> autosaver);
   void showAutosaveFailure();
   void updateTitle();
+  void fitMinimumToRoom();
   void writeTo(const std::filesystem::path& file, std::function<void(bool)> done);
   void askToSave();
   // A window-modal question before a save that would lose something: Save Anyway (only with
@@ -81,6 +91,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Autosaver> autosaver_;
   QString untitledName_;
   AppCommands* commands_ = nullptr;
+  std::optional<QSize> screenRoom_;
   bool closeApproved_ = false;
   bool newerVersionAnswered_ = false;
 };

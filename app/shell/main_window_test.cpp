@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,17 +25,20 @@
 #include "app/document/document_saving.hpp"
 #include "app/keys/key_router.hpp"
 #include "app/kit/accessibility_events_test_support.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/platform/qt_test_support.hpp"
 #include "app/settings/preferences.hpp"
 #include "app/settings/preferences_test_support.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/status_bar.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/platform/files/atomic_file.hpp"
+#include "core/editor/shortcut_catalog.hpp"
 
 namespace quorvale::app {
 namespace main_window_test {
@@ -103,23 +108,65 @@ TEST_F(MainWindowTest, ANewTitleOrChangesMarkIsTold) {
   EXPECT_EQ(names().back(), QStringLiteral("proj \u2014 Quorvale"));
 }
 
-// The workspace gets exactly the content size asked for, down to its minimum of 1100 × 700;
-// the menu bar above it stays low at every text size.
+// The workspace gets exactly the content size asked for, down to its minimum of 1100 × 700
+// (less where the screen's area has no room for it below the menu bar); the menu bar above it
+// stays low at every text size.
 TEST_F(MainWindowTest, TheContentGetsTheSizeAskedForDownToItsMinimum) {
   MainWindow* window = controller.newDocument();
   window->show();
   for (const TextSize size : {TextSize::small, TextSize::medium, TextSize::large}) {
     Preferences::shared().setTextSize(size);
+    qt_test::processPendingEvents();  // the menu bar takes its new height
     for (const QSize asked : {QSize(1100, 700), QSize(1300, 820), QSize(1000, 600)}) {
       window->setContentSize(asked);
-      const QSize wanted = asked.expandedTo(QSize(1100, 700));
+      qt_test::processPendingEvents();
+      const QSize frame = window->frameGeometry().size() - window->size();
+      const QSize room = window->screen()->availableGeometry().size() - frame -
+                         QSize(0, window->menuWidget()->height());
+      const QSize wanted = asked.expandedTo(QSize(1100, 700).boundedTo(room));
       EXPECT_TRUE(QTest::qWaitFor([&] { return window->centralWidget()->size() == wanted; }, 3000))
           << asked.width() << "×" << asked.height();
-      EXPECT_EQ(window->centralWidget()->size(), wanted);
+      EXPECT_EQ(window->centralWidget()->size(), wanted)
+          << "window " << window->width() << "x" << window->height() << " bar "
+          << window->menuWidget()->height() << " screen "
+          << window->screen()->availableGeometry().height() << " min "
+          << window->centralWidget()->minimumHeight();
       EXPECT_LT(window->menuWidget()->height(), 40);
       EXPECT_GT(window->menuWidget()->height(), 0);
     }
   }
+  window->undoStack().setClean();
+  window->close();
+}
+
+// A tooltip that names a catalog key spells it as the menus and the shortcut sheet do, and the
+// Undo item keeps its key as its title follows the undo stack.
+TEST_F(MainWindowTest, TooltipsAndTheUndoItemSpellTheCatalogsKeys) {
+  MainWindow* window = controller.newDocument();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  qt_test::processPendingEvents();
+  const QRegularExpression keyAtEnd(QStringLiteral(R"(\(([^()]+)\)$)"));
+  QStringList named;
+  for (const QWidget* widget : window->findChildren<QWidget*>()) {
+    const QRegularExpressionMatch match = keyAtEnd.match(widget->toolTip());
+    if (!match.hasMatch()) continue;
+    const QString key = match.captured(1);
+    const QKeySequence read = QKeySequence::fromString(key, QKeySequence::PortableText);
+    const auto chord = read.isEmpty() ? std::nullopt : keyChord(read[0]);
+    const Shortcut* shortcut = chord ? ShortcutCatalog::match(*chord) : nullptr;
+    if (shortcut == nullptr) continue;
+    named << key;
+    EXPECT_EQ(key.toStdString(), shortcut->chord.description()) << widget->toolTip().toStdString();
+  }
+  EXPECT_TRUE(named.contains(QStringLiteral("Ctrl+I"))) << named.join(", ").toStdString();
+
+  trim(*window, 12);
+  QAction* undo = nullptr;
+  for (QAction* action : window->menuBar()->actions().at(1)->menu()->actions())
+    if (action->text().contains(QStringLiteral("Undo"))) undo = action;
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(shownTitle(*undo), QStringLiteral("Undo Change Background"));
+  EXPECT_TRUE(undo->text().endsWith(QStringLiteral("\tCtrl+Z"))) << undo->text().toStdString();
   window->undoStack().setClean();
   window->close();
 }

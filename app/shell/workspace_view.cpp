@@ -54,7 +54,6 @@ WorkspaceView::WorkspaceView(Workspace& workspace, SheetHost& host, QWidget* bin
       panels_(new PanelsLayout(workspace.preferences(), bin, monitor, inspector, timeline, this)),
       statusBar_(new StatusBar(workspace, this)) {
   setObjectName(QStringLiteral("workspaceView"));
-  setMinimumSize(1100, 700);
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
@@ -158,8 +157,7 @@ void WorkspaceView::showRemovalAlert() {
   }
   Alert alert;
   alert.name = QStringLiteral("removalAlert");
-  alert.title = removalTitle(pending->size());
-  alert.text = alert.title;
+  alert.text = removalTitle(pending->size());
   alert.detail = removalMessage(clips);
   alert.buttons = {{QStringLiteral("Remove"), QMessageBox::DestructiveRole},
                    {{}, QMessageBox::RejectRole, QMessageBox::Cancel}};

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,17 +14,42 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <cmath>
 #include <tuple>
 
+#include "app/workspace/sheet_fit.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "core/platform/images/image_types.hpp"
 
 namespace quorvale::app {
 
+namespace {
+
+// The panel's size in lines of its text: room for the name, size, type and date columns and
+// a good many rows (about 770 × 500 at the small text size).
+constexpr double panelLines[] = {48, 31};
+
+// Qt sizes its dialog for its widgets at their smallest, which cuts its columns at a larger
+// text: the panel grows with its font (which follows the text size), within the room its
+// window's screen has.
+void fitPanelToText(QFileDialog& panel) {
+  const double line = QFontMetricsF(panel.font()).height();
+  QSize size(static_cast<int>(std::lround(panelLines[0] * line)),
+             static_cast<int>(std::lround(panelLines[1] * line)));
+  if (const std::optional<QRect> area = sheetScreenArea(panel))
+    size = size.boundedTo(QSize(area->width(), sheetRoom(panel, *area)));
+  panel.resize(size.expandedTo(panel.minimumSizeHint()));
+}
+
+}  // namespace
+
 QFileDialog* makeFilePanel(QWidget* window, const QString& title, const QString& acceptLabel,
                            const QString& message) {
   auto* dialog = new QFileDialog(window != nullptr ? window->window() : nullptr, title);
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  // "Images (*.[jJ][pP][gG] …)" reads as code: the filter shows its name.
+  dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+  fitPanelToText(*dialog);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
   if (!acceptLabel.isEmpty()) dialog->setLabelText(QFileDialog::Accept, acceptLabel);
@@ -193,6 +219,14 @@ bool enterTypedFolder(QFileDialog& panel) {
   panel.setDirectory(folder);
   name->clear();
   return true;
+}
+
+QString projectFilePanelStart(const std::vector<std::filesystem::path>& near) {
+  for (const std::filesystem::path& file : near) {
+    const QString folder = QString::fromStdString(file.parent_path().string());
+    if (!file.empty() && !folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  }
+  return QDir::homePath();
 }
 
 QString exportPanelStart(const std::optional<std::filesystem::path>& projectFile) {

@@ -17,7 +17,9 @@
 namespace quorvale::app {
 
 // A panel for `window` (or none), not yet shown. An empty `acceptLabel`
-// keeps Qt's own ("Open", "Save"); an empty `message` shows none.
+// keeps Qt's own ("Open", "Save"); an empty `message` shows none. Its file types show by their
+// names alone ("Images", not their patterns), and it opens large enough for its columns at the
+// text size, within its window's screen.
 QFileDialog* makeFilePanel(QWidget* window, const QString& title, const QString& acceptLabel,
                            const QString& message);
 // Shows a panel made by makeFilePanel.
@@ -39,6 +41,11 @@ QString foldersPanelStart();
 // Return or the accept button with a typed path that ends in "/" opens that folder in the
 // panel instead of taking it; true when it did.
 bool enterTypedFolder(QFileDialog& panel);
+
+// Where a panel choosing a file for the project opens (the soundtrack, the watermark image):
+// the folder of the first of `near` whose folder exists (the file it replaces, the project's
+// file, a photo), else the home folder.
+QString projectFilePanelStart(const std::vector<std::filesystem::path>& near);
 
 // Where an export's save panel opens: the folder of the last export chosen, else the folder of
 // the project's file, else the home folder. Never the working directory, which may be anywhere

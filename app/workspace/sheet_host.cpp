@@ -175,10 +175,19 @@ void SheetHost::place(QDialog* sheet) const {
   // As a sheet sits: centred on the window, hanging from the top of its content.
   const QWidget* window = window_.data();
   if (window == nullptr || !window->isVisible()) return;
-  if (!sheet->isVisible()) fitSheetToContent(*sheet);
+  const std::optional<QRect> area = sheetScreenArea(*sheet);
+  if (!sheet->isVisible()) {
+    fitSheetToContent(*sheet);
+  } else if (area && sheet->height() > sheetRoom(*sheet, *area)) {
+    // Its frame is known now, and taller than the sheet's first estimate of it.
+    fitSheetToContent(*sheet);
+  }
   const QRect content = window->geometry();
-  const int width = sheet->frameGeometry().width();
-  const QPoint at(content.x() + (content.width() - width) / 2, content.y());
+  const QSize size = sheet->frameGeometry().size();
+  QPoint at(content.x() + (content.width() - size.width()) / 2, content.y());
+  // Hanging from a window low on its screen, it moves up (over the window's title bar if it
+  // must) rather than past the screen's bottom edge.
+  if (area) at.setY(std::max(area->top(), std::min(at.y(), area->bottom() + 1 - size.height())));
   if (sheet->frameGeometry().topLeft() != at) sheet->move(at);
 }
 

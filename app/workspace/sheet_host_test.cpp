@@ -60,7 +60,7 @@ TEST(SheetHost, ASheetHangsFromItsWindowWhereverTheWindowGoes) {
       {"window moved", {120, 80, 900, 600}, {400, 300}},
       {"window wider", {120, 80, 1300, 700}, {400, 300}},
       {"sheet grows", {120, 80, 1300, 700}, {520, 460}},
-      {"window moved back", {600, 250, 1100, 650}, {520, 460}},
+      {"window moved back", {600, 120, 1100, 650}, {520, 460}},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.change);

@@ -184,9 +184,14 @@ class WorkspaceInspectorEdits {
 
   Workspace& self();
   const Workspace& self() const;
-  // The open dialog over the window's current sheet, else the window, else on its own.
+  // The open dialog over the window's current sheet, else the window, else on its own, opened
+  // in the folder of the first of `near` that has one (see projectFilePanelStart).
   QFileDialog* openFileDialog(const QString& title, const QString& filter,
+                              std::vector<std::filesystem::path> near,
                               std::function<void(Workspace&, const std::filesystem::path&)> chosen);
+  // The project's file and its first photo, the places a chooser opens near after the file it
+  // replaces.
+  std::vector<std::filesystem::path> projectPlaces() const;
 
   // One soundtrack read at a time, so results come back in the order they were asked for.
   std::unique_ptr<WorkQueue> soundtrackReads_;

@@ -22,8 +22,17 @@ QString audioNameFilter() {
                            QStringList(suffixes.begin(), suffixes.end()));
 }
 
+std::vector<std::filesystem::path> WorkspaceInspectorEdits::projectPlaces() const {
+  const Workspace& w = self();
+  std::vector<std::filesystem::path> places;
+  if (const auto& file = w.document().fileURL()) places.push_back(*file);
+  const Project& project = w.project();
+  if (!project.assets.empty()) places.push_back(project.assets.front().url());
+  return places;
+}
+
 QFileDialog* WorkspaceInspectorEdits::openFileDialog(
-    const QString& title, const QString& filter,
+    const QString& title, const QString& filter, std::vector<std::filesystem::path> near,
     std::function<void(Workspace&, const std::filesystem::path&)> chosen) {
   Workspace& w = self();
   QWidget* window = WorkspaceRegistry::shared().window(&w);
@@ -33,6 +42,7 @@ QFileDialog* WorkspaceInspectorEdits::openFileDialog(
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setNameFilter(filter);
+  dialog->setDirectory(projectFilePanelStart(near));
   // The choice reaches the workspace afterwards, from the event loop, and only while the
   // workspace is open: both connections end with it.
   Workspace* workspace = &w;
@@ -48,9 +58,11 @@ QFileDialog* WorkspaceInspectorEdits::openFileDialog(
 }
 
 QFileDialog* WorkspaceInspectorEdits::presentSoundtrackPanel() {
-  const QString title =
-      self().project().soundtrack ? replaceSoundtrackTitle : chooseSoundtrackTitle;
-  return openFileDialog(title, audioNameFilter(),
+  const auto& soundtrack = self().project().soundtrack;
+  const QString title = soundtrack ? replaceSoundtrackTitle : chooseSoundtrackTitle;
+  std::vector<std::filesystem::path> near = projectPlaces();
+  if (soundtrack) near.insert(near.begin(), soundtrack->url());
+  return openFileDialog(title, audioNameFilter(), std::move(near),
                         [](Workspace& w, const std::filesystem::path& file) {
                           // The user chose the file: inside a sandbox that makes it readable.
                           w.registry().sandbox().handOver(file);
@@ -59,8 +71,11 @@ QFileDialog* WorkspaceInspectorEdits::presentSoundtrackPanel() {
 }
 
 QFileDialog* WorkspaceInspectorEdits::presentWatermarkImagePanel() {
+  std::vector<std::filesystem::path> near = projectPlaces();
+  if (const auto& watermark = self().project().overlay.watermark; watermark && watermark->imagePath)
+    near.insert(near.begin(), std::filesystem::path(*watermark->imagePath));
   return openFileDialog(watermarkImageTitle, imageNameFilter(QStringLiteral("Images"), false),
-                        [](Workspace& w, const std::filesystem::path& file) {
+                        std::move(near), [](Workspace& w, const std::filesystem::path& file) {
                           w.registry().sandbox().handOver(file);
                           w.setWatermarkImage(file);
                         });

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QWidget>
 #include <cstdio>
@@ -148,6 +149,9 @@ TEST(WorkspaceInspectorDialogs, TitlesLabelsAndFiltersFollowWhatIsChosen) {
 
   QFileDialog* replace = f.workspace->presentSoundtrackPanel();
   EXPECT_EQ(replace->windowTitle(), QStringLiteral("Replace Soundtrack"));
+  // It opens where the soundtrack it replaces is, not in the home or working folder.
+  EXPECT_EQ(replace->directory().absolutePath(),
+            QDir::cleanPath(QString::fromStdString(tone.parent_path().string())));
   replace->reject();
 
   QFileDialog* image = f.workspace->presentWatermarkImagePanel();
