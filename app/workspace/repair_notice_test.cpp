@@ -65,7 +65,7 @@ DecodeReport reportWith(const std::function<void(DecodeReport&)>& change) {
   return report;
 }
 
-class RepairNotice : public testing::Test {
+class RepairNotice : public ::testing::Test {
  protected:
   RepairNotice() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
   ~RepairNotice() override { QLocale::setDefault(saved_); }
