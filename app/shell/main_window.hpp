@@ -73,6 +73,10 @@ class MainWindow : public QMainWindow {
                        std::function<void(bool)> done,
                        std::function<void(std::function<void(bool)>)> saveAnyway);
 
+  // The same before a write that would part `file` from its other names (hard links).
+  void askBeforeParting(const std::filesystem::path& file, std::function<void(bool)> done,
+                        std::function<void(std::function<void(bool)>)> saveAnyway);
+
   DocumentController& controller_;
   QUndoStack undoStack_;
   std::unique_ptr<QuorvaleDocument> document_;
@@ -82,6 +86,8 @@ class MainWindow : public QMainWindow {
   AppCommands* commands_ = nullptr;
   bool closeApproved_ = false;
   bool newerVersionAnswered_ = false;
+  // The file whose parting from its other names was answered Save Anyway.
+  std::optional<std::filesystem::path> partingAnsweredFor_;
 };
 
 }  // namespace quorvale::app
