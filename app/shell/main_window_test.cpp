@@ -448,7 +448,9 @@ TEST_F(MainWindowTest, SavingAFileWithAnotherNameAsksBeforePartingThem) {
     project.sequence.defaultClipFrames = 30;
     ASSERT_TRUE(ProjectCodec::write(project, file));
     fs::create_hard_link(file, other);
-    if (saveAs) ASSERT_TRUE(ProjectCodec::write(project, opened));
+    if (saveAs) {
+      ASSERT_TRUE(ProjectCodec::write(project, opened));
+    }
     MainWindow* window = controller.openFile(opened);
     ASSERT_NE(window, nullptr);
     QPointer<MainWindow> alive(window);
