@@ -1,6 +1,7 @@
 // The program's entry point, above every layer: it reads the command line, hands a developer
 // mode its run, or starts the application.
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
 #include <csignal>
@@ -101,11 +102,19 @@ int main(int argc, char** argv) {
                    });
   // The staging folders of exports a crash cut short go, away from the GUI thread, and so do
   // what unfinished autosaves left; those of exports and autosaves still at work in other
-  // processes stay.
-  QThreadPool::globalInstance()->start([folder = autosaveFolder()] {
-    quorvale::StagingFile::removeAbandoned();
-    AutosaveSlot::removeLeftovers(folder);
-  });
+  // processes stay. The window then says which exports didn't finish.
+  QThreadPool::globalInstance()->start(
+      [folder = autosaveFolder(), told = QPointer<DocumentController>(controller.get())] {
+        auto cutShort = quorvale::StagingFile::removeAbandoned();
+        AutosaveSlot::removeLeftovers(folder);
+        if (cutShort.empty()) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [told, cutShort = std::move(cutShort)]() mutable {
+              if (told) told->tellUnfinishedExports(std::move(cutShort));
+            },
+            Qt::QueuedConnection);
+      });
   // The files are read from what Qt leaves of the command line, once it took its own options.
   for (const QString& file : parseLaunch(QApplication::arguments()).files) {
     controller->openFile(file.toStdString());

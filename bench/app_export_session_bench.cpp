@@ -31,6 +31,7 @@
 #include "core/export/export_render_chain.hpp"
 #include "core/export/video_exporter.hpp"
 #include "core/model/project.hpp"
+#include "core/platform/files/test_folder_support.hpp"
 
 namespace {
 
@@ -52,8 +53,7 @@ std::string photoName(int index) {
 // Photos whose colour ramps move from one to the next, written once per run.
 const fs::path& runFolder() {
   static const fs::path folder = [] {
-    const fs::path path =
-        fs::temp_directory_path() / ("quorvale-export-session-bench-" + std::to_string(::getpid()));
+    const fs::path path = fixtures::freshTestFolder("export-session-bench");
     fs::create_directories(path / "photos");
     const vips::VImage xy = vips::VImage::xyz(photoWidth, photoHeight);
     for (int i = 0; i < photoCount; ++i) {

@@ -19,6 +19,7 @@
 #include "app/sheets/relink_sheet.hpp"
 #include "bench/generated_projects.hpp"
 #include "bench/headless_workspace.hpp"
+#include "core/platform/files/test_folder_support.hpp"
 
 namespace {
 
@@ -122,8 +123,7 @@ void timedExport(benchmark::State& state, bool withSheet) {
     project.clips.modify(i, [](Clip& clip) { clip.durationFrames = 12; });
   }
   Window window(project);
-  const fs::path folder = fs::temp_directory_path() / "quorvale-export-sheet-bench";
-  fs::create_directories(folder);
+  const fs::path folder = fixtures::freshTestFolder("export-sheet-bench");
   const fs::path out = folder / (withSheet ? "with sheet.mp4" : "without.mp4");
   ExportSettings settings;
   settings.includeAudio = false;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <mutex>
 
 #include "core/base/overloaded.hpp"
 #include "core/model/project_codec.hpp"
@@ -32,27 +33,45 @@ std::expected<void, SaveError> writePrepared(SaveState state, const std::filesys
   return {};
 }
 
+std::mutex saveHoldMutex;
+std::function<void()> saveHold;
+
+void holdSaveForTesting() {
+  std::function<void()> hold;
+  {
+    const std::lock_guard lock(saveHoldMutex);
+    hold = saveHold;
+  }
+  if (hold) hold();
+}
+
 // Runs the prepared write on a worker and `done` with its outcome on the GUI thread while
 // the document lives.
 void writeInBackground(QuorvaleDocument& document, SaveState state, std::filesystem::path file,
-                       std::function<void(QuorvaleDocument&, Written)> done) {
+                       bool isSave, std::function<void(QuorvaleDocument&, Written)> done) {
   QPointer<QuorvaleDocument> target(&document);
-  savingThreads().start(
-      [state = std::move(state), file = std::move(file), target, done = std::move(done)]() mutable {
-        Written written;
-        written.outcome = writePrepared(std::move(state), file);
-        if (written.outcome)
-          written.stamp = fileStampOf(file);  // at once, so a later writer's change shows
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [target, written = std::move(written), done = std::move(done)]() mutable {
-              if (target) done(*target, std::move(written));
-            },
-            Qt::QueuedConnection);
-      });
+  savingThreads().start([state = std::move(state), file = std::move(file), isSave, target,
+                         done = std::move(done)]() mutable {
+    if (isSave) holdSaveForTesting();
+    Written written;
+    written.outcome = writePrepared(std::move(state), file);
+    if (written.outcome)
+      written.stamp = fileStampOf(file);  // at once, so a later writer's change shows
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [target, written = std::move(written), done = std::move(done)]() mutable {
+          if (target) done(*target, std::move(written));
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 }  // namespace
+
+void setSaveHoldForTesting(std::function<void()> hold) {
+  const std::lock_guard lock(saveHoldMutex);
+  saveHold = std::move(hold);
+}
 
 QThreadPool& savingThreads() {
   // Destroyed at exit, after waiting for a save still under way, as the global pool does.
@@ -66,7 +85,7 @@ void saveDocument(QuorvaleDocument& document, const std::filesystem::path& file,
   SaveState state = document.takeSaveState();
   // Relative paths are taken against the folder the file goes into, also for Save As.
   state.directory = file.parent_path();
-  writeInBackground(document, std::move(state), file,
+  writeInBackground(document, std::move(state), file, true,
                     [file, revision, completion = std::move(completion)](QuorvaleDocument& saved,
                                                                          Written written) {
                       if (written.outcome) {
@@ -81,7 +100,7 @@ void saveDocument(QuorvaleDocument& document, const std::filesystem::path& file,
 
 void writeAutosaveCopy(QuorvaleDocument& document, const std::filesystem::path& copy,
                        SaveCompletion completion) {
-  writeInBackground(document, document.takeSaveState(), copy,
+  writeInBackground(document, document.takeSaveState(), copy, false,
                     [completion = std::move(completion)](QuorvaleDocument&, Written written) {
                       if (completion) completion(std::move(written.outcome));
                     });

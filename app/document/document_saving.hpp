@@ -28,6 +28,10 @@ using SaveCompletion = std::function<void(std::expected<void, SaveError>)>;
 // can wait for exactly the saves under way.
 QThreadPool& savingThreads();
 
+// For tests: runs on the saving thread before each save of a document writes its file, so
+// that a test can hold a save back there, as a slow disk would; none: no wait.
+void setSaveHoldForTesting(std::function<void()> hold);
+
 // Saves into `file` (the document's own file, or a new one for Save As, which the document is
 // then bound to). `completion` runs on the GUI thread, and not at all when the document went
 // away meanwhile.

@@ -22,6 +22,7 @@
 #include "app/work/seeded_random.hpp"
 #include "core/export/export_estimator.hpp"
 #include "core/platform/files/atomic_file.hpp"
+#include "core/platform/files/test_folder_support.hpp"
 
 namespace quorvale::app {
 namespace export_session_test {
@@ -51,11 +52,8 @@ ExportSettings mp4() {
 class ExportSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("quorvale-export-session-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = fixtures::freshTestFolder(
+        "export-session-test", ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override {
     ExportSession::waitForLingeringRuns();

@@ -197,7 +197,21 @@ TEST(TimelineWheelAndPinch, ANotchScrollsAndWithAModifierZooms) {
 
 TEST(TimelineViewDrawing, ChangesInOneTurnRenderOnceAndPlayheadMovesNever) {
   ViewFixture v(timeline(4, 30));
-  v.canvas()->grab();
+  // Every thumbnail the drawings below show is in the store, and shown, first: one still
+  // loading redraws the canvas once the store tells of it, which on a busy machine falls
+  // among the counts.
+  const auto settle = [&] {
+    v.canvas()->grab();
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+      return v.f.thumbnails.pendingCount() == 0 && !v.f.thumbnails.scheduledBumpDelay();
+    }));
+    testing::processPendingEvents();
+    v.canvas()->grab();
+  };
+  v.f.setLayout(3);
+  settle();
+  v.f.setLayout(1);
+  settle();
   const int before = v.canvas()->renderCount();
   v.f.setLayout(3);
   v.f.editor().setSelection({clipID(1)});

@@ -14,6 +14,8 @@ namespace {
 // The socket pair: the handler writes to [1], the notifier reads [0]. Plain integers, since
 // the handler may touch nothing else.
 int channel[2] = {-1, -1};
+// The signals this instance took over, to give back.
+sigset_t installed;
 
 void handle(int signal) {
   const int saved = errno;
@@ -38,12 +40,20 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   ::sigemptyset(&action.sa_mask);
   // Interrupted calls go on; the handler serves one signal, then the default takes over.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (const int signal : handled) ::sigaction(signal, &action, nullptr);
+  ::sigemptyset(&installed);
+  for (const int signal : handled) {
+    // One the process was started to ignore stays ignored: a program run under nohup
+    // outlives a closed terminal, a background job lets Ctrl+C pass.
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
+    if (::sigaction(signal, &action, nullptr) == 0) ::sigaddset(&installed, signal);
+  }
 }
 
 TerminationSignals::~TerminationSignals() {
   if (!notifier_) return;
-  for (const int signal : handled) std::signal(signal, SIG_DFL);
+  for (const int signal : handled)
+    if (::sigismember(&installed, signal) == 1) std::signal(signal, SIG_DFL);
   notifier_.reset();
   for (int& fd : channel) {
     ::close(fd);

@@ -5,6 +5,8 @@
 // to a socket, which a notifier reads on the GUI thread, so whatever the application does
 // about it runs as ordinary code. Each handler serves its signal once: a second one of the
 // same kind ends the process the default way, so a shutdown that hangs can still be stopped.
+// A signal the process was started to ignore (under nohup, as a background job) is left
+// ignored.
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -20,9 +22,10 @@ class TerminationSignals : public QObject {
  public:
   static constexpr std::array<int, 3> handled{SIGTERM, SIGINT, SIGHUP};
 
-  // Installs the handlers; one instance at a time.
+  // Installs the handlers of the signals whose handling is the default; one instance at a
+  // time.
   explicit TerminationSignals(QObject* parent = nullptr);
-  // Puts the default handling back.
+  // Puts the default handling back where it installed a handler.
   ~TerminationSignals() override;
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;

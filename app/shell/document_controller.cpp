@@ -13,9 +13,7 @@
 #include "app/shell/main_window.hpp"
 #include "app/shell/preferences_window.hpp"
 #include "app/workspace/file_panels.hpp"
-#include "app/settings/preferences.hpp"
 #include "app/workspace/repair_notice.hpp"
-#include "app/settings/test_environment.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "core/platform/files/atomic_file.hpp"
 #include "core/platform/files/file_stamp.hpp"
@@ -128,9 +126,44 @@ void DocumentController::offerRecovery() {
   if (!offering) offerNextRecovery();
 }
 
+void DocumentController::tellUnfinishedExports(std::vector<std::filesystem::path> destinations) {
+  if (TestEnvironment::current()) return;
+  unfinishedExports_.insert(unfinishedExports_.end(), destinations.begin(), destinations.end());
+  if (!askingAboutRecovery_) tellUnfinishedExportsNow();
+}
+
+void DocumentController::tellUnfinishedExportsNow() {
+  if (unfinishedExports_.empty()) return;
+  const auto destinations = std::exchange(unfinishedExports_, {});
+  const auto quotedPath = [](const std::filesystem::path& path) {
+    return QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(path.string()));
+  };
+  Alert alert;
+  alert.name = QStringLiteral("unfinishedExportAlert");
+  alert.icon = QMessageBox::Information;
+  if (destinations.size() == 1) {
+    alert.text = QStringLiteral("The export to \u201C%1\u201D didn't finish.")
+                     .arg(QString::fromStdString(destinations.front().filename().string()));
+    alert.detail = QStringLiteral(
+                       "Quorvale ended before it was done, so %1 was left as it "
+                       "was. Export again to make it.")
+                       .arg(quotedPath(destinations.front()));
+  } else {
+    QStringList paths;
+    for (const auto& destination : destinations) paths << quotedPath(destination);
+    alert.text = QStringLiteral("%1 exports didn't finish.").arg(destinations.size());
+    alert.detail = QStringLiteral(
+                       "Quorvale ended before they were done, so these were left as "
+                       "they were: %1. Export again to make them.")
+                       .arg(paths.join(QStringLiteral(", ")));
+  }
+  presentOverAWindow(std::move(alert));
+}
+
 void DocumentController::offerNextRecovery() {
+  askingAboutRecovery_ = false;
   const auto open = windows();
-  if (recoveries_.empty()) return;
+  if (recoveries_.empty()) return tellUnfinishedExportsNow();
   if (open.empty()) {
     // Nothing to ask over: the copies stay for the next launch.
     recoveries_.clear();
@@ -174,6 +207,7 @@ void DocumentController::offerNextRecovery() {
   const std::optional<std::size_t> recover =
       offer->document ? std::optional<std::size_t>(0) : std::nullopt;
   const std::size_t discard = alert.buttons.size() - 1;
+  askingAboutRecovery_ = true;
   QMessageBox* box = presentAlert(
       host, alert,
       [this, recover, discard, offer, untitledName](std::optional<std::size_t> answer) {
@@ -205,9 +239,11 @@ void DocumentController::keepUnsavedChanges() {
   const auto open = windows();
   for (MainWindow* window : open)
     if (Autosaver* autosaver = window->autosaver()) autosaver->stop();
-  // Saves and copies under way finish and report first, so none lands after the copies
-  // written here, and a save that finished needs no copy.
-  savingThreads().waitForDone();
+  // Saves and copies under way give up rather than hold the ending up, as a slow or hung disk
+  // would until the session manager kills the process with the changes unkept: each file
+  // they were replacing stays as it was, and none of them lands after the copies written
+  // here. Those that finished report first, since a saved document needs no copy.
+  abandonWritesUnderWay();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   for (MainWindow* window : windows())
     if (Autosaver* autosaver = window->autosaver()) autosaver->writeNow();

@@ -58,8 +58,14 @@ class DocumentController : public QObject {
   // read can only be discarded. Developer modes offer none.
   void offerRecovery();
 
+  // Tells once, over the front window and after the recovery questions, that the exports to
+  // `destinations` (where each was going) didn't finish: an earlier run ended in the middle
+  // of them. Developer modes tell nothing.
+  void tellUnfinishedExports(std::vector<std::filesystem::path> destinations);
+
   // For a process about to end: writes the autosave copy of every window's unsaved changes at
-  // once (they are offered at the next launch) and starts no more copies.
+  // once (they are offered at the next launch) and starts no more copies. Saves and copies
+  // still being written are abandoned, not waited for; the files they replace stay whole.
   void keepUnsavedChanges();
   // On the first of `termination` (a logout, Ctrl+C, a closed terminal): keeps the unsaved
   // changes and ends the event loop without asking anything; the caller then ends the process
@@ -79,6 +85,7 @@ class DocumentController : public QObject {
   void closeNextForQuit();
   QString nextUntitledName();
   void offerNextRecovery();
+  void tellUnfinishedExportsNow();
   void presentOverAWindow(Alert alert);
 
   RecentProjects recent_;
@@ -90,6 +97,8 @@ class DocumentController : public QObject {
   std::filesystem::path autosaveFolder_;
   AutosaveTiming autosaveTiming_;
   std::deque<AutosaveSlot> recoveries_;
+  bool askingAboutRecovery_ = false;
+  std::vector<std::filesystem::path> unfinishedExports_;
   std::vector<Alert> alertsForNextWindow_;
   int untitledCount_ = 0;
   bool quitting_ = false;

@@ -17,7 +17,9 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <semaphore>
 #include <set>
+#include <thread>
 
 #include "app/platform/qt_test_support.hpp"
 #include "app/platform/termination_signals.hpp"
@@ -27,6 +29,8 @@
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/sheet_host.hpp"
+#include "app/document/document_saving.hpp"
+#include "core/export/export_staging_file.hpp"
 #include "core/model/project_codec.hpp"
 #include "core/platform/files/atomic_file.hpp"
 #include "core/platform/system/environment_override.hpp"
@@ -309,9 +313,11 @@ TEST_F(DocumentRecoveryTest, LeftoversOfUnfinishedWritesGoAndWhatIsOfferedOrAtWo
   offered.kill();
   first.kill();
   // Temporaries of writes that never finished, in the folder and beside the project.
+  const std::string marker(temporaryMarker);
+  const fs::path besideTheProject = root() / (".Walk.quorvale" + marker + "QrS456");
   for (const fs::path& temporary :
-       {autosaves / ".offered.quorvale.AbC123", autosaves / ".first.json.XyZ789",
-        root() / ".Walk.quorvale.QrS456"})
+       {autosaves / (".offered.quorvale" + marker + "AbC123"),
+        autosaves / (".first.json" + marker + "XyZ789"), besideTheProject})
     std::ofstream(temporary) << "{ \"cut sh";
 
   AutosaveSlot::removeLeftovers(autosaves);
@@ -324,8 +330,7 @@ TEST_F(DocumentRecoveryTest, LeftoversOfUnfinishedWritesGoAndWhatIsOfferedOrAtWo
   // Opening the project clears what its unfinished saves left.
   MainWindow* window = controller.openFile(file);
   ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(
-      qt_test::processEventsUntil([&] { return !fs::exists(root() / ".Walk.quorvale.QrS456"); }));
+  EXPECT_TRUE(qt_test::processEventsUntil([&] { return !fs::exists(besideTheProject); }));
   EXPECT_EQ(readWholeFile(file).value_or(""), userBytes);
   controller.offerRecovery();
   QMessageBox* offer = question(*window, "recoveryAlert", QStringLiteral("\u201CWalk\u201D"));
@@ -364,14 +369,61 @@ TEST_F(DocumentRecoveryTest, DeveloperModesOfferNothing) {
   EXPECT_TRUE(fs::exists(autosaves / "left.quorvale"));
 }
 
+// An export that an earlier run ended in the middle of is told once at the next launch, with
+// where it was going, after the copies of unsaved changes are offered.
+TEST_F(DocumentRecoveryTest, AnExportCutShortIsToldOnceWithItsDestination) {
+  using fixtures::EnvironmentOverride;
+  fs::create_directories(root() / "tmp");
+  EnvironmentOverride cache("XDG_CACHE_HOME", (root() / "cache").c_str());
+  EnvironmentOverride tmp("TMPDIR", (root() / "tmp").c_str());
+  const fs::path destination = root() / "Movies" / "term.mp4";
+  fs::create_directories(destination.parent_path());
+  {
+    // Staged and never finished: its lock goes with it, as with a process that ended.
+    const auto staging = StagingFile::make(destination, std::nullopt);
+    ASSERT_TRUE(staging);
+    std::ofstream(staging->url) << "partial";
+  }
+  leaveCopy("left", 21, file);
+
+  MainWindow* host = controller.newDocument();
+  controller.offerRecovery();
+  controller.tellUnfinishedExports(StagingFile::removeAbandoned());
+  QMessageBox* offer = question(*host, "recoveryAlert", "Recover the unsaved changes");
+  ASSERT_NE(offer, nullptr);
+  EXPECT_FALSE(anyQuestion(*host, "unfinishedExportAlert"));  // one question at a time
+  click(*offer, "Discard");
+  QMessageBox* told = question(*host, "unfinishedExportAlert", "term.mp4");
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(told->text(), QStringLiteral("The export to \u201Cterm.mp4\u201D didn't finish."));
+  EXPECT_TRUE(told->informativeText().contains(QString::fromStdString(destination.string())))
+      << told->informativeText().toStdString();
+  told->button(QMessageBox::Ok)->click();
+  ASSERT_TRUE(
+      qt_test::processEventsUntil([&] { return !anyQuestion(*host, "unfinishedExportAlert"); }));
+
+  // Told once: the next launch finds nothing more to tell.
+  controller.tellUnfinishedExports(StagingFile::removeAbandoned());
+  qt_test::processEventsFor(50ms);
+  EXPECT_FALSE(anyQuestion(*host, "unfinishedExportAlert"));
+  host->undoStack().setClean();
+}
+
 // The other side of the test below, run in a process of its own: windows with and without
 // unsaved changes, ended by the signal the test sends, as main() ends.
 constexpr const char* terminationFolder = "QUORVALE_TEST_TERMINATION_FOLDER";
+// Set: the child keeps the signal handling it was started with (else it starts from the
+// default, whatever the test runner ignores).
+constexpr const char* keepInheritedSignals = "QUORVALE_TEST_KEEP_INHERITED_SIGNALS";
+// Set: the child's save of its project is held back, as a slow disk would hold it.
+constexpr const char* holdTheSave = "QUORVALE_TEST_HOLD_THE_SAVE";
 
 TEST(TerminationChild, DISABLED_HoldsUnsavedChangesUntilSignalled) {
   const char* folder = std::getenv(terminationFolder);
   if (!folder) GTEST_SKIP() << "only run by TerminationSignalsKeepEveryWindowsChanges";
   const fs::path root(folder);
+  if (!std::getenv(keepInheritedSignals))
+    for (const int signal : TerminationSignals::handled) std::signal(signal, SIG_DFL);
   Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
   Preferences::shared().setHasCompletedOnboarding(true);
   int caught = 0;
@@ -388,6 +440,15 @@ TEST(TerminationChild, DISABLED_HoldsUnsavedChangesUntilSignalled) {
     MainWindow* saved = controller.openFile(root / "Walk.quorvale");
     ASSERT_NE(saved, nullptr);
     change(saved, 77);
+    if (std::getenv(holdTheSave)) {
+      std::binary_semaphore held(0);
+      setSaveHoldForTesting([&held] {
+        held.release();
+        for (;;) std::this_thread::sleep_for(1h);
+      });
+      saved->save();
+      held.acquire();
+    }
     change(controller.newDocument(), 78);
     controller.newDocument();  // nothing to keep
     std::printf("ready\n");
@@ -400,10 +461,26 @@ TEST(TerminationChild, DISABLED_HoldsUnsavedChangesUntilSignalled) {
   ADD_FAILURE() << "the event loop ended without a signal";
 }
 
+// Each signal of a logout, a Ctrl+C or a closed terminal ends the process by itself, keeping
+// every window's unsaved changes for the next launch; one the process was started to ignore
+// (under nohup) stays ignored; and a save held back by a slow disk holds none of it up.
 TEST_F(DocumentRecoveryTest, TerminationSignalsKeepEveryWindowsChanges) {
-  for (const int signal : TerminationSignals::handled) {
-    SCOPED_TRACE(::strsignal(signal));
-    const fs::path run = root() / std::to_string(signal);
+  struct Case {
+    std::string label;
+    int signal;
+    bool underNohup = false;
+    bool saveHeld = false;
+  };
+  std::vector<Case> cases;
+  for (const int signal : TerminationSignals::handled)
+    cases.push_back({::strsignal(signal), signal});
+  cases.push_back({"SIGHUP under nohup, then SIGTERM", SIGTERM, true});
+  cases.push_back({"SIGTERM while a save is held back", SIGTERM, false, true});
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const Case& c = cases[index];
+    const int signal = c.signal;
+    SCOPED_TRACE(c.label);
+    const fs::path run = root() / std::to_string(index);
     const fs::path runFile = run / "Walk.quorvale";
     fs::create_directories(run);
     ASSERT_TRUE(ProjectCodec::write(Project(), runFile));
@@ -417,17 +494,31 @@ TEST_F(DocumentRecoveryTest, TerminationSignalsKeepEveryWindowsChanges) {
       environment.insert(name, QString::fromStdString((run / name).string()));
     }
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (c.underNohup) environment.insert(keepInheritedSignals, "1");
+    if (c.saveHeld) environment.insert(holdTheSave, "1");
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests",
-                 "--gtest_filter=TerminationChild.DISABLED_HoldsUnsavedChangesUntilSignalled"});
+    QStringList arguments = {
+        "--gtest_also_run_disabled_tests",
+        "--gtest_filter=TerminationChild.DISABLED_HoldsUnsavedChangesUntilSignalled"};
+    if (c.underNohup) {
+      arguments.prepend(QCoreApplication::applicationFilePath());
+      child.start("nohup", arguments);
+    } else {
+      child.start(QCoreApplication::applicationFilePath(), arguments);
+    }
     ASSERT_TRUE(child.waitForStarted());
     QByteArray output;
     while (!output.contains("ready\n") && child.waitForReadyRead(20'000))
       output += child.readAllStandardOutput();
     ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+    if (c.underNohup) {
+      ::kill(static_cast<pid_t>(child.processId()), SIGHUP);
+      EXPECT_FALSE(child.waitForFinished(1000)) << "ended by the SIGHUP it was to ignore";
+      ASSERT_EQ(child.state(), QProcess::Running);
+    }
     ::kill(static_cast<pid_t>(child.processId()), signal);
-    ASSERT_TRUE(child.waitForFinished(20'000));
+    // A held save must not hold the ending up: a session manager waits little longer.
+    ASSERT_TRUE(child.waitForFinished(c.saveHeld ? 3000 : 20'000));
     // Ended by the signal itself, as a shell or a session manager expects.
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
     EXPECT_EQ(child.exitCode(), signal);
@@ -442,6 +533,8 @@ TEST_F(DocumentRecoveryTest, TerminationSignalsKeepEveryWindowsChanges) {
     EXPECT_EQ(kept,
               (std::map<std::string, std::int64_t>{{runFile.string(), 77}, {"untitled", 78}}));
     EXPECT_EQ(readWholeFile(runFile).value_or(""), runBytes);
+    // Nothing of the save abandoned is left beside the project.
+    EXPECT_EQ(std::distance(fs::directory_iterator(run), fs::directory_iterator()), 5);
 
     // The next launch offers them, one after the other.
     DocumentController next{RecentProjects(fs::path())};

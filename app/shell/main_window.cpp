@@ -24,6 +24,7 @@
 #include "core/platform/files/file_stamp.hpp"
 #include "core/platform/files/file_writability.hpp"
 #include "core/platform/system/freed_memory.hpp"
+#include "core/platform/files/atomic_file.hpp"
 
 namespace quorvale::app {
 
@@ -199,6 +200,13 @@ void MainWindow::save(std::function<void(bool)> done) {
                     });
     return;
   }
+  if (hasOtherNames(*file) && partingAnsweredFor_ != *file) {
+    askBeforeParting(*file, std::move(done), [this, path = *file](std::function<void(bool)> go) {
+      partingAnsweredFor_ = path;
+      save(std::move(go));
+    });
+    return;
+  }
   const auto report = document_->decodeReport();
   if (report && report->isFromNewerVersion && !newerVersionAnswered_) {
     // Saving here would silently drop what this version couldn't read: ask once first.
@@ -241,6 +249,20 @@ void MainWindow::askBeforeSaving(const QString& name, const QString& text,
                });
 }
 
+void MainWindow::askBeforeParting(const std::filesystem::path& file, std::function<void(bool)> done,
+                                  std::function<void(std::function<void(bool)>)> saveAnyway) {
+  // Writing in place would keep the names together, but a crash, a full disk or a logout in
+  // the middle would then leave the project torn under both; the write that replaces the
+  // file whole is kept, and the user decides whether the other name may keep the old one.
+  askBeforeSaving(QStringLiteral("otherNamesAlert"),
+                  QStringLiteral("%1 is shared with another name (a hard link).")
+                      .arg(quoted(QString::fromStdString(file.stem().string()))),
+                  QStringLiteral("Saving it here gives it a file of its own, and the other name "
+                                 "keeps the project as it was. Save As\u2026 leaves both as "
+                                 "they are."),
+                  std::move(done), std::move(saveAnyway));
+}
+
 void MainWindow::saveAs(std::function<void(bool)> done) {
   QFileDialog* dialog = makeFilePanel(this, QStringLiteral("Save As"), QString(), QString());
   dialog->setObjectName(QStringLiteral("saveDialog"));
@@ -252,7 +274,15 @@ void MainWindow::saveAs(std::function<void(bool)> done) {
   connect(dialog, &QFileDialog::fileSelected, this, [this, done, chosen](const QString& path) {
     *chosen = true;
     newerVersionAnswered_ = true;  // a new file holds nothing this version can't read
-    writeTo(localPath(path), done);
+    const std::filesystem::path file = localPath(path);
+    if (hasOtherNames(file)) {
+      askBeforeParting(file, done, [this, file](std::function<void(bool)> go) {
+        partingAnsweredFor_ = file;
+        writeTo(file, std::move(go));
+      });
+      return;
+    }
+    writeTo(file, done);
   });
   connect(dialog, &QFileDialog::finished, this, [done, chosen](int) {
     if (!*chosen && done) done(false);

@@ -11,9 +11,6 @@
 #include "app/document/autosaver.hpp"
 #include "app/document/quorvale_document.hpp"
 #include "app/kit/screen_fit.hpp"
-#include "app/document/autosave_slot.hpp"
-#include "app/document/autosaver.hpp"
-#include "app/document/quorvale_document.hpp"
 
 namespace quorvale::app {
 
@@ -84,6 +81,10 @@ class MainWindow : public QMainWindow, public ScreenRoomFollower {
                        std::function<void(bool)> done,
                        std::function<void(std::function<void(bool)>)> saveAnyway);
 
+  // The same before a write that would part `file` from its other names (hard links).
+  void askBeforeParting(const std::filesystem::path& file, std::function<void(bool)> done,
+                        std::function<void(std::function<void(bool)>)> saveAnyway);
+
   DocumentController& controller_;
   QUndoStack undoStack_;
   std::unique_ptr<QuorvaleDocument> document_;
@@ -94,6 +95,8 @@ class MainWindow : public QMainWindow, public ScreenRoomFollower {
   std::optional<QSize> screenRoom_;
   bool closeApproved_ = false;
   bool newerVersionAnswered_ = false;
+  // The file whose parting from its other names was answered Save Anyway.
+  std::optional<std::filesystem::path> partingAnsweredFor_;
 };
 
 }  // namespace quorvale::app

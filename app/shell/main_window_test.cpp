@@ -526,6 +526,115 @@ TEST_F(MainWindowTest, AnAutosaveThatCantWriteSaysSoInTheStatusBarUntilACopyIsWr
   window->close();
 }
 
+// A project with another name (a hard link): Save and Save As onto it ask before parting the
+// names, and only Save Anyway does; the other name then keeps the project as it was.
+TEST_F(MainWindowTest, SavingAFileWithAnotherNameAsksBeforePartingThem) {
+  const fs::path root = folder.path().toStdString();
+  const auto framesIn = [](const fs::path& file) {
+    auto read = ProjectCodec::read(file);
+    return read ? read->project.sequence.defaultClipFrames.value() : -1;
+  };
+  for (const bool saveAs : {false, true}) {
+    SCOPED_TRACE(saveAs ? "Save As onto it" : "Save");
+    const fs::path file = root / "Shared.quorvale";
+    const fs::path other = root / "Other.quorvale";
+    const fs::path opened = saveAs ? root / "Opened.quorvale" : file;
+    for (const auto& path : {file, other, opened}) fs::remove(path);
+    Project project;
+    project.sequence.defaultClipFrames = 30;
+    ASSERT_TRUE(ProjectCodec::write(project, file));
+    fs::create_hard_link(file, other);
+    if (saveAs) {
+      ASSERT_TRUE(ProjectCodec::write(project, opened));
+    }
+    MainWindow* window = controller.openFile(opened);
+    ASSERT_NE(window, nullptr);
+    QPointer<MainWindow> alive(window);
+    trim(*window, 12);
+
+    std::optional<bool> saved;
+    const auto save = [&] {
+      saved.reset();
+      if (!saveAs) return window->save([&](bool outcome) { saved = outcome; });
+      window->saveAs([&](bool outcome) { saved = outcome; });
+      QFileDialog* dialog = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return (dialog = window->findChild<QFileDialog*>("saveDialog")); }, 2000));
+      emit dialog->fileSelected(QString::fromStdString(file.string()));
+      dialog->close();
+    };
+    save();
+    QMessageBox* asked = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (asked = window->findChild<QMessageBox*>("otherNamesAlert")); }, 2000));
+    EXPECT_EQ(asked->text(),
+              QStringLiteral("\u201CShared\u201D is shared with another name (a hard link)."));
+    // Return keeps both names as they are.
+    ASSERT_NE(asked->defaultButton(), nullptr);
+    EXPECT_EQ(asked->defaultButton()->text(), QStringLiteral("Save As\u2026"));
+    answer(*window, "otherNamesAlert", "Cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 2000));
+    EXPECT_FALSE(*saved);
+    EXPECT_EQ(framesIn(file), 30);
+    EXPECT_TRUE(hasOtherNames(file));
+
+    save();
+    answer(*window, "otherNamesAlert", "Save Anyway");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 5000));
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(framesIn(file), 12);
+    EXPECT_EQ(framesIn(other), 30);
+    EXPECT_FALSE(hasOtherNames(file));
+
+    // A file of its own now: the next save asks nothing.
+    trim(*window, 13);
+    saved.reset();
+    window->save([&](bool outcome) { saved = outcome; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 5000));
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(framesIn(file), 13);
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+  }
+}
+
+// Save As onto a project that is a symbolic link writes the project the link leads to, and
+// the link stays; the window's later saves go there too.
+TEST_F(MainWindowTest, SaveAsOntoALinkKeepsTheLinkAndWritesWhatItLeadsTo) {
+  const fs::path root = folder.path().toStdString();
+  fs::create_directories(root / "Shared");
+  const fs::path target = root / "Shared" / "Trip.quorvale";
+  const fs::path link = root / "Trip.quorvale";
+  ASSERT_TRUE(ProjectCodec::write(Project{}, target));
+  fs::create_symlink(target, link);
+  MainWindow* window = controller.newDocument();
+  QPointer<MainWindow> alive(window);
+  trim(*window, 12);
+  std::optional<bool> saved;
+  window->saveAs([&](bool outcome) { saved = outcome; });
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (dialog = window->findChild<QFileDialog*>("saveDialog")); }, 2000));
+  emit dialog->fileSelected(QString::fromStdString(link.string()));
+  dialog->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 5000));
+  EXPECT_TRUE(*saved);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), target);
+  EXPECT_EQ(ProjectCodec::read(target)->project.sequence.defaultClipFrames.value(), 12);
+
+  trim(*window, 13);
+  saved.reset();
+  window->save([&](bool outcome) { saved = outcome; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 5000));
+  EXPECT_TRUE(*saved);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ProjectCodec::read(target)->project.sequence.defaultClipFrames.value(), 13);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "Shared"), fs::directory_iterator()), 1);
+  window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+}
+
 // A failed Save As names the file it was writing, not the document.
 TEST_F(MainWindowTest, AFailedSaveAsNamesTheFileItWrote) {
   const fs::path file = fs::path(folder.path().toStdString()) / "Trip.quorvale";

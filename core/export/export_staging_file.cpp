@@ -15,6 +15,7 @@
 #include "core/platform/files/atomic_file.hpp"
 #include "core/platform/files/disk_space.hpp"
 #include "core/platform/files/user_folders.hpp"
+#include "core/platform/files/cleanup_owned_names.hpp"
 
 namespace quorvale {
 
@@ -22,7 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view folderPrefix = "quorvale-export-";
+constexpr std::string_view folderPrefix = stagingFolderPrefix;
+// The file in a staging folder that names the export's destination, for a later launch to
+// tell the user which export a crash cut short. Hidden and of the staging folders' name, so
+// that no movie is likely to share it; one that does goes unrecorded.
+const std::string destinationRecord = "." + std::string(folderPrefix) + "destination";
 
 std::error_code renameFile(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return {errno, std::generic_category()};
@@ -106,12 +111,43 @@ std::error_code canCreateFileIn(const fs::path& folder) {
   return {};
 }
 
-// Removes `folder` when no one holds its lock; whether it is gone.
-bool removeIfAbandoned(const fs::path& folder) noexcept {
-  if (!lockFolder(folder).second) return false;
+// Names the destination in the staging folder; best effort, the export needs no record.
+void recordDestination(const fs::path& folder, const fs::path& destination) {
+  if (destination.filename() == destinationRecord) return;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(destination, error);
+  const std::string text = (error ? destination : absolute).string();
+  (void)writeFileAtomically(folder / destinationRecord,
+                            std::span<const char>(text.data(), text.size()));
+}
+
+// Where the export that staged in `folder` was going: the destination its record names, else
+// the name of the file it wrote there, else nothing.
+fs::path destinationStagedIn(const fs::path& folder) {
+  if (const auto recorded = readWholeFile(folder / destinationRecord);
+      recorded && !recorded->empty())
+    return fs::path(*recorded);
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (entry->path().filename() != destinationRecord) return entry->path().filename();
+  }
+  return {};
+}
+
+// Removes `folder` when no one holds its lock; where its export was going when it is gone.
+std::optional<fs::path> removeIfAbandoned(const fs::path& folder) noexcept {
+  if (!lockFolder(folder).second) return std::nullopt;
+  // Read under the lock, as the folder goes, so no other launch reports the same export.
+  fs::path destination;
+  try {
+    destination = destinationStagedIn(folder);
+  } catch (const std::bad_alloc&) {
+  }
   std::error_code ignored;
   fs::remove_all(folder, ignored);  // under the lock, so no new export takes the folder meanwhile
-  return !fs::exists(folder, ignored);
+  if (fs::exists(folder, ignored)) return std::nullopt;
+  return destination;
 }
 
 // The file system that holds `path`, or would hold it once made: that of its nearest folder
@@ -187,6 +223,7 @@ std::expected<StagingFile, ExportError> StagingFile::make(
   staging.url = folder->path / name;
   staging.ownsDirectory = true;
   staging.lock = std::move(folder->lock);
+  recordDestination(folder->path, destination);
   if (folder->path.filename().string().starts_with('.')) staging.note = noteElsewhere(folder->path);
   return staging;
 }
@@ -199,7 +236,9 @@ std::expected<void, ExportError> StagingFile::commit(Move firstAttempt) const {
   // A rename replaces a file at the destination in one step, so the replace and the plain
   // move are the same operation here.
   flushToDisk(url);
-  const std::error_code first = firstAttempt(url, destination);
+  // A link at the destination stays a link, to the new movie.
+  const fs::path target = fileBehindLinks(destination).value_or(destination);
+  const std::error_code first = firstAttempt(url, target);
   if (!first) {
     flushToDisk(destination.has_parent_path() ? destination.parent_path() : ".",
                 O_RDONLY | O_DIRECTORY);
@@ -244,7 +283,13 @@ void StagingFile::removeOwnedDirectory() const noexcept {
   if (!note.empty()) fs::remove(note, ignored);
 }
 
-void StagingFile::removeAbandoned() noexcept {
+std::vector<fs::path> StagingFile::removeAbandoned() {
+  std::vector<fs::path> cutShort;
+  const auto removed = [&cutShort](std::optional<fs::path> destination) {
+    if (!destination) return false;
+    if (!destination->empty()) cutShort.push_back(std::move(*destination));
+    return true;
+  };
   const uid_t user = ::getuid();
   const auto ownedBy = [user](const fs::path& path, auto isKind) {
     struct stat info {};
@@ -260,7 +305,7 @@ void StagingFile::removeAbandoned() noexcept {
       const fs::path path = entry->path();
       if (!path.filename().string().starts_with(folderPrefix)) continue;
       if (ownedBy(path, isFolder)) {
-        removeIfAbandoned(path);
+        removed(removeIfAbandoned(path));
       } else if (ownedBy(path, isLink)) {
         // A note naming a hidden folder beside a destination: it goes with its folder.
         std::error_code unread;
@@ -269,11 +314,12 @@ void StagingFile::removeAbandoned() noexcept {
           continue;
         std::error_code ignored;
         if (!fs::exists(fs::symlink_status(folder, ignored)) ||
-            (ownedBy(folder, isFolder) && removeIfAbandoned(folder)))
+            (ownedBy(folder, isFolder) && removed(removeIfAbandoned(folder))))
           fs::remove(path, ignored);
       }
     }
   }
+  return cutShort;
 }
 
 }  // namespace quorvale

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "core/export/export_error.hpp"
 #include "core/platform/files/file_descriptor.hpp"
@@ -61,10 +62,13 @@ struct StagingFile {
   // Removes the staging folders of exports whose process is gone: those in the user's cache
   // folder and the system's temporary folder, and the hidden ones the cache's links name.
   // Folders whose lock is held (a running export of any process, this one included) stay.
-  // Errors of the file system are ignored.
-  static void removeAbandoned() noexcept;
+  // Returns where the exports whose folders went were going (a bare file name where the
+  // folder told no more), so the user can learn they didn't finish; each is told once, since
+  // its folder has gone. Errors of the file system are ignored.
+  static std::vector<std::filesystem::path> removeAbandoned();
 
-  // Puts the finished file at the destination, replacing a file there, then removes the
+  // Puts the finished file at the destination (the file behind it where it is a symbolic
+  // link), replacing a file there, then removes the
   // staging folder. When the file can't be renamed there (another file system, for one), it
   // is copied beside the destination, flushed and renamed over it, so an old file at the
   // destination is replaced whole or not at all. Fails with `cannotCreateOutput` carrying

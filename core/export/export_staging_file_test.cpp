@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "core/platform/files/atomic_file.hpp"
 #include "core/platform/system/environment_override.hpp"
 #include "core/platform/system/killed_child_test_support.hpp"
+#include "core/platform/files/cleanup_owned_names.hpp"
 
 namespace quorvale {
 namespace {
@@ -82,11 +84,14 @@ TEST_F(Staging, FolderOfItsOwnInTheGivenTemporaryDirectory) {
 
   EXPECT_EQ(staging.directory.parent_path(), temporary);
   const std::string name = staging.directory.filename().string();
-  ASSERT_EQ(name.size(), std::string("quorvale-export-").size() + 36);
-  EXPECT_EQ(name.rfind("quorvale-export-", 0), 0u);
-  const auto id = Uuid::parse(name.substr(16));
+  // The prefix the clean-ups and the tests' folder names go by.
+  const std::size_t prefix = stagingFolderPrefix.size();
+  ASSERT_EQ(name.size(), prefix + 36);
+  EXPECT_TRUE(name.starts_with(stagingFolderPrefix));
+  EXPECT_TRUE(isOwnedByACleanup(name));
+  const auto id = Uuid::parse(name.substr(prefix));
   ASSERT_TRUE(id.has_value());
-  EXPECT_EQ(id->text(), name.substr(16));  // upper case
+  EXPECT_EQ(id->text(), name.substr(prefix));  // upper case
   EXPECT_TRUE(fs::is_directory(staging.directory));
   EXPECT_EQ(staging.url, staging.directory / "Trip.mp4");
   EXPECT_EQ(staging.destination, destination);
@@ -243,6 +248,28 @@ TEST_F(Staging, FallbackCopyWhenTheRenameFails) {
   }
 }
 
+// A destination that is a link stays one, to the new movie, whether the finished file is
+// renamed or copied there.
+TEST_F(Staging, ALinkAtTheDestinationLeadsToTheNewMovie) {
+  const fs::path target = root_ / "Shared" / "Trip.mp4";
+  fs::create_directories(target.parent_path());
+  const fs::path link = movies_ / "Trip.mp4";
+  for (const StagingFile::Move first :
+       {StagingFile::Move{nullptr}, StagingFile::Move{crossDevice}}) {
+    SCOPED_TRACE(first ? "copied" : "renamed");
+    fs::remove(link);
+    write(target, "old");
+    fs::create_symlink(target, link);
+    const StagingFile staging = made(link);
+    write(staging.url, "new movie");
+    ASSERT_TRUE((first ? staging.commit(first) : staging.commit()).has_value());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(contentOf(target), "new movie");
+    EXPECT_EQ(entries(target.parent_path()), 1u);
+    EXPECT_EQ(entries(movies_), 1u);
+  }
+}
+
 TEST_F(Staging, FailedCommitKeepsTheOldFileAndReportsTheFirstError) {
   const fs::path destination = movies_ / "Trip.mp4";
   write(destination, "old");
@@ -312,7 +339,9 @@ TEST_F(Staging, WithoutATemporaryDirectoryStagesOnTheDestinationsFileSystem) {
 
   const StagingFile staging = made(destination);
   EXPECT_EQ(staging.directory.parent_path(), folder);
-  EXPECT_EQ(staging.directory.filename().string().rfind(".quorvale-export-", 0), 0u);
+  EXPECT_EQ(staging.directory.filename().string().rfind("." + std::string(stagingFolderPrefix), 0),
+            0u);
+  EXPECT_TRUE(isOwnedByACleanup(staging.directory.filename().string()));
   write(staging.url, "new");
   EXPECT_EQ(contentOf(destination), "old");
   // Named in the cache while it runs, so a launch after a crash finds it.
@@ -392,8 +421,9 @@ class StagingChild {
     char c = 0;
     while (child_.pid > 0 && ::read(channel[0], &c, 1) == 1) {
       output.push_back(c);
-      const auto at = output.rfind("quorvale-export-");
-      if (c == '\n' && at != std::string::npos && output.size() > at + 17) {
+      const auto at = output.rfind(stagingFolderPrefix);
+      if (c == '\n' && at != std::string::npos &&
+          output.size() > at + stagingFolderPrefix.size() + 1) {
         const auto start = output.rfind('\n', output.size() - 2) + 1;
         folder_ = output.substr(start, output.size() - 1 - start);
         break;
@@ -441,7 +471,14 @@ TEST_F(Staging, AbandonedFoldersGoAndThoseOfRunningExportsStay) {
   const fs::path others = tmp_ / "someone-elses";
   fs::create_directories(others);
 
-  StagingFile::removeAbandoned();
+  // Each export cut short is told once, by where it was going.
+  const auto sorted = [](std::vector<fs::path> paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  };
+  std::vector<fs::path> cutShort = {movies_ / "Crashed.mp4", movies_ / "Leftover.mp4"};
+  if (hidden) cutShort.push_back(elsewhere / "Hidden.mp4");
+  EXPECT_EQ(sorted(StagingFile::removeAbandoned()), sorted(cutShort));
   EXPECT_FALSE(fs::exists(crashed.folder()));
   EXPECT_TRUE(fs::exists(running.folder() / "Running.mp4"));
   EXPECT_TRUE(fs::exists(own.url));
@@ -450,7 +487,8 @@ TEST_F(Staging, AbandonedFoldersGoAndThoseOfRunningExportsStay) {
 
   // Once the running export's process goes, its folder goes at the next launch.
   running.kill();
-  StagingFile::removeAbandoned();
+  EXPECT_EQ(StagingFile::removeAbandoned(), std::vector<fs::path>{movies_ / "Running.mp4"});
+  EXPECT_TRUE(StagingFile::removeAbandoned().empty());
   EXPECT_FALSE(fs::exists(running.folder()));
   EXPECT_TRUE(fs::exists(own.url));
   if (hidden) {

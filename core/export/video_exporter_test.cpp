@@ -618,7 +618,7 @@ TEST_F(VideoExporterTest, FailuresAfterTheChecksLeaveNothingBehind) {
 
 TEST_F(VideoExporterTest, AnUnwritableDestinationFailsAtTheCommit) {
   // Not even the superuser can create files here, so this holds whoever runs the tests.
-  const fs::path destination = "/proc/quorvale-export-test.mp4";
+  const fs::path destination = "/proc/unwritable-export.mp4";
   const auto result =
       run(movieProject({10}), movieSettings(ExportContainer::mp4, VideoCodec::h264), destination);
   ASSERT_TRUE(exportErrorIn(result).has_value()) << describe(result);

@@ -55,7 +55,13 @@ std::int64_t ImageCache::cost(const PixelImage& image) {
   return saturatingMul(saturatingMul(image.width(), image.height()), PixelImage::bytesPerPixel);
 }
 
-ImageCache::Result ImageCache::image(const ImageKey& requested, const Decode& decode) {
+ImageCache::Result ImageCache::image(const ImageKey& key, const Decode& decode) {
+  return *imageIfWanted(key, decode, {});
+}
+
+std::optional<ImageCache::Result> ImageCache::imageIfWanted(const ImageKey& requested,
+                                                            const Decode& decode,
+                                                            const std::function<bool()>& wanted) {
   ImageKey key = requested;
   key.bucket = std::max<std::int64_t>(key.bucket, 0);
   std::promise<Result> promise;
@@ -66,6 +72,7 @@ ImageCache::Result ImageCache::image(const ImageKey& requested, const Decode& de
       lock.unlock();
       return running->get();
     }
+    if (wanted && !wanted()) return std::nullopt;
     inFlight_[key.path].emplace(key.bucket, promise.get_future().share());
     ++decodeCount_;
   }

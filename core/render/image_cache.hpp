@@ -56,6 +56,11 @@ class ImageCache {
   // request that waited for it and the next request decodes again. A negative bucket counts
   // as 0 (full size), as the decode takes it.
   Result image(const ImageKey& key, const Decode& decode);
+  // The same for a load ahead of need: `wanted` is asked under the cache's lock before a
+  // decode would start, so that a photo let go meanwhile (its frames drawn, its image removed)
+  // is not decoded a second time. None when it was not wanted.
+  std::optional<Result> imageIfWanted(const ImageKey& key, const Decode& decode,
+                                      const std::function<bool()>& wanted);
 
   // Keeps an image under a key and evicts the least recently used entries until the budget
   // holds. An image costing more than the whole budget is not kept.

@@ -314,6 +314,27 @@ TEST(ImageCache, ARequestTheRunningDecodeCannotServeDecodesOnItsOwn) {
   EXPECT_EQ(cache.decodeCount(), 3);
 }
 
+// A load ahead of need that is no longer wanted decodes nothing; what the cache holds, or a
+// decode already running, still serves it.
+TEST(ImageCache, AnUnwantedLoadDecodesNothingButTakesWhatIsThere) {
+  ImageCache cache(64 * MiB);
+  CountingDecode decode;
+  const ImageKey key{"/a.jpg", 0};
+  const auto unwanted = [] { return false; };
+  EXPECT_FALSE(cache.imageIfWanted(key, decode(), unwanted).has_value());
+  EXPECT_EQ(decode.runs, 0);
+  EXPECT_EQ(cache.count(), 0);
+  EXPECT_EQ(cache.decodeCount(), 0);
+
+  const auto wanted = cache.imageIfWanted(key, decode(), [] { return true; });
+  ASSERT_TRUE(wanted.has_value() && wanted->has_value());
+  EXPECT_EQ(decode.runs, 1);
+  const auto cached = cache.imageIfWanted(key, decode(), unwanted);
+  ASSERT_TRUE(cached.has_value() && cached->has_value());
+  EXPECT_EQ(decode.runs, 1);
+  EXPECT_EQ(cache.decodeCount(), 1);
+}
+
 TEST(ImageCache, ManyThreadsWithEvictionAndRemovalsStayConsistent) {
   // Overlapping keys across threads, a budget that holds only a few pictures, and a thread
   // that keeps removing entries: every request gets a picture that serves it, made from its

@@ -26,6 +26,16 @@ ImageLoader::Result ImageLoader::imageForKey(const ImageKey& key) const {
   });
 }
 
+void ImageLoader::prefetch(const ImageKey& key, const std::function<bool()>& wanted) const {
+  FileAccess& registry = *registry_;
+  (void)cache_->imageIfWanted(
+      key,
+      [&registry](const ImageKey& loaded) {
+        return decodePath(loaded.path, loaded.bucket, registry);
+      },
+      wanted);
+}
+
 ImageLoader::Result ImageLoader::image(const MediaAsset& asset,
                                        std::int64_t targetPixelSize) const {
   return imageAtTarget(asset, static_cast<double>(targetPixelSize));

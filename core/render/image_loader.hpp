@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ class ImageLoader {
 
   // The photo at the key's bucket, from the cache or decoded into it.
   Result imageForKey(const ImageKey& key) const;
+  // Loads the key's photo into the cache ahead of need unless `wanted` says, under the
+  // cache's lock, that it is no longer needed (see `ImageCache::imageIfWanted`).
+  void prefetch(const ImageKey& key, const std::function<bool()>& wanted) const;
   // The photo of an asset drawn at `targetPixelSize` pixels: at the bucket that the asset's
   // recorded longer side and the target give (`decodeBucket`).
   Result image(const MediaAsset& asset, std::int64_t targetPixelSize) const;

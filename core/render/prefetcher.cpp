@@ -94,9 +94,12 @@ class Prefetcher::Workers {
       // A photo whose frames were rendered meanwhile, the renderer decoded itself.
       if (job.cancelled.stop_requested() || finishedWith(job)) continue;
       lock.unlock();
-      // The picture stays in the cache; a failure is the renderer's to meet again.
+      // The picture stays in the cache; a failure is the renderer's to meet again. Whether
+      // its frames were drawn is asked again as the decode would start: a thread held up
+      // here (a busy machine) would otherwise decode a photo the renderer already decoded,
+      // drew and let go.
       try {
-        (void)loader_->imageForKey(job.key);
+        loader_->prefetch(job.key, [&] { return !finishedWith(job); });
       } catch (...) {
       }
       // Its frames were rendered while it decoded, without it: nobody takes it out any more.

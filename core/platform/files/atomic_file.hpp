@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "core/platform/files/regular_file.hpp"
+#include "core/platform/files/cleanup_owned_names.hpp"
 
 namespace quorvale {
 
 // Writes `bytes` to `path` so that a reader (or a crash) never sees a torn or empty file: the
 // bytes go to a temporary file in the same folder, are flushed to disk, and the temporary is
 // renamed over the destination. On failure the old file is untouched and no temporary is left.
-// The temporary is hidden (".name.XXXXXX") and locked while it is written; a write first
-// removes the temporaries of the same file that writes killed before they finished left.
+// A symbolic link stays: the write lands in the file behind it, beside which the temporary is
+// made. A file with other names (hard links) is parted from them: they keep the old content.
+// The temporary is hidden (".name" + `temporaryMarker` + six letters or digits), locked while
+// it is written and not inherited by programs started meanwhile; a write first removes the
+// temporaries of the same file that writes killed before they finished left.
 std::expected<void, std::error_code> writeFileAtomically(const std::filesystem::path& path,
                                                          std::span<const char> bytes);
 
@@ -45,6 +49,20 @@ std::vector<std::filesystem::path> removeAbandonedTemporaries(const std::filesys
 // The same for the temporaries of every file in `folder`.
 std::vector<std::filesystem::path> removeAbandonedTemporariesIn(
     const std::filesystem::path& folder);
+
+// The file a write of `path` lands in: the end of its chain of symbolic links (one that names
+// no file yet included), or `path` itself when it is no link.
+std::expected<std::filesystem::path, std::error_code> fileBehindLinks(
+    const std::filesystem::path& path);
+
+// Whether `path` is a regular file with other names (hard links), which a write parts from it.
+bool hasOtherNames(const std::filesystem::path& path);
+
+// For a process about to end: the writes under way in every thread give up at once. Their
+// temporaries go, so none of them replaces its file any more (each file stays as it was, or
+// whole as written where the rename came first), and they fail with "operation canceled".
+// Writes begun afterwards go on as usual.
+void abandonWritesUnderWay();
 
 // The whole content of a regular file. Never waits for a writer: a FIFO, a device or a socket
 // fails at once with `notARegularFile()`, a folder with "is a directory".

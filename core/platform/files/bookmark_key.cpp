@@ -54,16 +54,17 @@ std::expected<std::array<std::uint8_t, BookmarkKey::size>, std::error_code> rand
   return bytes;
 }
 
-// Writes a fresh key beside `file` and links it into place. mkstemp creates the temporary
-// with O_EXCL and mode 0600; link() never replaces an existing file, so when another
-// process got there first this one fails with EEXIST and reads that key instead. A reader
-// never sees a half-written key, and a crash leaves at most a stray temporary.
+// Writes a fresh key beside `file` and links it into place. mkostemp creates the temporary
+// with O_EXCL and mode 0600, not inherited by programs started meanwhile; link() never replaces an
+// existing file, so when another process got there first this one fails with EEXIST and reads that
+// key instead. A reader never sees a half-written key, and a crash leaves at most a stray
+// temporary.
 std::error_code createKey(const std::filesystem::path& file) {
   const auto bytes = randomBytes();
   if (!bytes) return bytes.error();
   std::string pattern =
       (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-  FileDescriptor fd(::mkstemp(pattern.data()));
+  FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
   if (fd.get() < 0) return lastError();
   auto fail = [&](std::error_code error) {
     ::unlink(pattern.c_str());
