@@ -21,6 +21,7 @@
 #include "app/bin/bin_list.hpp"
 #include "app/bin/bin_metrics.hpp"
 #include "app/bin/bin_search_field.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
@@ -28,7 +29,6 @@
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {

@@ -7,13 +7,14 @@
 // value change on an object with no Value interface) are told apart, since a reader never
 // hears them.
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
 #include <QAccessible>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 #include <vector>
 
 namespace quorvale::app::testing {

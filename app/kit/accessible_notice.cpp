@@ -4,7 +4,6 @@
 #include <QVariant>
 #include <QWidget>
 
-
 namespace quorvale::app {
 
 namespace {

@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <algorithm>
 
-
 namespace quorvale::app {
 
 namespace {
@@ -44,15 +43,17 @@ class ProgressAccessible : public QAccessibleWidget, public QAccessibleValueInte
 
 QAccessibleInterface* progressFactory(const QString&, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
-  return widget != nullptr && accessibleProgress(widget) != nullptr
-             ? new ProgressAccessible(widget)
-             : nullptr;
+  return widget != nullptr && accessibleProgress(widget) != nullptr ? new ProgressAccessible(widget)
+                                                                    : nullptr;
 }
 
 }  // namespace
 
 AccessibleProgress::AccessibleProgress(QWidget* bar, std::chrono::milliseconds pause)
-    : QObject(bar), bar_(bar), pacer_(new NoticePacer(this, [this] { return tell(); }, pause)) {
+    : QObject(bar),
+      bar_(bar),
+      pacer_(new NoticePacer(
+          this, [this] { return tell(); }, pause)) {
   static const bool installed = [] {
     QAccessible::installFactory(progressFactory);
     return true;

@@ -97,8 +97,8 @@ TEST(AccessibleNotice, AMessageIsANotificationThatAppears) {
     EXPECT_EQ(e.role, QAccessible::Notification);
     appeared.emplace_back(e.name, e.description);
   }
-  EXPECT_EQ(appeared, (std::vector<std::pair<QString, QString>>{
-                          {"Imported 40 images", ""}, {"Export complete", "out.mp4"}}));
+  EXPECT_EQ(appeared, (std::vector<std::pair<QString, QString>>{{"Imported 40 images", ""},
+                                                                {"Export complete", "out.mp4"}}));
 }
 
 }  // namespace accessible_progress_test

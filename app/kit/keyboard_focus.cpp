@@ -13,8 +13,8 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "app/kit/theme.hpp"
 #include "app/keys/focus_keys.hpp"
+#include "app/kit/theme.hpp"
 
 namespace quorvale::app {
 

@@ -8,11 +8,11 @@
 #include <QPointer>
 #include <cmath>
 
+#include "app/keys/focus_keys.hpp"
 #include "app/kit/accessibility.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/keys/focus_keys.hpp"
 
 namespace quorvale::app {
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/keys/key_router.hpp"
 #include "app/kit/accessibility.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/styled_label.hpp"
@@ -19,7 +20,6 @@
 #include "app/onboarding/welcome_art.hpp"
 #include "app/onboarding/welcome_controls.hpp"
 #include "app/platform/qt_text.hpp"
-#include "app/keys/key_router.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 

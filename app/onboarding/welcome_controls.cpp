@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "app/keys/focus_keys.hpp"
 #include "app/kit/accessibility.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
@@ -15,7 +16,6 @@
 #include "app/kit/theme.hpp"
 #include "app/onboarding/welcome_art.hpp"
 #include "app/platform/qt_text.hpp"
-#include "app/keys/focus_keys.hpp"
 #include "core/timeline/project_setup.hpp"
 
 namespace quorvale::app {

@@ -5,9 +5,9 @@
 #include <array>
 #include <utility>
 
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/panels/monitor_menu.hpp"
-#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 
 namespace quorvale::app {

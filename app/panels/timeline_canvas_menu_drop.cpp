@@ -7,11 +7,11 @@
 #include <QMimeData>
 #include <unordered_set>
 
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/menu_mnemonics.hpp"
 #include "app/panels/timeline_canvas_view.hpp"
 #include "app/panels/timeline_metrics.hpp"
 #include "app/workspace/asset_drag_payload.hpp"
-#include "app/keys/key_chord_bridge.hpp"
 
 namespace quorvale::app {
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
@@ -13,7 +14,6 @@
 #include "app/panels/timeline_metrics.hpp"
 #include "app/panels/timeline_track_headers.hpp"
 #include "app/panels/timeline_view.hpp"
-#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/timeline/timecode.hpp"
 

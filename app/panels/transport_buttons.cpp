@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/notice_pacer.hpp"
 #include "app/kit/painting.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
-#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/workspace.hpp"
 #include "core/timeline/timecode.hpp"
 

@@ -22,14 +22,10 @@
 #include <unordered_set>
 
 #include "app/platform/audio_output.hpp"
-#include "app/playback/playback_stats.hpp"
-#include "app/playback/soundtrack_player.hpp"
-#include "app/work/gui_relay.hpp"
-#include "app/work/work_queue.hpp"
 #include "app/playback/auto_render_scale.hpp"
-#include "app/work/gui_relay.hpp"
 #include "app/playback/playback_stats.hpp"
 #include "app/playback/soundtrack_player.hpp"
+#include "app/work/gui_relay.hpp"
 #include "app/work/work_queue.hpp"
 #include "core/base/pixel_size.hpp"
 #include "core/model/project.hpp"

@@ -64,7 +64,8 @@ TEST(ExportSheetAccessibility, AnExportIsHeardAsAProgressBarThenItsEnd) {
     log.clear();
 
     f.workspace->exportMovie(sheet.settings(), c.destination(folder));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !f.workspace->exportSession().isBusy(); }));
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return !f.workspace->exportSession().isBusy(); }));
     QApplication::processEvents();
 
     std::vector<AccessibleEventRecord> values;

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAccessible>
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QScrollArea>
@@ -23,7 +23,6 @@
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/workspace/workspace_test_support.hpp"
-#include "core/platform/files/bookmark_key.hpp"
 #include "core/platform/av/audio_test_files.hpp"
 #include "core/platform/files/bookmark_key.hpp"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/keys/selection_keys.hpp"
 #include "app/inspector/inspector_tab_bar.hpp"
+#include "app/keys/selection_keys.hpp"
 #include "app/platform/qt_text.hpp"
 #include "app/settings/preferences.hpp"
 #include "app/shell/app_commands.hpp"

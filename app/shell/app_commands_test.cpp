@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/keys/key_chord_bridge.hpp"
-#include "app/kit/menu_mnemonics.hpp"
 #include "app/kit/kit_test_support.hpp"
+#include "app/kit/menu_mnemonics.hpp"
 #include "app/onboarding/key_caps.hpp"
 #include "app/shell/shortcut_sheet.hpp"
 #include "app/workspace/welcome_flow.hpp"

@@ -5,13 +5,13 @@
 #include <QPainter>
 #include <QWidgetAction>
 
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/kit/kit_buttons.hpp"
 #include "app/kit/kit_fonts.hpp"
 #include "app/kit/menu_mnemonics.hpp"
 #include "app/kit/text_scale.hpp"
 #include "app/kit/theme.hpp"
 #include "app/shell/status_bar.hpp"
-#include "app/keys/key_chord_bridge.hpp"
 #include "core/timeline/sort_key.hpp"
 
 namespace quorvale::app {

@@ -21,6 +21,7 @@
 #include <set>
 #include <thread>
 
+#include "app/document/document_saving.hpp"
 #include "app/platform/qt_test_support.hpp"
 #include "app/platform/termination_signals.hpp"
 #include "app/settings/preferences.hpp"
@@ -29,7 +30,6 @@
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/sheet_host.hpp"
-#include "app/document/document_saving.hpp"
 #include "core/export/export_staging_file.hpp"
 #include "core/model/project_codec.hpp"
 #include "core/platform/files/atomic_file.hpp"

@@ -17,16 +17,16 @@
 #include "app/kit/kit_test_support.hpp"
 #include "app/kit/screen_fit.hpp"
 #include "app/onboarding/welcome_sheet.hpp"
+#include "app/settings/preferences_test_support.hpp"
+#include "app/sheets/export_sheet.hpp"
+#include "app/sheets/fit_to_duration_sheet.hpp"
+#include "app/sheets/relink_sheet.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/preferences_window.hpp"
 #include "app/shell/set_duration_sheet.hpp"
 #include "app/shell/shortcut_sheet.hpp"
 #include "app/shell/status_bar.hpp"
-#include "app/sheets/export_sheet.hpp"
-#include "app/sheets/fit_to_duration_sheet.hpp"
-#include "app/sheets/relink_sheet.hpp"
-#include "app/settings/preferences_test_support.hpp"
 #include "app/workspace/sheet_fit.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace_test_support.hpp"
@@ -82,8 +82,8 @@ std::string squeezed(const QWidget& sheet) {
     const int needs = child->minimumSizeHint().height();
     if (child->sizePolicy().verticalPolicy() != QSizePolicy::Ignored && needs > 0 &&
         child->height() < needs)
-      return child->metaObject()->className() + (" " + child->objectName().toStdString()) +
-             " is " + std::to_string(child->height()) + " of " + std::to_string(needs);
+      return child->metaObject()->className() + (" " + child->objectName().toStdString()) + " is " +
+             std::to_string(child->height()) + " of " + std::to_string(needs);
   }
   return {};
 }

@@ -13,13 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/keys/key_router.hpp"
 #include "app/kit/keyboard_focus.hpp"
 #include "app/kit/menu_mnemonics.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
-#include "app/keys/key_router.hpp"
-#include "app/settings/preferences.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
 #include "core/timeline/clip_ops_fixture.hpp"
@@ -112,7 +112,9 @@ TEST_F(KeyboardPanels, TabFromTheSearchFieldReachesTheGridAndTheTimeline) {
   search->setFocus(Qt::TabFocusReason);
   QStringList reached;
   std::map<QString, WorkspacePanel> activeAt;
-  for (int i = 0; i < 200 && focus() != nullptr && !reached.contains(QStringLiteral("bin.search.field")); ++i) {
+  for (int i = 0;
+       i < 200 && focus() != nullptr && !reached.contains(QStringLiteral("bin.search.field"));
+       ++i) {
     press(Qt::Key_Tab);
     reached << focusName();
     activeAt[focusName()] = workspace->editor().activePanel();
@@ -126,7 +128,8 @@ TEST_F(KeyboardPanels, TabFromTheSearchFieldReachesTheGridAndTheTimeline) {
   // The panels in reading order, the timeline's title bar before its lanes.
   EXPECT_LT(place(QStringLiteral("bin.thumbnailSize")), place(QStringLiteral("inspector.tabs")));
   EXPECT_LT(place(QStringLiteral("inspector.tabs")), place(QStringLiteral("timeline.zoomToFit")));
-  EXPECT_LT(place(QStringLiteral("timeline.zoomToFit")), place(QStringLiteral("TimelineCanvasView")))
+  EXPECT_LT(place(QStringLiteral("timeline.zoomToFit")),
+            place(QStringLiteral("TimelineCanvasView")))
       << all.toStdString();
   EXPECT_EQ(activeAt[QStringLiteral("bin.grid")], WorkspacePanel::bin);
   EXPECT_EQ(activeAt[QStringLiteral("TimelineCanvasView")], WorkspacePanel::timeline);
@@ -202,7 +205,8 @@ TEST_F(KeyboardPanels, ExtendAndToggleSelectionKeepingTheItemInView) {
         EXPECT_TRUE(list->viewport()->rect().contains(item))
             << item.top() << "…" << item.bottom() << " in " << list->viewport()->height();
       } else {
-        const double x = workspace->editor().layout().xOfFrame(workspace->index().startFrame(s.cursor));
+        const double x =
+            workspace->editor().layout().xOfFrame(workspace->index().startFrame(s.cursor));
         EXPECT_GE(x, 0);
         EXPECT_LT(x, workspace->editor().timelineViewportWidth());
       }

@@ -22,9 +22,9 @@
 #include <QUndoStack>
 #include <QWindow>
 
+#include "app/inspector/inspector_tab_bar.hpp"
 #include "app/keys/focus_keys.hpp"
 #include "app/keys/key_router.hpp"
-#include "app/inspector/inspector_tab_bar.hpp"
 #include "app/kit/accessibility_event_recorder.hpp"
 #include "app/kit/choice_controls.hpp"
 #include "app/kit/keyboard_focus.hpp"

@@ -12,8 +12,8 @@
 #include "app/document/undo_actions.hpp"
 #include "app/kit/alert.hpp"
 #include "app/kit/menu_mnemonics.hpp"
-#include "app/settings/preferences.hpp"
 #include "app/kit/text_scale.hpp"
+#include "app/settings/preferences.hpp"
 #include "app/shell/app_commands.hpp"
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
@@ -21,10 +21,10 @@
 #include "app/workspace/file_panels.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
+#include "core/platform/files/atomic_file.hpp"
 #include "core/platform/files/file_stamp.hpp"
 #include "core/platform/files/file_writability.hpp"
 #include "core/platform/system/freed_memory.hpp"
-#include "core/platform/files/atomic_file.hpp"
 
 namespace quorvale::app {
 

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "app/document/document_saving.hpp"
+#include "app/keys/key_chord_bridge.hpp"
 #include "app/keys/key_router.hpp"
 #include "app/kit/accessibility_events_test_support.hpp"
 #include "app/kit/menu_mnemonics.hpp"
@@ -32,13 +33,12 @@
 #include "app/shell/document_controller.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/status_bar.hpp"
-#include "app/keys/key_chord_bridge.hpp"
 #include "app/workspace/sheet_host.hpp"
 #include "app/workspace/welcome_flow.hpp"
 #include "app/workspace/workspace.hpp"
 #include "app/workspace/workspace_registry.hpp"
-#include "core/platform/files/atomic_file.hpp"
 #include "core/editor/shortcut_catalog.hpp"
+#include "core/platform/files/atomic_file.hpp"
 
 namespace quorvale::app {
 namespace main_window_test {

@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 
 // The file types show by their names, not as the patterns that match them in any letter case.
 TEST(FilePanels, FileTypesShowByName) {
-  QFileDialog* panel = makeFilePanel(nullptr, QStringLiteral("Import Images"),
-                                     QStringLiteral("Import"), QString());
-  panel->setNameFilters({imageNameFilter(QStringLiteral("Images")), QStringLiteral("All Files (*)")});
+  QFileDialog* panel =
+      makeFilePanel(nullptr, QStringLiteral("Import Images"), QStringLiteral("Import"), QString());
+  panel->setNameFilters(
+      {imageNameFilter(QStringLiteral("Images")), QStringLiteral("All Files (*)")});
   const auto* types = panel->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
   ASSERT_NE(types, nullptr);
   QStringList shown;

@@ -13,9 +13,9 @@
 #include "core/base/path_text.hpp"
 #include "core/base/uuid.hpp"
 #include "core/platform/files/atomic_file.hpp"
+#include "core/platform/files/cleanup_owned_names.hpp"
 #include "core/platform/files/disk_space.hpp"
 #include "core/platform/files/user_folders.hpp"
-#include "core/platform/files/cleanup_owned_names.hpp"
 
 namespace quorvale {
 

@@ -20,9 +20,9 @@
 
 #include "core/base/uuid.hpp"
 #include "core/platform/files/atomic_file.hpp"
+#include "core/platform/files/cleanup_owned_names.hpp"
 #include "core/platform/system/environment_override.hpp"
 #include "core/platform/system/killed_child_test_support.hpp"
-#include "core/platform/files/cleanup_owned_names.hpp"
 
 namespace quorvale {
 namespace {

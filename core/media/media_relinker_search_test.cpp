@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/media/media_relinker.hpp"
-#include "core/platform/images/image_test_files.hpp"
 #include "core/platform/av/audio_test_files.hpp"
 #include "core/platform/images/image_test_files.hpp"
 

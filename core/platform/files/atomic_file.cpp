@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/platform/files/file_descriptor.hpp"
 #include "core/platform/files/cleanup_owned_names.hpp"
+#include "core/platform/files/file_descriptor.hpp"
 
 namespace quorvale {
 

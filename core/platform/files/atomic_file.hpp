@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/platform/files/regular_file.hpp"
 #include "core/platform/files/cleanup_owned_names.hpp"
+#include "core/platform/files/regular_file.hpp"
 
 namespace quorvale {
 

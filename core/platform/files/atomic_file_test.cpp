@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/platform/system/killed_child_test_support.hpp"
 #include "core/platform/files/file_descriptor.hpp"
+#include "core/platform/system/killed_child_test_support.hpp"
 
 namespace quorvale {
 namespace {
