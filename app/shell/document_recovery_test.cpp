@@ -398,7 +398,8 @@ TEST_F(DocumentRecoveryTest, AnExportCutShortIsToldOnceWithItsDestination) {
   EXPECT_EQ(told->text(), QStringLiteral("The export to \u201Cterm.mp4\u201D didn't finish."));
   EXPECT_TRUE(told->informativeText().contains(QString::fromStdString(destination.string())))
       << told->informativeText().toStdString();
-  told->button(QMessageBox::Ok)->click();
+  ASSERT_EQ(told->buttons().size(), 1);
+  told->buttons().front()->click();
   ASSERT_TRUE(
       qt_test::processEventsUntil([&] { return !anyQuestion(*host, "unfinishedExportAlert"); }));
 

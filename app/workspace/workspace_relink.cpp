@@ -125,6 +125,42 @@ struct RelinkFlow {
           after();
         });
   }
+
+  // Points one file of the project (the watermark image, the soundtrack) at the located file
+  // on the relink worker, then stores the change as one step under `name`; `done` hears the
+  // relinker's error, or success once the step is stored.
+  template <typename Error>
+  static void relinkLocatedFile(Workspace& workspace, const fs::path& file, const QString& name,
+                                std::expected<void, Error> (*relink)(Project&, const fs::path&,
+                                                                     FileAccess&),
+                                std::function<void(std::expected<void, Error>)> done) {
+    if (workspace.closed_) return;
+    enqueue(workspace, [&workspace, file, name, relink, done = std::move(done)]() mutable {
+      workspace.media_->relinkWorker.post([before = workspace.project_, file, name, relink,
+                                           done = std::move(done),
+                                           makeGrant = grantMaker(workspace),
+                                           registry = &workspace.registry(),
+                                           relay = workspace.relay_]() mutable {
+        Project relinked = before;
+        auto outcome = relink(relinked, file, *registry);
+        std::optional<AccessGrant> grant;
+        if (outcome) grant = makeGrant(file);
+        relay->post([changes = RelinkChanges(before, relinked), outcome = std::move(outcome),
+                     grant = std::move(grant), name, done = std::move(done)](Workspace& w) mutable {
+          if (w.closed_) return;
+          if (!outcome) {
+            if (done) done(std::unexpected(outcome.error()));
+            finished(w);
+            return;
+          }
+          store(w, name, std::move(changes), std::move(grant), [&w, done = std::move(done)] {
+            if (done) done({});
+            finished(w);
+          });
+        });
+      });
+    });
+  }
 };
 
 bool Workspace::isRelinking() const {
@@ -210,59 +246,13 @@ void Workspace::relinkBySearchingFolder(const fs::path& folder,
 }
 
 void Workspace::relinkWatermarkImage(const fs::path& file, WatermarkDone done) {
-  if (closed_) return;
-  RelinkFlow::enqueue(*this, [this, file, done = std::move(done)]() mutable {
-    media_->relinkWorker.post([before = project_, file, done = std::move(done),
-                               makeGrant = RelinkFlow::grantMaker(*this), registry = &registry(),
-                               relay = relay_]() mutable {
-      Project relinked = before;
-      auto outcome = MediaRelinker::relinkWatermark(relinked, file, *registry);
-      std::optional<AccessGrant> grant;
-      if (outcome) grant = makeGrant(file);
-      relay->post([changes = RelinkChanges(before, relinked), outcome = std::move(outcome),
-                   grant = std::move(grant), done = std::move(done)](Workspace& w) mutable {
-        if (w.closed_) return;
-        if (!outcome) {
-          if (done) done(std::unexpected(outcome.error()));
-          RelinkFlow::finished(w);
-          return;
-        }
-        RelinkFlow::store(w, QStringLiteral("Relink Watermark Image"), std::move(changes),
-                          std::move(grant), [&w, done = std::move(done)] {
-                            if (done) done({});
-                            RelinkFlow::finished(w);
-                          });
-      });
-    });
-  });
+  RelinkFlow::relinkLocatedFile(*this, file, QStringLiteral("Relink Watermark Image"),
+                                &MediaRelinker::relinkWatermark, std::move(done));
 }
 
 void Workspace::relinkSoundtrackFile(const fs::path& file, SoundtrackDone done) {
-  if (closed_) return;
-  RelinkFlow::enqueue(*this, [this, file, done = std::move(done)]() mutable {
-    media_->relinkWorker.post([before = project_, file, done = std::move(done),
-                               makeGrant = RelinkFlow::grantMaker(*this), registry = &registry(),
-                               relay = relay_]() mutable {
-      Project relinked = before;
-      auto outcome = MediaRelinker::relinkSoundtrack(relinked, file, *registry);
-      std::optional<AccessGrant> grant;
-      if (outcome) grant = makeGrant(file);
-      relay->post([changes = RelinkChanges(before, relinked), outcome = std::move(outcome),
-                   grant = std::move(grant), done = std::move(done)](Workspace& w) mutable {
-        if (w.closed_) return;
-        if (!outcome) {
-          if (done) done(std::unexpected(outcome.error()));
-          RelinkFlow::finished(w);
-          return;
-        }
-        RelinkFlow::store(w, QStringLiteral("Relink Soundtrack"), std::move(changes),
-                          std::move(grant), [&w, done = std::move(done)] {
-                            if (done) done({});
-                            RelinkFlow::finished(w);
-                          });
-      });
-    });
-  });
+  RelinkFlow::relinkLocatedFile(*this, file, QStringLiteral("Relink Soundtrack"),
+                                &MediaRelinker::relinkSoundtrack, std::move(done));
 }
 
 // --- Offline lists

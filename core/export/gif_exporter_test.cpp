@@ -308,9 +308,8 @@ PixelImage photoLikeFrame(const FrameRecipe& recipe, PixelSize size, std::stop_t
 TEST_F(GIFExporterTest, TheEstimateIsWithinTwiceTheFileWritten) {
   const auto withCrossFade = [](std::vector<std::int64_t> lengths, std::int64_t frames) {
     Project project = projectWithClips(lengths, {160, 90});
-    std::vector<Clip> clips(project.clips.begin(), project.clips.end());
-    clips[0].transitionOut = Transition{.durationFrames = frames};
-    project.clips.assign(std::move(clips));
+    project.clips.modify(
+        0, [&](Clip& clip) { clip.transitionOut = Transition{.durationFrames = frames}; });
     return project;
   };
   struct Case {

@@ -41,12 +41,13 @@ TEST(ProjectCodec, SchemaVersionsAndTheReport) {
     const char* json;
     DecodeReport report;
   } cases[] = {
-      {R"({})", {false, 1, 0}},
-      {R"({"schemaVersion": 3})", {true, 3, 0}},
-      {R"({"schemaVersion": 2, "futureKey": {"x": 1}})", {true, 2, 0}},
-      {R"({"schemaVersion": 0})", {false, 0, 0}},
-      {R"({"schemaVersion": -4})", {false, -4, 0}},
-      {R"({"schemaVersion": "3"})", {false, 1, 0}},
+      {R"({})", {.fileSchemaVersion = 1}},
+      {R"({"schemaVersion": 3})", {.isFromNewerVersion = true, .fileSchemaVersion = 3}},
+      {R"({"schemaVersion": 2, "futureKey": {"x": 1}})",
+       {.isFromNewerVersion = true, .fileSchemaVersion = 2}},
+      {R"({"schemaVersion": 0})", {.fileSchemaVersion = 0}},
+      {R"({"schemaVersion": -4})", {.fileSchemaVersion = -4}},
+      {R"({"schemaVersion": "3"})", {.fileSchemaVersion = 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -162,7 +163,7 @@ TEST(ProjectCodec, RepairRenewsRepeatedIdentifiersAndDropsOrphans) {
                            R"(", "assetID": ")" + y + R"("}]})";
   const auto decoded = decodeOrFail(text);
   const Project& p = decoded.project;
-  EXPECT_EQ(decoded.report, (DecodeReport{false, 1, 1}));
+  EXPECT_EQ(decoded.report, (DecodeReport{.fileSchemaVersion = 1, .droppedOrphanClips = 1}));
   ASSERT_EQ(p.assets.size(), 3u);
   EXPECT_EQ(p.assets[0].id.text(), x);
   EXPECT_NE(p.assets[1].id.text(), x);
@@ -228,7 +229,7 @@ TEST(ProjectCodec, EncodingIsStableAndRoundTrips) {
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(ProjectCodec::encode(project).value(), *first);
     const auto decoded = decodeOrFail(*first);
-    EXPECT_EQ(decoded.report, (DecodeReport{false, 1, 0}));
+    EXPECT_EQ(decoded.report, (DecodeReport{.fileSchemaVersion = 1}));
     EXPECT_EQ(decoded.project, project);
     EXPECT_EQ(ProjectCodec::encode(decoded.project).value(), *first);
     EXPECT_EQ(first->find("null"), std::string::npos);

@@ -155,10 +155,10 @@ TEST_F(FrameRendererTest, PhotosThatCannotBeShownBecomeTheOfflineCard) {
   project.assets.push_back(damaged);
   project.clips.push_back(clipOf(gone, 10));
   project.clips.push_back(clipOf(damaged, 10));
-  Clip orphan;  // its asset is not in the project
-  orphan.assetID = Uuid::random();
-  orphan.durationFrames = 10;
-  project.clips.push_back(orphan);
+  project.clips.push_back(clipOf(gone, 10));
+  // The last clip's asset is not in the project.
+  project.clips.modify(project.clips.size() - 1,
+                       [](Clip& orphan) { orphan.assetID = Uuid::random(); });
 
   EXPECT_EQ(frame(project, 2, 160, 90), card("gone.png", 160, 90));
   EXPECT_EQ(frame(project, 12, 160, 90), card("damaged.png", 160, 90));

@@ -84,9 +84,10 @@ std::optional<ImageCache::Result> ImageCache::imageIfWanted(const ImageKey& requ
     // either the running decode or the stored image, never neither.
     std::lock_guard lock(mutex_);
     if (result) storeLocked(*result, key);
-    auto path = inFlight_.find(key.path);
-    path->second.erase(key.bucket);
-    if (path->second.empty()) inFlight_.erase(path);
+    if (auto path = inFlight_.find(key.path); path != inFlight_.end()) {
+      path->second.erase(key.bucket);
+      if (path->second.empty()) inFlight_.erase(path);
+    }
   }
   promise.set_value(result);
   return result;

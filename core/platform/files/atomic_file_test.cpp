@@ -249,8 +249,11 @@ TEST_F(AtomicFile, CleanUpsTakeOnlyOurOwnTemporaries) {
   std::ofstream(folder_ / cases.back().name) << "ours";
   removeAbandonedTemporariesIn(folder_);
   expectOnlyOursGone("the sweep of the folder");
-  for (const Case& c : cases)
-    if (!c.ours) EXPECT_EQ(readWholeFile(folder_ / c.name).value_or(""), "someone's") << c.name;
+  for (const Case& c : cases) {
+    if (!c.ours) {
+      EXPECT_EQ(readWholeFile(folder_ / c.name).value_or(""), "someone's") << c.name;
+    }
+  }
 }
 
 // A write through a symbolic link lands in the file behind it and keeps the link, whichever

@@ -70,7 +70,7 @@ TEST(HelpAndShortcuts, MenusAndSheetAgreeBothWaysWithExactFailureLists) {
   EXPECT_EQ("missing: " + listText(missing), "missing: [\"zoomToFit \\\\\"]");
   // The information line counts every keyed item and names the desktop's own ones.
   EXPECT_EQ(menuCountLine(entries),
-            "43 menu key equivalents; [\"Quit\"] are standard desktop items");
+            "46 menu key equivalents; [\"Quit\"] are standard desktop items");
 
   const auto complete = testMenuBar(std::nullopt);
   const auto all = menuChordEntries(selfcheck::menuItems(complete.get()));
