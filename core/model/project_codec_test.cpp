@@ -18,6 +18,15 @@ namespace {
 using ProjectCodec::CodecError;
 using ProjectCodec::DecodeReport;
 
+// A report of a file that declared `version` and, with `newer`, a schema newer than ours.
+DecodeReport declaredReport(bool newer, std::int64_t version, std::int64_t droppedOrphans = 0) {
+  DecodeReport report;
+  report.isFromNewerVersion = newer;
+  report.fileSchemaVersion = version;
+  report.droppedOrphanClips = droppedOrphans;
+  return report;
+}
+
 ProjectCodec::Decoded decodeOrFail(std::string_view text) {
   auto decoded = ProjectCodec::decode(text);
   EXPECT_TRUE(decoded.has_value()) << text;
@@ -41,13 +50,12 @@ TEST(ProjectCodec, SchemaVersionsAndTheReport) {
     const char* json;
     DecodeReport report;
   } cases[] = {
-      {R"({})", {.fileSchemaVersion = 1}},
-      {R"({"schemaVersion": 3})", {.isFromNewerVersion = true, .fileSchemaVersion = 3}},
-      {R"({"schemaVersion": 2, "futureKey": {"x": 1}})",
-       {.isFromNewerVersion = true, .fileSchemaVersion = 2}},
-      {R"({"schemaVersion": 0})", {.fileSchemaVersion = 0}},
-      {R"({"schemaVersion": -4})", {.fileSchemaVersion = -4}},
-      {R"({"schemaVersion": "3"})", {.fileSchemaVersion = 1}},
+      {R"({})", declaredReport(false, 1)},
+      {R"({"schemaVersion": 3})", declaredReport(true, 3)},
+      {R"({"schemaVersion": 2, "futureKey": {"x": 1}})", declaredReport(true, 2)},
+      {R"({"schemaVersion": 0})", declaredReport(false, 0)},
+      {R"({"schemaVersion": -4})", declaredReport(false, -4)},
+      {R"({"schemaVersion": "3"})", declaredReport(false, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -163,7 +171,7 @@ TEST(ProjectCodec, RepairRenewsRepeatedIdentifiersAndDropsOrphans) {
                            R"(", "assetID": ")" + y + R"("}]})";
   const auto decoded = decodeOrFail(text);
   const Project& p = decoded.project;
-  EXPECT_EQ(decoded.report, (DecodeReport{.fileSchemaVersion = 1, .droppedOrphanClips = 1}));
+  EXPECT_EQ(decoded.report, declaredReport(false, 1, 1));
   ASSERT_EQ(p.assets.size(), 3u);
   EXPECT_EQ(p.assets[0].id.text(), x);
   EXPECT_NE(p.assets[1].id.text(), x);
@@ -229,7 +237,7 @@ TEST(ProjectCodec, EncodingIsStableAndRoundTrips) {
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(ProjectCodec::encode(project).value(), *first);
     const auto decoded = decodeOrFail(*first);
-    EXPECT_EQ(decoded.report, (DecodeReport{.fileSchemaVersion = 1}));
+    EXPECT_EQ(decoded.report, declaredReport(false, 1));
     EXPECT_EQ(decoded.project, project);
     EXPECT_EQ(ProjectCodec::encode(decoded.project).value(), *first);
     EXPECT_EQ(first->find("null"), std::string::npos);
