@@ -18,6 +18,7 @@
 #include "app/kit/menu_mnemonics.hpp"
 #include "app/settings/preferences.hpp"
 #include "app/shell/document_controller.hpp"
+#include "app/shell/document_window_keys_fixture.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/workspace.hpp"
@@ -30,50 +31,14 @@ namespace keyboard_panels_test {
 namespace fs = std::filesystem;
 using quorvale::testing_support::clipID;
 
-class KeyboardPanels : public ::testing::Test {
+class KeyboardPanels : public testing::DocumentWindowKeysTest {
  protected:
-  KeyboardPanels() {
-    Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
-    Preferences::shared().setHasCompletedOnboarding(true);
-    Preferences::shared().setHasSeenTour(true);
-    DocumentWindowRoot::resetFirstWindowForTests();
-    delete KeyRouter::installed();
-    KeyRouter::install({});
-    window = controller.newDocument();
-    window->resize(1280, 800);
-    window->show();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return WorkspaceRegistry::shared().workspaceAs<Workspace>(window) != nullptr; },
-        5000));
-    workspace = WorkspaceRegistry::shared().workspaceAs<Workspace>(window);
-    window->document().replaceProject(testing_support::timeline(5, 30));
-    QCoreApplication::processEvents();
-  }
-  ~KeyboardPanels() override {
-    if (workspace != nullptr) workspace->stopPlayback();
-    window->undoStack().setClean();
-    window->close();
-    delete window;
-    delete KeyRouter::installed();
-    Preferences::replaceShared(nullptr);
-  }
+  KeyboardPanels() : DocumentWindowKeysTest(5) {}
 
-  template <class T = QWidget>
-  T* named(const QString& name) const {
-    return window->findChild<T*>(name);
-  }
-  QWidget* focus() const { return QApplication::focusWidget(); }
   QString focusName() const {
     QWidget* f = focus();
     if (f == nullptr) return QStringLiteral("(nothing)");
     return f->objectName().isEmpty() ? f->accessibleName() : f->objectName();
-  }
-  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* to = focus();
-    QTest::keyClick(to != nullptr ? to : window, key, modifiers);
-    QCoreApplication::processEvents();
   }
   void typeText(const QString& text) {
     QTest::keyClicks(focus(), text);
@@ -94,12 +59,6 @@ class KeyboardPanels : public ::testing::Test {
     }
     return places;
   }
-
-  QTemporaryDir folder;
-  DocumentController controller{
-      RecentProjects(fs::path(folder.path().toStdString()) / "recent.json")};
-  MainWindow* window = nullptr;
-  Workspace* workspace = nullptr;
 };
 
 // From the bin's search field Tab walks the window in reading order: the bin's photos, its

@@ -32,6 +32,7 @@
 #include "app/kit/menu_mnemonics.hpp"
 #include "app/settings/preferences.hpp"
 #include "app/shell/document_controller.hpp"
+#include "app/shell/document_window_keys_fixture.hpp"
 #include "app/shell/document_window_root.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/workspace/sheet_host.hpp"
@@ -46,48 +47,10 @@ namespace fs = std::filesystem;
 using quorvale::testing_support::clipID;
 using quorvale::testing_support::order;
 
-class KeyboardReach : public ::testing::Test {
+class KeyboardReach : public testing::DocumentWindowKeysTest {
  protected:
-  KeyboardReach() {
-    Preferences::replaceShared(std::make_unique<Preferences>(fs::path()));
-    Preferences::shared().setHasCompletedOnboarding(true);
-    Preferences::shared().setHasSeenTour(true);
-    DocumentWindowRoot::resetFirstWindowForTests();
-    // The process's own router, as the application installs it.
-    delete KeyRouter::installed();
-    KeyRouter::install({});
-    window = controller.newDocument();
-    window->resize(1280, 800);
-    window->show();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return WorkspaceRegistry::shared().workspaceAs<Workspace>(window) != nullptr; },
-        5000));
-    workspace = WorkspaceRegistry::shared().workspaceAs<Workspace>(window);
-    window->document().replaceProject(testing_support::timeline(3, 30));
-    QCoreApplication::processEvents();
-  }
-  ~KeyboardReach() override {
-    if (workspace != nullptr) workspace->stopPlayback();
-    window->undoStack().setClean();
-    window->close();
-    delete window;
-    delete KeyRouter::installed();
-    Preferences::replaceShared(nullptr);
-  }
+  KeyboardReach() : DocumentWindowKeysTest(3) {}
 
-  template <class T = QWidget>
-  T* named(const QString& name) const {
-    return window->findChild<T*>(name);
-  }
-  QWidget* focus() const { return QApplication::focusWidget(); }
-  // A key pressed where the keyboard is: on the focused widget, else on the window.
-  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* to = focus();
-    QTest::keyClick(to != nullptr ? to : window, key, modifiers);
-    QCoreApplication::processEvents();
-  }
   // A key as the window system delivers it: to the window holding the keyboard, shortcuts
   // first, then on to its open menu or its focused widget.
   void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -156,12 +119,6 @@ class KeyboardReach : public ::testing::Test {
     named("TimelineCanvasView")->setFocus(Qt::ShortcutFocusReason);
     workspace->editor().setActivePanel(WorkspacePanel::timeline);
   }
-
-  QTemporaryDir folder;
-  DocumentController controller{
-      RecentProjects(fs::path(folder.path().toStdString()) / "recent.json")};
-  MainWindow* window = nullptr;
-  Workspace* workspace = nullptr;
 };
 
 TEST_F(KeyboardReach, AFocusedControlKeepsItsKeysAndTheTimelineServesTheRest) {
