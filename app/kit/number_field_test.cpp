@@ -101,10 +101,13 @@ TEST(NumberFieldKeys, TabSelectsTheNumberAndReturnHandsTheFocusToItsPanel) {
     auto* before = new QLineEdit;
     layout->addWidget(before);
     auto* field = new NumberField(QStringLiteral("Seconds"));
-    auto* first = new QLineEdit;
-    auto* after = new QLineEdit;
+    // The panel's fields around the number, made only where the panel takes them.
+    QLineEdit* first = nullptr;
+    QLineEdit* after = nullptr;
     Panel* panel = nullptr;
     if (inPanel) {
+      first = new QLineEdit;
+      after = new QLineEdit;
       panel = new Panel(QStringLiteral("Inspector"));
       auto* body = new QWidget;
       auto* column = new QVBoxLayout(body);

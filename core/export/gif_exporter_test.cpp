@@ -274,8 +274,10 @@ PixelImage photoLike(std::int64_t seed, PixelSize size) {
   for (std::int32_t y = 0; y < picture.height(); ++y)
     for (std::int32_t x = 0; x < picture.width(); ++x) {
       std::uint8_t* p = picture.row(y) + x * PixelImage::bytesPerPixel;
-      auto grain = static_cast<std::uint32_t>((x * 73856093) ^ (y * 19349663) ^
-                                              static_cast<std::int32_t>(seed * 83492791));
+      // Unsigned, so the hash wraps as it is meant to.
+      std::uint32_t grain = (static_cast<std::uint32_t>(x) * 73856093u) ^
+                            (static_cast<std::uint32_t>(y) * 19349663u) ^
+                            (static_cast<std::uint32_t>(seed) * 83492791u);
       grain = (grain ^ (grain >> 13)) * 0x5bd1e995u;
       const double noise = static_cast<double>((grain >> 16) % 25) - 12.0;
       for (int c = 0; c < 3; ++c) {
